@@ -1,0 +1,139 @@
+// Cost of the database layer on a report aggregate: a stock ledger of 1,000,000 rows, summed per
+// goods and warehouse up to a date, once through Database::query (Jet text, translated and
+// cached, typed result) and once hand-written for SQLite on the raw C API. Prints the median of
+// several runs of each and their ratio.
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/BenchSupport.h"
+#include "server/db/Database.h"
+
+namespace {
+
+constexpr int kRows = 1'000'000;
+constexpr int kGoods = 2000;
+constexpr int kWarehouses = 5;
+constexpr int kRepetitions = 7;
+
+void check(sqlite3* h, int rc, int expected = SQLITE_OK) {
+    if (rc != expected) throw std::runtime_error(sqlite3_errmsg(h));
+}
+
+// Two years of movements, dates as canonical text.
+void fillLedger(qz::db::Database& db) {
+    sqlite3* h = db.handle();
+    sqlite3_stmt* stmt = nullptr;
+    check(h, sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr));
+    check(h, sqlite3_prepare_v2(h,
+                                "insert into Inv_ItemList(RQ,BillType,Flag,DJBH,HPID,HH,SL,DJ,CBDJ,NZK,NSL,JE,CKID,YGID)"
+                                " values(?1,?2,?3,?4,?5,1,?6,?7,?7,1,0,?6*?7,?8,0)",
+                                -1, &stmt, nullptr));
+    static const int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    unsigned seed = 12345;
+    auto rnd = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFFFF; };
+    char date[16], billNo[24];
+    for (int i = 0; i < kRows; ++i) {
+        int year = 2023 + (i * 2 / kRows);
+        int month = 1 + static_cast<int>(rnd() % 12);
+        int day = 1 + static_cast<int>(rnd() % monthDays[month - 1]);
+        std::snprintf(date, sizeof date, "%04d-%02d-%02d", year, month, day);
+        bool in = rnd() % 3 != 0;
+        std::snprintf(billNo, sizeof billNo, "%s%07d", in ? "CS" : "XS", i / 4);
+        sqlite3_bind_text(stmt, 1, date, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, 2, in ? "CS" : "XS", -1, SQLITE_STATIC);
+        sqlite3_bind_int(stmt, 3, in ? 1 : -1);
+        sqlite3_bind_text(stmt, 4, billNo, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(stmt, 5, 1 + static_cast<int>(rnd() % kGoods));
+        sqlite3_bind_double(stmt, 6, 1 + rnd() % 50);
+        sqlite3_bind_double(stmt, 7, (100 + rnd() % 9900) / 100.0);
+        sqlite3_bind_int(stmt, 8, 1 + static_cast<int>(rnd() % kWarehouses));
+        check(h, sqlite3_step(stmt), SQLITE_DONE);
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    check(h, sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr));
+}
+
+struct Totals {
+    std::size_t rows = 0;
+    double quantity = 0, amount = 0;
+};
+
+Totals throughDatabase(qz::db::Database& db) {
+    qz::db::ResultSet r = db.query(
+        "select HPID, CKID, sum(SL*Flag) as SL, sum(SL*DJ*Flag) as JE from Inv_ItemList "
+        "where RQ <= #2024-06-30# group by HPID, CKID");
+    Totals t;
+    t.rows = r.rows.size();
+    for (const auto& row : r.rows) {
+        t.quantity += row[2].asFloat();
+        t.amount += row[3].asFloat();
+    }
+    return t;
+}
+
+Totals throughSqlite(sqlite3* h) {
+    sqlite3_stmt* stmt = nullptr;
+    check(h, sqlite3_prepare_v2(h,
+                                "select HPID, CKID, sum(SL*Flag), sum(SL*DJ*Flag) from Inv_ItemList "
+                                "where RQ <= '2024-06-30' group by HPID, CKID",
+                                -1, &stmt, nullptr));
+    Totals t;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        ++t.rows;
+        t.quantity += sqlite3_column_double(stmt, 2);
+        t.amount += sqlite3_column_double(stmt, 3);
+    }
+    sqlite3_finalize(stmt);
+    check(h, rc, SQLITE_DONE);
+    return t;
+}
+
+template <class F>
+double medianMs(F run, Totals& last) {
+    std::vector<double> ms;
+    for (int i = 0; i < kRepetitions; ++i) {
+        auto begin = std::chrono::steady_clock::now();
+        last = run();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+    try {
+        qz::bench::TempAccountSet set;
+        qz::db::Database db(set.file());
+        auto begin = std::chrono::steady_clock::now();
+        fillLedger(db);
+        std::printf("ledger of %d rows filled in %.0f ms\n", kRows,
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+
+        Totals viaDb, viaSqlite;
+        double dbMs = medianMs([&] { return throughDatabase(db); }, viaDb);
+        double rawMs = medianMs([&] { return throughSqlite(db.handle()); }, viaSqlite);
+
+        std::printf("groups: %zu (Database::query), %zu (sqlite3)\n", viaDb.rows, viaSqlite.rows);
+        const bool same = viaDb.rows == viaSqlite.rows && std::fabs(viaDb.quantity - viaSqlite.quantity) < 1e-6 &&
+                          std::fabs(viaDb.amount - viaSqlite.amount) <= 1e-9 * std::fabs(viaSqlite.amount);
+        if (!same) std::printf("WARNING: the two queries disagree\n");
+        std::printf("Database::query  median %8.1f ms\n", dbMs);
+        std::printf("sqlite3 C API    median %8.1f ms\n", rawMs);
+        std::printf("ratio            %8.2f\n", dbMs / rawMs);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_engine: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

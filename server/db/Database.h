@@ -1,0 +1,126 @@
+// An account-set database: one SQLite connection with our SQL functions and collation, through
+// which every statement runs as Jet SQL (translated, cached by text). Result columns are typed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/FieldKind.h"
+#include "common/Value.h"
+
+struct sqlite3;
+
+namespace qz::db {
+
+// What failed, in words a log or a message box can show.
+class DbError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A statement that could not be translated: a syntax error (with its position) or a construct we
+// do not translate. Nothing is run.
+class TranslateError : public DbError {
+public:
+    TranslateError(const std::string& message, std::size_t position)
+        : DbError(message), position_(position) {}
+    std::size_t position() const { return position_; }
+
+private:
+    std::size_t position_;
+};
+
+struct ResultColumn {
+    std::string name;
+    FieldKind kind = FieldKind::Unknown;
+    int size = 0;            // characters, for text kinds
+    std::string table;       // the base table when the column is a plain table column
+    std::string baseColumn;  // its name in that table
+};
+
+using Row = std::vector<Value>;
+
+struct ResultSet {
+    std::vector<ResultColumn> columns;
+    std::vector<Row> rows;
+};
+
+struct ColumnInfo {
+    std::string name;
+    FieldKind kind = FieldKind::Unknown;
+    int size = 0;
+    bool notNull = false;
+};
+
+struct TableInfo {
+    std::string name;
+    std::vector<ColumnInfo> columns;
+    const ColumnInfo* column(std::string_view name) const;  // ignoring case
+};
+
+// A running select; rows are read one at a time (packets).
+class Cursor {
+public:
+    virtual ~Cursor() = default;
+    virtual const std::vector<ResultColumn>& columns() const = 0;
+    virtual bool next(Row& row) = 0;  // false at the end
+};
+
+class Database {
+public:
+    // Opens (or with create=true creates) the SQLite file at path.
+    explicit Database(const std::string& path, bool create = false);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const std::string& path() const;
+
+    // Translation of one Jet statement into SQLite text (cached).
+    std::string translate(std::string_view jetSql);
+
+    ResultSet query(std::string_view jetSql, const std::vector<Value>& params = {});
+    std::unique_ptr<Cursor> openCursor(std::string_view jetSql, const std::vector<Value>& params = {});
+    // Runs a statement that returns no rows; answers the number of rows it changed.
+    std::int64_t execute(std::string_view jetSql, const std::vector<Value>& params = {});
+    // Runs SQLite text as it stands (schema creation, pragmas); several statements allowed.
+    void executeNative(std::string_view sqliteSql);
+
+    // Tables in creation order (the schema listing), and one table's columns.
+    std::vector<std::string> tableNames();
+    const TableInfo* table(std::string_view name);
+
+    void begin();      // BEGIN IMMEDIATE
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+
+    sqlite3* handle();  // for server/db only
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> d_;
+};
+
+// Rolls back unless committed.
+class Transaction {
+public:
+    explicit Transaction(Database& db) : db_(db) { db_.begin(); }
+    ~Transaction() {
+        if (!done_) {
+            try { db_.rollback(); } catch (...) {}
+        }
+    }
+    void commit() { db_.commit(); done_ = true; }
+
+private:
+    Database& db_;
+    bool done_ = false;
+};
+
+}  // namespace qz::db

@@ -1,0 +1,118 @@
+#include "server/db/JetLexer.h"
+
+#include <cctype>
+
+#include "server/db/Database.h"
+
+namespace qz::db {
+
+namespace {
+
+bool isIdentStart(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80; }
+bool isIdentChar(unsigned char c) { return isIdentStart(c) || (c >= '0' && c <= '9') || c == '$'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+[[noreturn]] void fail(const std::string& what, std::size_t pos) {
+    throw TranslateError("syntax error at position " + std::to_string(pos + 1) + ": " + what, pos);
+}
+
+}  // namespace
+
+bool identEquals(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = char(x - 32);
+        if (y >= 'a' && y <= 'z') y = char(y - 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+std::vector<Token> lexJet(std::string_view s) {
+    std::vector<Token> out;
+    std::size_t i = 0;
+    const std::size_t n = s.size();
+    while (i < n) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c <= ' ') { ++i; continue; }
+        const std::size_t start = i;
+        if (c == '\'' || c == '"') {
+            const char q = char(c);
+            std::string text;
+            ++i;
+            for (;;) {
+                if (i >= n) fail("unterminated text literal", start);
+                if (s[i] == q) {
+                    if (i + 1 < n && s[i + 1] == q) { text += q; i += 2; continue; }
+                    ++i;
+                    break;
+                }
+                text += s[i++];
+            }
+            out.push_back({Tok::String, std::move(text), start});
+        } else if (c == '#') {
+            std::size_t end = s.find('#', i + 1);
+            if (end == std::string_view::npos) fail("unterminated date literal", start);
+            out.push_back({Tok::Date, std::string(s.substr(i + 1, end - i - 1)), start});
+            i = end + 1;
+        } else if (c == '[') {
+            std::size_t end = s.find(']', i + 1);
+            if (end == std::string_view::npos) fail("unterminated bracketed name", start);
+            out.push_back({Tok::QuotedIdent, std::string(s.substr(i + 1, end - i - 1)), start});
+            i = end + 1;
+        } else if ((c == 'X' || c == 'x') && i + 1 < n && s[i + 1] == '\'') {
+            std::size_t end = s.find('\'', i + 2);
+            if (end == std::string_view::npos) fail("unterminated blob literal", start);
+            std::string hex(s.substr(i + 2, end - i - 2));
+            for (char h : hex)
+                if (!std::isxdigit(static_cast<unsigned char>(h))) fail("bad blob literal", start);
+            if (hex.size() % 2) fail("bad blob literal", start);
+            out.push_back({Tok::BlobLit, std::move(hex), start});
+            i = end + 1;
+        } else if (isIdentStart(c)) {
+            while (i < n && isIdentChar(static_cast<unsigned char>(s[i]))) ++i;
+            out.push_back({Tok::Ident, std::string(s.substr(start, i - start)), start});
+        } else if (isDigit(char(c)) || (c == '.' && i + 1 < n && isDigit(s[i + 1]))) {
+            while (i < n && isDigit(s[i])) ++i;
+            if (i < n && s[i] == '.') {
+                ++i;
+                while (i < n && isDigit(s[i])) ++i;
+            }
+            if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+                std::size_t j = i + 1;
+                if (j < n && (s[j] == '+' || s[j] == '-')) ++j;
+                if (j < n && isDigit(s[j])) {
+                    i = j;
+                    while (i < n && isDigit(s[i])) ++i;
+                }
+            }
+            out.push_back({Tok::Number, std::string(s.substr(start, i - start)), start});
+        } else if (c == '?') {
+            out.push_back({Tok::Param, "?", start});
+            ++i;
+        } else if (c == ':' && i + 1 < n && isIdentStart(static_cast<unsigned char>(s[i + 1]))) {
+            ++i;
+            while (i < n && isIdentChar(static_cast<unsigned char>(s[i]))) ++i;
+            out.push_back({Tok::Param, std::string(s.substr(start, i - start)), start});
+        } else {
+            std::string op(1, char(c));
+            if (i + 1 < n) {
+                char d = s[i + 1];
+                if ((c == '<' && (d == '>' || d == '=')) || (c == '>' && d == '=') || (c == '!' && d == '=') ||
+                    (c == '|' && d == '|'))
+                    op += d;
+            }
+            static const std::string_view kOps = "=<>+-*/\\^&(),.;|!%";
+            if (kOps.find(char(c)) == std::string_view::npos) fail(std::string("unexpected character '") + char(c) + "'", start);
+            if (op == "!" || op == "|" || op == "%") fail("unexpected character '" + op + "'", start);
+            if (op == "!=") op = "<>";
+            i += op.size();
+            out.push_back({Tok::Op, std::move(op), start});
+        }
+    }
+    out.push_back({Tok::End, "", n});
+    return out;
+}
+
+}  // namespace qz::db

@@ -1,0 +1,589 @@
+#include "server/db/SqliteEmitter.h"
+
+#include <sqlite3.h>
+
+#include <cctype>
+
+#include "common/DateTime.h"
+#include "common/NumberText.h"
+#include "server/db/Database.h"
+#include "server/db/JetLexer.h"
+
+namespace qz::db {
+
+std::string quoteIdent(const std::string& name) {
+    bool plain = !name.empty() && !std::isdigit(static_cast<unsigned char>(name[0]));
+    for (unsigned char c : name)
+        if (!(std::isalnum(c) || c == '_')) plain = false;
+    if (plain && sqlite3_keyword_check(name.data(), int(name.size()))) plain = false;
+    if (plain) return name;
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string quoteText(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'') out += '\'';
+        out += c;
+    }
+    return out + "'";
+}
+
+namespace {
+
+std::string lower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool isText(const Expr& e) { return isTextKind(e.type.kind); }
+bool isDate(const Expr& e) { return isDateKind(e.type.kind); }
+
+class Emitter {
+public:
+    Emitter(const JetResolver& r, int paramCount) : r_(r), paramKinds_(std::size_t(paramCount), FieldKind::Unknown) {}
+
+    std::vector<FieldKind> takeParamKinds() { return std::move(paramKinds_); }
+
+    // ---- expressions ----
+
+    std::string expr(const Expr& e) {
+        std::string s = exprBare(e);
+        return e.parenthesized ? "(" + s + ")" : s;
+    }
+
+    // A value that is stored in, or compared with, something of kind `kind`.
+    std::string valueFor(const Expr& e, FieldKind kind) {
+        if (isDateKind(kind)) {
+            if (e.kind == Expr::Kind::String) {
+                if (auto c = canonicalizeDateText(e.text)) return quoteText(kind == FieldKind::Time ? c->substr(c->size() > 8 ? 11 : 0) : *c);
+                return quoteText(e.text);
+            }
+            if (e.kind == Expr::Kind::Number) {
+                if (auto v = textToFloat(e.text)) return quoteText(canonicalDateText(*v));
+            }
+            if (e.kind == Expr::Kind::Param) {
+                markParam(e, kind);
+                return expr(e);
+            }
+            if (e.kind == Expr::Kind::Unary && e.text == "-" && e.args[0]->kind == Expr::Kind::Number) {
+                if (auto v = textToFloat(e.args[0]->text)) return quoteText(canonicalDateText(-*v));
+            }
+            if (isNumericKind(e.type.kind)) return "jet_date(" + expr(e) + ")";
+            return expr(e);
+        }
+        if (kind == FieldKind::Boolean) {
+            if (e.kind == Expr::Kind::Number) return textToFloat(e.text).value_or(0) != 0 ? "1" : "0";
+            if (e.kind == Expr::Kind::Unary && e.text == "-" && e.args[0]->kind == Expr::Kind::Number)
+                return textToFloat(e.args[0]->text).value_or(0) != 0 ? "1" : "0";
+        }
+        if (e.kind == Expr::Kind::Param) markParam(e, kind);
+        return expr(e);
+    }
+
+    void markParam(const Expr& e, FieldKind kind) {
+        if (e.paramIndex >= 0 && std::size_t(e.paramIndex) < paramKinds_.size() &&
+            paramKinds_[std::size_t(e.paramIndex)] == FieldKind::Unknown)
+            paramKinds_[std::size_t(e.paramIndex)] = kind;
+    }
+
+    // Two operands of a comparison, each converted to the other's date kind where one is a date.
+    std::pair<std::string, std::string> compared(const Expr& a, const Expr& b) {
+        if (isDate(a) && !isDate(b)) return {expr(a), valueFor(b, a.type.kind)};
+        if (isDate(b) && !isDate(a)) return {valueFor(a, b.type.kind), expr(b)};
+        if (a.kind == Expr::Kind::Param) markParam(a, b.type.kind);
+        if (b.kind == Expr::Kind::Param) markParam(b, a.type.kind);
+        return {expr(a), expr(b)};
+    }
+
+    std::string exprBare(const Expr& e) {
+        switch (e.kind) {
+        case Expr::Kind::Number: return e.text;
+        case Expr::Kind::String: return quoteText(e.text);
+        case Expr::Kind::Date: return quoteText(e.text);
+        case Expr::Kind::Blob: return "X'" + e.text + "'";
+        case Expr::Kind::Null: return "NULL";
+        case Expr::Kind::Bool: return e.text;
+        case Expr::Kind::Raw: return e.text;
+        case Expr::Kind::Column:
+            return e.qualifier.empty() ? quoteIdent(e.text) : quoteIdent(e.qualifier) + "." + quoteIdent(e.text);
+        case Expr::Kind::Star: return e.qualifier.empty() ? "*" : quoteIdent(e.qualifier) + ".*";
+        case Expr::Kind::Param: return "?" + std::to_string(e.paramIndex + 1);
+        case Expr::Kind::Unary:
+            if (e.text == "NOT") return "NOT " + expr(*e.args[0]);
+            return e.text + expr(*e.args[0]);
+        case Expr::Kind::Binary: return binary(e);
+        case Expr::Kind::Function: return function(e);
+        case Expr::Kind::Case: {
+            std::string s = "CASE";
+            std::size_t i = 0;
+            if (e.hasOperand) s += " " + expr(*e.args[i++]);
+            std::size_t whenEnd = e.args.size() - (e.hasElse ? 1 : 0);
+            for (; i + 1 < whenEnd; i += 2)
+                s += " WHEN " + expr(*e.args[i]) + " THEN " + expr(*e.args[i + 1]);
+            if (e.hasElse) s += " ELSE " + expr(*e.args.back());
+            return s + " END";
+        }
+        case Expr::Kind::Between: {
+            const Expr& x = *e.args[0];
+            std::string lo = isDate(x) ? valueFor(*e.args[1], x.type.kind) : expr(*e.args[1]);
+            std::string hi = isDate(x) ? valueFor(*e.args[2], x.type.kind) : expr(*e.args[2]);
+            return expr(x) + (e.negated ? " NOT BETWEEN " : " BETWEEN ") + lo + " AND " + hi;
+        }
+        case Expr::Kind::InList: {
+            const Expr& x = *e.args[0];
+            std::string s = expr(x) + (e.negated ? " NOT IN (" : " IN (");
+            for (std::size_t i = 1; i < e.args.size(); ++i) {
+                if (i > 1) s += ",";
+                s += isDate(x) ? valueFor(*e.args[i], x.type.kind) : expr(*e.args[i]);
+            }
+            return s + ")";
+        }
+        case Expr::Kind::InSelect:
+            return expr(*e.args[0]) + (e.negated ? " NOT IN (" : " IN (") + select(*e.select, false) + ")";
+        case Expr::Kind::IsNull: return expr(*e.args[0]) + (e.negated ? " IS NOT NULL" : " IS NULL");
+        case Expr::Kind::Like: {
+            std::string s = expr(*e.args[0]) + (e.negated ? " NOT LIKE " : " LIKE ") + expr(*e.args[1]);
+            if (e.args.size() > 2) s += " ESCAPE " + expr(*e.args[2]);
+            return s;
+        }
+        case Expr::Kind::Exists: return "EXISTS (" + select(*e.select, false) + ")";
+        case Expr::Kind::Subquery: return "(" + select(*e.select, false) + ")";
+        }
+        return {};
+    }
+
+    std::string binary(const Expr& e) {
+        const Expr& a = *e.args[0];
+        const Expr& b = *e.args[1];
+        const std::string& op = e.text;
+        if (op == "=" || op == "<>" || op == "<" || op == "<=" || op == ">" || op == ">=") {
+            auto [x, y] = compared(a, b);
+            return x + " " + op + " " + y;
+        }
+        if (op == "AND" || op == "OR") return expr(a) + " " + op + " " + expr(b);
+        if (op == "XOR") return "((" + expr(a) + ") <> 0) <> ((" + expr(b) + ") <> 0)";
+        if (op == "&") return "(ifnull(" + expr(a) + ",'') || ifnull(" + expr(b) + ",''))";
+        if (op == "+" && isTextKind(e.type.kind)) return expr(a) + " || " + expr(b);
+        if ((op == "+" || op == "-") && e.type.kind == FieldKind::DateTime) {
+            const Expr& date = isDate(a) ? a : b;
+            const Expr& days = isDate(a) ? b : a;
+            return "jet_dateadd(" + expr(date) + "," + (op == "-" ? "-(" + expr(days) + ")" : expr(days)) + ")";
+        }
+        if (op == "-" && isDate(a) && isDate(b)) return "jet_datediff(" + expr(a) + "," + expr(b) + ")";
+        if (op == "/") {
+            std::string x = isFloatKind(a.type.kind) ? expr(a) : "CAST(" + expr(a) + " AS REAL)";
+            return x + " / " + expr(b);
+        }
+        if (op == "\\")
+            return "(CAST(round(" + expr(a) + ") AS INTEGER) / CAST(round(" + expr(b) + ") AS INTEGER))";
+        if (op == "MOD") return "(CAST(round(" + expr(a) + ") AS INTEGER) % CAST(round(" + expr(b) + ") AS INTEGER))";
+        if (op == "^") return "jet_pow(" + expr(a) + "," + expr(b) + ")";
+        return expr(a) + " " + op + " " + expr(b);
+    }
+
+    [[noreturn]] void unsupported(const Expr& e, const std::string& what) {
+        throw TranslateError(what + " (at position " + std::to_string(e.pos + 1) + ")", e.pos);
+    }
+
+    std::string args(const Expr& e, std::size_t from = 0) {
+        std::string s;
+        for (std::size_t i = from; i < e.args.size(); ++i) {
+            if (i > from) s += ",";
+            s += expr(*e.args[i]);
+        }
+        return s;
+    }
+
+    void arity(const Expr& e, std::size_t lo, std::size_t hi) {
+        if (e.args.size() < lo || e.args.size() > hi)
+            unsupported(e, "wrong number of arguments to " + e.text);
+    }
+
+    std::string function(const Expr& e) {
+        const std::string n = lower(e.text);
+        if (n == "count" && e.star) return "count(*)";
+        if (n == "sum" || n == "count" || n == "max" || n == "min" || n == "avg") {
+            arity(e, 1, 1);
+            return n + "(" + (e.distinct ? "DISTINCT " : "") + args(e) + ")";
+        }
+        if (n == "iif") {
+            arity(e, 3, 3);
+            return "CASE WHEN " + expr(*e.args[0]) + " THEN " + expr(*e.args[1]) + " ELSE " + expr(*e.args[2]) + " END";
+        }
+        if (n == "switch") {
+            if (e.args.empty() || e.args.size() % 2) unsupported(e, "switch needs pairs of condition and value");
+            std::string s = "CASE";
+            for (std::size_t i = 0; i < e.args.size(); i += 2)
+                s += " WHEN " + expr(*e.args[i]) + " THEN " + expr(*e.args[i + 1]);
+            return s + " END";
+        }
+        if (n == "isnull") {
+            arity(e, 1, 2);
+            if (e.args.size() == 1) return "(" + expr(*e.args[0]) + " IS NULL)";
+            return "ifnull(" + args(e) + ")";
+        }
+        if (n == "nz") {
+            arity(e, 1, 2);
+            return "ifnull(" + expr(*e.args[0]) + "," + (e.args.size() > 1 ? expr(*e.args[1]) : "0") + ")";
+        }
+        static const char* kDateParts[] = {"year", "month", "day", "hour", "minute", "second", "weekday"};
+        for (const char* part : kDateParts)
+            if (n == part) {
+                arity(e, 1, 1);
+                return "jet_" + n + "(" + args(e) + ")";
+            }
+        if (n == "left" || n == "right") {
+            arity(e, 2, 2);
+            return "jet_" + n + "(" + args(e) + ")";
+        }
+        if (n == "mid") {
+            arity(e, 2, 3);
+            return "substr(" + args(e) + ")";
+        }
+        if (n == "len") { arity(e, 1, 1); return "length(" + args(e) + ")"; }
+        if (n == "ucase") { arity(e, 1, 1); return "upper(" + args(e) + ")"; }
+        if (n == "lcase") { arity(e, 1, 1); return "lower(" + args(e) + ")"; }
+        if (n == "trim" || n == "ltrim" || n == "rtrim") {
+            arity(e, 1, 1);
+            return n + "(" + args(e) + ",' ')";
+        }
+        if (n == "instr") {
+            arity(e, 2, 2);
+            return "instr(" + args(e) + ")";
+        }
+        if (n == "abs") { arity(e, 1, 1); return "abs(" + args(e) + ")"; }
+        if (n == "format") { arity(e, 1, 2); return "jet_format(" + args(e) + (e.args.size() == 1 ? ",''" : "") + ")"; }
+        if (n == "val") { arity(e, 1, 1); return "jet_val(" + args(e) + ")"; }
+        if (n == "cstr" || n == "str") { arity(e, 1, 1); return "jet_cstr(" + args(e) + ")"; }
+        if (n == "cdbl" || n == "ccur") { arity(e, 1, 1); return "CAST(" + args(e) + " AS REAL)"; }
+        if (n == "clng" || n == "cint") { arity(e, 1, 1); return "jet_round(" + args(e) + ",0)"; }
+        if (n == "int") { arity(e, 1, 1); return "jet_int(" + args(e) + ")"; }
+        if (n == "fix") { arity(e, 1, 1); return "jet_fix(" + args(e) + ")"; }
+        if (n == "round") { arity(e, 1, 2); return "jet_round(" + args(e) + (e.args.size() == 1 ? ",0" : "") + ")"; }
+        if (n == "cdate" || n == "datevalue") { arity(e, 1, 1); return "jet_date(" + args(e) + ")"; }
+        if (n == "now") { arity(e, 0, 0); return "jet_now()"; }
+        if (n == "date") { arity(e, 0, 0); return "jet_today()"; }
+        if (n == "cbool") { arity(e, 1, 1); return "(" + expr(*e.args[0]) + " <> 0)"; }
+        unsupported(e, "the function " + e.text + " is not supported");
+    }
+
+    // ---- FROM ----
+
+    std::string from(const FromItem& f) {
+        std::string s;
+        switch (f.kind) {
+        case FromItem::Kind::Table:
+            s = quoteIdent(f.table);
+            if (!f.alias.empty()) s += " AS " + quoteIdent(f.alias);
+            return s;
+        case FromItem::Kind::Subquery:
+            s = "(" + select(*f.select, false) + ")";
+            if (!f.alias.empty()) s += " AS " + quoteIdent(f.alias);
+            return s;
+        case FromItem::Kind::Join:
+            s = from(*f.left) + " " + (f.joinType == "INNER" ? std::string("JOIN") : f.joinType + " JOIN") + " " +
+                from(*f.right);
+            if (f.on) s += " ON " + expr(*f.on);
+            return f.parenthesized ? "(" + s + ")" : s;
+        }
+        return s;
+    }
+
+    // ---- SELECT ----
+
+    struct Item {
+        std::string text;  // expression text
+        std::string name;  // output name
+        ExprType type;
+        bool star = false;
+    };
+
+    // The select list with output names; stars expanded when `expand` is set.
+    std::vector<Item> items(const SelectCore& core, bool expand) {
+        std::vector<Item> out;
+        int exprCounter = 0;
+        for (const auto& it : core.items) {
+            const Expr& e = *it.expr;
+            if (e.kind == Expr::Kind::Star) {
+                const auto* exp = r_.starExpansion(&e);
+                if (!expand || !exp) {
+                    out.push_back({expr(e), "", {}, true});
+                    continue;
+                }
+                for (const auto& c : *exp)
+                    out.push_back({(c.source.empty() ? "" : quoteIdent(c.source) + ".") + quoteIdent(c.name), c.name,
+                                   c.type, false});
+                continue;
+            }
+            Item item;
+            item.text = expr(e);
+            item.type = e.type;
+            if (!it.alias.empty()) item.name = it.alias;
+            else if (e.kind == Expr::Kind::Column) item.name = e.resolvedColumn.empty() ? e.text : e.resolvedColumn;
+            else item.name = "Expr" + std::to_string(1000 + exprCounter++);
+            out.push_back(std::move(item));
+        }
+        return out;
+    }
+
+    std::string orderTerm(const OrderItem& o, const SelectCore* core, const std::vector<Item>* its) {
+        const Expr& e = *o.expr;
+        std::string s;
+        // In a window ORDER BY an alias or a position must become the item's expression.
+        if (its && e.kind == Expr::Kind::Number) {
+            std::size_t k = std::size_t(std::stoul(e.text));
+            if (k >= 1 && k <= its->size()) s = (*its)[k - 1].text;
+        }
+        if (s.empty() && its && core && e.kind == Expr::Kind::Column && e.qualifier.empty() && e.resolvedTable.empty()) {
+            for (const auto& it : *its)
+                if (!it.star && identEquals(it.name, e.text)) s = it.text;
+        }
+        if (s.empty()) s = expr(e);
+        if (isTextKind(e.type.kind) && e.kind != Expr::Kind::Column) s += " COLLATE JET";
+        return s + (o.desc ? " DESC" : "");
+    }
+
+    std::string orderBy(const std::vector<OrderItem>& order, const SelectCore* core, const std::vector<Item>* its) {
+        std::string s;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            s += i ? ", " : "";
+            s += orderTerm(order[i], core, its);
+        }
+        return s;
+    }
+
+    std::string body(const SelectCore& core) {
+        std::string s;
+        if (!core.from.empty()) {
+            s += " FROM ";
+            for (std::size_t i = 0; i < core.from.size(); ++i) {
+                s += i ? ", " : "";
+                s += from(*core.from[i]);
+            }
+        }
+        if (core.where) s += " WHERE " + expr(*core.where);
+        if (!core.groupBy.empty()) {
+            s += " GROUP BY ";
+            for (std::size_t i = 0; i < core.groupBy.size(); ++i) {
+                s += i ? ", " : "";
+                s += expr(*core.groupBy[i]);
+            }
+        }
+        if (core.having) s += " HAVING " + expr(*core.having);
+        return s;
+    }
+
+    static std::string itemList(const std::vector<Item>& its) {
+        std::string s;
+        for (std::size_t i = 0; i < its.size(); ++i) {
+            s += i ? ", " : "";
+            s += its[i].text;
+            if (!its[i].star && !its[i].name.empty()) s += " AS " + quoteIdent(its[i].name);
+        }
+        return s;
+    }
+
+    std::string core(const SelectCore& c, bool inCompound) {
+        const bool ranked = c.top >= 0 && !c.orderBy.empty();
+        if (ranked && c.distinct) throw TranslateError("TOP with DISTINCT and ORDER BY is not supported", 0);
+        auto its = items(c, ranked);
+        std::string head = std::string("SELECT ") + (c.distinct ? "DISTINCT " : "");
+        if (!ranked) {
+            std::string s = head + itemList(its) + body(c);
+            if (!c.orderBy.empty()) s += " ORDER BY " + orderBy(c.orderBy, &c, nullptr);
+            if (c.top >= 0) s += " LIMIT " + std::to_string(c.top);
+            if (inCompound && (c.top >= 0 || !c.orderBy.empty())) s = "SELECT * FROM (" + s + ")";
+            return s;
+        }
+        // TOP n with ORDER BY keeps every row tied with the n-th: rank the rows, keep rank <= n.
+        std::string inner = head;
+        std::string outer = "SELECT ";
+        for (std::size_t i = 0; i < its.size(); ++i) {
+            std::string internal = "jet_c" + std::to_string(i + 1);
+            inner += (i ? ", " : "") + its[i].text + " AS " + internal;
+            outer += std::string(i ? ", " : "") + internal + " AS " + quoteIdent(its[i].name);
+        }
+        inner += ", RANK() OVER (ORDER BY " + orderBy(c.orderBy, &c, &its) + ") AS jet_rank" + body(c);
+        std::string s = outer + " FROM (" + inner + ") WHERE jet_rank <= " + std::to_string(c.top) + " ORDER BY jet_rank";
+        if (inCompound) s = "SELECT * FROM (" + s + ")";
+        return s;
+    }
+
+    std::string select(const Select& s, bool /*top*/) {
+        std::string out;
+        const bool compound = s.cores.size() > 1;
+        for (std::size_t i = 0; i < s.cores.size(); ++i) {
+            if (i) out += " " + s.unionOps[i - 1] + " ";
+            out += core(s.cores[i], compound);
+        }
+        if (compound && !s.orderBy.empty()) out += " ORDER BY " + orderBy(s.orderBy, nullptr, nullptr);
+        return out;
+    }
+
+private:
+    const JetResolver& r_;
+    std::vector<FieldKind> paramKinds_;
+};
+
+std::string declaredTypeFor(const ColumnDef& c) {
+    const std::string& t = c.typeName;
+    if (t == "INT" || t == "INTEGER" || t == "LONG" || t == "INTEGER4" || t == "INT4") return "INTEGER";
+    if (t == "SMALLINT" || t == "SHORT" || t == "BYTE" || t == "TINYINT" || t == "INTEGER2") return "SMALLINT";
+    if (t == "FLOAT" || t == "DOUBLE" || t == "REAL" || t == "SINGLE" || t == "NUMERIC" || t == "DECIMAL" ||
+        t == "NUMBER")
+        return "FLOAT";
+    if (t == "CURRENCY" || t == "MONEY") return "CURRENCY REAL";
+    if (t == "DATETIME" || t == "DATE" || t == "TIMESTAMP") return "DATETIME TEXT";
+    if (t == "TIME") return "TIME TEXT";
+    if (t == "BIT" || t == "YESNO" || t == "LOGICAL" || t == "BOOLEAN" || t == "LOGICAL1") return "BOOLEAN";
+    if (t == "MEMO" || t == "LONGTEXT" || t == "NOTE" || t == "LONGCHAR") return "LONGTEXT COLLATE JET";
+    if (t == "IMAGE" || t == "LONGBINARY" || t == "OLEOBJECT" || t == "GENERAL" || t == "BINARY" || t == "VARBINARY")
+        return "BLOB";
+    if (t == "COUNTER" || t == "AUTOINCREMENT" || t == "IDENTITY") return "INTEGER PRIMARY KEY AUTOINCREMENT";
+    if (t == "TEXT" || t == "CHAR" || t == "VARCHAR" || t == "STRING" || t == "ALPHANUMERIC" || t == "NCHAR" ||
+        t == "NVARCHAR" || t == "CHARACTER") {
+        int n = c.size > 0 ? c.size : 255;
+        return "VARCHAR(" + std::to_string(n) + ") COLLATE JET CHECK(length(" + quoteIdent(c.name) +
+               ") <= " + std::to_string(n) + ")";
+    }
+    throw TranslateError("the column type " + t + " is not supported", 0);
+}
+
+std::string declaredTypeFor(const ExprType& t) {
+    switch (t.kind) {
+    case FieldKind::String:
+    case FieldKind::FixedChar: return "VARCHAR(" + std::to_string(t.size > 0 ? t.size : 255) + ") COLLATE JET";
+    case FieldKind::Memo: return "LONGTEXT COLLATE JET";
+    case FieldKind::Blob: return "BLOB";
+    case FieldKind::SmallInt: return "SMALLINT";
+    case FieldKind::Integer:
+    case FieldKind::AutoInc: return "INTEGER";
+    case FieldKind::LargeInt: return "BIGINT";
+    case FieldKind::Boolean: return "BOOLEAN";
+    case FieldKind::Currency: return "CURRENCY REAL";
+    case FieldKind::Date: return "DATE TEXT";
+    case FieldKind::DateTime: return "DATETIME TEXT";
+    case FieldKind::Time: return "TIME TEXT";
+    default: return "FLOAT";
+    }
+}
+
+FieldKind columnKind(const TableInfo* t, const std::string& name) {
+    if (!t) return FieldKind::Unknown;
+    const ColumnInfo* c = t->column(name);
+    return c ? c->kind : FieldKind::Unknown;
+}
+
+}  // namespace
+
+EmittedStatement emitSqlite(const Statement& st, const JetResolver& resolver) {
+    Emitter em(resolver, st.paramCount);
+    EmittedStatement out;
+    switch (st.kind) {
+    case Statement::Kind::Select: {
+        const SelectCore& first = st.select->cores[0];
+        if (!first.intoTable.empty()) {
+            if (st.select->cores.size() > 1) throw TranslateError("SELECT INTO with UNION is not supported", 0);
+            const ResolvedSelect* res = resolver.outputOf(st.select.get());
+            std::string create = "CREATE TABLE " + quoteIdent(first.intoTable) + " (";
+            for (std::size_t i = 0; res && i < res->columns.size(); ++i) {
+                create += (i ? ", " : "") + quoteIdent(res->columns[i].name) + " " + declaredTypeFor(res->columns[i].type);
+            }
+            out.sql.push_back(create + ")");
+            out.sql.push_back("INSERT INTO " + quoteIdent(first.intoTable) + " " + em.select(*st.select, true));
+            out.changesSchema = true;
+        } else {
+            out.sql.push_back(em.select(*st.select, true));
+        }
+        break;
+    }
+    case Statement::Kind::Insert: {
+        const TableInfo* t = resolver.table(st.table);
+        std::vector<std::string> cols = st.columns;
+        std::vector<FieldKind> kinds;
+        if (cols.empty() && t)
+            for (const auto& c : t->columns) kinds.push_back(c.kind);
+        for (const auto& c : cols) kinds.push_back(columnKind(t, c));
+        std::string s = "INSERT INTO " + quoteIdent(st.table);
+        if (!cols.empty()) {
+            s += " (";
+            for (std::size_t i = 0; i < cols.size(); ++i) s += (i ? ", " : "") + quoteIdent(cols[i]);
+            s += ")";
+        }
+        auto kindAt = [&](std::size_t i) { return i < kinds.size() ? kinds[i] : FieldKind::Unknown; };
+        if (st.select) {
+            // Literal items take the kind of the column they fill.
+            for (const auto& core : st.select->cores)
+                for (std::size_t i = 0; i < core.items.size(); ++i) {
+                    Expr& e = *core.items[i].expr;
+                    FieldKind k = kindAt(i);
+                    if ((isDateKind(k) || k == FieldKind::Boolean) &&
+                        (e.kind == Expr::Kind::String || e.kind == Expr::Kind::Number || e.kind == Expr::Kind::Param)) {
+                        std::string v = em.valueFor(e, k);
+                        e.kind = Expr::Kind::Raw;
+                        e.text = v;
+                    }
+                }
+            s += " " + em.select(*st.select, true);
+        } else {
+            s += " VALUES ";
+            for (std::size_t r = 0; r < st.values.size(); ++r) {
+                s += r ? ", (" : "(";
+                for (std::size_t i = 0; i < st.values[r].size(); ++i)
+                    s += (i ? ", " : "") + em.valueFor(*st.values[r][i], kindAt(i));
+                s += ")";
+            }
+        }
+        out.sql.push_back(s);
+        break;
+    }
+    case Statement::Kind::Update: {
+        const TableInfo* t = resolver.table(st.table);
+        std::string s = "UPDATE " + quoteIdent(st.table);
+        if (!st.alias.empty()) s += " AS " + quoteIdent(st.alias);
+        s += " SET ";
+        for (std::size_t i = 0; i < st.columns.size(); ++i)
+            s += (i ? ", " : "") + quoteIdent(st.columns[i]) + " = " +
+                 em.valueFor(*st.setValues[i], columnKind(t, st.columns[i]));
+        if (st.where) s += " WHERE " + em.expr(*st.where);
+        out.sql.push_back(s);
+        break;
+    }
+    case Statement::Kind::Delete: {
+        std::string s = "DELETE FROM " + quoteIdent(st.table);
+        if (!st.alias.empty()) s += " AS " + quoteIdent(st.alias);
+        if (st.where) s += " WHERE " + em.expr(*st.where);
+        out.sql.push_back(s);
+        break;
+    }
+    case Statement::Kind::CreateTable: {
+        std::string s = "CREATE TABLE " + quoteIdent(st.table) + " (";
+        for (std::size_t i = 0; i < st.columnDefs.size(); ++i) {
+            const ColumnDef& c = st.columnDefs[i];
+            s += (i ? ", " : "") + quoteIdent(c.name) + " " + declaredTypeFor(c);
+            if (c.typeName == "BIT" || c.typeName == "YESNO" || c.typeName == "LOGICAL" || c.typeName == "BOOLEAN")
+                s += " NOT NULL DEFAULT 0";
+            else if (c.notNull) s += " NOT NULL";
+            if (c.primaryKey && declaredTypeFor(c).find("PRIMARY") == std::string::npos) s += " PRIMARY KEY";
+            if (c.defaultValue) s += " DEFAULT " + em.expr(*c.defaultValue);
+        }
+        out.sql.push_back(s + ")");
+        out.changesSchema = true;
+        break;
+    }
+    case Statement::Kind::DropTable:
+        out.sql.push_back("DROP TABLE " + quoteIdent(st.table));
+        out.changesSchema = true;
+        break;
+    }
+    out.paramKinds = em.takeParamKinds();
+    return out;
+}
+
+}  // namespace qz::db

@@ -1,0 +1,151 @@
+// jetsql: runs Jet SQL against an account-set database from the command line, and creates the
+// template databases.
+//
+//   jetsql --create FILE                       new account-set database
+//   jetsql --create-accounts FILE              new account-list database
+//   jetsql --db FILE -e SQL [-e SQL ...]       runs the statements in order on one connection
+//   jetsql --db FILE --translate -e SQL ...    prints the SQLite text of each statement
+//
+// A select prints its rows (a header line, then TAB-separated fields); any other statement
+// prints "OK n" with the number of rows it changed. The first error goes to standard error as
+// "ERROR: message" and ends the run with exit code 1; usage errors exit with 2.
+#include <cctype>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "server/db/Database.h"
+#include "server/db/ResultText.h"
+#include "server/schema/Template.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: jetsql --create FILE\n"
+    "       jetsql --create-accounts FILE\n"
+    "       jetsql --db FILE [--translate] -e SQL [-e SQL ...]\n";
+
+int usage(std::string_view problem) {
+    std::cerr << "jetsql: " << problem << "\n" << kUsage;
+    return 2;
+}
+
+std::string lowerWord(std::string_view s) {
+    std::string out;
+    for (char c : s) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// The words of a statement outside quoted texts, bracketed names and #dates#, with their
+// parenthesis depth.
+struct Word {
+    std::string text;
+    int depth;
+};
+
+std::vector<Word> words(std::string_view sql) {
+    std::vector<Word> out;
+    int depth = 0;
+    for (std::size_t i = 0; i < sql.size();) {
+        char c = sql[i];
+        if (c == '\'' || c == '"' || c == '[' || c == '#') {
+            char close = c == '[' ? ']' : c;
+            std::size_t end = sql.find(close, i + 1);
+            i = end == std::string_view::npos ? sql.size() : end + 1;
+        } else if (c == '(') {
+            ++depth, ++i;
+        } else if (c == ')') {
+            --depth, ++i;
+        } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
+            std::size_t b = i;
+            while (i < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '_')) ++i;
+            out.push_back({lowerWord(sql.substr(b, i - b)), depth});
+        } else {
+            ++i;
+        }
+    }
+    return out;
+}
+
+// A statement returns rows when its first word (after blanks and "(") is select, unless it is a
+// "select ... into" that makes a table.
+bool returnsRows(std::string_view sql) {
+    std::vector<Word> w = words(sql);
+    if (w.empty() || w.front().text != "select") return false;
+    const int depth = w.front().depth;
+    for (const Word& word : w) {
+        if (word.depth != depth) continue;
+        if (word.text == "from") break;
+        if (word.text == "into") return false;
+    }
+    return true;
+}
+
+int runStatements(const std::string& file, bool translateOnly, const std::vector<std::string>& statements) {
+    try {
+        qz::db::Database db(file);
+        for (const std::string& sql : statements) {
+            if (translateOnly)
+                std::cout << db.translate(sql) << "\n";
+            else if (returnsRows(sql))
+                std::cout << qz::db::formatResultSet(db.query(sql));
+            else
+                std::cout << qz::db::formatChangeCount(db.execute(sql));
+            std::cout.flush();
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "ERROR: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+int create(const std::string& file, bool accounts) {
+    try {
+        if (accounts)
+            qz::schema::createAccountList(file);
+        else
+            qz::schema::createAccountSet(file);
+    } catch (const std::exception& e) {
+        std::cerr << "ERROR: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) return usage("no arguments");
+
+    if (args[0] == "--create" || args[0] == "--create-accounts") {
+        if (args.size() != 2) return usage(args[0] + " takes one file");
+        return create(args[1], args[0] == "--create-accounts");
+    }
+
+    std::string file;
+    bool translateOnly = false;
+    std::vector<std::string> statements;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--db" || a == "-e") {
+            if (i + 1 >= args.size()) return usage(a + " needs a value");
+            if (a == "--db") {
+                if (!file.empty()) return usage("--db given twice");
+                file = args[++i];
+            } else {
+                statements.push_back(args[++i]);
+            }
+        } else if (a == "--translate") {
+            translateOnly = true;
+        } else {
+            return usage("unknown argument " + a);
+        }
+    }
+    if (file.empty()) return usage("--db FILE is missing");
+    if (statements.empty()) return usage("no statement (-e SQL)");
+    return runStatements(file, translateOnly, statements);
+}
