@@ -38,7 +38,7 @@ void fillLedger(qz::db::Database& db) {
     static const int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     unsigned seed = 12345;
     auto rnd = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFFFF; };
-    char date[16], billNo[24];
+    char date[40], billNo[40];
     for (int i = 0; i < kRows; ++i) {
         int year = 2023 + (i * 2 / kRows);
         int month = 1 + static_cast<int>(rnd() % 12);

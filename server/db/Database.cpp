@@ -131,8 +131,11 @@ Value readValue(sqlite3_stmt* st, int i, FieldKind kind) {
     if (type == SQLITE_NULL) return Value();
     if (kind == FieldKind::Boolean && (type == SQLITE_INTEGER || type == SQLITE_FLOAT))
         return Value(sqlite3_column_double(st, i) != 0);
-    if (isIntegerKind(kind) && type == SQLITE_FLOAT)
-        return Value(static_cast<std::int64_t>(std::llround(sqlite3_column_double(st, i))));
+    if (isIntegerKind(kind) && type == SQLITE_FLOAT) {
+        double d = sqlite3_column_double(st, i);
+        if (d == std::trunc(d) && std::fabs(d) < 9e15) return Value(static_cast<std::int64_t>(d));
+        return Value(d);
+    }
     if (isFloatKind(kind) && type == SQLITE_INTEGER) return Value(double(sqlite3_column_int64(st, i)));
     if (isDateKind(kind)) {
         if (type == SQLITE_TEXT) {

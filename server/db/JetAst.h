@@ -63,7 +63,8 @@ struct Expr {
     // Filled by the resolver.
     ExprType type;
     std::string resolvedTable;   // base table of a resolved column
-    std::string resolvedColumn;  // the column's name as declared
+    std::string resolvedColumn;  // the column's name as declared in that table
+    std::string resolvedName;    // the name as its source (table or derived table) gives it
 
     explicit Expr(Kind k, std::size_t p = 0) : kind(k), pos(p) {}
 };

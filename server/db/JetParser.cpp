@@ -160,11 +160,23 @@ private:
     }
 
     void selectTerm(Select& sel) {
-        if (acceptOp("(")) {
+        if (isOp("(")) {
+            const std::size_t pos = next().pos;
             SelectPtr inner = selectStatement();
             expectOp(")");
-            if (inner->cores.size() != 1) fail("a parenthesised UNION inside a UNION is not supported");
-            sel.cores.push_back(std::move(inner->cores[0]));
+            if (inner->cores.size() == 1) {
+                sel.cores.push_back(std::move(inner->cores[0]));
+                return;
+            }
+            // A parenthesised UNION inside a UNION reads as a derived table.
+            SelectCore wrapper;
+            auto star = std::make_unique<Expr>(Expr::Kind::Star, pos);
+            wrapper.items.push_back({std::move(star), {}});
+            auto from = std::make_unique<FromItem>(FromItem::Kind::Subquery);
+            from->pos = pos;
+            from->select = std::move(inner);
+            wrapper.from.push_back(std::move(from));
+            sel.cores.push_back(std::move(wrapper));
             return;
         }
         expectWord("SELECT");
@@ -262,27 +274,36 @@ private:
         return isWord("SELECT", k);
     }
 
+    FromPtr subqueryItem(std::size_t pos) {
+        auto sub = std::make_unique<FromItem>(FromItem::Kind::Subquery);
+        sub->pos = pos;
+        sub->select = selectStatement();
+        expectOp(")");
+        sub->alias = optionalAlias();
+        return sub;
+    }
+
     FromPtr fromPrimary() {
         std::size_t pos = peek().pos;
         if (isOp("(")) {
-            if (parenOpensSelect()) {
-                ++at_;
-                auto sub = std::make_unique<FromItem>(FromItem::Kind::Subquery);
-                sub->pos = pos;
-                sub->select = selectStatement();
-                expectOp(")");
-                sub->alias = optionalAlias();
-                return sub;
-            }
             ++at_;
-            FromPtr inner = fromTerm();
-            expectOp(")");
-            inner->parenthesized = true;
-            if (inner->kind != FromItem::Kind::Join) {
-                std::string alias = optionalAlias();
-                if (!alias.empty()) inner->alias = alias;
+            if (isWord("SELECT")) return subqueryItem(pos);
+            // "((" opens either a group of joins or a parenthesised select: try the joins first.
+            const std::size_t mark = at_;
+            try {
+                FromPtr inner = fromTerm();
+                expectOp(")");
+                inner->parenthesized = true;
+                if (inner->kind != FromItem::Kind::Join) {
+                    std::string alias = optionalAlias();
+                    if (!alias.empty()) inner->alias = alias;
+                }
+                return inner;
+            } catch (const TranslateError&) {
+                if (!parenOpensSelect()) throw;
+                at_ = mark;
+                return subqueryItem(pos);
             }
-            return inner;
         }
         auto t = std::make_unique<FromItem>(FromItem::Kind::Table);
         t->pos = pos;

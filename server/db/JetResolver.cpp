@@ -87,10 +87,15 @@ ResolvedSelect JetResolver::resolveSelectIn(Select& s, const Scope* outer) {
             // Names come from the first branch; kinds unify over the branches, literals giving way.
             for (std::size_t c = 0; c < out.columns.size() && c < cols.size(); ++c) {
                 const Expr* first = s.cores[0].items.size() > c ? s.cores[0].items[c].expr.get() : nullptr;
-                bool firstIsLiteral = first && (first->kind == Expr::Kind::Null ||
-                                                (first->kind == Expr::Kind::String && first->text.empty()));
-                if (firstIsLiteral || out.columns[c].type.kind == FieldKind::Unknown)
+                const Expr* other = s.cores[i].items.size() > c ? s.cores[i].items[c].expr.get() : nullptr;
+                auto isBlank = [](const Expr* e) {
+                    return e && (e->kind == Expr::Kind::Null || (e->kind == Expr::Kind::String && e->text.empty()));
+                };
+                if (isBlank(other)) continue;
+                if (isBlank(first) || out.columns[c].type.kind == FieldKind::Unknown)
                     out.columns[c].type = cols[c].type;
+                else
+                    out.columns[c].type = unifyTypes(out.columns[c].type, cols[c].type);
             }
         }
     }
@@ -142,7 +147,7 @@ void resolveJoinConditions(FromItem& f, const std::function<void(ExprPtr&)>& fn)
 std::string itemName(const SelectItem& it, int& exprCounter) {
     if (!it.alias.empty()) return it.alias;
     if (it.expr->kind == Expr::Kind::Column)
-        return it.expr->resolvedColumn.empty() ? it.expr->text : it.expr->resolvedColumn;
+        return it.expr->text;  // as written, as Jet names it
     return "Expr" + std::to_string(1000 + exprCounter++);
 }
 
@@ -244,6 +249,7 @@ void JetResolver::resolveExpr(ExprPtr& ep, const Scope& scope, SelectCore* alias
                         e.type = typeOf(c->kind, c->size);
                         e.resolvedTable = src.table->name;
                         e.resolvedColumn = c->name;
+                        e.resolvedName = c->name;
                         return;
                     }
                 } else {
@@ -251,7 +257,8 @@ void JetResolver::resolveExpr(ExprPtr& ep, const Scope& scope, SelectCore* alias
                         if (identEquals(c.name, e.text)) {
                             e.type = c.type;
                             e.resolvedTable = c.table;
-                            e.resolvedColumn = c.column.empty() ? c.name : c.column;
+                            e.resolvedColumn = c.column;
+                            e.resolvedName = c.name;
                             return;
                         }
                     }

@@ -80,6 +80,7 @@ ExprPtr cloneExpr(const Expr& e) {
     c->type = e.type;
     c->resolvedTable = e.resolvedTable;
     c->resolvedColumn = e.resolvedColumn;
+    c->resolvedName = e.resolvedName;
     return c;
 }
 

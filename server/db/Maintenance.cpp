@@ -114,13 +114,14 @@ void GetDbTableNames(Database& db, std::vector<std::string>& list, bool includeS
     for (const std::string& name : db.tableNames()) userTables.insert(lowerAscii(name));
 
     for (const SchemaEntry& entry : schemaListing(db.handle())) {
+        const std::string lower = lowerAscii(entry.name);
         bool counts;
         if (entry.type == "view")
             counts = includeViews;
-        else if (userTables.count(lowerAscii(entry.name)))
+        else if (lower.rfind("sqlite_", 0) != 0 && userTables.count(lower))
             counts = true;
         else
-            counts = includeSystemTables;  // sqlite_* and the database layer's own tables
+            counts = includeSystemTables;  // sqlite_* and any table of the database layer's own
         if (counts && !contains(entry.name, "MSys") && !contains(entry.name, "rpt_")) list.push_back(entry.name);
     }
 }

@@ -168,6 +168,20 @@ void numeric(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
 }
 
+// "/" of Jet: always in floating point; a zero divisor is an error, null gives null.
+void divide(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    double d = sqlite3_value_double(argv[1]);
+    if (d == 0) {
+        sqlite3_result_error(ctx, "Division by zero", -1);
+        return;
+    }
+    sqlite3_result_double(ctx, sqlite3_value_double(argv[0]) / d);
+}
+
 double nowSerial() {
     std::time_t t = std::time(nullptr);
     std::tm tm{};
@@ -204,7 +218,7 @@ void registerJetFunctions(sqlite3* db) {
         {"jet_datediff", 2, dateDiff, true},    {"jet_pow", 2, numeric<0>, true},
         {"jet_int", 1, numeric<1>, true},       {"jet_fix", 1, numeric<2>, true},
         {"jet_round", 2, numeric<3>, true},     {"jet_now", 0, now, false},
-        {"jet_today", 0, today, false},
+        {"jet_today", 0, today, false},        {"jet_div", 2, divide, true},
     };
     for (const Fn& f : kFunctions) {
         int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);

@@ -44,6 +44,12 @@ std::string lower(std::string s) {
 bool isText(const Expr& e) { return isTextKind(e.type.kind); }
 bool isDate(const Expr& e) { return isDateKind(e.type.kind); }
 
+// Text that does not come straight from a table column (which carries the collation itself).
+bool needsCollation(const Expr& e) {
+    return isText(e) && !(e.kind == Expr::Kind::Column && !e.resolvedTable.empty() &&
+                          !e.resolvedColumn.empty());
+}
+
 class Emitter {
 public:
     Emitter(const JetResolver& r, int paramCount) : r_(r), paramKinds_(std::size_t(paramCount), FieldKind::Unknown) {}
@@ -164,6 +170,7 @@ public:
         const std::string& op = e.text;
         if (op == "=" || op == "<>" || op == "<" || op == "<=" || op == ">" || op == ">=") {
             auto [x, y] = compared(a, b);
+            if (isText(a) && isText(b) && needsCollation(a) && needsCollation(b)) x += " COLLATE JET";
             return x + " " + op + " " + y;
         }
         if (op == "AND" || op == "OR") return expr(a) + " " + op + " " + expr(b);
@@ -176,10 +183,7 @@ public:
             return "jet_dateadd(" + expr(date) + "," + (op == "-" ? "-(" + expr(days) + ")" : expr(days)) + ")";
         }
         if (op == "-" && isDate(a) && isDate(b)) return "jet_datediff(" + expr(a) + "," + expr(b) + ")";
-        if (op == "/") {
-            std::string x = isFloatKind(a.type.kind) ? expr(a) : "CAST(" + expr(a) + " AS REAL)";
-            return x + " / " + expr(b);
-        }
+        if (op == "/") return "jet_div(" + expr(a) + "," + expr(b) + ")";
         if (op == "\\")
             return "(CAST(round(" + expr(a) + ") AS INTEGER) / CAST(round(" + expr(b) + ") AS INTEGER))";
         if (op == "MOD") return "(CAST(round(" + expr(a) + ") AS INTEGER) % CAST(round(" + expr(b) + ") AS INTEGER))";
@@ -325,7 +329,7 @@ public:
             item.text = expr(e);
             item.type = e.type;
             if (!it.alias.empty()) item.name = it.alias;
-            else if (e.kind == Expr::Kind::Column) item.name = e.resolvedColumn.empty() ? e.text : e.resolvedColumn;
+            else if (e.kind == Expr::Kind::Column) item.name = e.text;
             else item.name = "Expr" + std::to_string(1000 + exprCounter++);
             out.push_back(std::move(item));
         }
@@ -340,12 +344,12 @@ public:
             std::size_t k = std::size_t(std::stoul(e.text));
             if (k >= 1 && k <= its->size()) s = (*its)[k - 1].text;
         }
-        if (s.empty() && its && core && e.kind == Expr::Kind::Column && e.qualifier.empty() && e.resolvedTable.empty()) {
+        if (s.empty() && its && core && e.kind == Expr::Kind::Column && e.qualifier.empty() && e.resolvedName.empty()) {
             for (const auto& it : *its)
                 if (!it.star && identEquals(it.name, e.text)) s = it.text;
         }
         if (s.empty()) s = expr(e);
-        if (isTextKind(e.type.kind) && e.kind != Expr::Kind::Column) s += " COLLATE JET";
+        if (isTextKind(e.type.kind)) s += " COLLATE JET";
         return s + (o.desc ? " DESC" : "");
     }
 
@@ -373,6 +377,7 @@ public:
             for (std::size_t i = 0; i < core.groupBy.size(); ++i) {
                 s += i ? ", " : "";
                 s += expr(*core.groupBy[i]);
+                if (needsCollation(*core.groupBy[i])) s += " COLLATE JET";
             }
         }
         if (core.having) s += " HAVING " + expr(*core.having);

@@ -4,8 +4,9 @@
 -- Declared types carry the field kind (server/db/TypeMap.h): VARCHAR(n)/CHAR(n)/LONGTEXT text,
 -- SMALLINT/INTEGER/BIGINT, FLOAT, CURRENCY REAL, BOOLEAN, DATE TEXT, DATETIME TEXT, TIME TEXT, BLOB.
 -- Conventions:
---   * numeric columns default to 0, booleans are NOT NULL, text and dates default to NULL;
---   * the columns that locate a row are NOT NULL and UNIQUE (no primary keys except counters);
+--   * numeric columns default to 0, booleans are NOT NULL DEFAULT 0, text and dates default to NULL;
+--   * the columns that locate a row are NOT NULL without default, and UNIQUE (no primary keys
+--     except counters), so that a row without its key or with a taken key fails;
 --     a key that also names a concurrency column (ID,uFlag / ID,SYJY / RECID,SRCNO / RECID,BathNo)
 --     is unique on its identifying part alone;
 --   * document sizes not given for a document follow the purchase receipt: header DJBH 12,
@@ -1420,7 +1421,7 @@ CREATE TABLE CKDBZB (
     BZ              VARCHAR(40) COLLATE JET,
     CZY             VARCHAR(8) COLLATE JET,
     uFlag           INTEGER DEFAULT 0,
-    DBTYPE          VARCHAR(20) COLLATE JET,
+    DBTYPE          VARCHAR(255) COLLATE JET,
     JSR             VARCHAR(20) COLLATE JET,
     YGID            INTEGER DEFAULT 0,
     S1              VARCHAR(50) COLLATE JET,

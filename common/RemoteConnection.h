@@ -1,0 +1,75 @@
+// The client side of the transport: one TCP connection to the server and the server object it names.
+// Calls block until the reply arrives. A connection object belongs to one thread at a time.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/Protocol.h"
+#include "common/Wire.h"
+
+namespace qz::wire {
+
+// An error reply of the server (its message unchanged), or a connection that could not be opened
+// or broke. After a broken connection connected() is false.
+class RemoteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class RemoteConnection {
+public:
+    static constexpr std::uint16_t kDefaultPort = 211;
+    static constexpr const char* kDefaultServerName = "XeuS.datas";
+
+    RemoteConnection() = default;
+    ~RemoteConnection();
+    RemoteConnection(const RemoteConnection&) = delete;
+    RemoteConnection& operator=(const RemoteConnection&) = delete;
+
+    // Settings take effect at the next open().
+    void setHost(std::string host) { host_ = std::move(host); }
+    const std::string& host() const { return host_; }
+    void setPort(std::uint16_t port) { port_ = port; }
+    std::uint16_t port() const { return port_; }
+    void setServerName(std::string progId) { serverName_ = std::move(progId); }  // the ProgID
+    const std::string& serverName() const { return serverName_; }
+    void setConnectTimeout(std::chrono::milliseconds timeout) { connectTimeout_ = timeout; }
+
+    // Connects and asks for the server object; does nothing when already connected.
+    void open();
+    void close();
+    bool connected() const { return fd_ >= 0; }
+
+    DataPacket getRecords(const GetRecordsRequest& request);
+    DataPacket fetchNext(std::uint32_t cursorId, std::int32_t count);
+    void closeCursor(std::uint32_t cursorId);
+    std::int64_t execute(const ExecuteRequest& request);
+    ApplyResult applyUpdates(const ApplyRequest& request);
+    CallResult call(const std::string& method, std::vector<Value> args);
+    BatchResult executeBatch(const BatchRequest& request);
+    std::vector<Value> fetchBlobs(const FetchBlobsRequest& request);
+
+private:
+    template <class Reply, class Request>
+    Reply request(MessageType type, const Request& body, MessageType replyType);
+    Frame roundTrip(MessageType type, const std::string& body, MessageType replyType);
+    Frame receiveFrame();
+    void connectSocket();
+    [[noreturn]] void broken(const std::string& why);
+    std::string where() const;
+
+    std::string host_ = "127.0.0.1";
+    std::uint16_t port_ = kDefaultPort;
+    std::string serverName_ = kDefaultServerName;
+    std::chrono::milliseconds connectTimeout_{10000};
+
+    int fd_ = -1;
+    FrameReader reader_;
+    std::uint32_t nextRequestId_ = 1;
+};
+
+}  // namespace qz::wire

@@ -1,0 +1,472 @@
+// Encoding of the messages and framing; see Wire.h for the layout.
+#include "common/Wire.h"
+
+#include <bit>
+#include <cstring>
+
+namespace qz::wire {
+
+namespace {
+
+constexpr std::uint8_t kUnassignedTag = 0xFF;
+
+[[noreturn]] void malformed(const std::string& what) { throw WireError("malformed message: " + what); }
+
+FieldKind readKind(Reader& r) {
+    const std::uint8_t k = r.u8();
+    if (k > static_cast<std::uint8_t>(FieldKind::DateTime)) malformed("unknown field kind " + std::to_string(k));
+    return static_cast<FieldKind>(k);
+}
+
+UpdateKind readUpdateKind(Reader& r) {
+    const std::uint8_t k = r.u8();
+    if (k < static_cast<std::uint8_t>(UpdateKind::Insert) || k > static_cast<std::uint8_t>(UpdateKind::Delete))
+        malformed("unknown update kind " + std::to_string(k));
+    return static_cast<UpdateKind>(k);
+}
+
+void writeValueBody(Writer& w, const Value& v) {
+    switch (v.type()) {
+        case Value::Type::Null: break;
+        case Value::Type::Integer: w.i64(v.asInteger()); break;
+        case Value::Type::Float: w.f64(v.asFloat()); break;
+        case Value::Type::Boolean: w.boolean(v.asBoolean()); break;
+        case Value::Type::Text: w.str(v.text()); break;
+        case Value::Type::Blob: w.str(v.blob().bytes); break;
+        case Value::Type::DateTime: w.f64(v.dateTime().serial); break;
+    }
+}
+
+Value readValueBody(Reader& r, std::uint8_t tag) {
+    switch (static_cast<Value::Type>(tag)) {
+        case Value::Type::Null: return Value();
+        case Value::Type::Integer: return Value(r.i64());
+        case Value::Type::Float: return Value(r.f64());
+        case Value::Type::Boolean: return Value(r.boolean());
+        case Value::Type::Text: return Value(r.str());
+        case Value::Type::Blob: return Value(Blob{r.str()});
+        case Value::Type::DateTime: return Value(DateTime{r.f64()});
+    }
+    malformed("unknown value tag " + std::to_string(tag));
+}
+
+}  // namespace
+
+bool isKnownMessageType(std::uint8_t type) {
+    switch (static_cast<MessageType>(type)) {
+        case MessageType::Hello:
+        case MessageType::GetRecords:
+        case MessageType::FetchNext:
+        case MessageType::CloseCursor:
+        case MessageType::Execute:
+        case MessageType::ApplyUpdates:
+        case MessageType::Call:
+        case MessageType::ExecuteBatch:
+        case MessageType::FetchBlobs:
+        case MessageType::Ok:
+        case MessageType::Error:
+        case MessageType::DataPacket:
+        case MessageType::RowsAffected:
+        case MessageType::ApplyResult:
+        case MessageType::CallResult:
+        case MessageType::BatchResult:
+        case MessageType::BlobValues: return true;
+    }
+    return false;
+}
+
+// ---- Writer and Reader
+
+void Writer::u32(std::uint32_t v) {
+    const char b[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                       static_cast<char>(v)};
+    bytes_.append(b, 4);
+}
+
+void Writer::i64(std::int64_t v) {
+    const auto u = static_cast<std::uint64_t>(v);
+    u32(static_cast<std::uint32_t>(u >> 32));
+    u32(static_cast<std::uint32_t>(u));
+}
+
+void Writer::f64(double v) { i64(std::bit_cast<std::int64_t>(v)); }
+
+void Writer::str(std::string_view v) {
+    count(v.size());
+    bytes_.append(v);
+}
+
+void Writer::count(std::size_t n) {
+    if (n > 0xFFFFFFFFu) throw WireError("too many elements to encode: " + std::to_string(n));
+    u32(static_cast<std::uint32_t>(n));
+}
+
+std::string_view Reader::take(std::size_t n) {
+    if (n > remaining())
+        malformed("needs " + std::to_string(n) + " bytes at offset " + std::to_string(pos_) + ", " +
+                  std::to_string(remaining()) + " left");
+    const std::string_view s = data_.substr(pos_, n);
+    pos_ += n;
+    return s;
+}
+
+std::uint8_t Reader::u8() { return static_cast<std::uint8_t>(take(1)[0]); }
+
+bool Reader::boolean() {
+    const std::uint8_t b = u8();
+    if (b > 1) malformed("boolean byte " + std::to_string(b));
+    return b == 1;
+}
+
+std::uint32_t Reader::u32() {
+    const std::string_view b = take(4);
+    return static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[0])) << 24 |
+           static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[1])) << 16 |
+           static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[2])) << 8 |
+           static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[3]));
+}
+
+std::int64_t Reader::i64() {
+    const std::uint64_t hi = u32();
+    const std::uint64_t lo = u32();
+    return static_cast<std::int64_t>(hi << 32 | lo);
+}
+
+double Reader::f64() { return std::bit_cast<double>(i64()); }
+
+std::string Reader::str() {
+    const std::uint32_t n = count(1);
+    return std::string(take(n));
+}
+
+std::uint32_t Reader::count(std::size_t minElementBytes) {
+    const std::size_t at = pos_;
+    const std::uint32_t n = u32();
+    if (minElementBytes == 0) minElementBytes = 1;
+    if (n > remaining() / minElementBytes)
+        malformed("count " + std::to_string(n) + " at offset " + std::to_string(at) + " exceeds the " +
+                  std::to_string(remaining()) + " bytes left");
+    return n;
+}
+
+void Reader::expectEnd() const {
+    if (remaining() != 0) malformed(std::to_string(remaining()) + " trailing bytes");
+}
+
+// ---- values
+
+void write(Writer& w, const std::string& v) { w.str(v); }
+void read(Reader& r, std::string& v) { v = r.str(); }
+void write(Writer& w, std::int64_t v) { w.i64(v); }
+void read(Reader& r, std::int64_t& v) { v = r.i64(); }
+
+void write(Writer& w, const Value& v) {
+    w.u8(static_cast<std::uint8_t>(v.type()));
+    writeValueBody(w, v);
+}
+
+void read(Reader& r, Value& v) { v = readValueBody(r, r.u8()); }
+
+void write(Writer& w, const FieldValue& v) {
+    if (!v) {
+        w.u8(kUnassignedTag);
+        return;
+    }
+    write(w, *v);
+}
+
+void read(Reader& r, FieldValue& v) {
+    const std::uint8_t tag = r.u8();
+    if (tag == kUnassignedTag)
+        v.reset();
+    else
+        v = readValueBody(r, tag);
+}
+
+// ---- structures of Protocol.h
+
+void write(Writer& w, const ColumnMeta& v) {
+    w.str(v.name);
+    w.u8(static_cast<std::uint8_t>(v.kind));
+    w.i32(v.size);
+    w.u8(v.flags);
+    w.boolean(v.required);
+    w.boolean(v.readOnly);
+}
+
+void read(Reader& r, ColumnMeta& v) {
+    v.name = r.str();
+    v.kind = readKind(r);
+    v.size = r.i32();
+    v.flags = r.u8();
+    v.required = r.boolean();
+    v.readOnly = r.boolean();
+}
+
+void write(Writer& w, const DataPacket& v) {
+    write(w, v.columns);
+    w.count(v.rows.size());
+    for (std::size_t i = 0; i < v.rows.size(); ++i) {
+        if (v.rows[i].size() != v.columns.size())
+            throw WireError("row " + std::to_string(i) + " has " + std::to_string(v.rows[i].size()) +
+                            " values for " + std::to_string(v.columns.size()) + " columns");
+        write(w, v.rows[i]);
+    }
+    w.u32(v.cursorId);
+    w.boolean(v.eof);
+    w.boolean(v.blobsDeferred);
+}
+
+void read(Reader& r, DataPacket& v) {
+    read(r, v.columns);
+    read(r, v.rows);
+    for (std::size_t i = 0; i < v.rows.size(); ++i)
+        if (v.rows[i].size() != v.columns.size())
+            malformed("row " + std::to_string(i) + " has " + std::to_string(v.rows[i].size()) + " values for " +
+                      std::to_string(v.columns.size()) + " columns");
+    v.cursorId = r.u32();
+    v.eof = r.boolean();
+    v.blobsDeferred = r.boolean();
+}
+
+void write(Writer& w, const ChangeRow& v) {
+    w.u8(static_cast<std::uint8_t>(v.kind));
+    write(w, v.oldValues);
+    write(w, v.newValues);
+}
+
+void read(Reader& r, ChangeRow& v) {
+    v.kind = readUpdateKind(r);
+    read(r, v.oldValues);
+    read(r, v.newValues);
+}
+
+void write(Writer& w, const ChangeLog& v) {
+    w.str(v.provider);
+    w.str(v.commandText);
+    write(w, v.columns);
+    write(w, v.rows);
+}
+
+void read(Reader& r, ChangeLog& v) {
+    v.provider = r.str();
+    v.commandText = r.str();
+    read(r, v.columns);
+    read(r, v.rows);
+}
+
+void write(Writer& w, const ApplyRequest& v) {
+    write(w, v.logs);
+    w.i32(v.maxErrors);
+}
+
+void read(Reader& r, ApplyRequest& v) {
+    read(r, v.logs);
+    v.maxErrors = r.i32();
+}
+
+void write(Writer& w, const ApplyError& v) {
+    w.u32(v.log);
+    w.u32(v.row);
+    w.str(v.message);
+    write(w, v.currentValues);
+}
+
+void read(Reader& r, ApplyError& v) {
+    v.log = r.u32();
+    v.row = r.u32();
+    v.message = r.str();
+    read(r, v.currentValues);
+}
+
+void write(Writer& w, const AppliedValues& v) {
+    w.u32(v.log);
+    w.u32(v.row);
+    write(w, v.values);
+}
+
+void read(Reader& r, AppliedValues& v) {
+    v.log = r.u32();
+    v.row = r.u32();
+    read(r, v.values);
+}
+
+void write(Writer& w, const ApplyResult& v) {
+    w.i32(v.errorCount);
+    w.boolean(v.committed);
+    write(w, v.errors);
+    write(w, v.changed);
+}
+
+void read(Reader& r, ApplyResult& v) {
+    v.errorCount = r.i32();
+    v.committed = r.boolean();
+    read(r, v.errors);
+    read(r, v.changed);
+}
+
+void write(Writer& w, const GetRecordsRequest& v) {
+    w.str(v.provider);
+    w.str(v.commandText);
+    write(w, v.params);
+    w.i32(v.packetRecords);
+}
+
+void read(Reader& r, GetRecordsRequest& v) {
+    v.provider = r.str();
+    v.commandText = r.str();
+    read(r, v.params);
+    v.packetRecords = r.i32();
+}
+
+void write(Writer& w, const ExecuteRequest& v) {
+    w.str(v.provider);
+    w.str(v.commandText);
+    write(w, v.params);
+}
+
+void read(Reader& r, ExecuteRequest& v) {
+    v.provider = r.str();
+    v.commandText = r.str();
+    read(r, v.params);
+}
+
+void write(Writer& w, const BatchRequest& v) {
+    w.str(v.provider);
+    write(w, v.statements);
+}
+
+void read(Reader& r, BatchRequest& v) {
+    v.provider = r.str();
+    read(r, v.statements);
+}
+
+void write(Writer& w, const BatchResult& v) {
+    w.i32(v.failedIndex);
+    w.str(v.message);
+    write(w, v.rowsAffected);
+}
+
+void read(Reader& r, BatchResult& v) {
+    v.failedIndex = r.i32();
+    v.message = r.str();
+    read(r, v.rowsAffected);
+}
+
+void write(Writer& w, const CallRequest& v) {
+    w.str(v.method);
+    write(w, v.args);
+}
+
+void read(Reader& r, CallRequest& v) {
+    v.method = r.str();
+    read(r, v.args);
+}
+
+void write(Writer& w, const CallResult& v) {
+    write(w, v.result);
+    write(w, v.args);
+}
+
+void read(Reader& r, CallResult& v) {
+    read(r, v.result);
+    read(r, v.args);
+}
+
+void write(Writer& w, const FetchBlobsRequest& v) {
+    w.str(v.provider);
+    w.str(v.commandText);
+    write(w, v.columns);
+    write(w, v.row);
+}
+
+void read(Reader& r, FetchBlobsRequest& v) {
+    v.provider = r.str();
+    v.commandText = r.str();
+    read(r, v.columns);
+    read(r, v.row);
+}
+
+// ---- bodies without a struct in Protocol.h
+
+void write(Writer& w, const HelloRequest& v) { w.str(v.progId); }
+void read(Reader& r, HelloRequest& v) { v.progId = r.str(); }
+
+void write(Writer& w, const FetchNextRequest& v) {
+    w.u32(v.cursorId);
+    w.i32(v.count);
+}
+
+void read(Reader& r, FetchNextRequest& v) {
+    v.cursorId = r.u32();
+    v.count = r.i32();
+}
+
+void write(Writer& w, const CloseCursorRequest& v) { w.u32(v.cursorId); }
+void read(Reader& r, CloseCursorRequest& v) { v.cursorId = r.u32(); }
+void write(Writer& w, const ErrorReply& v) { w.str(v.message); }
+void read(Reader& r, ErrorReply& v) { v.message = r.str(); }
+void write(Writer& w, const RowsAffectedReply& v) { w.i64(v.rows); }
+void read(Reader& r, RowsAffectedReply& v) { v.rows = r.i64(); }
+void write(Writer& w, const BlobValuesReply& v) { write(w, v.values); }
+void read(Reader& r, BlobValuesReply& v) { read(r, v.values); }
+
+// ---- frames
+
+std::string encodeFrame(MessageType type, std::uint32_t requestId, std::string_view body) {
+    const std::size_t payload = kFrameHeaderBytes + body.size();
+    if (payload > kMaxFrameBytes)
+        throw WireError("message of " + std::to_string(payload) + " bytes exceeds the frame limit of " +
+                        std::to_string(kMaxFrameBytes));
+    Writer w;
+    w.u32(static_cast<std::uint32_t>(payload));
+    w.u8(kProtocolVersion);
+    w.u8(static_cast<std::uint8_t>(type));
+    w.u32(requestId);
+    std::string frame = w.take();
+    frame.append(body);
+    return frame;
+}
+
+Frame decodePayload(std::string_view payload) {
+    if (payload.size() < kFrameHeaderBytes) malformed("frame of " + std::to_string(payload.size()) + " bytes");
+    Reader r(payload);
+    const std::uint8_t version = r.u8();
+    if (version != kProtocolVersion)
+        throw WireError("protocol version " + std::to_string(version) + " is not supported (expected " +
+                        std::to_string(kProtocolVersion) + ")");
+    const std::uint8_t type = r.u8();
+    if (!isKnownMessageType(type)) malformed("unknown message type " + std::to_string(type));
+    Frame frame;
+    frame.type = static_cast<MessageType>(type);
+    frame.requestId = r.u32();
+    frame.body.assign(payload.substr(kFrameHeaderBytes));
+    return frame;
+}
+
+void FrameReader::feed(const char* data, std::size_t size) {
+    if (start_ > 0 && start_ >= buffer_.size() / 2) {
+        buffer_.erase(0, start_);
+        start_ = 0;
+    }
+    buffer_.append(data, size);
+}
+
+std::optional<Frame> FrameReader::pop() {
+    if (buffered() < kLengthPrefixBytes) return std::nullopt;
+    const std::uint32_t length = Reader(std::string_view(buffer_).substr(start_, kLengthPrefixBytes)).u32();
+    if (length > kMaxFrameBytes)
+        throw WireError("frame of " + std::to_string(length) + " bytes exceeds the limit of " +
+                        std::to_string(kMaxFrameBytes));
+    if (length < kFrameHeaderBytes) malformed("frame of " + std::to_string(length) + " bytes");
+    if (buffered() - kLengthPrefixBytes < length) return std::nullopt;
+    Frame frame = decodePayload(std::string_view(buffer_).substr(start_ + kLengthPrefixBytes, length));
+    start_ += kLengthPrefixBytes + length;
+    if (start_ == buffer_.size()) {
+        buffer_.clear();
+        start_ = 0;
+    }
+    return frame;
+}
+
+}  // namespace qz::wire

@@ -1,0 +1,42 @@
+// What the transport serves: one object per client connection, created by ProgID. Its calls
+// arrive one at a time on the connection's own thread. A call that fails throws; the transport
+// answers with the exception's message.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/Protocol.h"
+
+namespace qz::server {
+
+class ServerObject {
+public:
+    virtual ~ServerObject() = default;
+    virtual wire::DataPacket getRecords(const wire::GetRecordsRequest& request) = 0;
+    virtual wire::DataPacket fetchNext(std::uint32_t cursorId, std::int32_t count) = 0;
+    virtual void closeCursor(std::uint32_t cursorId) = 0;
+    virtual std::int64_t execute(const wire::ExecuteRequest& request) = 0;
+    virtual wire::ApplyResult applyUpdates(const wire::ApplyRequest& request) = 0;
+    virtual wire::CallResult call(const wire::CallRequest& request) = 0;
+    virtual wire::BatchResult executeBatch(const wire::BatchRequest& request) = 0;
+    virtual std::vector<Value> fetchBlobs(const wire::FetchBlobsRequest& request) = 0;
+};
+
+struct PeerInfo {
+    std::string address;  // "host:port" of the client
+    std::uint64_t connectionId = 0;
+};
+
+// Creates the object a connection names; null when no class bears that ProgID.
+using ObjectFactory =
+    std::function<std::unique_ptr<ServerObject>(std::string_view progId, const PeerInfo& peer)>;
+
+// Where the transport reports what it does not serve (refused frames, closed connections).
+using TransportLog = std::function<void(const std::string& line)>;
+
+}  // namespace qz::server
