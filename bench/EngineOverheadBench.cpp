@@ -115,6 +115,9 @@ int main() {
     try {
         qz::bench::TempAccountSet set;
         qz::db::Database db(set.file());
+        // A page cache that holds the ledger and in-memory sorting, so that both paths measure
+        // the engine rather than the disk.
+        db.executeNative("PRAGMA cache_size=-262144; PRAGMA temp_store=MEMORY");
         auto begin = std::chrono::steady_clock::now();
         fillLedger(db);
         std::printf("ledger of %d rows filled in %.0f ms\n", kRows,

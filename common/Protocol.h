@@ -88,6 +88,7 @@ struct ChangeLog {
 struct ApplyRequest {
     std::vector<ChangeLog> logs;  // applied in this order, in one transaction
     std::int32_t maxErrors = 0;   // 0: the first error rolls back everything; -1: no limit
+    bool operator==(const ApplyRequest&) const = default;
 };
 
 struct ApplyError {
@@ -109,6 +110,7 @@ struct ApplyResult {
     bool committed = false;
     std::vector<ApplyError> errors;
     std::vector<AppliedValues> changed;
+    bool operator==(const ApplyResult&) const = default;
 };
 
 struct GetRecordsRequest {
@@ -116,33 +118,39 @@ struct GetRecordsRequest {
     std::string commandText;  // empty: the provider's stored SQL
     std::vector<Value> params;
     std::int32_t packetRecords = -1;  // -1: all rows
+    bool operator==(const GetRecordsRequest&) const = default;
 };
 
 struct ExecuteRequest {
     std::string provider;
     std::string commandText;
     std::vector<Value> params;
+    bool operator==(const ExecuteRequest&) const = default;
 };
 
 struct BatchRequest {
     std::string provider;
     std::vector<std::string> statements;
+    bool operator==(const BatchRequest&) const = default;
 };
 
 struct BatchResult {
     std::int32_t failedIndex = -1;  // -1: all ran and were committed
     std::string message;
     std::vector<std::int64_t> rowsAffected;
+    bool operator==(const BatchResult&) const = default;
 };
 
 struct CallRequest {
     std::string method;
     std::vector<Value> args;
+    bool operator==(const CallRequest&) const = default;
 };
 
 struct CallResult {
     Value result;
     std::vector<Value> args;  // every argument as the method left it (by-reference ones changed)
+    bool operator==(const CallResult&) const = default;
 };
 
 struct FetchBlobsRequest {
@@ -150,6 +158,7 @@ struct FetchBlobsRequest {
     std::string commandText;
     std::vector<ColumnMeta> columns;     // as the packet had them
     std::vector<Value> row;              // the row as read (null in its deferred columns)
+    bool operator==(const FetchBlobsRequest&) const = default;
 };
 
 }  // namespace qz::wire

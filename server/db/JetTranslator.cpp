@@ -35,3 +35,33 @@ std::shared_ptr<const Translation> translateJet(std::string_view jetSql, const T
 }
 
 }  // namespace qz::db
+
+namespace qz::db {
+
+namespace {
+
+std::string firstTableOf(const FromItem& f) {
+    switch (f.kind) {
+    case FromItem::Kind::Table: return f.table;
+    case FromItem::Kind::Join: return firstTableOf(*f.left);
+    case FromItem::Kind::Subquery:
+        if (f.select && !f.select->cores.empty() && !f.select->cores[0].from.empty())
+            return firstTableOf(*f.select->cores[0].from[0]);
+        return {};
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string firstTableAfterFrom(std::string_view jetSql) {
+    try {
+        auto st = parseJet(jetSql);
+        if (!st->select || st->select->cores.empty() || st->select->cores[0].from.empty()) return {};
+        return firstTableOf(*st->select->cores[0].from[0]);
+    } catch (const TranslateError&) {
+        return {};
+    }
+}
+
+}  // namespace qz::db

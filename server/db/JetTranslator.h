@@ -23,3 +23,12 @@ struct Translation {
 std::shared_ptr<const Translation> translateJet(std::string_view jetSql, const TableLookup& lookup);
 
 }  // namespace qz::db
+
+namespace qz::db {
+
+// The table named first after FROM in a select (parentheses, aliases and the alias-join form
+// skipped; inside a derived table its own first table); empty when there is none or the text
+// does not parse.
+std::string firstTableAfterFrom(std::string_view jetSql);
+
+}  // namespace qz::db

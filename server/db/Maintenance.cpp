@@ -2,6 +2,8 @@
 // VACUUM INTO on a connection of its own, then swaps the files by renaming.
 #include "server/db/Maintenance.h"
 
+#include "server/db/SqlFunctions.h"
+
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -52,57 +54,30 @@ void removeIfPresent(const fs::path& p) {
     fs::remove(p, ec);
 }
 
-std::string singleText(sqlite3* handle, const char* sql, std::string& error) {
-    sqlite3_stmt* stmt = nullptr;
-    std::string out;
-    if (sqlite3_prepare_v2(handle, sql, -1, &stmt, nullptr) != SQLITE_OK) {
-        error = sqlite3_errmsg(handle);
-        return out;
-    }
-    int rc = sqlite3_step(stmt);
-    if (rc == SQLITE_ROW) {
-        if (const unsigned char* t = sqlite3_column_text(stmt, 0)) out = reinterpret_cast<const char*>(t);
-    } else if (rc != SQLITE_DONE) {
-        error = sqlite3_errmsg(handle);
-    }
-    sqlite3_finalize(stmt);
-    return out;
-}
-
-// Copies the database at source into target with VACUUM INTO and gives the copy the source's
-// journal mode (VACUUM INTO writes a rollback-journal file). The source connection is read-write
-// so that closing it, as the last connection, folds a leftover write-ahead log into the file.
+// Copies the database at source into target with VACUUM INTO (the copy is in rollback-journal
+// mode until a Database opens it). The connection carries our functions and collation, which
+// the schema's indexes need, and is read-write so that closing it, as the last connection, folds
+// a leftover write-ahead log into the file.
 void vacuumInto(const fs::path& source, const fs::path& target) {
     sqlite3* handle = nullptr;
     int rc = sqlite3_open_v2(source.c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr);
     std::string error;
-    std::string journalMode;
     if (rc != SQLITE_OK) {
         error = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
     } else {
         sqlite3_busy_timeout(handle, 5000);
-        journalMode = singleText(handle, "pragma journal_mode", error);
+        registerJetFunctions(handle);
         sqlite3_stmt* stmt = nullptr;
-        if (error.empty()) {
-            if (sqlite3_prepare_v2(handle, "VACUUM INTO ?1", -1, &stmt, nullptr) != SQLITE_OK) {
-                error = sqlite3_errmsg(handle);
-            } else {
-                std::string targetText = target.string();
-                sqlite3_bind_text(stmt, 1, targetText.c_str(), static_cast<int>(targetText.size()), SQLITE_TRANSIENT);
-                if (sqlite3_step(stmt) != SQLITE_DONE) error = sqlite3_errmsg(handle);
-            }
+        if (sqlite3_prepare_v2(handle, "VACUUM INTO ?1", -1, &stmt, nullptr) != SQLITE_OK) {
+            error = sqlite3_errmsg(handle);
+        } else {
+            std::string targetText = target.string();
+            sqlite3_bind_text(stmt, 1, targetText.c_str(), static_cast<int>(targetText.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(stmt) != SQLITE_DONE) error = sqlite3_errmsg(handle);
         }
         sqlite3_finalize(stmt);
     }
     if (sqlite3_close(handle) != SQLITE_OK && error.empty()) error = "cannot close " + source.string();
-    if (error.empty() && journalMode == "wal") {
-        sqlite3* copy = nullptr;
-        if (sqlite3_open_v2(target.c_str(), &copy, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            error = copy ? sqlite3_errmsg(copy) : "cannot open " + target.string();
-        else
-            singleText(copy, "pragma journal_mode=wal", error);
-        sqlite3_close(copy);
-    }
     if (!error.empty()) throw DbError("compacting " + source.string() + ": " + error);
 }
 

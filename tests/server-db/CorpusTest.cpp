@@ -316,7 +316,7 @@ std::string caseName(const ::testing::TestParamInfo<Entry>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Jet, Corpus, ::testing::ValuesIn(allEntries()), caseName);
 
-// The corpus itself: every entry named uniquely, every file present, the fixture not empty.
+// The corpus itself: a fixture, and entries that each have SQL and a name of their own.
 TEST(CorpusFiles, EntriesAreNamedUniquelyAndHaveSql) {
     const std::vector<Entry> fixture = parseCorpusFile(corpusDir() / kFixture);
     EXPECT_FALSE(fixture.empty());

@@ -188,6 +188,20 @@ TEST(Compaction, FailureLeavesTheFileAndRemovesTemporaryFiles) {
     EXPECT_FALSE(fs::exists(dir.path() / "QzData.$$$"));
 }
 
+TEST(Compaction, RefusesADatabaseOpenElsewhere) {
+    TempDir dir;
+    const fs::path file = dir.path() / "QzData.mdb";
+    qz::db::Database db(file.string(), true);
+    fillBallast(db, 10);
+
+    EXPECT_THROW(qz::db::CompactAccessDatabase(file.string(), ""), qz::db::DbError);
+
+    EXPECT_FALSE(fs::exists(dir.path() / "db1.mdb"));
+    EXPECT_FALSE(fs::exists(dir.path() / "QzData.$$$"));
+    db.execute("insert into Ballast(ID) values(10)");
+    EXPECT_EQ(db.query("select count(*) from Ballast").rows.at(0).at(0).asInteger(), 11);
+}
+
 TEST_F(MaintenanceTest, ResultTextWritesEachKindPlainly) {
     qz::db::Database db(file.string(), true);
     db.executeNative(kAllKindsTable);

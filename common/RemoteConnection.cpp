@@ -1,0 +1,207 @@
+// Client connection: connect with a timeout, Hello, then one request and its reply at a time.
+#include "common/RemoteConnection.h"
+
+#include "common/SocketIo.h"
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+
+#include <memory>
+
+namespace qz::wire {
+
+namespace {
+
+constexpr std::size_t kReceiveChunk = 64 * 1024;
+
+struct AddrInfoDeleter {
+    void operator()(addrinfo* a) const { ::freeaddrinfo(a); }
+};
+
+// Connects one address within the time left; the socket is blocking again on success.
+int connectWithin(const addrinfo& a, std::chrono::steady_clock::time_point deadline, int& error) {
+    const int fd = ::socket(a.ai_family, a.ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a.ai_protocol);
+    if (fd < 0) {
+        error = errno;
+        return -1;
+    }
+    int rc = ::connect(fd, a.ai_addr, a.ai_addrlen);
+    if (rc < 0 && errno == EINPROGRESS) {
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                                    std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                error = ETIMEDOUT;
+                ::close(fd);
+                return -1;
+            }
+            pollfd p{fd, POLLOUT, 0};
+            rc = ::poll(&p, 1, static_cast<int>(left.count()));
+            if (rc < 0 && errno == EINTR) continue;
+            if (rc < 0) {
+                error = errno;
+                ::close(fd);
+                return -1;
+            }
+            if (rc == 0) continue;  // the deadline is checked above
+            int soError = 0;
+            socklen_t len = sizeof soError;
+            if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len) < 0) soError = errno;
+            rc = soError == 0 ? 0 : -1;
+            errno = soError;
+            break;
+        }
+    }
+    if (rc < 0) {
+        error = errno;
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return fd;
+}
+
+}  // namespace
+
+RemoteConnection::~RemoteConnection() { close(); }
+
+std::string RemoteConnection::where() const { return host_ + ":" + std::to_string(port_); }
+
+void RemoteConnection::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    reader_ = FrameReader();
+}
+
+void RemoteConnection::broken(const std::string& why) {
+    close();
+    throw RemoteError("connection to " + where() + " lost: " + why);
+}
+
+void RemoteConnection::connectSocket() {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    const int rc = ::getaddrinfo(host_.c_str(), std::to_string(port_).c_str(), &hints, &found);
+    if (rc != 0) throw RemoteError("cannot resolve " + host_ + ": " + ::gai_strerror(rc));
+    const std::unique_ptr<addrinfo, AddrInfoDeleter> addresses(found);
+
+    const auto deadline = std::chrono::steady_clock::now() + connectTimeout_;
+    int error = 0;
+    for (const addrinfo* a = addresses.get(); a; a = a->ai_next) {
+        fd_ = connectWithin(*a, deadline, error);
+        if (fd_ >= 0) return;
+    }
+    throw RemoteError("cannot connect to " + where() + ": " + socketio::errnoText(error));
+}
+
+void RemoteConnection::open() {
+    if (connected()) return;
+    reader_ = FrameReader();
+    connectSocket();
+    try {
+        roundTrip(MessageType::Hello, encode(HelloRequest{serverName_}), MessageType::Ok);
+    } catch (...) {
+        close();  // the server closes after refusing a ProgID
+        throw;
+    }
+}
+
+Frame RemoteConnection::receiveFrame() {
+    char chunk[kReceiveChunk];
+    for (;;) {
+        try {
+            if (auto frame = reader_.pop()) return std::move(*frame);
+        } catch (const WireError& e) {
+            broken(e.what());
+        }
+        const ssize_t n = socketio::receiveSome(fd_, chunk, sizeof chunk);
+        if (n == 0) broken("connection closed by the server");
+        if (n < 0) broken(socketio::errnoText(errno));
+        reader_.feed(chunk, static_cast<std::size_t>(n));
+    }
+}
+
+Frame RemoteConnection::roundTrip(MessageType type, const std::string& body, MessageType replyType) {
+    if (!connected()) throw RemoteError("not connected to " + where());
+    const std::uint32_t id = nextRequestId_++;
+    std::string frame;
+    try {
+        frame = encodeFrame(type, id, body);
+    } catch (const WireError& e) {
+        throw RemoteError(e.what());  // nothing was sent; the connection stays usable
+    }
+    if (!socketio::sendAll(fd_, frame)) broken(socketio::errnoText(errno));
+
+    Frame reply = receiveFrame();
+    if (reply.requestId != id) broken("reply to request " + std::to_string(reply.requestId) + " instead of " +
+                                      std::to_string(id));
+    if (reply.type == MessageType::Error) {
+        ErrorReply error;
+        try {
+            error = decode<ErrorReply>(reply.body);
+        } catch (const WireError& e) {
+            broken(e.what());
+        }
+        throw RemoteError(error.message);
+    }
+    if (reply.type != replyType)
+        broken("unexpected reply of type " + std::to_string(static_cast<int>(reply.type)));
+    return reply;
+}
+
+template <class Reply, class Request>
+Reply RemoteConnection::request(MessageType type, const Request& body, MessageType replyType) {
+    std::string encoded;
+    try {
+        encoded = encode(body);
+    } catch (const WireError& e) {
+        throw RemoteError(e.what());
+    }
+    const Frame reply = roundTrip(type, encoded, replyType);
+    try {
+        return decode<Reply>(reply.body);
+    } catch (const WireError& e) {
+        broken(e.what());
+    }
+}
+
+DataPacket RemoteConnection::getRecords(const GetRecordsRequest& r) {
+    return request<DataPacket>(MessageType::GetRecords, r, MessageType::DataPacket);
+}
+
+DataPacket RemoteConnection::fetchNext(std::uint32_t cursorId, std::int32_t count) {
+    return request<DataPacket>(MessageType::FetchNext, FetchNextRequest{cursorId, count}, MessageType::DataPacket);
+}
+
+void RemoteConnection::closeCursor(std::uint32_t cursorId) {
+    roundTrip(MessageType::CloseCursor, encode(CloseCursorRequest{cursorId}), MessageType::Ok);
+}
+
+std::int64_t RemoteConnection::execute(const ExecuteRequest& r) {
+    return request<RowsAffectedReply>(MessageType::Execute, r, MessageType::RowsAffected).rows;
+}
+
+ApplyResult RemoteConnection::applyUpdates(const ApplyRequest& r) {
+    return request<ApplyResult>(MessageType::ApplyUpdates, r, MessageType::ApplyResult);
+}
+
+CallResult RemoteConnection::call(const std::string& method, std::vector<Value> args) {
+    return request<CallResult>(MessageType::Call, CallRequest{method, std::move(args)}, MessageType::CallResult);
+}
+
+BatchResult RemoteConnection::executeBatch(const BatchRequest& r) {
+    return request<BatchResult>(MessageType::ExecuteBatch, r, MessageType::BatchResult);
+}
+
+std::vector<Value> RemoteConnection::fetchBlobs(const FetchBlobsRequest& r) {
+    return request<BlobValuesReply>(MessageType::FetchBlobs, r, MessageType::BlobValues).values;
+}
+
+}  // namespace qz::wire

@@ -1,0 +1,94 @@
+// The server object of one client connection: its account-set database (opened after
+// ConnectAct, at the first request), the account list, its providers, its open cursors, the
+// login that gates everything but the account list and the login itself, and its remote methods.
+// TDatas and TDatasBb differ in their providers and methods only.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "server/ProviderCatalog.h"
+#include "server/ProviderEngine.h"
+#include "server/ServerContext.h"
+#include "server/ServerObject.h"
+#include "server/db/Database.h"
+
+namespace qz::server {
+
+class DataModule : public ServerObject {
+public:
+    DataModule(ServerContext& context, std::span<const ProviderDef> providers, PeerInfo peer);
+    ~DataModule() override;
+
+    wire::DataPacket getRecords(const wire::GetRecordsRequest& request) override;
+    wire::DataPacket fetchNext(std::uint32_t cursorId, std::int32_t count) override;
+    void closeCursor(std::uint32_t cursorId) override;
+    std::int64_t execute(const wire::ExecuteRequest& request) override;
+    wire::ApplyResult applyUpdates(const wire::ApplyRequest& request) override;
+    wire::CallResult call(const wire::CallRequest& request) override;
+    wire::BatchResult executeBatch(const wire::BatchRequest& request) override;
+    std::vector<Value> fetchBlobs(const wire::FetchBlobsRequest& request) override;
+
+    bool loggedIn() const { return userId_ > 0; }
+    const std::string& userCode() const { return userCode_; }
+
+protected:
+    using Method = std::function<Value(std::vector<Value>& args)>;
+    // A remote method by name (compared ignoring case); `beforeLogin` lets it run before a login.
+    void addMethod(std::string name, bool beforeLogin, Method method);
+
+    db::Database& accountSet();    // Cn: opened at the first use after ConnectAct
+    db::Database& accountList();   // conAccounts
+    void closeAccountSet();
+    bool hasAccountSet() const { return !dbFile_.empty(); }
+    const std::filesystem::path& dbFile() const { return dbFile_; }
+    void requireLogin() const;
+    bool isAdministrator() const;
+
+    // Runs a statement of this object's own through the command log and its guard.
+    std::int64_t run(db::Database& db, const std::string& sql, const std::vector<Value>& params = {});
+    db::ResultSet select(db::Database& db, const std::string& sql, const std::vector<Value>& params = {});
+
+    ServerContext& context_;
+
+private:
+    struct OpenCursor;
+    struct ViewKey;
+
+    const ProviderDef& provider(const std::string& name) const;
+    db::Database& databaseOf(const ProviderDef& def);
+    const std::vector<std::string>& persistentFields(const ProviderDef& def);
+    ProviderView viewFor(const ProviderDef& def, const std::string& sql);
+    wire::DataPacket readPacket(OpenCursor& cursor, std::int32_t count);
+    std::string sqlFor(const ProviderDef& def, const std::string& commandText) const;
+    bool applyLog(db::Database& db, const wire::ChangeLog& log, std::uint32_t logIndex, wire::ApplyResult& result,
+                  std::int32_t maxErrors);
+
+    void methodConnectAct(std::vector<Value>& args, Value& result);
+    Value login(const std::string& code, const std::string& password);
+
+    std::span<const ProviderDef> providers_;
+    PeerInfo peer_;
+    std::filesystem::path dbFile_;
+    std::unique_ptr<db::Database> cn_;
+    std::unique_ptr<db::Database> accounts_;
+    std::map<std::uint32_t, std::unique_ptr<OpenCursor>> cursors_;
+    std::uint32_t nextCursor_ = 1;
+    std::map<std::string, std::vector<std::string>> persistent_;  // by provider name, lower case
+    std::map<std::string, std::string> filters_;                   // SetFilter, by query name
+    struct MethodEntry {
+        bool beforeLogin;
+        Method fn;
+    };
+    std::map<std::string, MethodEntry> methods_;  // lower-case names
+    int userId_ = 0;
+    std::string userCode_;
+    int failedLogins_ = 0;
+};
+
+}  // namespace qz::server

@@ -1,0 +1,176 @@
+#include "server/Dms.h"
+
+#include <ctime>
+
+#include "common/IniFile.h"
+#include "common/PasswordHash.h"
+#include "common/SqlScript.h"
+#include "server/db/JetLexer.h"
+#include "server/db/Maintenance.h"
+
+namespace qz::server {
+
+namespace {
+
+std::string arg(const std::vector<Value>& args, std::size_t i) { return i < args.size() ? args[i].asText() : std::string(); }
+
+std::string quoted(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'') out += '\'';
+        out += c;
+    }
+    return out + "'";
+}
+
+// The dump's scratch dataset, its selects passing through the command log.
+class LoggedScriptDataset : public db::DatabaseScriptDataset {
+public:
+    LoggedScriptDataset(db::Database& db, CommandLog& log) : DatabaseScriptDataset(db), log_(log) {}
+    void reopen(const std::string& sql) override {
+        log_.check(sql);
+        DatabaseScriptDataset::reopen(sql);
+    }
+
+private:
+    CommandLog& log_;
+};
+
+}  // namespace
+
+std::string PadDigitRuns(const std::string& text, std::size_t width) {
+    std::string out, run;
+    auto flush = [&] {
+        if (run.empty()) return;
+        if (run.size() > width) run = run.substr(run.size() - width);
+        out += std::string(width - run.size(), '0') + run;
+        run.clear();
+    };
+    for (char c : text) {
+        if (c >= '0' && c <= '9') run += c;
+        else {
+            flush();
+            out += c;
+        }
+    }
+    flush();
+    return out;
+}
+
+TDatas::TDatas(ServerContext& context, PeerInfo peer) : DataModule(context, datasProviders(), std::move(peer)) {
+    addMethod("GetAccounts", true, [this](std::vector<Value>&) { return getAccounts(); });
+    addMethod("GetTableNames", false, [this](std::vector<Value>&) { return getTableNames(); });
+    addMethod("CompactDatabase", false, [this](std::vector<Value>&) { return compactDatabase(); });
+    addMethod("BackupData", false, [this](std::vector<Value>&) { return backupData(); });
+    addMethod("GetMaxBillNo", false, [this](std::vector<Value>& args) {
+        return getMaxBillNo(arg(args, 0), arg(args, 1), args.size() > 2 ? arg(args, 2) : arg(args, 0));
+    });
+    addMethod("SetPassword", false, [this](std::vector<Value>& args) {
+        return setPassword(arg(args, 0), arg(args, 1), arg(args, 2));
+    });
+}
+
+Value TDatas::getAccounts() {
+    try {
+        auto rs = accountList().query("select * from Act_QZSys");
+        return Value(rs.rows.empty() ? -1 : 0);
+    } catch (const std::exception&) {
+        return Value(-1);
+    }
+}
+
+Value TDatas::getTableNames() {
+    std::vector<std::string> names;
+    db::GetDbTableNames(accountSet(), names);
+    std::string out;
+    for (const auto& n : names) out += (out.empty() ? "" : "|") + n;
+    return Value(out);
+}
+
+Value TDatas::compactDatabase() {
+    if (!hasAccountSet()) throw db::DbError("没有连接帐套数据库，不能压缩");
+    const auto file = dbFile();
+    closeAccountSet();
+    std::string failure;
+    bool alone = context_.exclusively(file, 0, [&] {
+        try {
+            db::CompactAccessDatabase(file.string(), context_.settings().databasePassword);
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+    });
+    if (!alone) throw db::DbError("帐套正被其他用户使用，不能压缩数据库");
+    if (!failure.empty()) throw db::DbError(failure);
+    return Value(1);
+}
+
+Value TDatas::backupData() {
+    namespace fs = std::filesystem;
+    const ServerSettings& s = context_.settings();
+    IniFile ini(s.backInfoIni().string());
+    fs::path dir = ini.readString("Back", "Dir", s.defaultBackupDir().string());
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (!fs::is_directory(dir)) {
+        dir = s.defaultBackupDir();
+        fs::create_directories(dir, ec);
+        ini.writeString("Back", "Dir", dir.string());
+    }
+    std::vector<std::string> tables, lines;
+    db::Database& db = accountSet();
+    db::GetDbTableNames(db, tables);
+    LoggedScriptDataset dataset(db, context_.log());
+    for (const auto& t : tables) DumpTableAsSql(dataset, t, lines);
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &tm);
+    try {
+        SaveScript(lines, (dir / (std::string(stamp) + "_备份数据.txt")).string());
+    } catch (const std::exception& e) {
+        context_.log().note(std::string("BackupData: ") + e.what());
+        return Value(0);
+    }
+    return Value(1);
+}
+
+Value TDatas::getMaxBillNo(const std::string& prefix, const std::string& dateText, const std::string& counter) {
+    if (dateText.size() < 7) throw db::DbError("单号日期无效: " + dateText);
+    const std::string yyyymm = dateText.substr(0, 4) + dateText.substr(5, 2);
+    const std::string head = prefix + yyyymm;
+    const std::string key = counter + yyyymm;
+    db::Database& db = accountSet();
+    // Read and advance in one write transaction: two connections never draw one number.
+    db::Transaction tx(db);
+    auto rs = select(db, "Select MaxNo from MaxBillNo where TableName=" + quoted(key));
+    std::string number;
+    if (rs.rows.empty()) {
+        number = "0001";
+        run(db, "INSERT into MaxBillNo(TableName,MaxNo) VALUES (" + quoted(key) + ",2)");
+    } else {
+        std::int64_t n = rs.rows[0][0].asInteger();
+        if (n == 0) n = 1;
+        number = PadDigitRuns(std::to_string(n), 4);
+        run(db, "update MaxBillNo set MaxNo = " + std::to_string(n + 1) + " where TableName = " + quoted(key));
+    }
+    tx.commit();
+    return Value(head + number);
+}
+
+Value TDatas::setPassword(const std::string& code, const std::string& oldPassword, const std::string& newPassword) {
+    const bool own = db::identEquals(code, userCode());
+    if (!own && !isAdministrator()) throw db::DbError("只有系统管理员可以设置其他用户的密码");
+    db::Database& db = accountSet();
+    auto rs = db.query("select uPassword from AppUser where uCode = ?", {Value(code)});
+    if (rs.rows.size() != 1) return Value(-1);
+    // One's own password needs the old one; the administrator sets another user's without it.
+    if (own && !verifyPassword(oldPassword, rs.rows[0][0].asText())) return Value(0);
+    context_.log().note("update AppUser set uPassword = (hidden) where uCode = " + quoted(code));
+    db.execute("update AppUser set uPassword = ? where uCode = ?", {Value(hashPassword(newPassword)), Value(code)});
+    return Value(1);
+}
+
+TDatasBb::TDatasBb(ServerContext& context, PeerInfo peer) : DataModule(context, datasBbProviders(), std::move(peer)) {}
+
+}  // namespace qz::server

@@ -1,0 +1,32 @@
+// TDatas, the object of "XeuS.datas": every provider of the account set and the account list,
+// and the remote methods of the clients.
+#pragma once
+
+#include "server/DataModule.h"
+
+namespace qz::server {
+
+class TDatas : public DataModule {
+public:
+    TDatas(ServerContext& context, PeerInfo peer);
+
+private:
+    Value getAccounts();
+    Value getTableNames();
+    Value compactDatabase();
+    Value backupData();
+    Value getMaxBillNo(const std::string& prefix, const std::string& dateText, const std::string& counter);
+    Value setPassword(const std::string& code, const std::string& oldPassword, const std::string& newPassword);
+};
+
+// TDatasBb, the object of "XeuS.DatasBb": the report providers over its own connection's account
+// set (after ConnectAct and a login on that connection).
+class TDatasBb : public DataModule {
+public:
+    TDatasBb(ServerContext& context, PeerInfo peer);
+};
+
+// "0012" padded: every run of digits left-padded with zeros to width, or cut to its last digits.
+std::string PadDigitRuns(const std::string& text, std::size_t width);
+
+}  // namespace qz::server

@@ -1,0 +1,43 @@
+// The server side of the transport: listens on a TCP port and gives each connection its own thread
+// and its own server object, created from the ProgID of the connection's Hello. Requests of one
+// connection are served one at a time, in order; connections run in parallel. A frame that is
+// malformed, oversized or cut short closes its own connection, with the reason in the log.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "server/ServerObject.h"
+
+namespace qz::server {
+
+class TransportServer {
+public:
+    // The factory is called on the connection threads, so it must be thread-safe; the log is
+    // called by one thread at a time.
+    TransportServer(ObjectFactory factory, TransportLog log);
+    ~TransportServer();  // stop()
+    TransportServer(const TransportServer&) = delete;
+    TransportServer& operator=(const TransportServer&) = delete;
+
+    // Binds and starts accepting. An empty address listens on every interface; port 0 takes any
+    // free port (see port()). False, with the reason logged, when the address cannot be bound or
+    // the server is already listening.
+    bool listen(const std::string& address, std::uint16_t port);
+    std::uint16_t port() const;  // the bound port; 0 when not listening
+
+    // Closes the listener and every connection, waits for a running call to finish and for the
+    // connection threads to end; their objects are destroyed. The server can listen again after.
+    void stop();
+
+    // Connections whose thread has not finished yet.
+    std::size_t connectionCount() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace qz::server

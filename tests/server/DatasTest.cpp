@@ -1,0 +1,295 @@
+// The server objects over the transport: the login gate, the provider rules, applying change
+// logs, the command log, the remote methods and the document-number counter.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include "ServerFixture.h"
+#include "common/CodePage.h"
+
+namespace qz::server::testing {
+namespace {
+
+using wire::ChangeLog;
+using wire::ChangeRow;
+using wire::FieldValue;
+using wire::UpdateKind;
+
+class DatasTest : public ServerFixture {};
+
+std::string errorOf(const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return {};
+}
+
+TEST_F(DatasTest, LoginGatesEverythingButTheAccountListAndTheUserList) {
+    auto c = connect();
+    EXPECT_EQ(open(*c, "dspAccounts").rows.size(), 0u);  // readable before ConnectAct and login
+    EXPECT_EQ(c->call("ConnectAct", {Value(0), Value("001"), Value(""), Value(""), Value("")}).result.asInteger(), 0);
+
+    auto users = open(*c, "pAppUser");
+    ASSERT_EQ(users.rows.size(), 1u);
+    EXPECT_EQ(columnIndex(users, "uPassword"), -1) << "passwords never leave the server";
+    EXPECT_NE(columnIndex(users, "uCode"), -1);
+
+    for (auto fn : std::vector<std::function<void()>>{
+             [&] { open(*c, "pKh"); },
+             [&] { open(*c, "pAppUser", "select * from KH"); },
+             [&] { exec(*c, "delete from KH"); },
+             [&] { c->call("GetTableNames", {}); },
+         })
+        EXPECT_NE(errorOf(fn).find("请先登录"), std::string::npos);
+
+    // An unknown user and a wrong password answer alike.
+    EXPECT_EQ(c->call("Login", {Value("nobody"), Value("")}).result.asInteger(), 0);
+    EXPECT_EQ(c->call("Login", {Value("SYS"), Value("wrong")}).result.asInteger(), 0);
+    EXPECT_GT(c->call("Login", {Value("sys"), Value("")}).result.asInteger(), 0);
+    EXPECT_EQ(open(*c, "pKh").rows.size(), 1u);  // the walk-in customer
+
+    // Changing one's own password needs the old one; the new one then logs in.
+    EXPECT_EQ(c->call("SetPassword", {Value("SYS"), Value("bad"), Value("s3cret")}).result.asInteger(), 0);
+    EXPECT_EQ(c->call("SetPassword", {Value("SYS"), Value(""), Value("s3cret")}).result.asInteger(), 1);
+    auto other = connect();
+    other->call("ConnectAct", {Value(0), Value("001"), Value(""), Value(""), Value("")});
+    EXPECT_EQ(other->call("Login", {Value("SYS"), Value("")}).result.asInteger(), 0);
+    EXPECT_GT(other->call("Login", {Value("SYS"), Value("s3cret")}).result.asInteger(), 0);
+}
+
+TEST_F(DatasTest, ConnectActAcceptsOnlyPlainAccountNumbers) {
+    auto c = connect();
+    for (const char* bad : {"..", "../001", "001/../..", "", "a b"})
+        EXPECT_EQ(c->call("ConnectAct", {Value(0), Value(bad), Value(""), Value(""), Value("")}).result.asInteger(), -1)
+            << bad;
+    // A set without a database is accepted here and fails at the first request.
+    EXPECT_EQ(c->call("ConnectAct", {Value(0), Value("999"), Value(""), Value(""), Value("")}).result.asInteger(), 0);
+    EXPECT_FALSE(errorOf([&] { c->call("Login", {Value("SYS"), Value("")}); }).empty());
+}
+
+TEST_F(DatasTest, ProvidersWriteTheirTableByTheKeyAlone) {
+    auto c = login();
+    exec(*c, "insert into GYS(ID,BH,MC) values (1,'G1','甲')");
+    exec(*c, "insert into CGSHZB(ID,DJBH,RQ,GYSID,CKID,JE) values (7,'CS2024010007',#2024-01-05#,1,1,10)");
+    auto p = open(*c, "pCgshzb");
+    ASSERT_EQ(p.rows.size(), 1u);
+    const int id = columnIndex(p, "ID"), je = columnIndex(p, "JE"), mc = columnIndex(p, "aGYSMC");
+    ASSERT_GE(id, 0);
+    ASSERT_GE(mc, 0);
+    EXPECT_EQ(p.columns[std::size_t(id)].flags, wire::pfInUpdate | wire::pfInWhere);
+    EXPECT_EQ(p.columns[std::size_t(je)].flags, wire::pfInUpdate);
+    EXPECT_EQ(p.columns[std::size_t(mc)].flags, 0);
+
+    // The row changed meanwhile except its key: located by ID alone, the change applies.
+    exec(*c, "update CGSHZB set BZ='changed elsewhere' where ID=7");
+    ChangeLog log{"pCgshzb", "", p.columns, {}};
+    ChangeRow row{UpdateKind::Modify, {}, std::vector<FieldValue>(p.columns.size())};
+    for (const auto& v : p.rows[0]) row.oldValues.emplace_back(v);
+    row.newValues[std::size_t(je)] = Value(99.5);
+    row.newValues[std::size_t(mc)] = Value("never written");
+    log.rows.push_back(row);
+    auto result = c->applyUpdates({{log}, 0});
+    EXPECT_TRUE(result.committed);
+    EXPECT_EQ(result.errorCount, 0);
+    auto after = open(*c, "pTmp", "select JE, BZ from CGSHZB where ID=7");
+    EXPECT_EQ(after.rows[0][0].asFloat(), 99.5);
+    EXPECT_EQ(after.rows[0][1].asText(), "changed elsewhere");
+    EXPECT_NE(app_->context().log().text().find("update CGSHZB set JE = ? where ID = ?"), std::string::npos);
+}
+
+TEST_F(DatasTest, ClientTextDecidesTheTableAndMustKeepPersistentFields) {
+    auto c = login();
+    exec(*c, "insert into CGTH(RECID,ZBID,HH,HPID,SL) values ('r1',1,1,1,5)");
+    // pCgsh over a text whose first table is CGTH writes CGTH.
+    auto p = open(*c, "pCgsh", "select M.*, 0 as DDID, '' as SHDH, '' as QGDH, '' as aBH, '' as aPM, '' as aDW, '' as aGG, 0 as HPHSFSID, '' as TypeName from CGTH M");
+    ASSERT_EQ(p.rows.size(), 1u);
+    const int sl = columnIndex(p, "SL");
+    ChangeRow row{UpdateKind::Modify, {}, std::vector<FieldValue>(p.columns.size())};
+    for (const auto& v : p.rows[0]) row.oldValues.emplace_back(v);
+    row.newValues[std::size_t(sl)] = Value(8);
+    ChangeLog log{"pCgsh", "select M.*, 0 as DDID, '' as SHDH, '' as QGDH, '' as aBH, '' as aPM, '' as aDW, '' as aGG, 0 as HPHSFSID, '' as TypeName from CGTH M",
+                  p.columns, {row}};
+    EXPECT_TRUE(c->applyUpdates({{log}, 0}).committed);
+    EXPECT_EQ(open(*c, "pTmp", "select SL from CGTH").rows[0][0].asFloat(), 8);
+
+    // A client text that lacks a persistent field fails naming it.
+    EXPECT_NE(errorOf([&] { open(*c, "pCgsh", "select RECID from CGSH"); }).find("not found"), std::string::npos);
+    // Provider names ignore case.
+    EXPECT_NO_THROW(open(*c, "pRS_ZJ"));
+    EXPECT_NE(errorOf([&] { open(*c, "pNoSuch"); }).find("pNoSuch"), std::string::npos);
+}
+
+TEST_F(DatasTest, ErrorLimitDecidesWhatIsCommitted) {
+    auto c = login();
+    auto p = open(*c, "pKh", "", 0);
+    const int id = columnIndex(p, "ID"), bh = columnIndex(p, "BH"), mc = columnIndex(p, "MC");
+    auto insert = [&](int key) {
+        ChangeRow r{UpdateKind::Insert, {}, std::vector<FieldValue>(p.columns.size())};
+        r.newValues[std::size_t(id)] = Value(key);
+        r.newValues[std::size_t(bh)] = Value("K" + std::to_string(key));
+        r.newValues[std::size_t(mc)] = Value("客户" + std::to_string(key));
+        return r;
+    };
+    // Row 2 collides with the walk-in customer's key 1.
+    ChangeLog log{"pKh", "", p.columns, {insert(10), insert(1), insert(11)}};
+
+    auto strict = c->applyUpdates({{log}, 0});
+    EXPECT_FALSE(strict.committed);
+    ASSERT_EQ(strict.errors.size(), 1u);
+    EXPECT_EQ(strict.errors[0].row, 1u);
+    EXPECT_EQ(open(*c, "pTmp", "select count(*) as n from KH").rows[0][0].asInteger(), 1);
+
+    auto lenient = c->applyUpdates({{log}, -1});
+    EXPECT_TRUE(lenient.committed);
+    ASSERT_EQ(lenient.errors.size(), 1u);
+    ASSERT_FALSE(lenient.errors[0].currentValues.empty());
+    EXPECT_EQ(lenient.errors[0].currentValues[std::size_t(mc)]->asText(), "散客");
+    EXPECT_EQ(open(*c, "pTmp", "select count(*) as n from KH").rows[0][0].asInteger(), 3);
+
+    // A row that no longer matches is an error of that row; AppLog has no key to locate by.
+    ChangeRow gone{UpdateKind::Delete, std::vector<FieldValue>(p.columns.size()), {}};
+    gone.oldValues[std::size_t(id)] = Value(404);
+    auto missing = c->applyUpdates({{ChangeLog{"pKh", "", p.columns, {gone}}}, 0});
+    ASSERT_EQ(missing.errors.size(), 1u);
+    EXPECT_NE(missing.errors[0].message.find("not found"), std::string::npos);
+
+    exec(*c, "insert into AppLog(RQ,uName,SJ) values (#2024-01-01#,'a','b')");
+    auto logRows = open(*c, "pAppLog");
+    ChangeRow edit{UpdateKind::Modify, {}, std::vector<FieldValue>(logRows.columns.size())};
+    for (const auto& v : logRows.rows[0]) edit.oldValues.emplace_back(v);
+    edit.newValues[std::size_t(columnIndex(logRows, "uName"))] = Value("x");
+    auto keyless = c->applyUpdates({{ChangeLog{"pAppLog", "", logRows.columns, {edit}}}, 0});
+    ASSERT_EQ(keyless.errors.size(), 1u);
+    EXPECT_NE(keyless.errors[0].message.find("No key"), std::string::npos);
+}
+
+TEST_F(DatasTest, CommandLogGuardsAndKeepsWholeLines) {
+    auto c = login();
+    CommandLog& log = app_->context().log();
+    EXPECT_NE(errorOf([&] { exec(*c, "update KH where ID=1"); }).find("Not Execute"), std::string::npos);
+    EXPECT_EQ(log.text().rfind("Not Execute: update KH where ID=1", 0), 0u);
+    EXPECT_EQ(exec(*c, "UpDaTe KH sEt BZ='x' where ID=1"), 1);
+    // "SET" inside a value lets a statement pass the guard (SQLite then judges it).
+    EXPECT_EQ(errorOf([&] { exec(*c, "update KH where BZ='SETTLE'"); }).find("Not Execute"), std::string::npos);
+
+    // Several connections at once: every line stays whole, the log stays at its limit.
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            auto own = login();
+            for (int i = 0; i < 40; ++i)
+                open(*own, "pTmp", "select " + std::to_string(t) + " as thread_" + std::to_string(t) + ", " +
+                                       std::to_string(i) + " as n from CK");
+        });
+    for (auto& th : threads) th.join();
+    const std::string text = log.text();
+    EXPECT_LE(text.size(), 3 * CommandLog::kMaxChars);
+    std::size_t start = 0, whole = 0;
+    while (true) {
+        std::size_t end = text.find("\r\n\r\n", start);
+        if (end == std::string::npos) break;
+        std::string line = text.substr(start, end - start);
+        if (line.rfind("select ", 0) == 0) {
+            EXPECT_NE(line.find(" from CK"), std::string::npos) << line;
+            ++whole;
+        }
+        start = end + 4;
+    }
+    EXPECT_GT(whole, 50u);
+}
+
+TEST_F(DatasTest, BillNumbersAreDistinctUnderConcurrency) {
+    constexpr int kThreads = 6, kEach = 15;
+    std::vector<std::vector<std::string>> drawn(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            auto c = login();
+            for (int i = 0; i < kEach; ++i)
+                drawn[std::size_t(t)].push_back(
+                    c->call("GetMaxBillNo", {Value("CS"), Value("2024-03-15"), Value("CS")}).result.asText());
+        });
+    for (auto& th : threads) th.join();
+    std::set<std::string> all;
+    for (const auto& d : drawn) all.insert(d.begin(), d.end());
+    EXPECT_EQ(all.size(), std::size_t(kThreads * kEach));
+    EXPECT_EQ(*all.begin(), "CS2024030001");
+    EXPECT_EQ(*all.rbegin(), "CS202403" + std::string(kThreads * kEach < 100 ? "00" : "0") + std::to_string(kThreads * kEach));
+    auto c = login();
+    EXPECT_EQ(open(*c, "pTmp", "select MaxNo from MaxBillNo where TableName='CS202403'").rows[0][0].asInteger(),
+              kThreads * kEach + 1);
+}
+
+TEST_F(DatasTest, MaintenanceMethods) {
+    auto c = login();
+    EXPECT_EQ(c->call("GetServerDate", {}).result.asText().size(), 10u);
+    EXPECT_EQ(c->call("GetServerDateTime", {}).result.asText().size(), 19u);
+    exec(*c, "create table rpt_Static_Month(keyid char(20))");
+    const std::string names = c->call("GetTableNames", {}).result.asText();
+    EXPECT_NE(("|" + names + "|").find("|HP|"), std::string::npos);
+    EXPECT_EQ(names.find("rpt_"), std::string::npos);
+    EXPECT_EQ(c->call("GetAccounts", {}).result.asInteger(), -1);  // the list holds no set yet
+
+    // Another connection on the same set: no compaction.
+    auto other = login();
+    EXPECT_NE(errorOf([&] { c->call("CompactDatabase", {Value(""), Value("")}); }).find("不能压缩"), std::string::npos);
+    other.reset();
+    // The other connection's end is seen once its thread has finished.
+    for (int i = 0; i < 200 && app_->connectionCount() > 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(c->call("CompactDatabase", {Value(""), Value("")}).result.asInteger(), 1);
+    EXPECT_EQ(open(*c, "pKh").rows.size(), 1u);  // opens again
+
+    exec(*c, "update KH set BZ='O''Brien' where ID=1");
+    EXPECT_EQ(c->call("BackupData", {Value("")}).result.asInteger(), 1);
+    std::filesystem::path file;
+    for (const auto& e : std::filesystem::directory_iterator(root_ / "backup")) file = e.path();
+    ASSERT_FALSE(file.empty());
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const std::string text = gbkToUtf8(bytes);
+    EXPECT_NE(text.find("delete from KH\r\n"), std::string::npos);
+    EXPECT_NE(text.find("'O''Brien'"), std::string::npos);
+    EXPECT_NE(text.find("散客"), std::string::npos);
+}
+
+TEST_F(DatasTest, PacketsAndDeferredBlobs) {
+    auto c = login();
+    for (int i = 2; i <= 5; ++i) exec(*c, "insert into KH(ID,BH,MC,BZ) values (" + std::to_string(i) + ",'k','m','note')");
+    auto first = open(*c, "pKh", "", 2);
+    EXPECT_EQ(first.rows.size(), 2u);
+    EXPECT_FALSE(first.eof);
+    auto second = c->fetchNext(first.cursorId, 2);
+    auto third = c->fetchNext(first.cursorId, 2);
+    EXPECT_EQ(second.rows.size() + third.rows.size(), 3u);
+    EXPECT_TRUE(third.eof);
+
+    auto none = open(*c, "pTmp", "select ID, RQ, JE, ZT from CGDDZB where 1=2");
+    ASSERT_EQ(none.columns.size(), 4u);
+    EXPECT_EQ(none.columns[1].kind, FieldKind::Date);
+    EXPECT_EQ(none.columns[3].kind, FieldKind::Boolean);
+
+    exec(*c, "insert into Hp_Pict(ID,YGID,Ext,pict) values (1,1,'.png',X'00FF10')");
+    auto pict = open(*c, "pHp_Pict");
+    const int blob = columnIndex(pict, "pict");
+    ASSERT_GE(blob, 0);
+    EXPECT_TRUE(pict.blobsDeferred);
+    EXPECT_TRUE(pict.rows[0][std::size_t(blob)].isNull());
+    auto values = c->fetchBlobs({"pHp_Pict", "", pict.columns, pict.rows[0]});
+    EXPECT_EQ(values[std::size_t(blob)].blob().bytes, std::string("\x00\xFF\x10", 3));
+}
+
+TEST_F(DatasTest, ReportObjectReadsOnlyItsOwnLoggedInSet) {
+    auto bb = connect("XeuS.DatasBb");
+    EXPECT_NE(errorOf([&] { open(*bb, "pKhXsHz", "select * from KH"); }).find("请先登录"), std::string::npos);
+    auto logged = login("XeuS.DatasBb");
+    EXPECT_EQ(open(*logged, "pKhXsHz", "select MC from KH").rows.size(), 1u);
+    EXPECT_NE(errorOf([&] { connect("XeuS.Nothing"); }).find("ProgID"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qz::server::testing

@@ -1,0 +1,90 @@
+// A server in process on a free port with a temporary data folder holding account set "001".
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "common/RemoteConnection.h"
+#include "server/ServerApp.h"
+
+namespace qz::server::testing {
+
+class ServerFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = std::filesystem::temp_directory_path() /
+                ("qzserver-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(root_);
+        std::filesystem::create_directories(root_);
+        ServerOptions o;
+        o.serverDir = root_;
+        o.dataDir = root_ / "data";
+        o.listen = "127.0.0.1";
+        o.port = 0;
+        o.loginFailureDelayMs = 0;
+        app_ = std::make_unique<ServerApp>(o);
+        app_->prepareDataDir();
+        std::filesystem::create_directories(o.dataDir / "001");
+        std::filesystem::copy_file(o.dataDir / "QzData.mdb", o.dataDir / "001" / "QzData.mdb");
+        ASSERT_TRUE(app_->start());
+    }
+
+    void TearDown() override {
+        app_.reset();
+        std::filesystem::remove_all(root_);
+    }
+
+    std::unique_ptr<wire::RemoteConnection> connect(const std::string& progId = "XeuS.datas") {
+        auto c = std::make_unique<wire::RemoteConnection>();
+        c->setHost("127.0.0.1");
+        c->setPort(app_->port());
+        c->setServerName(progId);
+        c->open();
+        return c;
+    }
+
+    // Connected to "001" and logged in as SYS.
+    std::unique_ptr<wire::RemoteConnection> login(const std::string& progId = "XeuS.datas") {
+        auto c = connect(progId);
+        EXPECT_EQ(c->call("ConnectAct", {Value(0), Value("001"), Value(""), Value(""), Value("")}).result.asInteger(), 0);
+        EXPECT_GT(c->call("Login", {Value("sys"), Value("")}).result.asInteger(), 0);
+        return c;
+    }
+
+    static wire::DataPacket open(wire::RemoteConnection& c, const std::string& provider, const std::string& sql = "",
+                                 int packet = -1) {
+        wire::GetRecordsRequest r;
+        r.provider = provider;
+        r.commandText = sql;
+        r.packetRecords = packet;
+        return c.getRecords(r);
+    }
+
+    static std::int64_t exec(wire::RemoteConnection& c, const std::string& sql, const std::string& provider = "pTmp") {
+        wire::ExecuteRequest r;
+        r.provider = provider;
+        r.commandText = sql;
+        return c.execute(r);
+    }
+
+    std::filesystem::path root_;
+    std::unique_ptr<ServerApp> app_;
+};
+
+// The index of a column of a packet, ignoring case; -1 when absent.
+inline int columnIndex(const wire::DataPacket& p, const std::string& name) {
+    for (std::size_t i = 0; i < p.columns.size(); ++i) {
+        const auto& n = p.columns[i].name;
+        if (n.size() == name.size() && std::equal(n.begin(), n.end(), name.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+            }))
+            return int(i);
+    }
+    return -1;
+}
+
+}  // namespace qz::server::testing
