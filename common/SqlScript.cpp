@@ -26,11 +26,21 @@ std::string_view trimControl(std::string_view s) {
     return s.substr(b, e - b);
 }
 
+// A text literal. Line breaks are written as Chr(13) and Chr(10) joined with "+", so that every
+// statement of a script stays on one line.
 std::string sqlQuoted(std::string_view s) {
     std::string out;
     out.reserve(s.size() + 2);
     out += '\'';
-    for (char c : s) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c == '\r' || c == '\n') {
+            out += '\'';
+            for (; i < s.size() && (s[i] == '\r' || s[i] == '\n'); ++i) out += s[i] == '\r' ? " + Chr(13)" : " + Chr(10)";
+            --i;
+            out += " + '";
+            continue;
+        }
         if (c == '\'') out += '\'';
         out += c;
     }

@@ -337,6 +337,7 @@ void JetResolver::resolveExpr(ExprPtr& ep, const Scope& scope, SelectCore* alias
                  n == "ltrim" || n == "rtrim")
             e.type = typeOf(FieldKind::String, argType(0).size);
         else if (n == "format" || n == "cstr" || n == "str") e.type = typeOf(FieldKind::String, 255);
+        else if (n == "chr") e.type = typeOf(FieldKind::String, 1);
         else if (n == "now") e.type = typeOf(FieldKind::DateTime);
         else if (n == "date" || n == "cdate" || n == "datevalue") e.type = typeOf(FieldKind::Date);
         else if (n == "cbool") e.type = typeOf(FieldKind::Boolean);

@@ -262,6 +262,7 @@ public:
             return "instr(" + args(e) + ")";
         }
         if (n == "abs") { arity(e, 1, 1); return "abs(" + args(e) + ")"; }
+        if (n == "chr") { arity(e, 1, 1); return "char(" + args(e) + ")"; }
         if (n == "format") { arity(e, 1, 2); return "jet_format(" + args(e) + (e.args.size() == 1 ? ",''" : "") + ")"; }
         if (n == "val") { arity(e, 1, 1); return "jet_val(" + args(e) + ")"; }
         if (n == "cstr" || n == "str") { arity(e, 1, 1); return "jet_cstr(" + args(e) + ")"; }

@@ -96,7 +96,7 @@ TEST(SqlScript, ValueLiteralsByKind) {
         {FieldKind::Date, qz::Value(qz::DateTime{jan31}), 0, "'2024-01-31'"},
         {FieldKind::DateTime, qz::Value(qz::DateTime{jan31At10}), 0, "'2024-01-31 10:05:09'"},
         {FieldKind::DateTime, qz::Value("2024/1/31"), 0, "'2024-01-31'"},
-        {FieldKind::Memo, qz::Value("  line 1\r\nline 2  "), 0, "'  line 1\r\nline 2  '"},
+        {FieldKind::Memo, qz::Value("  line 1\r\nline 2  "), 0, "'  line 1' + Chr(13) + Chr(10) + 'line 2  '"},
         {FieldKind::Memo, qz::Value(), 0, "Null"},
         {FieldKind::Blob, qz::Value(qz::Blob{std::string("\x0A\x1B\x00\xFF", 4)}), 0, "X'0A1B00FF'"},
         {FieldKind::Blob, qz::Value(qz::Blob{}), 0, "X''"},

@@ -130,6 +130,11 @@ TEST_F(MaintenanceTest, DumpRunBackRestoresTheRows) {
     qz::db::DatabaseScriptDataset ds(db);
     qz::DumpTableAsSql(ds, "KH", list);
     ASSERT_EQ(list.size(), 3u);
+    // A memo's line breaks stay inside one script line, so the script can be read line by line.
+    for (const auto& line : list) {
+        const std::string body = line.ends_with("\r\n") ? line.substr(0, line.size() - 2) : line;
+        EXPECT_EQ(body.find_first_of("\r\n"), std::string::npos) << body;
+    }
 
     db.execute("update KH set MC = 'changed', BZ = null, PIC = null");
     db.execute("insert into KH(ID, MC) values(3, 'extra')");

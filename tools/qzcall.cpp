@@ -1,0 +1,110 @@
+// qzcall: a client of the transport for tests and benchmarks.
+//
+//   qzcall --host H --port P [--progid ID] [--account NO] [--user CODE --password PW] ACTION...
+//
+// --account NO calls ConnectAct (type 0) first; --user then logs in. Actions run in order on one
+// connection:
+//   --accounts                    the rows of dspAccounts
+//   --open PROVIDER [--sql TEXT]  the rows of a provider (its stored SQL, or TEXT)
+//   --exec PROVIDER TEXT          executes TEXT and prints "OK n"
+//   --call METHOD [ARG ...]       calls a remote method and prints its result
+// Rows print as jetsql prints them. An error prints "ERROR: message" on standard error and ends
+// the run with exit code 1; usage errors exit with 2.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "common/RemoteConnection.h"
+#include "server/db/ResultText.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: qzcall --host H --port P [--progid ID] [--account NO] [--user CODE --password PW] ACTION...\n"
+    "  actions: --accounts | --open PROVIDER [--sql TEXT] | --exec PROVIDER TEXT | --call METHOD [ARG ...]\n";
+
+int usage(const std::string& problem) {
+    std::cerr << "qzcall: " << problem << "\n" << kUsage;
+    return 2;
+}
+
+std::string packetText(const qz::wire::DataPacket& p) {
+    qz::db::ResultSet rs;
+    for (const auto& c : p.columns) rs.columns.push_back({c.name, c.kind, c.size, {}, {}});
+    rs.rows = p.rows;
+    return qz::db::formatResultSet(rs);
+}
+
+bool isOption(const std::string& a) { return a.rfind("--", 0) == 0; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    qz::wire::RemoteConnection c;
+    std::string account, user, password;
+    bool haveUser = false;
+    std::size_t i = 0;
+    auto value = [&](const std::string& opt) -> std::string {
+        if (i + 1 >= args.size()) throw std::invalid_argument(opt + " needs a value");
+        return args[++i];
+    };
+    try {
+        for (; i < args.size(); ++i) {
+            const std::string& a = args[i];
+            if (a == "--host") c.setHost(value(a));
+            else if (a == "--port") c.setPort(static_cast<std::uint16_t>(std::stoi(value(a))));
+            else if (a == "--progid") c.setServerName(value(a));
+            else if (a == "--account") account = value(a);
+            else if (a == "--user") { user = value(a); haveUser = true; }
+            else if (a == "--password") password = value(a);
+            else break;
+        }
+    } catch (const std::exception& e) {
+        return usage(e.what());
+    }
+    if (i >= args.size()) return usage("no action");
+
+    try {
+        c.open();
+        if (!account.empty()) {
+            auto r = c.call("ConnectAct", {qz::Value(0), qz::Value(account), qz::Value(""), qz::Value(""), qz::Value("")});
+            if (r.result.asInteger() != 0) throw std::runtime_error("ConnectAct refused account set " + account);
+        }
+        if (haveUser && c.call("Login", {qz::Value(user), qz::Value(password)}).result.asInteger() <= 0)
+            throw std::runtime_error("login failed for " + user);
+        for (; i < args.size(); ++i) {
+            const std::string& a = args[i];
+            if (a == "--accounts") {
+                std::cout << packetText(c.getRecords({"dspAccounts", "", {}, -1}));
+            } else if (a == "--open") {
+                if (i + 1 >= args.size()) return usage("--open needs a provider");
+                qz::wire::GetRecordsRequest r{args[++i], "", {}, -1};
+                if (i + 1 < args.size() && args[i + 1] == "--sql") {
+                    if (i + 2 >= args.size()) return usage("--sql needs a text");
+                    r.commandText = args[i + 2];
+                    i += 2;
+                }
+                std::cout << packetText(c.getRecords(r));
+            } else if (a == "--exec") {
+                if (i + 2 >= args.size()) return usage("--exec needs a provider and a text");
+                qz::wire::ExecuteRequest r{args[i + 1], args[i + 2], {}};
+                i += 2;
+                std::cout << qz::db::formatChangeCount(c.execute(r));
+            } else if (a == "--call") {
+                if (i + 1 >= args.size()) return usage("--call needs a method");
+                std::string method = args[++i];
+                std::vector<qz::Value> callArgs;
+                while (i + 1 < args.size() && !isOption(args[i + 1])) callArgs.emplace_back(args[++i]);
+                auto r = c.call(method, callArgs);
+                std::cout << (r.result.isNull() ? std::string("NULL") : r.result.asText()) << "\n";
+            } else {
+                return usage("unknown action " + a);
+            }
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "ERROR: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
