@@ -151,7 +151,8 @@ Value TDatas::getMaxBillNo(const std::string& prefix, const std::string& dateTex
     } else {
         std::int64_t n = rs.rows[0][0].asInteger();
         if (n == 0) n = 1;
-        number = PadDigitRuns(std::to_string(n), 4);
+        // Past 9,999 the number keeps all its digits: cut to four it would repeat an earlier one.
+        number = n < 10000 ? PadDigitRuns(std::to_string(n), 4) : std::to_string(n);
         run(db, "update MaxBillNo set MaxNo = " + std::to_string(n + 1) + " where TableName = " + quoted(key));
     }
     tx.commit();

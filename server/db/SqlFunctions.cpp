@@ -10,7 +10,7 @@
 #include "common/CodePage.h"
 #include "common/DateTime.h"
 #include "common/NumberText.h"
-#include "server/db/JetFormat.h"
+#include "common/NumberFormat.h"
 
 namespace qz::db {
 
@@ -103,12 +103,12 @@ void format(sqlite3_context* ctx, int, sqlite3_value** argv) {
     switch (sqlite3_value_type(argv[0])) {
     case SQLITE_NULL: sqlite3_result_null(ctx); return;
     case SQLITE_INTEGER:
-    case SQLITE_FLOAT: resultText(ctx, jetFormatNumber(sqlite3_value_double(argv[0]), f)); return;
+    case SQLITE_FLOAT: resultText(ctx, formatFloat(sqlite3_value_double(argv[0]), f)); return;
     default: {
         std::string_view t = textOf(argv[0]);
-        if (auto v = textToFloat(t)) { resultText(ctx, jetFormatNumber(*v, f)); return; }
+        if (auto v = textToFloat(t)) { resultText(ctx, formatFloat(*v, f)); return; }
         if (auto d = parseDateText(t)) {
-            resultText(ctx, f.empty() ? canonicalDateText(*d) : jetFormatDate(*d, f));
+            resultText(ctx, f.empty() ? canonicalDateText(*d) : formatDateTime(*d, f));
             return;
         }
         resultText(ctx, std::string(t));

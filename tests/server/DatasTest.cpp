@@ -9,6 +9,7 @@
 
 #include "ServerFixture.h"
 #include "common/CodePage.h"
+#include "server/Dms.h"
 
 namespace qz::server::testing {
 namespace {
@@ -289,6 +290,31 @@ TEST_F(DatasTest, ReportObjectReadsOnlyItsOwnLoggedInSet) {
     auto logged = login("XeuS.DatasBb");
     EXPECT_EQ(open(*logged, "pKhXsHz", "select MC from KH").rows.size(), 1u);
     EXPECT_NE(errorOf([&] { connect("XeuS.Nothing"); }).find("ProgID"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qz::server::testing
+
+namespace qz::server::testing {
+namespace {
+
+TEST(PadDigitRunsTest, PadsAndCutsEveryRun) {
+    struct Case {
+        const char* text;
+        std::size_t width;
+        const char* expected;
+    } cases[] = {{"7", 4, "0007"}, {"12345", 4, "2345"}, {"CS7-12", 3, "CS007-012"}, {"abc", 4, "abc"}, {"", 4, ""}};
+    for (const auto& c : cases) EXPECT_EQ(PadDigitRuns(c.text, c.width), c.expected) << c.text;
+}
+
+TEST_F(DatasTest, BillNumbersPastTheFourDigitsKeepAllDigits) {
+    auto c = login();
+    exec(*c, "insert into MaxBillNo(TableName,MaxNo) values ('XS202401',9999)");
+    auto draw = [&] { return c->call("GetMaxBillNo", {Value("XS"), Value("2024-01-20"), Value("XS")}).result.asText(); };
+    EXPECT_EQ(draw(), "XS2024019999");
+    EXPECT_EQ(draw(), "XS20240110000");
+    exec(*c, "update MaxBillNo set MaxNo=0 where TableName='XS202401'");
+    EXPECT_EQ(draw(), "XS2024010001");
 }
 
 }  // namespace

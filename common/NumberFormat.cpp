@@ -1,4 +1,4 @@
-#include "server/db/JetFormat.h"
+#include "common/NumberFormat.h"
 
 #include <charconv>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include "common/DateTime.h"
 
-namespace qz::db {
+namespace qz {
 
 std::pair<std::string, std::string> roundedDecimal(double value, int decimals) {
     // Shortest round-trip text, then decimal rounding: 2.675 rounds to 2.68 as its text says.
@@ -96,7 +96,7 @@ std::string formatSection(double value, const std::string& f) {
 
 }  // namespace
 
-std::string jetFormatNumber(double value, std::string_view format) {
+std::string formatFloat(double value, std::string_view format) {
     if (format.empty()) {
         char buf[64];
         auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
@@ -113,11 +113,12 @@ std::string jetFormatNumber(double value, std::string_view format) {
     return s;
 }
 
-std::string jetFormatDate(double serial, std::string_view f) {
+std::string formatDateTime(double serial, std::string_view f) {
     CivilDateTime c = civilFromSerial(serial);
     std::string out;
     char buf[8];
     auto two = [&](int v) { std::snprintf(buf, sizeof buf, "%02d", v); return std::string(buf); };
+    bool afterHour = false;
     for (std::size_t i = 0; i < f.size();) {
         auto run = [&](char ch) {
             std::size_t j = i;
@@ -128,12 +129,16 @@ std::string jetFormatDate(double serial, std::string_view f) {
         char lc = (ch >= 'A' && ch <= 'Z') ? char(ch + 32) : ch;
         std::size_t n = (lc >= 'a' && lc <= 'z') ? run(lc) : 1;
         if (lc == 'y') out += n >= 3 ? std::to_string(c.year) : two(c.year % 100);
+        else if (lc == 'm' && afterHour) out += n >= 2 ? two(c.minute) : std::to_string(c.minute);
         else if (lc == 'm') out += n >= 2 ? two(c.month) : std::to_string(c.month);
         else if (lc == 'd') out += n >= 2 ? two(c.day) : std::to_string(c.day);
         else if (lc == 'h') out += n >= 2 ? two(c.hour) : std::to_string(c.hour);
         else if (lc == 'n') out += n >= 2 ? two(c.minute) : std::to_string(c.minute);
         else if (lc == 's') out += n >= 2 ? two(c.second) : std::to_string(c.second);
         else out.append(f.substr(i, n));
+        // "m" right after an hour (past any separators) means minutes, as the platform reads it.
+        if (lc == 'h') afterHour = true;
+        else if (lc >= 'a' && lc <= 'z') afterHour = false;
         i += n;
     }
     return out;
@@ -159,4 +164,4 @@ double jetVal(std::string_view text) {
     return v;
 }
 
-}  // namespace qz::db
+}  // namespace qz

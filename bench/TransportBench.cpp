@@ -1,0 +1,376 @@
+// Cost of the transport against in-process reads, on a server running in this process on a free
+// port with a temporary data folder holding account set "001":
+//   1. 100,000 rows of a ten-column table in packets of 2,000, against Database::openCursor;
+//   2. latency of one 10,000-row packet;
+//   3. 50 connections applying 200 inserted rows each, all at once;
+//   4. resident memory of an idle connection (logged in, one small read done).
+// Prints medians and a table of the figures at the end.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <latch>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+#include "common/RemoteConnection.h"
+#include "server/ServerApp.h"
+#include "server/db/Database.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using qz::Value;
+namespace wire = qz::wire;
+
+constexpr int kRows = 100'000;
+constexpr int kPacket = 2'000;
+constexpr int kBigPacket = 10'000;
+constexpr int kReadRepetitions = 7;
+constexpr int kPacketRepetitions = 30;
+constexpr int kWriters = 50;
+constexpr int kRowsPerWriter = 200;
+constexpr int kIdleConnections = 200;
+
+constexpr const char* kColumns =
+    "(ID integer primary key, Code varchar(20), Name varchar(50), Qty double, Price currency, Amount currency, "
+    "RQ datetime, WarehouseID integer, Flag smallint, Note varchar(100))";
+
+double msSince(Clock::time_point begin) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+}
+
+double percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    std::size_t i = std::size_t(std::ceil(p * double(v.size())));
+    return v[std::min(v.size() - 1, i == 0 ? 0 : i - 1)];
+}
+
+double median(const std::vector<double>& v) { return percentile(v, 0.5); }
+
+long residentKb() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    return -1;
+}
+
+// A checksum over the values, so that both read paths look at every field.
+double fold(const std::vector<Value>& row) {
+    double s = 0;
+    for (const auto& v : row) {
+        switch (v.type()) {
+        case Value::Type::Integer: s += double(v.asInteger()); break;
+        case Value::Type::Float: s += v.asFloat(); break;
+        case Value::Type::Text: s += double(v.text().size()); break;
+        case Value::Type::DateTime: s += v.dateTime().serial; break;
+        default: break;
+        }
+    }
+    return s;
+}
+
+struct Read {
+    std::size_t rows = 0;
+    double sum = 0;
+};
+
+class Bench {
+public:
+    Bench() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "qzbench-transport.XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
+        root_ = pattern;
+        qz::server::ServerOptions o;
+        o.serverDir = root_;
+        o.dataDir = root_ / "data";
+        o.listen = "127.0.0.1";
+        o.port = 0;
+        o.loginFailureDelayMs = 0;
+        app_ = std::make_unique<qz::server::ServerApp>(o);
+        app_->prepareDataDir();
+        std::filesystem::create_directories(o.dataDir / "001");
+        file_ = o.dataDir / "001" / "QzData.mdb";
+        std::filesystem::copy_file(o.dataDir / "QzData.mdb", file_);
+        if (!app_->start()) throw std::runtime_error("the server could not listen");
+    }
+    ~Bench() {
+        app_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+
+    const std::filesystem::path& file() const { return file_; }
+
+    std::unique_ptr<wire::RemoteConnection> login() {
+        auto c = std::make_unique<wire::RemoteConnection>();
+        c->setHost("127.0.0.1");
+        c->setPort(app_->port());
+        c->open();
+        if (c->call("ConnectAct", {Value(0), Value("001"), Value(""), Value(""), Value("")}).result.asInteger() != 0)
+            throw std::runtime_error("ConnectAct failed");
+        if (c->call("Login", {Value("sys"), Value("")}).result.asInteger() <= 0)
+            throw std::runtime_error("Login failed");
+        return c;
+    }
+
+private:
+    std::filesystem::path root_, file_;
+    std::unique_ptr<qz::server::ServerApp> app_;
+};
+
+wire::GetRecordsRequest tmpRequest(const std::string& sql, int packet) {
+    wire::GetRecordsRequest r;
+    r.provider = "pTmp";
+    r.commandText = sql;
+    r.packetRecords = packet;
+    return r;
+}
+
+std::int64_t exec(wire::RemoteConnection& c, const std::string& sql) {
+    wire::ExecuteRequest r;
+    r.provider = "pTmp";
+    r.commandText = sql;
+    return c.execute(r);
+}
+
+// Fills BenchRows natively: codes, names and notes of varying length, two years of dates.
+void fillRows(qz::db::Database& db) {
+    db.executeNative(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(kRows) + ") "
+        "INSERT INTO BenchRows(ID, Code, Name, Qty, Price, Amount, RQ, WarehouseID, Flag, Note) "
+        "SELECT i, printf('HP%07d', i), 'Goods item number ' || i, (i % 50) + 1, ((i * 37) % 9900 + 100) / 100.0, "
+        "((i % 50) + 1) * (((i * 37) % 9900 + 100) / 100.0), date('2023-01-01', '+' || (i % 730) || ' days'), "
+        "i % 5 + 1, CASE WHEN i % 3 = 0 THEN -1 ELSE 1 END, "
+        "CASE WHEN i % 4 = 0 THEN NULL ELSE substr('delivered to the north warehouse by the morning truck', 1, 10 + i % 40) END "
+        "FROM n");
+}
+
+Read readInProcess(qz::db::Database& db) {
+    Read r;
+    auto cursor = db.openCursor("select * from BenchRows");
+    qz::db::Row row;
+    while (cursor->next(row)) {
+        ++r.rows;
+        r.sum += fold(row);
+    }
+    return r;
+}
+
+Read readThroughTransport(wire::RemoteConnection& c) {
+    Read r;
+    wire::DataPacket p = c.getRecords(tmpRequest("select * from BenchRows", kPacket));
+    for (;;) {
+        r.rows += p.rows.size();
+        for (const auto& row : p.rows) r.sum += fold(row);
+        if (p.eof) break;
+        p = c.fetchNext(p.cursorId, kPacket);
+    }
+    return r;
+}
+
+template <class F>
+std::vector<double> timeRuns(int n, F run) {
+    run();  // warm-up: translation, page cache
+    std::vector<double> ms;
+    for (int i = 0; i < n; ++i) {
+        auto begin = Clock::now();
+        run();
+        ms.push_back(msSince(begin));
+    }
+    return ms;
+}
+
+struct Figures {
+    double transportMs = 0, inProcessMs = 0;
+    double packetMedianMs = 0, packetP90Ms = 0;
+    std::size_t packetBytes = 0;
+    double applyTotalMs = 0, applySlowestMs = 0, applyMedianMs = 0;
+    std::string applyCheck;
+    long rssBeforeKb = 0, rssAfterKb = 0;
+};
+
+void idleMemory(Bench& b, Figures& f) {
+    {
+        auto warm = b.login();  // one-time costs of the first connection
+        warm->getRecords(tmpRequest("select * from BenchRows where ID = 1", -1));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    f.rssBeforeKb = residentKb();
+    std::vector<std::unique_ptr<wire::RemoteConnection>> idle;
+    for (int i = 0; i < kIdleConnections; ++i) {
+        auto c = b.login();
+        auto p = c->getRecords(tmpRequest("select * from BenchRows where ID = " + std::to_string(i + 1), -1));
+        if (p.rows.size() != 1) throw std::runtime_error("the small read found no row");
+        idle.push_back(std::move(c));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    f.rssAfterKb = residentKb();
+    idle.clear();
+}
+
+void bulkRead(Bench& b, qz::db::Database& local, Figures& f) {
+    auto c = b.login();
+    Read viaLocal, viaWire;
+    auto localMs = timeRuns(kReadRepetitions, [&] { viaLocal = readInProcess(local); });
+    auto wireMs = timeRuns(kReadRepetitions, [&] { viaWire = readThroughTransport(*c); });
+    if (viaLocal.rows != std::size_t(kRows) || viaWire.rows != viaLocal.rows ||
+        std::fabs(viaLocal.sum - viaWire.sum) > 1e-6 * std::fabs(viaLocal.sum))
+        std::printf("WARNING: the two reads disagree (%zu rows, %zu rows)\n", viaLocal.rows, viaWire.rows);
+    f.inProcessMs = median(localMs);
+    f.transportMs = median(wireMs);
+    std::printf("read %d rows: in process %.1f ms, transport %.1f ms (medians of %d)\n", kRows, f.inProcessMs,
+                f.transportMs, kReadRepetitions);
+}
+
+void packetLatency(Bench& b, Figures& f) {
+    auto c = b.login();
+    std::vector<double> ms;
+    auto once = [&](bool timed) {
+        auto begin = Clock::now();
+        wire::DataPacket p = c->getRecords(tmpRequest("select * from BenchRows", kBigPacket));
+        if (timed) ms.push_back(msSince(begin));
+        if (p.rows.size() != std::size_t(kBigPacket)) throw std::runtime_error("short packet");
+        if (!f.packetBytes) f.packetBytes = wire::encode(p).size();
+        if (!p.eof) c->closeCursor(p.cursorId);
+    };
+    once(false);
+    for (int i = 0; i < kPacketRepetitions; ++i) once(true);
+    f.packetMedianMs = median(ms);
+    f.packetP90Ms = percentile(ms, 0.9);
+    std::printf("packet of %d rows: median %.2f ms, p90 %.2f ms\n", kBigPacket, f.packetMedianMs, f.packetP90Ms);
+}
+
+wire::ChangeRow insertRow(std::size_t width, const std::vector<int>& at, int id) {
+    const std::vector<Value> values = {
+        Value(id), Value("AP" + std::to_string(id)), Value("Applied item " + std::to_string(id)),
+        Value(double(id % 17 + 1)), Value(12.5), Value(12.5 * double(id % 17 + 1)),
+        Value(qz::DateTime{45292.0 + id % 365}), Value(id % 5 + 1), Value(1), Value("note " + std::to_string(id))};
+    wire::ChangeRow r{wire::UpdateKind::Insert, {}, std::vector<wire::FieldValue>(width)};
+    for (std::size_t i = 0; i < values.size(); ++i) r.newValues[std::size_t(at[i])].emplace(values[i]);
+    return r;
+}
+
+void concurrentApply(Bench& b, Figures& f) {
+    const std::string sql = "select * from BenchApply";
+    const char* names[] = {"ID", "Code", "Name", "Qty", "Price", "Amount", "RQ", "WarehouseID", "Flag", "Note"};
+
+    std::vector<std::unique_ptr<wire::RemoteConnection>> conns;
+    std::vector<wire::ApplyRequest> requests;
+    for (int w = 0; w < kWriters; ++w) {
+        auto c = b.login();
+        wire::DataPacket shape = c->getRecords(tmpRequest(sql, 0));
+        if (!shape.eof) c->closeCursor(shape.cursorId);
+        std::vector<int> at;
+        for (const char* n : names) {
+            auto it = std::find_if(shape.columns.begin(), shape.columns.end(),
+                                   [&](const wire::ColumnMeta& m) { return m.name == n; });
+            if (it == shape.columns.end()) throw std::runtime_error(std::string("no column ") + n);
+            at.push_back(int(it - shape.columns.begin()));
+        }
+        wire::ChangeLog log{"pTmp", sql, shape.columns, {}};
+        for (int i = 0; i < kRowsPerWriter; ++i)
+            log.rows.push_back(insertRow(shape.columns.size(), at, w * kRowsPerWriter + i + 1));
+        requests.push_back({{std::move(log)}, 0});
+        conns.push_back(std::move(c));
+    }
+
+    std::latch start(kWriters + 1);
+    std::vector<double> took(kWriters);
+    std::vector<std::string> failures(kWriters);
+    std::vector<std::thread> threads;
+    for (int w = 0; w < kWriters; ++w) {
+        threads.emplace_back([&, w] {
+            start.arrive_and_wait();
+            auto begin = Clock::now();
+            try {
+                wire::ApplyResult r = conns[std::size_t(w)]->applyUpdates(requests[std::size_t(w)]);
+                if (!r.committed || r.errorCount != 0)
+                    failures[std::size_t(w)] = r.errors.empty() ? "not committed" : r.errors.front().message;
+            } catch (const std::exception& e) {
+                failures[std::size_t(w)] = e.what();
+            }
+            took[std::size_t(w)] = msSince(begin);
+        });
+    }
+    auto begin = Clock::now();
+    start.arrive_and_wait();
+    for (auto& t : threads) t.join();
+    f.applyTotalMs = msSince(begin);
+    f.applySlowestMs = *std::max_element(took.begin(), took.end());
+    f.applyMedianMs = median(took);
+
+    int failed = 0;
+    for (const auto& m : failures)
+        if (!m.empty() && failed++ == 0) std::printf("apply failed: %s\n", m.c_str());
+
+    // Every row present, once.
+    auto p = conns.front()->getRecords(tmpRequest("select ID from BenchApply order by ID", -1));
+    std::set<std::int64_t> ids;
+    for (const auto& row : p.rows) ids.insert(row[0].asInteger());
+    const std::size_t expected = std::size_t(kWriters) * kRowsPerWriter;
+    bool complete = p.rows.size() == expected && ids.size() == expected;
+    for (std::int64_t id = 1; complete && id <= std::int64_t(expected); ++id) complete = ids.count(id) == 1;
+    f.applyCheck = complete && failed == 0
+                       ? "OK"
+                       : "MISMATCH: " + std::to_string(p.rows.size()) + " rows of " + std::to_string(expected) + ", " +
+                             std::to_string(failed) + " requests failed";
+    std::printf("apply %d x %d rows: %.1f ms, check %s\n", kWriters, kRowsPerWriter, f.applyTotalMs, f.applyCheck.c_str());
+}
+
+}  // namespace
+
+int main() {
+    try {
+        auto begin = Clock::now();
+        Bench b;
+        {
+            auto c = b.login();
+            exec(*c, std::string("create table BenchRows ") + kColumns);
+            exec(*c, std::string("create table BenchApply ") + kColumns);
+        }
+        qz::db::Database local(b.file().string());
+        fillRows(local);
+        std::printf("server up, %d rows filled in %.0f ms\n", kRows, msSince(begin));
+
+        Figures f;
+        idleMemory(b, f);  // first, while the heap is still small
+        bulkRead(b, local, f);
+        packetLatency(b, f);
+        concurrentApply(b, f);
+
+        const double applied = double(kWriters) * kRowsPerWriter;
+        std::printf("\n%-52s %12s\n", "figure", "value");
+        std::printf("%-52s %9.1f ms\n", "1. 100,000 rows via transport, packets of 2,000", f.transportMs);
+        std::printf("%-52s %9.1f ms\n", "   100,000 rows via Database::openCursor", f.inProcessMs);
+        std::printf("%-52s %9.2f x  (target <= 2)\n", "   ratio transport / in process", f.transportMs / f.inProcessMs);
+        std::printf("%-52s %9.2f ms\n", "2. one 10,000-row packet, median", f.packetMedianMs);
+        std::printf("%-52s %9.2f ms\n", "   one 10,000-row packet, p90", f.packetP90Ms);
+        std::printf("%-52s %9.1f KB\n", "   encoded packet size", double(f.packetBytes) / 1024.0);
+        std::printf("%-52s %9.1f ms\n", "3. 50 connections x 200 inserts, total", f.applyTotalMs);
+        std::printf("%-52s %9.0f rows/s\n", "   throughput", applied / (f.applyTotalMs / 1000.0));
+        std::printf("%-52s %9.1f ms\n", "   one apply request, median", f.applyMedianMs);
+        std::printf("%-52s %9.1f ms\n", "   one apply request, slowest", f.applySlowestMs);
+        std::printf("%-52s %12s\n", "   every row present", f.applyCheck.c_str());
+        std::printf("%-52s %9ld KB\n", "4. resident set before 200 idle connections", f.rssBeforeKb);
+        std::printf("%-52s %9ld KB\n", "   resident set with them", f.rssAfterKb);
+        std::printf("%-52s %9.1f KB\n", "   growth per connection (client and server side)",
+                    double(f.rssAfterKb - f.rssBeforeKb) / kIdleConnections);
+        std::printf("\ntotal run %.1f s\n", msSince(begin) / 1000.0);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_transport: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,217 @@
+// The client dataset: the rows of one provider of the server, fetched in packets on demand, with
+// fields, browse/edit/insert states, a change log applied through the server, reconcile of failed
+// rows, indexes, filters, bookmarks, aggregates and a local file. Every window reads and writes
+// data through it.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "client/core/Field.h"
+#include "common/Protocol.h"
+#include "common/Value.h"
+
+namespace qz::wire {
+class RemoteConnection;
+}
+
+namespace qz::client {
+
+class ClientDataSet;
+
+// Thrown by a before-event to stop the action silently.
+class Abort : public std::exception {
+public:
+    const char* what() const noexcept override { return "Operation aborted"; }
+};
+
+// A failure of the data layer, with the message the user is shown.
+class DataSetError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class DataSetState { Inactive, Browse, Edit, Insert };
+enum class UpdateStatus { Unmodified, Modified, Inserted, Deleted };
+enum class ReconcileAction { Skip, Abort, Merge, Correct, Cancel, Refresh };
+
+// One failed row of an apply, as the reconcile handler sees it. The handler reads the row's
+// values through the fields (value() new or current, oldValue(), newValue(), curValue()) while
+// the dataset is positioned on it; with Correct it sets the new values it wants through
+// Field::setValue before returning.
+struct ReconcileError {
+    QString message;
+    wire::UpdateKind kind = wire::UpdateKind::Modify;
+};
+
+// The event slots of a dataset form one copyable set: a window saves it, installs its own and
+// restores it when it closes.
+struct DataSetEvents {
+    using Notify = std::function<void(ClientDataSet&)>;
+    Notify beforeOpen, afterOpen, beforeClose, afterClose;
+    Notify beforeInsert, afterInsert, beforeEdit, afterEdit, beforePost, afterPost;
+    Notify beforeCancel, afterCancel, beforeDelete, afterDelete, beforeScroll, afterScroll;
+    Notify onNewRecord, onCalcFields;
+    std::function<void(ClientDataSet&, bool& accept)> onFilterRecord;
+    std::function<ReconcileAction(ClientDataSet&, const ReconcileError&)> onReconcileError;
+    // The field events, by field name.
+    struct FieldEvents {
+        QString field;
+        std::function<void(Field&, QString&, bool)> onGetText;
+        std::function<void(Field&, const QString&)> onSetText;
+        std::function<void(Field&)> onChange, onValidate;
+    };
+    std::vector<FieldEvents> fields;
+};
+
+struct LocateOptions {
+    bool caseInsensitive = false;
+    bool partialKey = false;
+};
+
+class ClientDataSet : public QObject {
+    Q_OBJECT
+public:
+    explicit ClientDataSet(QString name = {}, QObject* parent = nullptr);
+    ~ClientDataSet() override;
+
+    const QString& name() const { return name_; }
+
+    // Where the rows come from.
+    void setConnection(wire::RemoteConnection* connection) { connection_ = connection; }
+    wire::RemoteConnection* connection() const { return connection_; }
+    QString providerName;
+    QString commandText;  // empty: the provider's own SQL
+    std::vector<Value> params;
+    int packetRecords = -1;  // -1: all rows at once
+
+    // Fields: created from the packet's typed columns at open; fields added while closed are kept
+    // (calculated, lookup, or data fields that fix the order and properties).
+    int fieldCount() const;
+    Field* field(int index) const;
+    Field* findField(const QString& name) const;  // ignoring case; null when absent
+    Field& fieldByName(const QString& name) const; // raises "Field 'X' not found"
+    Field& addField(const QString& name, FieldKind kind, int size = 0, FieldClass fieldClass = FieldClass::Data);
+    void clearFields();  // closed only
+
+    // Opening and running statements.
+    void open();
+    void close();
+    bool active() const { return state_ != DataSetState::Inactive; }
+    void setActive(bool on) { on ? open() : close(); }
+    std::int64_t execute();  // runs commandText on the provider; answers the rows changed
+    void refresh();          // closes and opens again, keeping the position by key when it can
+    bool allFetched() const;
+    void fetchAll();
+
+    // Navigation (moving posts a pending edit first).
+    DataSetState state() const { return state_; }
+    void first();
+    void last();
+    void next();
+    void prior();
+    int moveBy(int distance);
+    bool bof() const { return bof_; }
+    bool eof() const { return eof_; }
+    bool isEmpty() const;
+    int recordCount();  // fetches the rest first; with a filter, the rows that pass
+    int recNo() const;  // 1-based; 0 when there is no current row
+    void setRecNo(int recNo);
+
+    // Editing.
+    void append();
+    void insert();
+    void edit();
+    void post();
+    void cancel();
+    void deleteRecord();
+    void checkBrowseMode();  // posts a pending edit or insert
+
+    // Bookmarks: stable while the row exists.
+    using Bookmark = std::uint64_t;
+    Bookmark bookmark() const;
+    void gotoBookmark(Bookmark b);
+    bool bookmarkValid(Bookmark b) const;
+
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return controlsDisabled_ > 0; }
+
+    // The change log.
+    int changeCount() const;
+    UpdateStatus updateStatus() const;
+    // Applies the change log through the server; answers the number of rows that failed. Failed
+    // rows go to onReconcileError; without a handler the call raises with the failures listed
+    // and the change log stays.
+    int applyUpdates(int maxErrors);
+    // Several datasets' change logs in one request and one server transaction, in this order.
+    static int applyUpdates(const std::vector<ClientDataSet*>& dataSets, int maxErrors);
+    void cancelUpdates();
+    void revertRecord();
+    void mergeChangeLog();
+    wire::ChangeLog changeLog() const;  // what applyUpdates sends
+
+    // Indexes and sorting.
+    void setIndexFieldNames(const QString& names);  // "A;B", ascending
+    QString indexFieldNames() const { return indexFieldNames_; }
+    void addIndex(const QString& name, const QString& fields, const QString& descFields = {},
+                  bool caseInsensitive = false);
+    void setIndexName(const QString& name);
+    QString indexName() const { return indexName_; }
+
+    // Filters: an expression in the platform's filter syntax and/or onFilterRecord.
+    void setFilter(const QString& expression);
+    QString filter() const { return filter_; }
+    void setFiltered(bool on);
+    bool filtered() const { return filtered_; }
+
+    bool locate(const QString& keyFields, const std::vector<Value>& values, LocateOptions options = {});
+    Value lookup(const QString& keyFields, const std::vector<Value>& values, const QString& resultField);
+
+    // Aggregates over the rows that pass the filter (for grid footers).
+    double sum(const QString& fieldName);
+    int count(const QString& fieldName);  // non-null values
+
+    // A local file with the rows and the change log, in our own format.
+    void saveToFile(const QString& path) const;
+    void loadFromFile(const QString& path);
+
+    // BLOB and memo contents of the current row when the server sent them on demand.
+    void fetchBlobs();
+
+    DataSetEvents events;
+
+signals:
+    void stateChanged();
+    void dataChanged(int row);  // a row's values changed (row index in the visible order)
+    void layoutChanged();       // rows added, removed, re-sorted or re-filtered; fields changed
+    void currentChanged(int row);
+
+public:
+    // For the grid model: rows in their visible order (after index and filter).
+    int visibleRowCount() const;
+    Value valueAt(int row, int fieldIndex) const;
+    int currentRow() const;  // -1 when none
+
+    struct Impl;
+
+private:
+    QString name_;
+    wire::RemoteConnection* connection_ = nullptr;
+    DataSetState state_ = DataSetState::Inactive;
+    bool bof_ = true, eof_ = true;
+    int controlsDisabled_ = 0;
+    QString indexFieldNames_, indexName_, filter_;
+    bool filtered_ = false;
+    std::unique_ptr<Impl> d_;
+    friend class Field;
+};
+
+}  // namespace qz::client
