@@ -21,9 +21,11 @@
 #include <thread>
 #include <vector>
 
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include "common/RemoteConnection.h"
+#include "common/Wire.h"
 #include "server/ServerApp.h"
 #include "server/db/Database.h"
 
@@ -193,12 +195,14 @@ std::vector<double> timeRuns(int n, F run) {
 }
 
 struct Figures {
-    double transportMs = 0, inProcessMs = 0;
+    double transportMs = 0, inProcessMs = 0, codecMs = 0, roundTripMs = 0;
     double packetMedianMs = 0, packetP90Ms = 0;
     std::size_t packetBytes = 0;
-    double applyTotalMs = 0, applySlowestMs = 0, applyMedianMs = 0;
+    double applyTotalMs = 0, applySlowestMs = 0, applyMedianMs = 0, applySoloMs = 0;
     std::string applyCheck;
     long rssBeforeKb = 0, rssAfterKb = 0;
+    long long sqliteBefore = 0, sqliteAfter = 0;
+    int schemaBytes = 0;
 };
 
 void idleMemory(Bench& b, Figures& f) {
@@ -208,6 +212,7 @@ void idleMemory(Bench& b, Figures& f) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     f.rssBeforeKb = residentKb();
+    f.sqliteBefore = sqlite3_memory_used();
     std::vector<std::unique_ptr<wire::RemoteConnection>> idle;
     for (int i = 0; i < kIdleConnections; ++i) {
         auto c = b.login();
@@ -217,6 +222,7 @@ void idleMemory(Bench& b, Figures& f) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     f.rssAfterKb = residentKb();
+    f.sqliteAfter = sqlite3_memory_used();
     idle.clear();
 }
 
@@ -230,6 +236,37 @@ void bulkRead(Bench& b, qz::db::Database& local, Figures& f) {
         std::printf("WARNING: the two reads disagree (%zu rows, %zu rows)\n", viaLocal.rows, viaWire.rows);
     f.inProcessMs = median(localMs);
     f.transportMs = median(wireMs);
+
+    // The codec alone: the same rows as packets of 2,000, encoded and decoded without a socket.
+    std::vector<wire::DataPacket> packets;
+    {
+        wire::DataPacket shape = c->getRecords(tmpRequest("select * from BenchRows", 0));
+        if (!shape.eof) c->closeCursor(shape.cursorId);
+        auto cursor = local.openCursor("select * from BenchRows");
+        qz::db::Row row;
+        while (cursor->next(row)) {
+            if (packets.empty() || packets.back().rows.size() == std::size_t(kPacket)) {
+                packets.emplace_back();
+                packets.back().columns = shape.columns;
+                packets.back().eof = false;
+            }
+            packets.back().rows.push_back(row);
+        }
+    }
+    f.codecMs = median(timeRuns(kReadRepetitions, [&] {
+        std::size_t n = 0;
+        for (const auto& p : packets) n += wire::decode<wire::DataPacket>(wire::encode(p)).rows.size();
+        if (n != std::size_t(kRows)) throw std::runtime_error("codec lost rows");
+    }));
+
+    // One round trip without data.
+    std::vector<double> trips;
+    for (int i = 0; i < 200; ++i) {
+        auto t = Clock::now();
+        c->call("GetServerDate", {});
+        trips.push_back(msSince(t));
+    }
+    f.roundTripMs = median(trips);
     std::printf("read %d rows: in process %.1f ms, transport %.1f ms (medians of %d)\n", kRows, f.inProcessMs,
                 f.transportMs, kReadRepetitions);
 }
@@ -262,27 +299,40 @@ wire::ChangeRow insertRow(std::size_t width, const std::vector<int>& at, int id)
     return r;
 }
 
-void concurrentApply(Bench& b, Figures& f) {
-    const std::string sql = "select * from BenchApply";
-    const char* names[] = {"ID", "Code", "Name", "Qty", "Price", "Amount", "RQ", "WarehouseID", "Flag", "Note"};
+wire::ApplyRequest insertRequest(wire::RemoteConnection& c, const std::string& table, int firstId) {
+    const std::string sql = "select * from " + table;
+    static const char* names[] = {"ID", "Code", "Name", "Qty", "Price", "Amount", "RQ", "WarehouseID", "Flag", "Note"};
+    wire::DataPacket shape = c.getRecords(tmpRequest(sql, 0));
+    if (!shape.eof) c.closeCursor(shape.cursorId);
+    std::vector<int> at;
+    for (const char* n : names) {
+        auto it = std::find_if(shape.columns.begin(), shape.columns.end(),
+                               [&](const wire::ColumnMeta& m) { return m.name == n; });
+        if (it == shape.columns.end()) throw std::runtime_error(std::string("no column ") + n);
+        at.push_back(int(it - shape.columns.begin()));
+    }
+    wire::ChangeLog log{"pTmp", sql, shape.columns, {}};
+    for (int i = 0; i < kRowsPerWriter; ++i) log.rows.push_back(insertRow(shape.columns.size(), at, firstId + i));
+    return {{std::move(log)}, 0};
+}
 
+// One connection alone, for comparison with the concurrent figure.
+void soloApply(Bench& b, Figures& f) {
+    auto c = b.login();
+    std::vector<wire::ApplyRequest> requests;
+    for (int i = 0; i <= 5; ++i) requests.push_back(insertRequest(*c, "BenchSolo", i * kRowsPerWriter + 1));
+    std::size_t next = 0;
+    f.applySoloMs = median(timeRuns(5, [&] {
+        if (!c->applyUpdates(requests[next++]).committed) throw std::runtime_error("solo apply failed");
+    }));
+}
+
+void concurrentApply(Bench& b, Figures& f) {
     std::vector<std::unique_ptr<wire::RemoteConnection>> conns;
     std::vector<wire::ApplyRequest> requests;
     for (int w = 0; w < kWriters; ++w) {
         auto c = b.login();
-        wire::DataPacket shape = c->getRecords(tmpRequest(sql, 0));
-        if (!shape.eof) c->closeCursor(shape.cursorId);
-        std::vector<int> at;
-        for (const char* n : names) {
-            auto it = std::find_if(shape.columns.begin(), shape.columns.end(),
-                                   [&](const wire::ColumnMeta& m) { return m.name == n; });
-            if (it == shape.columns.end()) throw std::runtime_error(std::string("no column ") + n);
-            at.push_back(int(it - shape.columns.begin()));
-        }
-        wire::ChangeLog log{"pTmp", sql, shape.columns, {}};
-        for (int i = 0; i < kRowsPerWriter; ++i)
-            log.rows.push_back(insertRow(shape.columns.size(), at, w * kRowsPerWriter + i + 1));
-        requests.push_back({{std::move(log)}, 0});
+        requests.push_back(insertRequest(*c, "BenchApply", w * kRowsPerWriter + 1));
         conns.push_back(std::move(c));
     }
 
@@ -335,19 +385,27 @@ int main() {
     try {
         auto begin = Clock::now();
         Bench b;
+        Figures f;
         {
             auto c = b.login();
             exec(*c, std::string("create table BenchRows ") + kColumns);
             exec(*c, std::string("create table BenchApply ") + kColumns);
+            exec(*c, std::string("create table BenchSolo ") + kColumns);
         }
         qz::db::Database local(b.file().string());
         fillRows(local);
+        {
+            int cur = 0, high = 0;
+            local.query("select count(*) as n from BenchRows");
+            sqlite3_db_status(local.handle(), SQLITE_DBSTATUS_SCHEMA_USED, &cur, &high, 0);
+            f.schemaBytes = cur;
+        }
         std::printf("server up, %d rows filled in %.0f ms\n", kRows, msSince(begin));
 
-        Figures f;
         idleMemory(b, f);  // first, while the heap is still small
         bulkRead(b, local, f);
         packetLatency(b, f);
+        soloApply(b, f);
         concurrentApply(b, f);
 
         const double applied = double(kWriters) * kRowsPerWriter;
@@ -355,10 +413,13 @@ int main() {
         std::printf("%-52s %9.1f ms\n", "1. 100,000 rows via transport, packets of 2,000", f.transportMs);
         std::printf("%-52s %9.1f ms\n", "   100,000 rows via Database::openCursor", f.inProcessMs);
         std::printf("%-52s %9.2f x  (target <= 2)\n", "   ratio transport / in process", f.transportMs / f.inProcessMs);
+        std::printf("%-52s %9.1f ms\n", "   wire encode + decode of the same packets alone", f.codecMs);
+        std::printf("%-52s %9.3f ms\n", "   one round trip without data (GetServerDate)", f.roundTripMs);
         std::printf("%-52s %9.2f ms\n", "2. one 10,000-row packet, median", f.packetMedianMs);
         std::printf("%-52s %9.2f ms\n", "   one 10,000-row packet, p90", f.packetP90Ms);
         std::printf("%-52s %9.1f KB\n", "   encoded packet size", double(f.packetBytes) / 1024.0);
-        std::printf("%-52s %9.1f ms\n", "3. 50 connections x 200 inserts, total", f.applyTotalMs);
+        std::printf("%-52s %9.1f ms\n", "3. one connection alone, 200 inserts, median", f.applySoloMs);
+        std::printf("%-52s %9.1f ms\n", "   50 connections x 200 inserts, total", f.applyTotalMs);
         std::printf("%-52s %9.0f rows/s\n", "   throughput", applied / (f.applyTotalMs / 1000.0));
         std::printf("%-52s %9.1f ms\n", "   one apply request, median", f.applyMedianMs);
         std::printf("%-52s %9.1f ms\n", "   one apply request, slowest", f.applySlowestMs);
@@ -367,6 +428,9 @@ int main() {
         std::printf("%-52s %9ld KB\n", "   resident set with them", f.rssAfterKb);
         std::printf("%-52s %9.1f KB\n", "   growth per connection (client and server side)",
                     double(f.rssAfterKb - f.rssBeforeKb) / kIdleConnections);
+        std::printf("%-52s %9.1f KB\n", "   of which SQLite heap per connection",
+                    double(f.sqliteAfter - f.sqliteBefore) / 1024.0 / kIdleConnections);
+        std::printf("%-52s %9.1f KB\n", "   SQLite schema of one account-set connection", f.schemaBytes / 1024.0);
         std::printf("\ntotal run %.1f s\n", msSince(begin) / 1000.0);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_transport: %s\n", e.what());

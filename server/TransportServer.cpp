@@ -38,7 +38,7 @@ std::string errorFrame(std::uint32_t requestId, std::string message) {
     return encodeFrame(MessageType::Error, requestId, encode(ErrorReply{std::move(message)}));
 }
 
-// What a request needs to know, and the reason when the connection has to close.
+// Why the connection has to close; nothing while it stays open.
 using CloseReason = std::optional<std::string>;
 
 // One connection's conversation: frames in, calls on the object, replies out.
