@@ -38,7 +38,7 @@ namespace wire = qz::wire;
 constexpr int kRows = 100'000;
 constexpr int kPacket = 2'000;
 constexpr int kBigPacket = 10'000;
-constexpr int kReadRepetitions = 7;
+constexpr int kReadRepetitions = 9;
 constexpr int kPacketRepetitions = 30;
 constexpr int kWriters = 50;
 constexpr int kRowsPerWriter = 200;
@@ -195,12 +195,13 @@ std::vector<double> timeRuns(int n, F run) {
 }
 
 struct Figures {
-    double transportMs = 0, inProcessMs = 0, codecMs = 0, roundTripMs = 0;
+    double transportMs = 0, inProcessMs = 0, encodeMs = 0, decodeMs = 0, roundTripMs = 0;
     double packetMedianMs = 0, packetP90Ms = 0;
     std::size_t packetBytes = 0;
     double applyTotalMs = 0, applySlowestMs = 0, applyMedianMs = 0, applySoloMs = 0;
     std::string applyCheck;
     long rssBeforeKb = 0, rssAfterKb = 0;
+    double loginMs = 0;
     long long sqliteBefore = 0, sqliteAfter = 0;
     int schemaBytes = 0;
 };
@@ -214,14 +215,18 @@ void idleMemory(Bench& b, Figures& f) {
     f.rssBeforeKb = residentKb();
     f.sqliteBefore = sqlite3_memory_used();
     std::vector<std::unique_ptr<wire::RemoteConnection>> idle;
+    std::vector<double> logins;
     for (int i = 0; i < kIdleConnections; ++i) {
+        auto t = Clock::now();
         auto c = b.login();
+        logins.push_back(msSince(t));
         auto p = c->getRecords(tmpRequest("select * from BenchRows where ID = " + std::to_string(i + 1), -1));
         if (p.rows.size() != 1) throw std::runtime_error("the small read found no row");
         idle.push_back(std::move(c));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     f.rssAfterKb = residentKb();
+    f.loginMs = median(logins);
     f.sqliteAfter = sqlite3_memory_used();
     idle.clear();
 }
@@ -253,9 +258,14 @@ void bulkRead(Bench& b, qz::db::Database& local, Figures& f) {
             packets.back().rows.push_back(row);
         }
     }
-    f.codecMs = median(timeRuns(kReadRepetitions, [&] {
+    std::vector<std::string> encoded;
+    f.encodeMs = median(timeRuns(kReadRepetitions, [&] {
+        encoded.clear();
+        for (const auto& p : packets) encoded.push_back(wire::encode(p));
+    }));
+    f.decodeMs = median(timeRuns(kReadRepetitions, [&] {
         std::size_t n = 0;
-        for (const auto& p : packets) n += wire::decode<wire::DataPacket>(wire::encode(p)).rows.size();
+        for (const auto& e : encoded) n += wire::decode<wire::DataPacket>(e).rows.size();
         if (n != std::size_t(kRows)) throw std::runtime_error("codec lost rows");
     }));
 
@@ -413,7 +423,8 @@ int main() {
         std::printf("%-52s %9.1f ms\n", "1. 100,000 rows via transport, packets of 2,000", f.transportMs);
         std::printf("%-52s %9.1f ms\n", "   100,000 rows via Database::openCursor", f.inProcessMs);
         std::printf("%-52s %9.2f x  (target <= 2)\n", "   ratio transport / in process", f.transportMs / f.inProcessMs);
-        std::printf("%-52s %9.1f ms\n", "   wire encode + decode of the same packets alone", f.codecMs);
+        std::printf("%-52s %9.1f ms\n", "   wire encode of the same packets alone", f.encodeMs);
+        std::printf("%-52s %9.1f ms\n", "   wire decode of the same packets alone", f.decodeMs);
         std::printf("%-52s %9.3f ms\n", "   one round trip without data (GetServerDate)", f.roundTripMs);
         std::printf("%-52s %9.2f ms\n", "2. one 10,000-row packet, median", f.packetMedianMs);
         std::printf("%-52s %9.2f ms\n", "   one 10,000-row packet, p90", f.packetP90Ms);
@@ -431,6 +442,7 @@ int main() {
         std::printf("%-52s %9.1f KB\n", "   of which SQLite heap per connection",
                     double(f.sqliteAfter - f.sqliteBefore) / 1024.0 / kIdleConnections);
         std::printf("%-52s %9.1f KB\n", "   SQLite schema of one account-set connection", f.schemaBytes / 1024.0);
+        std::printf("%-52s %9.2f ms\n", "   connect + ConnectAct + Login, median", f.loginMs);
         std::printf("\ntotal run %.1f s\n", msSince(begin) / 1000.0);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_transport: %s\n", e.what());

@@ -120,7 +120,7 @@ std::int64_t DataModule::run(db::Database& db, const std::string& sql, const std
 }
 
 db::ResultSet DataModule::select(db::Database& db, const std::string& sql, const std::vector<Value>& params) {
-    context_.log().check(sql);
+    if (!context_.log().check(sql)) throw db::DbError("Not Execute: " + sql);
     return db.query(sql, params);
 }
 
@@ -169,7 +169,7 @@ wire::DataPacket DataModule::getRecords(const wire::GetRecordsRequest& request) 
     }
     const std::string sql = sqlFor(def, request.commandText);
     db::Database& db = databaseOf(def);
-    context_.log().check(sql);
+    if (!context_.log().check(sql)) throw db::DbError("Not Execute: " + sql);
     auto open = std::make_unique<OpenCursor>();
     open->def = &def;
     open->cursor = db.openCursor(sql, request.params);

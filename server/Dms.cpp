@@ -68,6 +68,10 @@ TDatas::TDatas(ServerContext& context, PeerInfo peer) : DataModule(context, data
     addMethod("SetPassword", false, [this](std::vector<Value>& args) {
         return setPassword(arg(args, 0), arg(args, 1), arg(args, 2));
     });
+    addMethod("CreateAccountSet", false, [this](std::vector<Value>& args) {
+        return createAccountSet(arg(args, 0), arg(args, 1), arg(args, 2));
+    });
+    addMethod("DeleteAccountSet", false, [this](std::vector<Value>& args) { return deleteAccountSet(arg(args, 0)); });
 }
 
 Value TDatas::getAccounts() {
@@ -169,6 +173,76 @@ Value TDatas::setPassword(const std::string& code, const std::string& oldPasswor
     if (own && !verifyPassword(oldPassword, rs.rows[0][0].asText())) return Value(0);
     context_.log().note("update AppUser set uPassword = (hidden) where uCode = " + quoted(code));
     db.execute("update AppUser set uPassword = ? where uCode = ?", {Value(hashPassword(newPassword)), Value(code)});
+    return Value(1);
+}
+
+namespace {
+
+bool plainAccountNo(const std::string& no) {
+    if (no.empty() || no.size() > 50) return false;
+    for (unsigned char c : no)
+        if (!std::isalnum(c)) return false;
+    return true;
+}
+
+}  // namespace
+
+// Creating a set is one step for the list and the folder: the template is copied without
+// overwriting a database that is there already, and a failed copy leaves no row.
+Value TDatas::createAccountSet(const std::string& no, const std::string& name, const std::string& company) {
+    namespace fs = std::filesystem;
+    if (!isAdministrator()) throw db::DbError("只有系统管理员可以管理帐套");
+    if (!plainAccountNo(no)) throw db::DbError("帐套代码只能由字母或数字组成");
+    if (name.empty()) throw db::DbError("帐套名称不能为空");
+    const ServerSettings& s = context_.settings();
+    db::Database& list = accountList();
+    db::Transaction tx(list);
+    if (!select(list, "select AccountNo from Act_QZSys where AccountNo = " + quoted(no)).rows.empty())
+        throw db::DbError("帐套代码已经存在: " + no);
+    run(list, "insert into Act_QZSys(CompanyCode,AccountNo,AccountName,CompanyName) values (" +
+                  quoted(kAccountCompanyCode) + "," + quoted(no) + "," + quoted(name) + "," + quoted(company) + ")");
+    const fs::path folder = s.dataDir / no;
+    const fs::path file = folder / "QzData.mdb";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) throw db::DbError("新建帐套出错！" + ec.message());
+    if (!fs::exists(file)) {
+        if (!fs::exists(s.templateFile())) throw db::DbError("新建帐套出错！找不到帐套模板 " + s.templateFile().string());
+        fs::copy_file(s.templateFile(), file, fs::copy_options::none, ec);
+        if (ec) {
+            fs::remove(file);
+            throw db::DbError("新建帐套出错！" + ec.message());
+        }
+    }
+    tx.commit();
+    return Value(1);
+}
+
+// Deleting removes only a direct child of the data folder, never one that a connection holds
+// open; the row goes only when the folder went.
+Value TDatas::deleteAccountSet(const std::string& no) {
+    namespace fs = std::filesystem;
+    if (!isAdministrator()) throw db::DbError("只有系统管理员可以管理帐套");
+    if (!plainAccountNo(no)) throw db::DbError("帐套代码只能由字母或数字组成");
+    const ServerSettings& s = context_.settings();
+    const fs::path folder = s.dataDir / no;
+    std::error_code ec;
+    if (fs::weakly_canonical(folder, ec).parent_path() != fs::weakly_canonical(s.dataDir, ec))
+        throw db::DbError("删除帐套出错！");
+    const fs::path file = folder / "QzData.mdb";
+    if (hasAccountSet() && fs::weakly_canonical(dbFile(), ec) == fs::weakly_canonical(file, ec))
+        throw db::DbError("删除帐套出错，帐套正在使用！");
+    db::Database& list = accountList();
+    db::Transaction tx(list);
+    run(list, "delete from Act_QZSys where AccountNo = " + quoted(no));
+    std::string failure;
+    const bool alone = context_.exclusively(file, 0, [&] {
+        fs::remove_all(folder, ec);
+        if (ec) failure = ec.message();
+    });
+    if (!alone) throw db::DbError("删除帐套出错，帐套正在使用！");
+    if (!failure.empty()) throw db::DbError("删除帐套出错！" + failure);
+    tx.commit();
     return Value(1);
 }
 

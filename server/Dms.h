@@ -17,7 +17,12 @@ private:
     Value backupData();
     Value getMaxBillNo(const std::string& prefix, const std::string& dateText, const std::string& counter);
     Value setPassword(const std::string& code, const std::string& oldPassword, const std::string& newPassword);
+    Value createAccountSet(const std::string& accountNo, const std::string& name, const std::string& company);
+    Value deleteAccountSet(const std::string& accountNo);
 };
+
+// The identifier every row of the account list carries.
+inline constexpr const char* kAccountCompanyCode = "6B1D2F0A-8C4E-4E57-9A3B-2D5F7C19E0A4";
 
 // TDatasBb, the object of "XeuS.DatasBb": the report providers over its own connection's account
 // set (after ConnectAct and a login on that connection).

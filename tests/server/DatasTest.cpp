@@ -319,3 +319,50 @@ TEST_F(DatasTest, BillNumbersPastTheFourDigitsKeepAllDigits) {
 
 }  // namespace
 }  // namespace qz::server::testing
+
+namespace qz::server::testing {
+namespace {
+
+TEST_F(DatasTest, AccountSetsAreCreatedAndDeletedByTheServer) {
+    auto c = login();
+    const auto data = root_ / "data";
+    EXPECT_EQ(c->call("CreateAccountSet", {Value("002"), Value("二号"), Value("公司")}).result.asInteger(), 1);
+    EXPECT_TRUE(std::filesystem::exists(data / "002" / "QzData.mdb"));
+    EXPECT_EQ(open(*c, "dspAccounts").rows.size(), 1u);
+    for (const char* bad : {"..", "../x", "", "a/b"})
+        EXPECT_FALSE(errorOf([&] { c->call("CreateAccountSet", {Value(bad), Value("x"), Value("")}); }).empty()) << bad;
+    EXPECT_FALSE(errorOf([&] { c->call("CreateAccountSet", {Value("002"), Value("again"), Value("")}); }).empty());
+
+    // An existing database is kept, not overwritten.
+    std::filesystem::create_directories(data / "003");
+    std::ofstream(data / "003" / "QzData.mdb") << "kept";
+    c->call("CreateAccountSet", {Value("003"), Value("三号"), Value("")});
+    EXPECT_EQ(open(*c, "dspAccounts").rows.size(), 2u);
+    EXPECT_EQ(std::filesystem::file_size(data / "003" / "QzData.mdb"), 4u);
+
+    // A set another connection holds open is not deleted; the set in use neither.
+    auto other = connect();
+    other->call("ConnectAct", {Value(0), Value("002"), Value(""), Value(""), Value("")});
+    other->call("Login", {Value("SYS"), Value("")});
+    EXPECT_NE(errorOf([&] { c->call("DeleteAccountSet", {Value("002")}); }).find("正在使用"), std::string::npos);
+    EXPECT_NE(errorOf([&] { c->call("DeleteAccountSet", {Value("001")}); }).find("正在使用"), std::string::npos);
+    EXPECT_EQ(open(*c, "dspAccounts").rows.size(), 2u);
+    other.reset();
+    for (int i = 0; i < 200 && app_->connectionCount() > 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(c->call("DeleteAccountSet", {Value("002")}).result.asInteger(), 1);
+    EXPECT_FALSE(std::filesystem::exists(data / "002"));
+    EXPECT_TRUE(std::filesystem::exists(data / "QzData.mdb")) << "the template stays";
+    EXPECT_EQ(open(*c, "dspAccounts").rows.size(), 1u);
+
+    // Only the administrator manages sets.
+    exec(*c, "insert into AppUser(ID,uCode,uName,uPassword) values (2,'u2','用户','x')");
+    c->call("SetPassword", {Value("u2"), Value(""), Value("pw")});
+    auto user = connect();
+    user->call("ConnectAct", {Value(0), Value("001"), Value(""), Value(""), Value("")});
+    EXPECT_GT(user->call("Login", {Value("u2"), Value("pw")}).result.asInteger(), 0);
+    EXPECT_NE(errorOf([&] { user->call("CreateAccountSet", {Value("004"), Value("x"), Value("")}); }).find("管理员"),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace qz::server::testing
