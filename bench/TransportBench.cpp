@@ -4,9 +4,10 @@
 //   2. latency of one 10,000-row packet;
 //   3. 50 connections applying 200 inserted rows each, all at once;
 //   4. resident memory of an idle connection (logged in, one small read done).
+// Beside them, figures that tell where the time goes: the wire codec alone, an empty round trip,
+// one connection applying alone, SQLite's share of a connection's memory, the cost of a login.
 // Prints medians and a table of the figures at the end.
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>

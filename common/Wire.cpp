@@ -83,10 +83,18 @@ void Writer::u32(std::uint32_t v) {
     bytes_.append(b, 4);
 }
 
+void Writer::patchU32(std::size_t at, std::uint32_t v) {
+    bytes_[at] = static_cast<char>(v >> 24);
+    bytes_[at + 1] = static_cast<char>(v >> 16);
+    bytes_[at + 2] = static_cast<char>(v >> 8);
+    bytes_[at + 3] = static_cast<char>(v);
+}
+
 void Writer::i64(std::int64_t v) {
     const auto u = static_cast<std::uint64_t>(v);
-    u32(static_cast<std::uint32_t>(u >> 32));
-    u32(static_cast<std::uint32_t>(u));
+    char b[8];
+    for (int i = 0; i < 8; ++i) b[i] = static_cast<char>(u >> (56 - 8 * i));
+    bytes_.append(b, 8);
 }
 
 void Writer::f64(double v) { i64(std::bit_cast<std::int64_t>(v)); }
@@ -413,12 +421,17 @@ void read(Reader& r, BlobValuesReply& v) { read(r, v.values); }
 
 // ---- frames
 
-std::string encodeFrame(MessageType type, std::uint32_t requestId, std::string_view body) {
-    const std::size_t payload = kFrameHeaderBytes + body.size();
+void checkFrameSize(std::size_t payload) {
     if (payload > kMaxFrameBytes)
         throw WireError("message of " + std::to_string(payload) + " bytes exceeds the frame limit of " +
                         std::to_string(kMaxFrameBytes));
+}
+
+std::string encodeFrame(MessageType type, std::uint32_t requestId, std::string_view body) {
+    const std::size_t payload = kFrameHeaderBytes + body.size();
+    checkFrameSize(payload);
     Writer w;
+    w.reserve(kLengthPrefixBytes + payload);
     w.u32(static_cast<std::uint32_t>(payload));
     w.u8(kProtocolVersion);
     w.u8(static_cast<std::uint8_t>(type));

@@ -73,6 +73,11 @@ public:
     // A count of elements; throws when it does not fit in 32 bits.
     void count(std::size_t n);
 
+    void reserve(std::size_t n) { bytes_.reserve(n); }
+    // Overwrites 4 bytes already written, big-endian.
+    void patchU32(std::size_t at, std::uint32_t v);
+    std::size_t size() const { return bytes_.size(); }
+
     const std::string& bytes() const { return bytes_; }
     std::string take() { return std::move(bytes_); }
 
@@ -208,6 +213,37 @@ struct Frame {
 
 // Length prefix, header and body; throws when the payload would exceed kMaxFrameBytes.
 std::string encodeFrame(MessageType type, std::uint32_t requestId, std::string_view body);
+
+// A message without a body (Ok).
+struct EmptyBody {};
+inline void write(Writer&, const EmptyBody&) {}
+
+// A first guess of a message's encoded size, so that its buffer grows seldom.
+template <class T>
+std::size_t encodedSizeHint(const T&) {
+    return 64;
+}
+inline std::size_t encodedSizeHint(const DataPacket& p) {
+    return 256 + p.columns.size() * 32 + p.rows.size() * (p.columns.size() * 12 + 4);
+}
+
+void checkFrameSize(std::size_t payload);
+
+// The whole frame of one message, encoded in one buffer (no copy of the body).
+template <class T>
+std::string encodeFrameOf(MessageType type, std::uint32_t requestId, const T& message) {
+    Writer w;
+    w.reserve(kLengthPrefixBytes + kFrameHeaderBytes + encodedSizeHint(message));
+    w.u32(0);
+    w.u8(kProtocolVersion);
+    w.u8(static_cast<std::uint8_t>(type));
+    w.u32(requestId);
+    write(w, message);
+    const std::size_t payload = w.size() - kLengthPrefixBytes;
+    checkFrameSize(payload);
+    w.patchU32(0, static_cast<std::uint32_t>(payload));
+    return w.take();
+}
 // A payload without its length prefix; throws on a short header, another version or an unknown type.
 Frame decodePayload(std::string_view payload);
 

@@ -44,6 +44,8 @@ struct DataModule::OpenCursor {
     const ProviderDef* def = nullptr;
     std::unique_ptr<db::Cursor> cursor;
     ProviderView view;
+    std::int32_t lastCount = 0;
+    std::optional<wire::DataPacket> ahead;  // the next packet, read while the client was busy
 };
 
 DataModule::DataModule(ServerContext& context, std::span<const ProviderDef> providers, PeerInfo peer)
@@ -177,7 +179,9 @@ wire::DataPacket DataModule::getRecords(const wire::GetRecordsRequest& request) 
     wire::DataPacket packet = readPacket(*open, request.packetRecords);
     if (!packet.eof) {
         packet.cursorId = nextCursor_++;
+        open->lastCount = request.packetRecords;
         cursors_[packet.cursorId] = std::move(open);
+        lastCursor_ = packet.cursorId;
     }
     return packet;
 }
@@ -205,13 +209,50 @@ wire::DataPacket DataModule::readPacket(OpenCursor& c, std::int32_t count) {
 wire::DataPacket DataModule::fetchNext(std::uint32_t cursorId, std::int32_t count) {
     auto it = cursors_.find(cursorId);
     if (it == cursors_.end()) throw db::DbError("no open data with this cursor");
-    wire::DataPacket packet = readPacket(*it->second, count);
+    OpenCursor& c = *it->second;
+    wire::DataPacket packet;
+    if (c.ahead) {
+        // The rows read ahead come first; a different packet size takes more or keeps some back.
+        packet = std::move(*c.ahead);
+        c.ahead.reset();
+        const std::size_t wanted = count < 0 ? packet.rows.size() : std::size_t(count);
+        if (packet.rows.size() > wanted) {
+            wire::DataPacket rest;
+            rest.columns = packet.columns;
+            rest.blobsDeferred = packet.blobsDeferred;
+            rest.eof = packet.eof;
+            rest.rows.assign(std::make_move_iterator(packet.rows.begin() + std::ptrdiff_t(wanted)),
+                             std::make_move_iterator(packet.rows.end()));
+            packet.rows.resize(wanted);
+            packet.eof = false;
+            c.ahead = std::move(rest);
+        } else if (!packet.eof && (count < 0 || packet.rows.size() < wanted)) {
+            wire::DataPacket more = readPacket(c, count < 0 ? -1 : std::int32_t(wanted - packet.rows.size()));
+            for (auto& r : more.rows) packet.rows.push_back(std::move(r));
+            packet.eof = more.eof;
+        }
+    } else {
+        packet = readPacket(c, count);
+    }
+    c.lastCount = count;
+    lastCursor_ = cursorId;
     if (packet.eof) cursors_.erase(it);
     else packet.cursorId = cursorId;
     return packet;
 }
 
 void DataModule::closeCursor(std::uint32_t cursorId) { cursors_.erase(cursorId); }
+
+void DataModule::idle() {
+    auto it = cursors_.find(lastCursor_);
+    if (it == cursors_.end() || it->second->ahead || it->second->lastCount <= 0) return;
+    try {
+        it->second->ahead = readPacket(*it->second, it->second->lastCount);
+    } catch (const std::exception&) {
+        // Read again when the client asks; then the error reaches it.
+    }
+    lastCursor_ = 0;
+}
 
 std::int64_t DataModule::execute(const wire::ExecuteRequest& request) {
     const ProviderDef& def = provider(request.provider);

@@ -33,6 +33,7 @@ public:
     wire::CallResult call(const wire::CallRequest& request) override;
     wire::BatchResult executeBatch(const wire::BatchRequest& request) override;
     std::vector<Value> fetchBlobs(const wire::FetchBlobsRequest& request) override;
+    void idle() override;
 
     bool loggedIn() const { return userId_ > 0; }
     const std::string& userCode() const { return userCode_; }
@@ -79,6 +80,7 @@ private:
     std::unique_ptr<db::Database> accounts_;
     std::map<std::uint32_t, std::unique_ptr<OpenCursor>> cursors_;
     std::uint32_t nextCursor_ = 1;
+    std::uint32_t lastCursor_ = 0;  // the cursor whose next packet idle() reads ahead
     std::map<std::string, std::vector<std::string>> persistent_;  // by provider name, lower case
     std::map<std::string, std::string> filters_;                   // SetFilter, by query name
     struct MethodEntry {

@@ -25,6 +25,9 @@ public:
     virtual wire::CallResult call(const wire::CallRequest& request) = 0;
     virtual wire::BatchResult executeBatch(const wire::BatchRequest& request) = 0;
     virtual std::vector<Value> fetchBlobs(const wire::FetchBlobsRequest& request) = 0;
+    // Called when a reply has gone out and no request is waiting: a chance to prepare the next
+    // packet while the client reads this one. Must not throw.
+    virtual void idle() {}
 };
 
 struct PeerInfo {

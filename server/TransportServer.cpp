@@ -67,7 +67,7 @@ private:
         }
         std::string reply;
         try {
-            reply = encodeFrame(replyType, frame.requestId, fn(request));
+            reply = encodeFrameOf(replyType, frame.requestId, fn(request));
         } catch (const std::exception& e) {
             reply = errorFrame(frame.requestId, e.what());
         } catch (...) {
@@ -93,6 +93,7 @@ std::string Session::serve() {
         } catch (const WireError& e) {
             return std::string("refused frame: ") + e.what();
         }
+        if (object_ && !reader.midFrame()) object_->idle();
         const ssize_t n = socketio::receiveSome(fd_, chunk.data(), chunk.size());
         if (stopping_) return "server stopping";
         if (n < 0) return "receive failed: " + socketio::errnoText(errno);
@@ -137,32 +138,32 @@ CloseReason Session::handle(const Frame& frame) {
     switch (frame.type) {
         case MessageType::GetRecords:
             return serveRequest<GetRecordsRequest>(frame, MessageType::DataPacket,
-                                                   [&](const GetRecordsRequest& r) { return encode(o.getRecords(r)); });
+                                                   [&](const GetRecordsRequest& r) { return o.getRecords(r); });
         case MessageType::FetchNext:
             return serveRequest<FetchNextRequest>(frame, MessageType::DataPacket, [&](const FetchNextRequest& r) {
-                return encode(o.fetchNext(r.cursorId, r.count));
+                return o.fetchNext(r.cursorId, r.count);
             });
         case MessageType::CloseCursor:
             return serveRequest<CloseCursorRequest>(frame, MessageType::Ok, [&](const CloseCursorRequest& r) {
                 o.closeCursor(r.cursorId);
-                return std::string();
+                return EmptyBody{};
             });
         case MessageType::Execute:
             return serveRequest<ExecuteRequest>(frame, MessageType::RowsAffected, [&](const ExecuteRequest& r) {
-                return encode(RowsAffectedReply{o.execute(r)});
+                return RowsAffectedReply{o.execute(r)};
             });
         case MessageType::ApplyUpdates:
             return serveRequest<ApplyRequest>(frame, MessageType::ApplyResult,
-                                              [&](const ApplyRequest& r) { return encode(o.applyUpdates(r)); });
+                                              [&](const ApplyRequest& r) { return o.applyUpdates(r); });
         case MessageType::Call:
             return serveRequest<CallRequest>(frame, MessageType::CallResult,
-                                             [&](const CallRequest& r) { return encode(o.call(r)); });
+                                             [&](const CallRequest& r) { return o.call(r); });
         case MessageType::ExecuteBatch:
             return serveRequest<BatchRequest>(frame, MessageType::BatchResult,
-                                              [&](const BatchRequest& r) { return encode(o.executeBatch(r)); });
+                                              [&](const BatchRequest& r) { return o.executeBatch(r); });
         case MessageType::FetchBlobs:
             return serveRequest<FetchBlobsRequest>(frame, MessageType::BlobValues, [&](const FetchBlobsRequest& r) {
-                return encode(BlobValuesReply{o.fetchBlobs(r)});
+                return BlobValuesReply{o.fetchBlobs(r)};
             });
         default:
             return "unexpected message of type " + std::to_string(static_cast<int>(frame.type));

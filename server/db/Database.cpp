@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <filesystem>
 #include <mutex>
 #include <unordered_map>
@@ -52,6 +54,14 @@ private:
 };
 
 [[noreturn]] void throwSqlite(sqlite3* db) { throw DbError(sqlite3_errmsg(db)); }
+
+// Waits for another connection's write lock in short steps, so that a writer gets the lock soon
+// after it is free (the default handler sleeps up to 100 ms at a time); gives up after ~10 s.
+int shortBusyWait(void*, int attempts) {
+    if (attempts >= 20000) return 0;
+    std::this_thread::sleep_for(std::chrono::microseconds(attempts < 20 ? 100 : 500));
+    return 1;
+}
 
 void bindValue(sqlite3* db, sqlite3_stmt* st, int index, const Value& v, FieldKind kind) {
     int rc = SQLITE_OK;
@@ -294,7 +304,7 @@ Database::Database(const std::string& path, bool create) : d_(std::make_unique<I
         throw DbError("cannot open database " + path + ": " + msg);
     }
     sqlite3_extended_result_codes(d_->db, 1);
-    sqlite3_busy_timeout(d_->db, 10000);
+    sqlite3_busy_handler(d_->db, shortBusyWait, nullptr);
     registerJetFunctions(d_->db);
     try {
         d_->exec("PRAGMA journal_mode=WAL");

@@ -366,3 +366,27 @@ TEST_F(DatasTest, AccountSetsAreCreatedAndDeletedByTheServer) {
 
 }  // namespace
 }  // namespace qz::server::testing
+
+namespace qz::server::testing {
+namespace {
+
+// Packets read ahead while the client is busy come out in order, whatever sizes it asks for.
+TEST_F(DatasTest, PacketsOfChangingSizesKeepEveryRowInOrder) {
+    auto c = login();
+    for (int i = 2; i <= 30; ++i) exec(*c, "insert into KH(ID,BH,MC) values (" + std::to_string(i) + ",'k','m')");
+    auto p = open(*c, "pTmp", "select ID from KH order by ID", 5);
+    std::vector<std::int64_t> ids;
+    for (auto& r : p.rows) ids.push_back(r[0].asInteger());
+    for (int size : {5, 2, 9, 1, 20}) {
+        if (p.eof) break;
+        auto next = c->fetchNext(p.cursorId, size);
+        EXPECT_LE(next.rows.size(), std::size_t(size));
+        for (auto& r : next.rows) ids.push_back(r[0].asInteger());
+        p.eof = next.eof;
+    }
+    ASSERT_EQ(ids.size(), 30u);
+    for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(ids[i], std::int64_t(i + 1));
+}
+
+}  // namespace
+}  // namespace qz::server::testing
