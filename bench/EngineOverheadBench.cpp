@@ -98,16 +98,12 @@ Totals throughSqlite(sqlite3* h) {
 }
 
 template <class F>
-double medianMs(F run, Totals& last) {
-    std::vector<double> ms;
-    for (int i = 0; i < kRepetitions; ++i) {
-        auto begin = std::chrono::steady_clock::now();
-        last = run();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
+double timeMs(F run, Totals& last) {
+    auto begin = std::chrono::steady_clock::now();
+    last = run();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
 }
+
 
 }  // namespace
 
@@ -123,9 +119,18 @@ int main() {
         std::printf("ledger of %d rows filled in %.0f ms\n", kRows,
                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
 
+        // Both paths in turn, after one warm-up run, so that neither profits from the other's cache.
         Totals viaDb, viaSqlite;
-        double dbMs = medianMs([&] { return throughDatabase(db); }, viaDb);
-        double rawMs = medianMs([&] { return throughSqlite(db.handle()); }, viaSqlite);
+        throughSqlite(db.handle());
+        std::vector<double> dbRuns, rawRuns;
+        for (int i = 0; i < kRepetitions; ++i) {
+            dbRuns.push_back(timeMs([&] { return throughDatabase(db); }, viaDb));
+            rawRuns.push_back(timeMs([&] { return throughSqlite(db.handle()); }, viaSqlite));
+        }
+        std::sort(dbRuns.begin(), dbRuns.end());
+        std::sort(rawRuns.begin(), rawRuns.end());
+        double dbMs = dbRuns[dbRuns.size() / 2];
+        double rawMs = rawRuns[rawRuns.size() / 2];
 
         std::printf("groups: %zu (Database::query), %zu (sqlite3)\n", viaDb.rows, viaSqlite.rows);
         const bool same = viaDb.rows == viaSqlite.rows && std::fabs(viaDb.quantity - viaSqlite.quantity) < 1e-6 &&
