@@ -71,5 +71,43 @@ if [[ ! -x "$client" ]]; then
   exit 0
 fi
 
+# The client finds the server through SysConfig.ini in its folder: [login] hostname is written when
+# missing (the user confirms it in the first dialog), [login] port is this server's port.
+client_home=$(dirname "$client")
+sysconfig="$client_home/SysConfig.ini"
+[[ -e "$sysconfig" ]] || : > "$sysconfig"
+awk -v port="$port" '
+  function emit_missing() {
+    if (!host_seen) printf "hostname=127.0.0.1\r\n"
+    if (!port_seen) printf "port=%s\r\n", port
+    host_seen = port_seen = 1
+  }
+  {
+    line = $0; sub(/\r$/, "", line)
+    if (line ~ /^\[.*\]$/) {
+      if (in_login) emit_missing()
+      in_login = (tolower(line) == "[login]" && !login_seen)
+      if (in_login) login_seen = 1
+    } else if (in_login) {
+      key = line; sub(/=.*/, "", key); gsub(/^[ \t]+|[ \t]+$/, "", key); key = tolower(key)
+      if (key == "hostname") host_seen = 1
+      if (key == "port" && !port_seen) { printf "port=%s\r\n", port; port_seen = 1; next }
+    }
+    printf "%s\r\n", line
+  }
+  END {
+    if (in_login) emit_missing()
+    if (!login_seen) { printf "[login]\r\n"; emit_missing() }
+  }' "$sysconfig" > "$sysconfig.tmp"
+mv "$sysconfig.tmp" "$sysconfig"
+echo "Client settings: $sysconfig ([login] port=$port)"
+
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
+  echo "No display: the client (qzclient) needs one. The server keeps running; Ctrl+C stops it."
+  [[ -n "$server_pid" ]] && { wait "$server_pid" || true; }
+  server_pid=
+  exit 0
+fi
+
 echo "Starting $client"
 "$client"

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "client/core/DataSetError.h"
+#include "client/core/DataSetFilter.h"
 #include "client/core/Field.h"
 #include "common/Protocol.h"
 #include "common/Value.h"
@@ -26,21 +28,17 @@ namespace qz::client {
 
 class ClientDataSet;
 
-// Thrown by a before-event to stop the action silently.
-class Abort : public std::exception {
-public:
-    const char* what() const noexcept override { return "Operation aborted"; }
-};
-
-// A failure of the data layer, with the message the user is shown.
-class DataSetError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+// Abort (thrown by a before-event to stop the action silently) and DataSetError are declared in
+// DataSetError.h.
 
 enum class DataSetState { Inactive, Browse, Edit, Insert };
 enum class UpdateStatus { Unmodified, Modified, Inserted, Deleted };
+// Skip and Abort keep the change (Abort also stops reconciling the rest); Merge takes the server's
+// row as the values the change starts from; Correct keeps the new values the handler set; Cancel
+// reverts the row; Refresh replaces it by the server's row (a row gone on the server goes).
 enum class ReconcileAction { Skip, Abort, Merge, Correct, Cancel, Refresh };
+// The answer of an error event (onPostError, onEditError, onDeleteError).
+enum class DataAction { Fail, Abort, Retry };
 
 // One failed row of an apply, as the reconcile handler sees it. The handler reads the row's
 // values through the fields (value() new or current, oldValue(), newValue(), curValue()) while
@@ -53,15 +51,23 @@ struct ReconcileError {
 
 // The event slots of a dataset form one copyable set: a window saves it, installs its own and
 // restores it when it closes.
+// Copy it with saveEvents() (which also takes the handlers set directly on the fields) and put it
+// back with restoreEvents(). Every before-event (and onNewRecord) may throw Abort: the action does
+// not happen and Abort travels on to the caller of the action.
 struct DataSetEvents {
     using Notify = std::function<void(ClientDataSet&)>;
     Notify beforeOpen, afterOpen, beforeClose, afterClose;
     Notify beforeInsert, afterInsert, beforeEdit, afterEdit, beforePost, afterPost;
     Notify beforeCancel, afterCancel, beforeDelete, afterDelete, beforeScroll, afterScroll;
     Notify onNewRecord, onCalcFields;
+    Notify beforeRefresh, afterRefresh, beforeApplyUpdates, afterApplyUpdates;
+    Notify beforeGetRecords, afterGetRecords, beforeExecute, afterExecute;
+    // A post, edit or delete that failed with a DataSetError: Fail raises it, Abort stops
+    // silently, Retry runs the action again.
+    std::function<DataAction(ClientDataSet&, const DataSetError&)> onPostError, onEditError, onDeleteError;
     std::function<void(ClientDataSet&, bool& accept)> onFilterRecord;
     std::function<ReconcileAction(ClientDataSet&, const ReconcileError&)> onReconcileError;
-    // The field events, by field name.
+    // The field events, by field name (fields that exist carry them themselves).
     struct FieldEvents {
         QString field;
         std::function<void(Field&, QString&, bool)> onGetText;
@@ -83,6 +89,7 @@ public:
     ~ClientDataSet() override;
 
     const QString& name() const { return name_; }
+    void setName(const QString& name) { name_ = name; }
 
     // Where the rows come from.
     void setConnection(wire::RemoteConnection* connection) { connection_ = connection; }
@@ -90,7 +97,8 @@ public:
     QString providerName;
     QString commandText;  // empty: the provider's own SQL
     std::vector<Value> params;
-    int packetRecords = -1;  // -1: all rows at once
+    int packetRecords = -1;  // -1: all rows at once; 0: the columns only
+    bool readOnly = false;   // refuses edit, insert and delete
 
     // Fields: created from the packet's typed columns at open; fields added while closed are kept
     // (calculated, lookup, or data fields that fix the order and properties).
@@ -100,16 +108,24 @@ public:
     Field& fieldByName(const QString& name) const; // raises "Field 'X' not found"
     Field& addField(const QString& name, FieldKind kind, int size = 0, FieldClass fieldClass = FieldClass::Data);
     void clearFields();  // closed only
+    // Persistent data fields that the packet lacks fail the open ("Field 'X' not found"); without
+    // persistent data fields every column becomes a field. Provider columns without a field stay
+    // in the rows and in the change log.
 
-    // Opening and running statements.
+    // Opening and running statements. Closing drops unapplied changes.
     void open();
     void close();
+    void createDataSet();  // opens empty, without a provider, with the persistent fields as columns
+    void emptyDataSet();   // removes every row and the change log
     bool active() const { return state_ != DataSetState::Inactive; }
     void setActive(bool on) { on ? open() : close(); }
     std::int64_t execute();  // runs commandText on the provider; answers the rows changed
-    void refresh();          // closes and opens again, keeping the position by key when it can
+    // Reads the rows again (the fields stay), keeping the position by the key fields when it can;
+    // refused while changes are unapplied.
+    void refresh();
     bool allFetched() const;
     void fetchAll();
+    bool fetchMore();  // the next packet; false when everything was fetched
 
     // Navigation (moving posts a pending edit first).
     DataSetState state() const { return state_; }
@@ -132,7 +148,9 @@ public:
     void post();
     void cancel();
     void deleteRecord();
-    void checkBrowseMode();  // posts a pending edit or insert
+    void checkBrowseMode();  // posts a pending edit or insert (cancels it when nothing was typed)
+    bool modified() const;   // the edit or insert has changed values
+    bool canModify() const;  // active and not read-only
 
     // Bookmarks: stable while the row exists.
     using Bookmark = std::uint64_t;
@@ -152,6 +170,8 @@ public:
     // and the change log stays.
     int applyUpdates(int maxErrors);
     // Several datasets' change logs in one request and one server transaction, in this order.
+    // All datasets must share the connection; each reconciles its own failed rows. Rows that
+    // succeeded are merged only when the server committed.
     static int applyUpdates(const std::vector<ClientDataSet*>& dataSets, int maxErrors);
     void cancelUpdates();
     void revertRecord();
@@ -165,13 +185,22 @@ public:
                   bool caseInsensitive = false);
     void setIndexName(const QString& name);
     QString indexName() const { return indexName_; }
+    bool hasIndex(const QString& name) const;
+    QStringList indexNames() const;
+    void deleteIndex(const QString& name);
 
     // Filters: an expression in the platform's filter syntax and/or onFilterRecord.
     void setFilter(const QString& expression);
     QString filter() const { return filter_; }
     void setFiltered(bool on);
     bool filtered() const { return filtered_; }
+    void setFilterOptions(FilterOptions options);
+    FilterOptions filterOptions() const;
+    // Sets events.onFilterRecord and filters again when the dataset is filtered.
+    void setOnFilterRecord(std::function<void(ClientDataSet&, bool& accept)> handler);
 
+    // Locate and lookup search the rows that pass the filter, in index order, after fetching the
+    // rest; partialKey applies to text fields.
     bool locate(const QString& keyFields, const std::vector<Value>& values, LocateOptions options = {});
     Value lookup(const QString& keyFields, const std::vector<Value>& values, const QString& resultField);
 
@@ -179,7 +208,8 @@ public:
     double sum(const QString& fieldName);
     int count(const QString& fieldName);  // non-null values
 
-    // A local file with the rows and the change log, in our own format.
+    // A local file with the rows and the change log, in our own format. Loading checks the whole
+    // file before it replaces anything, and keeps the provider and connection for applying.
     void saveToFile(const QString& path) const;
     void loadFromFile(const QString& path);
 
@@ -187,17 +217,30 @@ public:
     void fetchBlobs();
 
     DataSetEvents events;
+    DataSetEvents saveEvents() const;               // with the handlers that the fields carry
+    void restoreEvents(const DataSetEvents& saved);  // also onto the fields; filters again
+    void clearEvents();
 
 signals:
     void stateChanged();
     void dataChanged(int row);  // a row's values changed (row index in the visible order)
     void layoutChanged();       // rows added, removed, re-sorted or re-filtered; fields changed
     void currentChanged(int row);
+    void fieldChanged(qz::client::Field* field);  // a value set in the edit buffer
+    void rowInserted(int row);                 // after a row came in at this position
+    void rowRemoved(int row);                  // after the row at this position went
+    void rowsAppended(int first, int last);    // a packet fetched on demand
+    void updateRecord();  // before a post: controls write their pending text into the fields
 
 public:
-    // For the grid model: rows in their visible order (after index and filter).
+    // For the grid model: rows in their visible order (after index and filter), fetched so far.
+    // Values of the current row in edit or insert state come from the edit buffer; BLOB and memo
+    // contents not yet fetched read as null here.
     int visibleRowCount() const;
     Value valueAt(int row, int fieldIndex) const;
+    QString displayTextAt(int row, int fieldIndex) const;  // Field::displayText of that row
+    QString textAt(int row, int fieldIndex) const;         // Field::text of that row
+    UpdateStatus updateStatusAt(int row) const;
     int currentRow() const;  // -1 when none
 
     struct Impl;

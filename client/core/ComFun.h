@@ -33,10 +33,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Messages to the user ("单号格式错误！"). The default shows a message box; tests replace it.
-using MessageSink = std::function<void(const QString& text)>;
+// A plain message to the user (the platform's ShowMessage), through the message-box sink of
+// MessageSink.h, which tests replace.
 void showMessage(const QString& text);
-MessageSink setMessageSink(MessageSink sink);  // answers the previous sink
 
 // --- Running SQL (each replaces the dataset's command text) ---
 
@@ -136,7 +135,7 @@ QDate LastDayOfMonth(const QDate& date);
 
 // --- Windows and the machine ---
 
-// With the hourglass cursor creates the dialog (parent: the active window), shows it modally and
+// With the hourglass cursor creates the dialog (no parent: owned by the application), shows it modally and
 // deletes it; true when it closed with Accepted.
 bool ShowModalForm(const std::function<QDialog*(QWidget* parent)>& create);
 template <class Form>

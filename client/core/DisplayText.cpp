@@ -107,7 +107,7 @@ QDateTime dateTimeOfSerial(double serial) {
     return QDateTime(QDate(c.year, c.month, c.day), QTime(c.hour, c.minute, c.second));
 }
 
-std::optional<double> parseDateText(const QString& text) { return qz::parseDateText(utf8(text)); }
+std::optional<double> dateSerialOfText(const QString& text) { return parseDateText(utf8(text)); }
 
 std::optional<double> parseNumberText(const QString& text) {
     const QString t = text.trimmed();

@@ -47,7 +47,7 @@ QDate dateOfSerial(double serial);
 QDateTime dateTimeOfSerial(double serial);
 // A date text as the client accepts it ("2024-01-31", "2024-1-31", "2024/01/31", optionally with
 // a time); nullopt when it is not a date.
-std::optional<double> parseDateText(const QString& text);
+std::optional<double> dateSerialOfText(const QString& text);
 // A number typed by the user: blanks trimmed, "." as separator, optional sign and exponent.
 std::optional<double> parseNumberText(const QString& text);
 

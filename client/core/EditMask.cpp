@@ -1,5 +1,7 @@
 #include "client/core/EditMask.h"
 
+#include <QStringList>
+
 namespace qz::client {
 
 namespace {

@@ -49,10 +49,17 @@ public:
     QString lookupKeyFields, lookupResultField, keyFields;
 
     QString caption() const { return displayLabel.isEmpty() ? name_ : displayLabel; }
+    // Added while the dataset was closed (kept across close and open); fields made from the
+    // packet at open are destroyed at close.
+    bool isPersistent() const { return persistent_; }
 
     // The value in the current record (null-safe accessors read null as 0, false or "").
     Value value() const;
-    void setValue(const Value& v);  // raises when the dataset is not in edit or insert state
+    // Converts to the field's kind, runs onValidate (which sees the new value; throwing refuses
+    // it), stores, runs onChange and recalculates. Raises when the dataset is not in edit or
+    // insert state (calculated fields also take values inside onCalcFields), or when the field is
+    // read-only.
+    void setValue(const Value& v);
     void clear() { setValue(Value()); }
     bool isNull() const;
     QString asString() const;
@@ -63,16 +70,26 @@ public:
     void setAsFloat(double v) { setValue(Value(v)); }
     bool asBoolean() const;
     void setAsBoolean(bool v) { setValue(Value(v)); }
-    QDateTime asDateTime() const;
+    QDateTime asDateTime() const;  // invalid when null
     void setAsDateTime(const QDateTime& v);
 
+    // A typed text converted to this field's kind (empty text: null); nullopt when it does not
+    // convert. setAsString and setText raise with conversionError() in that case.
+    std::optional<Value> textToValue(const QString& text) const;
+    QString conversionError(const QString& text) const;
+
     // The values of the change log of the current record: as read, as changed (unassigned when
-    // unchanged), and on the server after a failed apply.
+    // unchanged), and on the server after a failed apply. Inside the reconcile handler they are
+    // those of the failed row; curValue() is assigned only where the server's value differs from
+    // the value the change started from (a conflict).
     std::optional<Value> oldValue() const;
     std::optional<Value> newValue() const;
     std::optional<Value> curValue() const;
 
-    // Texts: through OnGetText when set, else by the display (or edit) format.
+    // Texts: through OnGetText when set, else by the display (or edit) format. Numbers without a
+    // format: the platform's float text (currency fields "￥#,0.00" shown, "0.00" edited); dates
+    // "yyyy-mm-dd", times "hh:nn:ss", date-times both (the time left out at midnight); booleans
+    // by displayValues ("True;False" when empty).
     QString displayText() const;
     QString text() const;  // edit text
     void setText(const QString& text);  // through OnSetText when set, else setAsString
@@ -85,12 +102,17 @@ public:
 
 private:
     friend class ClientDataSet;
+    QString format(const Value& v, bool display) const;
+
     ClientDataSet* dataSet_;
     QString name_;
     FieldKind kind_;
     int size_;
     FieldClass class_;
     int index_ = -1;
+    int column_ = -1;  // stored column (data and internal calculated fields)
+    int slot_ = -1;    // calculated value slot (calculated and lookup fields)
+    bool persistent_ = false;
 };
 
 }  // namespace qz::client

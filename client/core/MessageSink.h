@@ -1,0 +1,75 @@
+// Message boxes with a caption, buttons and an answer ("提示", OK). Every such box goes through one
+// replaceable sink: the default shows a QMessageBox, tests put a recorder in its place.
+#pragma once
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <utility>
+
+namespace qz::client {
+
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MsgIcon { None, Information, Warning, Error, Question };
+enum class MsgAnswer { Ok, Cancel, Yes, No };
+
+struct MessageBoxRequest {
+    QString text;
+    QString caption;
+    MsgButtons buttons = MsgButtons::Ok;
+    MsgIcon icon = MsgIcon::None;
+    QWidget* owner = nullptr;  // null: the active window
+};
+
+using MessageBoxSink = std::function<MsgAnswer(const MessageBoxRequest&)>;
+
+namespace detail {
+
+inline MsgAnswer showQMessageBox(const MessageBoxRequest& r) {
+    using B = QMessageBox::StandardButton;
+    QMessageBox::StandardButtons buttons = B::Ok;
+    switch (r.buttons) {
+    case MsgButtons::Ok: buttons = B::Ok; break;
+    case MsgButtons::OkCancel: buttons = B::Ok | B::Cancel; break;
+    case MsgButtons::YesNo: buttons = B::Yes | B::No; break;
+    case MsgButtons::YesNoCancel: buttons = B::Yes | B::No | B::Cancel; break;
+    }
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (r.icon) {
+    case MsgIcon::None: break;
+    case MsgIcon::Information: icon = QMessageBox::Information; break;
+    case MsgIcon::Warning: icon = QMessageBox::Warning; break;
+    case MsgIcon::Error: icon = QMessageBox::Critical; break;
+    case MsgIcon::Question: icon = QMessageBox::Question; break;
+    }
+    QMessageBox box(icon, r.caption, r.text, buttons, r.owner ? r.owner : QApplication::activeWindow());
+    switch (box.exec()) {
+    case B::Ok: return MsgAnswer::Ok;
+    case B::Yes: return MsgAnswer::Yes;
+    case B::No: return MsgAnswer::No;
+    default: return MsgAnswer::Cancel;
+    }
+}
+
+inline MessageBoxSink& messageBoxSink() {
+    static MessageBoxSink sink = showQMessageBox;
+    return sink;
+}
+
+}  // namespace detail
+
+inline MsgAnswer ShowMessageBox(const MessageBoxRequest& request) {
+    return detail::messageBoxSink()(request);
+}
+
+// Answers the previous sink; an empty sink restores the message box.
+inline MessageBoxSink SetMessageBoxSink(MessageBoxSink sink) {
+    MessageBoxSink previous = std::move(detail::messageBoxSink());
+    detail::messageBoxSink() = sink ? std::move(sink) : MessageBoxSink(detail::showQMessageBox);
+    return previous;
+}
+
+}  // namespace qz::client

@@ -1,0 +1,51 @@
+#include "client/shell/Start.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+
+namespace qz::client {
+
+TfrmStart::TfrmStart(const std::filesystem::path& homeDir, QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("frmStart"));
+    resize(400, 300);
+    ImageMain = new QLabel(this);
+    ImageMain->setObjectName(QStringLiteral("ImageMain"));
+    ImageMain->setGeometry(rect());
+    ImageMain->setScaledContents(true);
+
+    const std::filesystem::path picture = homeDir / "start.jpg";
+    if (std::filesystem::exists(picture)) {
+        QPixmap pm;
+        if (pm.load(QString::fromStdString(picture.string()))) {
+            // The window takes the picture's size.
+            resize(pm.size());
+            ImageMain->setGeometry(rect());
+            ImageMain->setPixmap(pm);
+        }
+    }
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+bool TfrmStart::HasPicture() const { return !ImageMain->pixmap().isNull(); }
+
+void TfrmStart::ShowAndPaint() {
+    show();
+    raise();
+    repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void WaitWithoutFreezing(int milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+}  // namespace qz::client

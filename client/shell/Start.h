@@ -1,0 +1,28 @@
+// TfrmStart: the splash window. Borderless, 400 x 300, centred, its picture ImageMain loaded from
+// start.jpg in the client's folder when that file exists (no picture otherwise).
+#pragma once
+
+#include <QWidget>
+
+#include <filesystem>
+
+class QLabel;
+
+namespace qz::client {
+
+class TfrmStart : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmStart(const std::filesystem::path& homeDir, QWidget* parent = nullptr);
+
+    QLabel* ImageMain;
+
+    bool HasPicture() const;
+    // Shows the window and paints it now.
+    void ShowAndPaint();
+};
+
+// Keeps the user interface alive (events processed, windows painted) for that many milliseconds.
+void WaitWithoutFreezing(int milliseconds);
+
+}  // namespace qz::client

@@ -1,0 +1,153 @@
+#include "client/shell/StartUp.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include "client/core/ComFun.h"
+#include "client/core/Dm.h"
+#include "client/core/DmBb.h"
+#include "client/core/Global.h"
+#include "client/shell/Login.h"
+#include "client/shell/Main.h"
+#include "client/shell/NetCardInfo.h"
+#include "client/shell/SeverAdress.h"
+#include "client/shell/Start.h"
+#include "client/shell/ZTLogin.h"
+
+namespace qz::client {
+
+StartUpResult StartUp(TNetCardInfo& context, StartUpSteps& steps) {
+    auto end = [&steps] {
+        steps.FreeData();
+        steps.FreeSplash();
+        steps.Terminate();
+        return StartUpResult::Ended;
+    };
+
+    steps.ShowSplash();
+    if (steps.MainWindowExists()) steps.FreeMainWindows();
+    steps.CreateDataModules();
+
+    if (!steps.ServerAddress()) return end();
+
+    if (context.DataBaseType == 0) {
+        const AccountSetOutcome set = steps.AccountSet();
+        if (set.dialog != DialogOutcome::Accepted || set.updateStarted) return end();
+    }
+
+    if (steps.Login() != DialogOutcome::Accepted) return end();
+
+    steps.RepaintSplash();
+    steps.CreateMainWindows();
+    steps.RunAuditReminder();
+    steps.FreeSplash();
+    steps.SetApplicationTitle(context.VersionInfo.Title);
+    return StartUpResult::LoggedIn;
+}
+
+// --- ProgramStartUpSteps ---
+
+namespace {
+
+// A start-up dialog whose creation connects is shown only when it is ready.
+template <class Window>
+DialogOutcome runConnectingDialog(Window* window) {
+    window->RunCreate();
+    DialogOutcome outcome = DialogOutcome::NotReady;
+    if (window->Ready()) outcome = window->exec() == QDialog::Accepted ? DialogOutcome::Accepted : DialogOutcome::Cancelled;
+    return outcome;
+}
+
+}  // namespace
+
+QWidget* OpenMainWindow(TNetCardInfo& context) {
+    MainIdentity identity;
+    identity.title = context.VersionInfo.Title;
+    identity.version = context.VersionInfo.Version;
+    identity.homePage = context.VersionInfo.WebAddress;
+    identity.accountNo = context.CurAccountNo;
+    identity.accountName = context.CurAccountName;
+    auto* main = new TfrmMain(*Data, *Global, context.HomeDir(), identity);
+    try {
+        main->RunCreate();
+    } catch (const std::exception& e) {
+        delete main;
+        showMessage(QString::fromUtf8(e.what()));
+        return nullptr;
+    }
+    main->show();
+    return main;
+}
+
+ProgramStartUpSteps::ProgramStartUpSteps(TNetCardInfo& context)
+    : createMainWindow([&context] { return OpenMainWindow(context); }), context_(context) {}
+
+ProgramStartUpSteps::~ProgramStartUpSteps() { delete splash_; }
+
+void ProgramStartUpSteps::ShowSplash() {
+    splash_ = new TfrmStart(context_.HomeDir());
+    splash_->ShowAndPaint();
+    WaitWithoutFreezing(splashMilliseconds);
+}
+
+bool ProgramStartUpSteps::MainWindowExists() { return !mainWindow_.isNull(); }
+
+void ProgramStartUpSteps::FreeMainWindows() {
+    delete mainWindow_;
+    FreeData();
+}
+
+void ProgramStartUpSteps::CreateDataModules() {
+    Data = new TData(context_.HomeDir());
+    DataBb = new TDataBb(*Data);
+}
+
+bool ProgramStartUpSteps::ServerAddress() {
+    TFrmSeverAdress dialog(context_);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+AccountSetOutcome ProgramStartUpSteps::AccountSet() {
+    AccountSetOutcome out;
+    QPointer<TfrmZTLogin> window = new TfrmZTLogin(context_, *Data);
+    out.dialog = runConnectingDialog(window.data());
+    if (window) {
+        out.updateStarted = window->UpdateStarted();
+        delete window;
+    }
+    return out;
+}
+
+DialogOutcome ProgramStartUpSteps::Login() {
+    QPointer<TfrmLogin> window = new TfrmLogin(context_, *Data, Global->Right);
+    const DialogOutcome outcome = runConnectingDialog(window.data());
+    delete window;
+    return outcome;
+}
+
+void ProgramStartUpSteps::RepaintSplash() {
+    if (splash_) splash_->ShowAndPaint();
+}
+
+void ProgramStartUpSteps::CreateMainWindows() {
+    if (createMainWindow) mainWindow_ = createMainWindow();
+}
+
+void ProgramStartUpSteps::RunAuditReminder() {
+    if (runAuditReminder) runAuditReminder();
+}
+
+void ProgramStartUpSteps::FreeSplash() { delete splash_; }
+
+void ProgramStartUpSteps::SetApplicationTitle(const QString& title) { QGuiApplication::setApplicationDisplayName(title); }
+
+void ProgramStartUpSteps::FreeData() {
+    delete DataBb;
+    DataBb = nullptr;
+    delete Data;
+    Data = nullptr;
+}
+
+void ProgramStartUpSteps::Terminate() { QCoreApplication::quit(); }
+
+}  // namespace qz::client

@@ -1,0 +1,78 @@
+// TfrmZTManager: "帐套管理", the administrator's list of account sets with new, delete and rename.
+//
+// The server keeps the account list and the sets' folders together: CreateAccountSet adds the row
+// and copies the template (never over an existing database), DeleteAccountSet removes the folder
+// and the row, both or neither, and refuses a set that a connection has open. So a new set needs
+// no local row here: the dialog's values go to the server and the list is read again.
+// TAccountSetManager is the window's logic without the window; its dialogs are replaceable.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+#include "client/core/ClientDataSet.h"
+#include "client/core/FrmRoot.h"
+#include "client/shell/NewZTUnit.h"
+
+class QAction;
+class QMenu;
+class QPushButton;
+class QToolButton;
+
+namespace qz::client {
+
+class DBGrid;
+class TData;
+class TNetCardInfo;
+
+class TAccountSetManager {
+public:
+    TAccountSetManager(TNetCardInfo& context, TData& data);
+
+    ClientDataSet cdsAccounts;  // on Data.cn, provider dspAccounts
+
+    // The dialogs: true when closed with OK, the entries in the argument. The defaults show
+    // TNewZTFrm and TEditZTFrm over `owner`.
+    std::function<bool(NewAccountSet& values)> askNewAccountSet;
+    std::function<bool(QString& accountName)> askAccountName;
+    QWidget* owner = nullptr;
+
+    // Opens the list on its first row; errors reach the user.
+    bool Open();
+    // "新建帐套...": true when the set was created (the list then stands on it).
+    bool New();
+    // "删除帐套....": refuses the set in use, asks, then has the server delete it.
+    bool Delete();
+    // "修改帐套名称....": the new name is applied to dspAccounts.
+    bool Modify();
+
+private:
+    void Reopen(const QString& accountNo, int recNo);
+
+    TNetCardInfo& context_;
+    TData& data_;
+};
+
+class TfrmZTManager : public TFrmRoot {
+    Q_OBJECT
+public:
+    TfrmZTManager(TNetCardInfo& context, TData& data, QWidget* parent = nullptr);
+
+    QToolButton* ToolButton1;  // 帐套管理, with the menu
+    QMenu* PopupMenu1;
+    QAction* MenuNew;
+    QAction* MenuDelete;
+    QAction* MenuModify;
+    DBGrid* DBGrid1;
+    QPushButton* btnOk;  // 关闭(&O)
+
+    TAccountSetManager& Manager() { return manager_; }
+
+    void FormShow() override;
+
+private:
+    TAccountSetManager manager_;
+};
+
+}  // namespace qz::client

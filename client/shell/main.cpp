@@ -1,0 +1,82 @@
+// qzclient: creates the global context and the global object, runs start-up (splash, server
+// address, account set, login, main window) and then the message loop until the main window
+// ends the program.
+//
+// usage: qzclient [--home DIR]   DIR: the client's folder (default: the executable's folder)
+#include <QApplication>
+#include <QFont>
+#include <QProxyStyle>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+
+#include "client/core/Global.h"
+#include "client/shell/NetCardInfo.h"
+#include "client/shell/StartUp.h"
+
+namespace {
+
+using namespace qz::client;
+
+// The fonts the windows name, mapped to the Chinese fonts the system installs.
+void substituteFonts() {
+    const QString ming = QStringLiteral("AR PL UMing CN");
+    const QString hei = QStringLiteral("WenQuanYi Micro Hei");
+    QFont::insertSubstitutions(QStringLiteral("宋体"), {ming, hei});
+    QFont::insertSubstitutions(QStringLiteral("微软雅黑"), {hei, ming});
+}
+
+// Hints appear 5 ms after the mouse comes to rest on a control (moving on from one hint to the
+// next shows the next at once).
+class QuickHintStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_ToolTip_WakeUpDelay) return 5;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::optional<std::filesystem::path> home;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--home") == 0 && i + 1 < argc) {
+            home = std::filesystem::absolute(argv[++i]);
+        } else {
+            std::fprintf(stderr, "usage: qzclient [--home DIR]\n");
+            return 2;
+        }
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("qzclient"));
+    // Start-up closes one dialog before it opens the next; the program ends by its own decision.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setStyle(new QuickHintStyle);
+    substituteFonts();
+    if (!home) home = QCoreApplication::applicationDirPath().toStdString();
+    std::error_code ec;
+    std::filesystem::create_directories(*home, ec);
+
+    TNetCardInfo context(*home);
+    NetCardInfo = &context;
+    TGlobal global;
+    Global = &global;
+
+    ProgramStartUpSteps steps(context);
+    int code = 0;
+    if (StartUp(context, steps) == StartUpResult::LoggedIn) {
+        if (steps.MainWindow()) code = QApplication::exec();
+        else code = 1;
+    }
+    delete steps.MainWindow();
+    steps.FreeData();
+    Global = nullptr;
+    NetCardInfo = nullptr;
+    return code;
+}
