@@ -699,11 +699,31 @@ struct ClientDataSet::Impl {
         std::vector<Value> keys(n * k);
         for (std::size_t i = 0; i < n; ++i)
             for (std::size_t j = 0; j < k; ++j) keys[i * k + j] = readRecord(*sortKeys[j].field, rows[i], false);
+        // Texts compare by their sort keys: one pass over each text instead of one per comparison.
+        std::vector<bool> textKey(k);
+        for (std::size_t j = 0; j < k; ++j) {
+            bool text = true;
+            for (std::size_t i = 0; i < n && text; ++i) {
+                const Value& v = keys[i * k + j];
+                text = v.isNull() || v.type() == Value::Type::Text;
+            }
+            textKey[j] = text;
+            if (!text) continue;
+            for (std::size_t i = 0; i < n; ++i) {
+                Value& v = keys[i * k + j];
+                if (!v.isNull()) v = Value(Blob{textSortKey(v.text(), sortKeys[j].caseInsensitive)});
+            }
+        }
         std::vector<std::int32_t> idx(n);
         std::iota(idx.begin(), idx.end(), 0);
         std::stable_sort(idx.begin(), idx.end(), [&](std::int32_t a, std::int32_t b) {
             for (std::size_t j = 0; j < k; ++j) {
-                const int c = compareValues(keys[std::size_t(a) * k + j], keys[std::size_t(b) * k + j], sortKeys[j].caseInsensitive);
+                const Value& x = keys[std::size_t(a) * k + j];
+                const Value& y = keys[std::size_t(b) * k + j];
+                int c;
+                if (!textKey[j]) c = compareValues(x, y, sortKeys[j].caseInsensitive);
+                else if (x.isNull() || y.isNull()) c = x.isNull() == y.isNull() ? 0 : x.isNull() ? -1 : 1;
+                else c = x.blob().bytes.compare(y.blob().bytes);
                 if (c) return sortKeys[j].descending ? c > 0 : c < 0;
             }
             return false;

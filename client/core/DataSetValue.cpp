@@ -7,6 +7,7 @@
 #include "common/CodePage.h"
 #include "common/DateTime.h"
 #include "common/NumberText.h"
+#include "common/Utf8.h"
 
 namespace qz::client {
 
@@ -146,6 +147,40 @@ int compareText(std::string_view a, std::string_view b, bool caseInsensitive) {
         return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]) ? -1 : 1;
     }
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+std::string textSortKey(std::string_view text, bool caseInsensitive) {
+    // Four bytes per character: rank (1 with a GBK code, 2 without, 3 an invalid byte) and value,
+    // as the database's order has them; then, after a 0 byte, a case byte per byte of the text.
+    std::string key;
+    key.reserve(text.size() * 4 + (caseInsensitive ? 0 : text.size() + 1));
+    std::size_t i = 0;
+    while (i < text.size()) {
+        char32_t cp;
+        std::uint8_t rank;
+        char32_t value;
+        if (!utf8::decode(text, i, cp)) {
+            rank = 3;
+            value = static_cast<unsigned char>(text[i++]);
+        } else if (cp < 0x80) {
+            rank = 1;
+            value = cp >= 'a' && cp <= 'z' ? cp - ('a' - 'A') : cp;
+        } else if (const std::uint16_t code = gbkCodeOf(cp)) {
+            rank = 1;
+            value = code;
+        } else {
+            rank = 2;
+            value = cp;
+        }
+        key += char(rank);
+        key += char((value >> 16) & 0xFF);
+        key += char((value >> 8) & 0xFF);
+        key += char(value & 0xFF);
+    }
+    if (caseInsensitive) return key;
+    key += '\0';
+    for (char c : text) key += c >= 'A' && c <= 'Z' ? '\1' : '\0';
+    return key;
 }
 
 bool textStartsWith(std::string_view text, std::string_view prefix, bool caseInsensitive) {

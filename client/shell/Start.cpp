@@ -11,7 +11,7 @@
 namespace qz::client {
 
 TfrmStart::TfrmStart(const std::filesystem::path& homeDir, QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {  // not a splash type: the dialogs stack above it
     setObjectName(QStringLiteral("frmStart"));
     resize(400, 300);
     ImageMain = new QLabel(this);

@@ -70,3 +70,25 @@ TEST(DataSetRowTest, ReplacingAValueKeepsTheOthersAndCopiesAreIndependent) {
 
 }  // namespace
 }  // namespace qz::client
+
+#include "client/core/DataSetValue.h"
+
+namespace qz::client {
+namespace {
+
+// Sorting many texts uses keys; they must order exactly as the comparison does.
+TEST(TextSortKeyTest, KeysOrderAsTheComparison) {
+    const std::vector<std::string> texts = {"",     "a",   "A",    "ab",   "aB",  "Ab",  "b",    "B",  "a b", "a-b",
+                                            "张三", "张",  "李四", "李",   "abc", "ABC", "z",    "~",  "1",   "10",
+                                            "9",    "é",   "Ω",    "😀",   "\xFF", "a\xFF", "张a", "张A", "A张"};
+    for (bool ci : {false, true})
+        for (const auto& a : texts)
+            for (const auto& b : texts) {
+                const int byCompare = compareText(a, b, ci);
+                const int byKey = textSortKey(a, ci).compare(textSortKey(b, ci));
+                EXPECT_EQ(byCompare, byKey < 0 ? -1 : byKey > 0 ? 1 : 0) << "'" << a << "' '" << b << "' ci=" << ci;
+            }
+}
+
+}  // namespace
+}  // namespace qz::client
