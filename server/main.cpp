@@ -50,8 +50,8 @@ int runHeadless(const sigset_t& stop) {
 
 int runWithWindow(int argc, char** argv, ServerApp& app, const sigset_t& stop) {
     QApplication qapp(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("qzserver"));
-    QApplication::setApplicationDisplayName(QStringLiteral("澜汀进销存服务器"));
+    // The title as the application's name: a display name would be appended to the window's caption.
+    QApplication::setApplicationName(QStringLiteral("澜汀进销存服务器"));
     QApplication::setQuitOnLastWindowClosed(false);
 
     const int fd = ::signalfd(-1, &stop, SFD_CLOEXEC | SFD_NONBLOCK);

@@ -1312,6 +1312,7 @@ void ClientDataSet::close() {
 
 void ClientDataSet::emptyDataSet() {
     d_->checkActive();
+    d_->closeServerCursor();
     if (d_->editing()) {
         d_->editRecord = -1;
         d_->buffer.clear();

@@ -40,20 +40,19 @@ enum class ReconcileAction { Skip, Abort, Merge, Correct, Cancel, Refresh };
 // The answer of an error event (onPostError, onEditError, onDeleteError).
 enum class DataAction { Fail, Abort, Retry };
 
-// One failed row of an apply, as the reconcile handler sees it. The handler reads the row's
-// values through the fields (value() new or current, oldValue(), newValue(), curValue()) while
-// the dataset is positioned on it; with Correct it sets the new values it wants through
-// Field::setValue before returning.
+// One failed row of an apply, as the reconcile handler sees it. While the handler runs, the fields
+// read that row whatever the cursor's position (value() new or current, oldValue(), newValue(),
+// curValue()); with Correct it sets the new values it wants through Field::setValue before
+// returning. A handler that throws Abort answers Abort.
 struct ReconcileError {
     QString message;
     wire::UpdateKind kind = wire::UpdateKind::Modify;
 };
 
 // The event slots of a dataset form one copyable set: a window saves it, installs its own and
-// restores it when it closes.
-// Copy it with saveEvents() (which also takes the handlers set directly on the fields) and put it
-// back with restoreEvents(). Every before-event (and onNewRecord) may throw Abort: the action does
-// not happen and Abort travels on to the caller of the action.
+// restores it when it closes. Copy it with saveEvents() (which also takes the handlers set
+// directly on the fields) and put it back with restoreEvents(). Every before-event (and
+// onNewRecord) may throw Abort: the action does not happen and Abort travels on to the caller.
 struct DataSetEvents {
     using Notify = std::function<void(ClientDataSet&)>;
     Notify beforeOpen, afterOpen, beforeClose, afterClose;
@@ -89,7 +88,10 @@ public:
     ~ClientDataSet() override;
 
     const QString& name() const { return name_; }
-    void setName(const QString& name) { name_ = name; }
+    void setName(const QString& name) {
+        name_ = name;
+        setObjectName(name);
+    }
 
     // Where the rows come from.
     void setConnection(wire::RemoteConnection* connection) { connection_ = connection; }

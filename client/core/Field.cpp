@@ -7,9 +7,8 @@
 
 #include "client/core/ClientDataSet.h"
 #include "client/core/DataSetValue.h"
+#include "client/core/DisplayText.h"
 #include "common/DateTime.h"
-#include "common/NumberFormat.h"
-#include "common/NumberText.h"
 
 namespace qz::client {
 
@@ -95,32 +94,9 @@ void Field::setAsDateTime(const QDateTime& v) {
 }
 
 QString Field::format(const Value& v, bool display) const {
-    if (v.isNull()) return {};
-    if (kind_ == FieldKind::Boolean || v.type() == Value::Type::Boolean) {
-        const auto [yes, no] = booleanTexts(displayValues);
-        return v.asBoolean() ? yes : no;
-    }
-    if (isNumericKind(kind_) || (kind_ == FieldKind::Unknown && (v.type() == Value::Type::Integer || v.type() == Value::Type::Float))) {
-        QString fmt = display || editFormat.isEmpty() ? displayFormat : editFormat;
-        if (isIntegerKind(kind_) && !display) fmt = editFormat;
-        if (!fmt.isEmpty()) return qstr(formatFloat(v.asFloat(), fmt.toStdString()));
-        if (isIntegerKind(kind_) || v.type() == Value::Type::Integer) return QString::number(v.asInteger());
-        if (currency) {
-            const double x = v.asFloat();
-            if (!display) return qstr(formatFloat(x, "0.00"));
-            return QStringLiteral("￥") + (x < 0 ? QStringLiteral("-") : QString()) + qstr(formatFloat(std::abs(x), "#,0.00"));
-        }
-        return qstr(floatToText(v.asFloat()));
-    }
-    if (isDateKind(kind_) || v.type() == Value::Type::DateTime) {
-        const double serial = v.asDateSerial();
-        if (display && !displayFormat.isEmpty()) return qstr(formatDateTime(serial, displayFormat.toStdString()));
-        if (kind_ == FieldKind::Date) return qstr(dateOnlyText(serial));
-        if (kind_ == FieldKind::Time) return qstr(canonicalTimeText(serial));
-        return qstr(canonicalDateText(serial));
-    }
-    if (kind_ == FieldKind::Blob || v.type() == Value::Type::Blob) return QStringLiteral("(BLOB)");
-    return qstr(v.asText());
+    if (!v.isNull() && (kind_ == FieldKind::Blob || v.type() == Value::Type::Blob)) return QStringLiteral("(BLOB)");
+    const FieldFormat f = fieldFormatOf(*this);
+    return display ? client::displayText(v, f) : client::editText(v, f);
 }
 
 QString Field::displayText() const {

@@ -86,7 +86,8 @@ public:
     std::optional<Value> newValue() const;
     std::optional<Value> curValue() const;
 
-    // Texts: through OnGetText when set, else by the display (or edit) format. Numbers without a
+    // Texts: through OnGetText when set, else by the display (or edit) format (DisplayText.h;
+    // BLOBs read "(BLOB)"). Numbers without a
     // format: the platform's float text (currency fields "￥#,0.00" shown, "0.00" edited); dates
     // "yyyy-mm-dd", times "hh:nn:ss", date-times both (the time left out at midnight); booleans
     // by displayValues ("True;False" when empty).

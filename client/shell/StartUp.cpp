@@ -7,12 +7,14 @@
 #include "client/core/Dm.h"
 #include "client/core/DmBb.h"
 #include "client/core/Global.h"
+#include "client/core/WindowRegistry.h"
 #include "client/shell/Login.h"
 #include "client/shell/Main.h"
 #include "client/shell/NetCardInfo.h"
 #include "client/shell/SeverAdress.h"
 #include "client/shell/Start.h"
 #include "client/shell/ZTLogin.h"
+#include "client/shell/ZTManager.h"
 
 namespace qz::client {
 
@@ -61,6 +63,8 @@ DialogOutcome runConnectingDialog(Window* window) {
 }  // namespace
 
 QWidget* OpenMainWindow(TNetCardInfo& context) {
+    // The shell's own windows that the main window opens by key.
+    WindowRegistry::add("TfrmZTManager", [&context] { return static_cast<QWidget*>(new TfrmZTManager(context, *Data)); });
     MainIdentity identity;
     identity.title = context.VersionInfo.Title;
     identity.version = context.VersionInfo.Version;
@@ -139,7 +143,9 @@ void ProgramStartUpSteps::RunAuditReminder() {
 
 void ProgramStartUpSteps::FreeSplash() { delete splash_; }
 
-void ProgramStartUpSteps::SetApplicationTitle(const QString& title) { QGuiApplication::setApplicationDisplayName(title); }
+// The application's name, not its display name: Qt would append a display name to every window's
+// caption, and captions stand as they are.
+void ProgramStartUpSteps::SetApplicationTitle(const QString& title) { QCoreApplication::setApplicationName(title); }
 
 void ProgramStartUpSteps::FreeData() {
     delete DataBb;

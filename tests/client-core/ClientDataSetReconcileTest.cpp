@@ -101,7 +101,9 @@ TEST_F(ReconcileTest, EachActionDoesWhatThePlatformMeansByIt) {
         ds->last();
         EXPECT_EQ(ds->fieldByName("MC").asString(), c.localName);
         EXPECT_EQ(ds->updateStatus(), c.localStatus);
-        if (c.action == ReconcileAction::Merge) EXPECT_EQ(ds->fieldByName("MC").oldValue()->asText(), "散客");
+        if (c.action == ReconcileAction::Merge) {
+            EXPECT_EQ(ds->fieldByName("MC").oldValue()->asText(), "散客");
+        }
 
         ds->events.onReconcileError = [](ClientDataSet&, const ReconcileError&) { return ReconcileAction::Skip; };
         EXPECT_EQ(ds->applyUpdates(-1), c.errorsOnReapply);

@@ -681,6 +681,24 @@ TEST_F(DataSetServerTest, RefreshReadsTheServerAgainAndKeepsItsPlace) {
     EXPECT_THROW(ds->refresh(), DataSetError);
 }
 
+TEST_F(DataSetServerTest, KeysTheServerAssignsComeBackIntoTheRows) {
+    auto ds = dataSet("", -1, "pTableColumns");
+    ds->open();
+    EXPECT_EQ(ds->fieldByName("ID").kind(), FieldKind::AutoInc);
+    for (const char* name : {"BH", "PM"}) {
+        ds->append();
+        ds->fieldByName("TableName").setAsString("mnuTest");
+        ds->fieldByName("FieldName").setAsString(name);
+        ds->post();
+    }
+    EXPECT_EQ(ds->applyUpdates(0), 0);
+    for (ds->first(); !ds->eof(); ds->next()) {
+        ASSERT_FALSE(ds->fieldByName("ID").isNull());
+        EXPECT_EQ(text("select FieldName from TableColumns where ID = " + ds->fieldByName("ID").asString().toStdString()),
+                  ds->fieldByName("FieldName").asString().toStdString());
+    }
+}
+
 TEST_F(DataSetServerTest, ExecuteRunsTheCommandText) {
     fill(4);
     auto ds = dataSet("delete from T where ID > 2");

@@ -258,7 +258,7 @@ TEST_F(ProgramStartUp, ConfirmingEveryDialogLogsInAsSys) {
     EXPECT_EQ(Global->Right.UserCode, QStringLiteral("SYS"));
     ASSERT_NE(Data, nullptr);
     EXPECT_TRUE(Data->cn.connected());
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), context.VersionInfo.Title);
+    EXPECT_EQ(QCoreApplication::applicationName(), context.VersionInfo.Title);
     steps.FreeData();
 }
 
