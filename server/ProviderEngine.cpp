@@ -83,15 +83,18 @@ ProviderView describeProvider(db::Database& db, const ProviderDef& def, const st
         // A column of the updated table under its own name is written; joined, computed and
         // renamed columns are not.
         const bool ofTable = col && db::identEquals(col->name, rc.name);
-        if (ofTable && !neverAny && !inList(never, rc.name)) {
+        // A never-written column of the table (an auto-increment key, say) still locates rows when
+        // it is named among the where columns.
+        const bool neverWritten = neverAny || inList(never, rc.name);
+        if (ofTable && (!neverWritten || inList(whereCols, rc.name))) {
             const bool autoInc = col->kind == FieldKind::AutoInc;
-            if (!autoInc) meta.flags |= wire::pfInUpdate;
+            if (!autoInc && !neverWritten) meta.flags |= wire::pfInUpdate;
             if (!isLong(col->kind)) {
                 if (!def.persistentFields || whereAll || inList(whereCols, rc.name)) meta.flags |= wire::pfInWhere;
             }
             if (inList(keyCols, rc.name)) meta.flags |= wire::pfInKey;
-            meta.readOnly = autoInc;
-            meta.required = col->notNull && !autoInc && col->kind != FieldKind::Boolean;
+            meta.readOnly = autoInc || neverWritten;
+            meta.required = col->notNull && !meta.readOnly && col->kind != FieldKind::Boolean;
         } else {
             meta.readOnly = true;
         }

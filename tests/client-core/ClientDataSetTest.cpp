@@ -283,6 +283,52 @@ TEST_F(DataSetServerTest, TheChangeLogGoesInOneRequestAndMergesAfterTheCommit) {
     EXPECT_FALSE(ds->fieldByName("MC").newValue().has_value());
 }
 
+TEST_F(DataSetServerTest, RevertCancelAndMergeTheChangeLog) {
+    fill(3);
+    auto ds = dataSet();
+    auto change = [&] {
+        ds->first();
+        ds->edit();
+        ds->fieldByName("MC").setAsString("changed");
+        ds->post();
+        ds->next();
+        ds->deleteRecord();
+        ds->append();
+        ds->fieldByName("ID").setAsInteger(9);
+        ds->post();
+    };
+    auto column = [&] {
+        QStringList out;
+        for (ds->first(); !ds->eof(); ds->next()) out << ds->fieldByName("ID").asString() + ":" + ds->fieldByName("MC").asString();
+        return out;
+    };
+    ds->open();
+    change();
+    ds->first();
+    ds->revertRecord();
+    EXPECT_EQ(ds->fieldByName("MC").asString(), "名称1");
+    EXPECT_EQ(ds->changeCount(), 2);
+    ds->last();
+    ds->revertRecord();  // an inserted row goes
+    EXPECT_EQ(column(), (QStringList{"1:名称1", "3:名称3"}));
+    EXPECT_EQ(ds->changeCount(), 1);
+
+    ds->close();
+    ds->open();
+    change();
+    ds->cancelUpdates();
+    EXPECT_EQ(column(), (QStringList{"1:名称1", "2:名称2", "3:名称3"}));
+    EXPECT_EQ(ds->changeCount(), 0);
+
+    change();
+    ds->mergeChangeLog();
+    EXPECT_EQ(ds->changeCount(), 0);
+    EXPECT_EQ(column(), (QStringList{"1:changed", "3:名称3", "9:"}));
+    ds->first();
+    EXPECT_EQ(ds->fieldByName("MC").oldValue()->asText(), "changed") << "merged values are the new originals";
+    EXPECT_EQ(scalar("select count(*) as n from T"), 3) << "nothing went to the server";
+}
+
 TEST_F(DataSetServerTest, WithoutAHandlerFailuresAreListedAndTheErrorLimitDecidesWhatIsCommitted) {
     fill(1);
     struct Case {

@@ -120,6 +120,27 @@ TEST_F(DataSetModelTest, RowsFollowTheDataSet) {
     EXPECT_FALSE(model.lastError().isEmpty());
 }
 
+TEST_F(DataSetModelTest, DisabledControlsHearNothingUntilEnabled) {
+    DataSetModel model(&ds);
+    int inserted = 0, resets = 0;
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&] { ++inserted; });
+    QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    ds.disableControls();
+    ds.disableControls();
+    for (int i = 0; i < 3; ++i) {
+        ds.append();
+        ds.fieldByName("ID").setAsInteger(10 + i);
+        ds.post();
+    }
+    ds.enableControls();
+    EXPECT_EQ(inserted + resets, 0) << "still disabled once";
+    EXPECT_EQ(model.rowCount(), 4);
+    ds.enableControls();
+    EXPECT_EQ(inserted, 0);
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(model.rowCount(), 7);
+}
+
 TEST_F(DataSetModelTest, TheViewsCurrentRowAndTheCursorMoveTogether) {
     DataSetModel model(&ds, nullptr, DataSetModel::Columns::VisibleFields);
     QTableView view;

@@ -390,3 +390,33 @@ TEST_F(DatasTest, PacketsOfChangingSizesKeepEveryRowInOrder) {
 
 }  // namespace
 }  // namespace qz::server::testing
+
+namespace qz::server::testing {
+namespace {
+
+// The database assigns TableColumns.ID; it is never written, yet it locates the row.
+TEST_F(DatasTest, AnAutoIncrementKeyLocatesRowsWithoutBeingWritten) {
+    auto c = login();
+    auto p = open(*c, "pTableColumns", "", 0);
+    const int id = columnIndex(p, "ID"), name = columnIndex(p, "FieldName");
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(p.columns[std::size_t(id)].flags & wire::pfInUpdate, 0);
+    EXPECT_NE(p.columns[std::size_t(id)].flags & wire::pfInWhere, 0);
+
+    ChangeRow insert{UpdateKind::Insert, {}, std::vector<FieldValue>(p.columns.size())};
+    insert.newValues[std::size_t(name)] = Value("SL");
+    auto inserted = c->applyUpdates({{ChangeLog{"pTableColumns", "", p.columns, {insert}}}, 0});
+    ASSERT_TRUE(inserted.committed);
+    ASSERT_EQ(inserted.changed.size(), 1u);
+    const Value newId = *inserted.changed[0].values[std::size_t(id)];
+
+    ChangeRow edit{UpdateKind::Modify, std::vector<FieldValue>(p.columns.size()), std::vector<FieldValue>(p.columns.size())};
+    edit.oldValues[std::size_t(id)] = newId;
+    edit.oldValues[std::size_t(name)] = Value("SL");
+    edit.newValues[std::size_t(name)] = Value("DJ");
+    EXPECT_TRUE(c->applyUpdates({{ChangeLog{"pTableColumns", "", p.columns, {edit}}}, 0}).committed);
+    EXPECT_EQ(open(*c, "pTmp", "select FieldName from TableColumns").rows[0][0].asText(), "DJ");
+}
+
+}  // namespace
+}  // namespace qz::server::testing
