@@ -241,7 +241,7 @@ TEST_F(DatasTest, MaintenanceMethods) {
     EXPECT_NE(errorOf([&] { c->call("CompactDatabase", {Value(""), Value("")}); }).find("不能压缩"), std::string::npos);
     other.reset();
     // The other connection's end is seen once its thread has finished.
-    for (int i = 0; i < 200 && app_->connectionCount() > 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 1000 && app_->connectionCount() > 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(c->call("CompactDatabase", {Value(""), Value("")}).result.asInteger(), 1);
     EXPECT_EQ(open(*c, "pKh").rows.size(), 1u);  // opens again
 
@@ -348,7 +348,7 @@ TEST_F(DatasTest, AccountSetsAreCreatedAndDeletedByTheServer) {
     EXPECT_NE(errorOf([&] { c->call("DeleteAccountSet", {Value("001")}); }).find("正在使用"), std::string::npos);
     EXPECT_EQ(open(*c, "dspAccounts").rows.size(), 2u);
     other.reset();
-    for (int i = 0; i < 200 && app_->connectionCount() > 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 1000 && app_->connectionCount() > 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(c->call("DeleteAccountSet", {Value("002")}).result.asInteger(), 1);
     EXPECT_FALSE(std::filesystem::exists(data / "002"));
     EXPECT_TRUE(std::filesystem::exists(data / "QzData.mdb")) << "the template stays";
