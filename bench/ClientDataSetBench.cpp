@@ -7,7 +7,6 @@
 //   5. change 1,000 rows and apply the change log.
 // Prints medians and a table of the figures at the end.
 #include <malloc.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,16 +21,17 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "client/core/ClientDataSet.h"
 #include "client/core/DataSetValue.h"
 #include "common/RemoteConnection.h"
-#include "server/ServerApp.h"
 #include "server/db/Database.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using qz::Value;
+using qz::bench::BenchServer;
 using qz::client::ClientDataSet;
 namespace wire = qz::wire;
 
@@ -76,50 +76,7 @@ std::vector<double> timeRuns(int n, F run) {
     return ms;
 }
 
-class Server {
-public:
-    Server() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qzbench-dataset.XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
-        root_ = pattern;
-        qz::server::ServerOptions o;
-        o.serverDir = root_;
-        o.dataDir = root_ / "data";
-        o.listen = "127.0.0.1";
-        o.port = 0;
-        o.loginFailureDelayMs = 0;
-        app_ = std::make_unique<qz::server::ServerApp>(o);
-        app_->prepareDataDir();
-        std::filesystem::create_directories(o.dataDir / "001");
-        file_ = o.dataDir / "001" / "QzData.mdb";
-        std::filesystem::copy_file(o.dataDir / "QzData.mdb", file_);
-        if (!app_->start()) throw std::runtime_error("the server could not listen");
-    }
-    ~Server() {
-        app_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
-
-    std::unique_ptr<wire::RemoteConnection> login() {
-        auto c = std::make_unique<wire::RemoteConnection>();
-        c->setHost("127.0.0.1");
-        c->setPort(app_->port());
-        c->open();
-        if (c->call("ConnectAct", {Value(0), Value("001"), Value(""), Value(""), Value("")}).result.asInteger() != 0)
-            throw std::runtime_error("ConnectAct failed");
-        if (c->call("Login", {Value("sys"), Value("")}).result.asInteger() <= 0) throw std::runtime_error("Login failed");
-        return c;
-    }
-
-    const std::filesystem::path& file() const { return file_; }
-
-private:
-    std::filesystem::path root_, file_;
-    std::unique_ptr<qz::server::ServerApp> app_;
-};
-
-void prepare(Server& s) {
+void prepare(BenchServer& s) {
     auto c = s.login();
     wire::ExecuteRequest r{"pTmp", std::string("create table BenchRows ") + kColumns, {}};
     c->execute(r);
@@ -162,7 +119,7 @@ void check(Figures& f, bool ok, const char* what) {
 
 int main() {
     try {
-        Server server;
+        BenchServer server("qzbench-dataset");
         prepare(server);
         auto c = server.login();
         Figures f;

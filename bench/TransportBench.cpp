@@ -23,17 +23,17 @@
 #include <vector>
 
 #include <sqlite3.h>
-#include <unistd.h>
 
+#include "bench/BenchSupport.h"
 #include "common/RemoteConnection.h"
 #include "common/Wire.h"
-#include "server/ServerApp.h"
 #include "server/db/Database.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using qz::Value;
+using qz::bench::BenchServer;
 namespace wire = qz::wire;
 
 constexpr int kRows = 100'000;
@@ -87,50 +87,6 @@ double fold(const std::vector<Value>& row) {
 struct Read {
     std::size_t rows = 0;
     double sum = 0;
-};
-
-class Bench {
-public:
-    Bench() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qzbench-transport.XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
-        root_ = pattern;
-        qz::server::ServerOptions o;
-        o.serverDir = root_;
-        o.dataDir = root_ / "data";
-        o.listen = "127.0.0.1";
-        o.port = 0;
-        o.loginFailureDelayMs = 0;
-        app_ = std::make_unique<qz::server::ServerApp>(o);
-        app_->prepareDataDir();
-        std::filesystem::create_directories(o.dataDir / "001");
-        file_ = o.dataDir / "001" / "QzData.mdb";
-        std::filesystem::copy_file(o.dataDir / "QzData.mdb", file_);
-        if (!app_->start()) throw std::runtime_error("the server could not listen");
-    }
-    ~Bench() {
-        app_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
-
-    const std::filesystem::path& file() const { return file_; }
-
-    std::unique_ptr<wire::RemoteConnection> login() {
-        auto c = std::make_unique<wire::RemoteConnection>();
-        c->setHost("127.0.0.1");
-        c->setPort(app_->port());
-        c->open();
-        if (c->call("ConnectAct", {Value(0), Value("001"), Value(""), Value(""), Value("")}).result.asInteger() != 0)
-            throw std::runtime_error("ConnectAct failed");
-        if (c->call("Login", {Value("sys"), Value("")}).result.asInteger() <= 0)
-            throw std::runtime_error("Login failed");
-        return c;
-    }
-
-private:
-    std::filesystem::path root_, file_;
-    std::unique_ptr<qz::server::ServerApp> app_;
 };
 
 wire::GetRecordsRequest tmpRequest(const std::string& sql, int packet) {
@@ -207,7 +163,7 @@ struct Figures {
     int schemaBytes = 0;
 };
 
-void idleMemory(Bench& b, Figures& f) {
+void idleMemory(BenchServer& b, Figures& f) {
     {
         auto warm = b.login();  // one-time costs of the first connection
         warm->getRecords(tmpRequest("select * from BenchRows where ID = 1", -1));
@@ -232,7 +188,7 @@ void idleMemory(Bench& b, Figures& f) {
     idle.clear();
 }
 
-void bulkRead(Bench& b, qz::db::Database& local, Figures& f) {
+void bulkRead(BenchServer& b, qz::db::Database& local, Figures& f) {
     auto c = b.login();
     Read viaLocal, viaWire;
     auto localMs = timeRuns(kReadRepetitions, [&] { viaLocal = readInProcess(local); });
@@ -282,7 +238,7 @@ void bulkRead(Bench& b, qz::db::Database& local, Figures& f) {
                 f.transportMs, kReadRepetitions);
 }
 
-void packetLatency(Bench& b, Figures& f) {
+void packetLatency(BenchServer& b, Figures& f) {
     auto c = b.login();
     std::vector<double> ms;
     auto once = [&](bool timed) {
@@ -328,7 +284,7 @@ wire::ApplyRequest insertRequest(wire::RemoteConnection& c, const std::string& t
 }
 
 // One connection alone, for comparison with the concurrent figure.
-void soloApply(Bench& b, Figures& f) {
+void soloApply(BenchServer& b, Figures& f) {
     auto c = b.login();
     std::vector<wire::ApplyRequest> requests;
     for (int i = 0; i <= 5; ++i) requests.push_back(insertRequest(*c, "BenchSolo", i * kRowsPerWriter + 1));
@@ -338,7 +294,7 @@ void soloApply(Bench& b, Figures& f) {
     }));
 }
 
-void concurrentApply(Bench& b, Figures& f) {
+void concurrentApply(BenchServer& b, Figures& f) {
     std::vector<std::unique_ptr<wire::RemoteConnection>> conns;
     std::vector<wire::ApplyRequest> requests;
     for (int w = 0; w < kWriters; ++w) {
@@ -395,7 +351,7 @@ void concurrentApply(Bench& b, Figures& f) {
 int main() {
     try {
         auto begin = Clock::now();
-        Bench b;
+        BenchServer b("qzbench-transport");
         Figures f;
         {
             auto c = b.login();

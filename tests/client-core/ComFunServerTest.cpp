@@ -13,19 +13,13 @@
 #include "client/core/MessageSink.h"
 #include "client/core/SqlQuote.h"
 #include "server/ServerFixture.h"
+#include "support/TestApplication.h"
 
 namespace qz::client {
 namespace {
 
+using qz::testing::ensureApplication;
 using server::testing::ServerFixture;
-
-QApplication* app() {
-    static int argc = 1;
-    static char name[] = "test_client_core";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-    return qobject_cast<QApplication*>(QCoreApplication::instance());
-}
 
 class ComFunServerTest : public ServerFixture {
 protected:
@@ -226,7 +220,7 @@ TEST_F(ComFunServerTest, Prices) {
 }
 
 TEST_F(ComFunServerTest, DictionaryLists) {
-    ASSERT_TRUE(app());
+    ASSERT_TRUE(ensureApplication());
     const std::set<QString> units{"个", "件", "台", "套", "箱", "千克"};
     QStringList list{"kept"};
     LoadDictItems(list, "计量单位", *tmp_);

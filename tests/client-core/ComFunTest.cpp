@@ -7,19 +7,16 @@
 
 #include "client/core/ComFun.h"
 #include "client/core/MessageSink.h"
+#include "support/MessageCapture.h"
+#include "support/TestApplication.h"
 
 using namespace qz;
 using namespace qz::client;
 
 namespace {
 
-QApplication* app() {
-    static int argc = 1;
-    static char name[] = "test_client_core";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-    return qobject_cast<QApplication*>(QCoreApplication::instance());
-}
+using qz::testing::MessageCapture;
+using qz::testing::ensureApplication;
 
 // A dialog that closes itself as soon as it runs, with the answer it was given.
 class SelfClosingDialog : public QDialog {
@@ -35,19 +32,6 @@ public:
 
 private:
     bool* destroyed_;
-};
-
-// Collects the messages instead of showing them.
-struct MessageCapture {
-    QStringList shown;
-    MessageBoxSink previous;
-    MessageCapture() {
-        previous = SetMessageBoxSink([this](const MessageBoxRequest& r) {
-            shown << r.text;
-            return MsgAnswer::Ok;
-        });
-    }
-    ~MessageCapture() { SetMessageBoxSink(std::move(previous)); }
 };
 
 }  // namespace
@@ -252,7 +236,7 @@ TEST(ComFunDates, MonthsAndYears) {
 TEST(ComFunMachine, ComputerName) { EXPECT_FALSE(GetLocalComputerName().isEmpty()); }
 
 TEST(ComFunWindows, ShowModalForm) {
-    ASSERT_TRUE(app());
+    ASSERT_TRUE(ensureApplication());
     for (int answer : {int(QDialog::Accepted), int(QDialog::Rejected)}) {
         bool destroyed = false;
         QWidget* parentSeen = reinterpret_cast<QWidget*>(1);

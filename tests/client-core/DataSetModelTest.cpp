@@ -11,18 +11,12 @@
 #include "client/core/DataBinding.h"
 #include "client/core/DataSetModel.h"
 #include "server/ServerFixture.h"
+#include "support/TestApplication.h"
 
 namespace qz::client {
 namespace {
 
-void ensureApplication() {
-    if (QApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "test_client_core";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
+using qz::testing::ensureApplication;
 
 void type(QWidget* w, const QString& text) {
     for (QChar c : text) {

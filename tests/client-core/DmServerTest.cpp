@@ -16,18 +16,14 @@
 #include "client/core/RecError.h"
 #include "common/DateTime.h"
 #include "server/ServerFixture.h"
+#include "support/TestApplication.h"
 
 namespace qz::client {
 namespace {
 
 namespace fs = std::filesystem;
 
-void app() {
-    static int argc = 1;
-    static char name[] = "test_client_core";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-}
+using qz::testing::ensureApplication;
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
@@ -338,7 +334,7 @@ TEST_F(DmServer, ReportTextsOfDataBb) {
 class DmReconcile : public DmServer {
 protected:
     int applyConflict(const std::function<void(TReconcileErrorForm&)>& drive) {
-        app();
+        ensureApplication();
         ClientDataSet& kh = ds("Kh");
         kh.open();
         EXPECT_TRUE(kh.locate(QStringLiteral("ID"), {Value(1)}));

@@ -5,20 +5,10 @@
 #include <QTest>
 
 #include "client/core/EditMask.h"
+#include "support/TestApplication.h"
 
 using namespace qz::client;
-
-namespace {
-
-QApplication* app() {
-    static int argc = 1;
-    static char name[] = "test_client_core";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-    return qobject_cast<QApplication*>(QCoreApplication::instance());
-}
-
-}  // namespace
+using qz::testing::ensureApplication;
 
 TEST(EditMask, Translation) {
     struct Case {
@@ -65,7 +55,7 @@ TEST(EditMask, StoredText) {
 }
 
 TEST(EditMask, DateMaskInALineEdit) {
-    ASSERT_TRUE(app());
+    ASSERT_TRUE(ensureApplication());
     QLineEdit edit;
     const EditMask m = translateEditMask("!0000-!90-90;1; ");
     edit.setInputMask(m.inputMask);

@@ -19,6 +19,7 @@
 #include "client/core/ExcelExport.h"
 #include "client/core/Field.h"
 #include "server/ServerFixture.h"
+#include "support/TestApplication.h"
 
 using namespace qz;
 using namespace qz::client;
@@ -195,18 +196,12 @@ TEST(ExcelExport, UnwritablePathRaises) {
 
 namespace {
 
-QApplication* app() {
-    static int argc = 1;
-    static char name[] = "test_client_core";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-    return qobject_cast<QApplication*>(QCoreApplication::instance());
-}
+using qz::testing::ensureApplication;
 
 class ExcelGridExport : public server::testing::ServerFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(app());
+        ASSERT_TRUE(ensureApplication());
         ServerFixture::SetUp();
         conn_ = login();
         exec(*conn_, "insert into Inv_ItemList(RQ,BillType,DJBH,HPID,SL,DJ,Flag) values (#2024-01-31#,'CS','=1+1',1,1234.5,2.5,1)");

@@ -10,24 +10,18 @@
 #include "client/core/DBGrid.h"
 #include "client/core/GridUtils.h"
 #include "server/ServerFixture.h"
+#include "support/TestApplication.h"
 
 namespace qz::client {
 namespace {
 
+using qz::testing::ensureApplication;
 using server::testing::ServerFixture;
-
-QApplication* app() {
-    static int argc = 1;
-    static char name[] = "test_client_core";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-    return qobject_cast<QApplication*>(QCoreApplication::instance());
-}
 
 class GridTest : public ServerFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(app());
+        ASSERT_TRUE(ensureApplication());
         ServerFixture::SetUp();
         conn_ = login();
         // BH order differs from ID order.

@@ -6,6 +6,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "support/TestApplication.h"
+
 namespace qz::client {
 
 // Found by the test framework next to the type it prints.
@@ -16,14 +18,7 @@ void PrintTo(const MdiGeometry& g, std::ostream* os) {
 
 namespace {
 
-void ensureApplication() {
-    if (QApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char arg0[] = "test_client_core";
-    static char* argv[] = {arg0, nullptr};
-    new QApplication(argc, argv);  // lives as long as the test program
-}
+using qz::testing::ensureApplication;
 
 struct GeometryCase {
     const char* name;

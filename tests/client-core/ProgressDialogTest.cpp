@@ -11,23 +11,13 @@
 #include <vector>
 
 #include "client/core/WaitMsg.h"
+#include "support/TestApplication.h"
 
 namespace qz::client {
 namespace {
 
-void ensureApplication() {
-    if (QApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char arg0[] = "test_client_core";
-    static char* argv[] = {arg0, nullptr};
-    new QApplication(argc, argv);  // lives as long as the test program
-}
-
-void flushDeletes() {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+using qz::testing::ensureApplication;
+using qz::testing::flushDeletes;
 
 class ProgressDialogTest : public ::testing::Test {
 protected:

@@ -8,17 +8,12 @@
 
 #include <vector>
 
+#include "support/TestApplication.h"
+
 namespace qz::client {
 namespace {
 
-void ensureApplication() {
-    if (QApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char arg0[] = "test_client_core";
-    static char* argv[] = {arg0, nullptr};
-    new QApplication(argc, argv);  // lives as long as the test program
-}
+using qz::testing::ensureApplication;
 
 struct PassCase {
     const char* name;

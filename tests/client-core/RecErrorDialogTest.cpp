@@ -15,17 +15,12 @@
 #include <QTimer>
 
 #include "client/core/RecError.h"
+#include "support/TestApplication.h"
 
 namespace qz::client {
 namespace {
 
-// One application for the whole test program, whichever test makes it first; never freed.
-void app() {
-    static int argc = 1;
-    static char name[] = "test_client_core";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-}
+using qz::testing::ensureApplication;
 
 ReconcileValue text(const char* t) { return {QString::fromUtf8(t), false}; }
 
@@ -65,7 +60,7 @@ QRadioButton* actionButton(QWidget& form, const QString& caption) {
 }
 
 TEST(RecErrorDialog, CaptionsAndComponentNames) {
-    app();
+    ensureApplication();
     TReconcileErrorForm form(keyConflict());
     form.show();
     EXPECT_EQ(form.objectName(), QStringLiteral("ReconcileErrorForm"));
@@ -113,7 +108,7 @@ TEST(RecErrorDialog, CaptionsAndComponentNames) {
 }
 
 TEST(RecErrorDialog, CorrectEditsTheNewValueAndOkAnswersCorrect) {
-    app();
+    ensureApplication();
     TReconcileErrorForm form(keyConflict());
     form.show();
     auto* grid = child<QTableWidget>(form, "UpdateData");
@@ -142,7 +137,7 @@ TEST(RecErrorDialog, CorrectEditsTheNewValueAndOkAnswersCorrect) {
 }
 
 TEST(RecErrorDialog, ValueThatDoesNotConvertIsRefused) {
-    app();
+    ensureApplication();
     TReconcileErrorForm form(keyConflict());
     form.show();
     actionButton(form, QStringLiteral("纠正"))->click();
@@ -162,7 +157,7 @@ TEST(RecErrorDialog, ValueThatDoesNotConvertIsRefused) {
 }
 
 TEST(RecErrorDialog, CancelRejects) {
-    app();
+    ensureApplication();
     TReconcileErrorForm form(keyConflict());
     form.show();
     child<QPushButton>(form, "CancelBtn")->click();

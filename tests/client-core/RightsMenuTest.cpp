@@ -10,17 +10,12 @@
 #include <QWidget>
 
 #include "client/core/SystemFunctionRightUnit.h"
+#include "support/TestApplication.h"
 
 namespace qz::client {
 namespace {
 
-QApplication* app() {
-    static int argc = 1;
-    static char name[] = "test_client_core";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-    return qobject_cast<QApplication*>(QCoreApplication::instance());
-}
+using qz::testing::ensureApplication;
 
 template <class T>
 T* named(QWidget& parent, const char* name) {
@@ -44,7 +39,7 @@ TSystemFunctionRight userWith(std::initializer_list<const char*> functions, cons
 }
 
 TEST(RightsMenu, MenuItemsAreDisabledNotHiddenAndQuickCopiesFollowTheirItem) {
-    ASSERT_TRUE(app());
+    ASSERT_TRUE(ensureApplication());
     QWidget main;
     QAction* cgsh = action(main, "mnuCgsh");
     QAction* xskd = action(main, "mnuXskd");
@@ -72,7 +67,7 @@ TEST(RightsMenu, MenuItemsAreDisabledNotHiddenAndQuickCopiesFollowTheirItem) {
 }
 
 TEST(RightsMenu, NavigationLabelsAndFramesFollowTheRights) {
-    ASSERT_TRUE(app());
+    ASSERT_TRUE(ensureApplication());
     QWidget nav;
     auto* panel = named<QWidget>(nav, "Panel1");
     auto* cgsh = named<QLabel>(*panel, "mnuCgsh");

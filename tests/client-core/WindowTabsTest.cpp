@@ -9,17 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "support/TestApplication.h"
+
 namespace qz::client {
 namespace {
 
-void ensureApplication() {
-    if (QApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char arg0[] = "test_client_core";
-    static char* argv[] = {arg0, nullptr};
-    new QApplication(argc, argv);  // lives as long as the test program
-}
+using qz::testing::ensureApplication;
 
 std::vector<QString> texts(const WindowTabModel& m) {
     std::vector<QString> t;

@@ -13,8 +13,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include <fstream>
-
+#include "client-shell/ClientHomeFixture.h"
 #include "client/core/DBGrid.h"
 #include "client/core/Dm.h"
 #include "client/core/MessageSink.h"
@@ -23,31 +22,14 @@
 #include "client/shell/NewZTUnit.h"
 #include "client/shell/ZTLogin.h"
 #include "client/shell/ZTManager.h"
-#include "server/ServerFixture.h"
+#include "support/MessageCapture.h"
+#include "support/TestApplication.h"
 
 namespace qz::client {
 namespace {
 
-namespace fs = std::filesystem;
-
-void app() {
-    static int argc = 1;
-    static char name[] = "test_client_shell";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-}
-
-struct MessageCapture {
-    QStringList shown;
-    MessageBoxSink previous;
-    MessageCapture() {
-        previous = SetMessageBoxSink([this](const MessageBoxRequest& r) {
-            shown << r.text;
-            return MsgAnswer::Ok;
-        });
-    }
-    ~MessageCapture() { SetMessageBoxSink(std::move(previous)); }
-};
+using qz::testing::MessageCapture;
+using qz::testing::ensureApplication;
 
 void press(QWidget* target, int key) {
     QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
@@ -74,7 +56,7 @@ TEST(AccountSetDialogs, NewSetEntriesAreChecked) {
 }
 
 TEST(AccountSetDialogs, NewSetDialogTextsAndItsCreateButton) {
-    app();
+    ensureApplication();
     TNewZTFrm dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("新建帐套"));
     QStringList labels;
@@ -110,7 +92,7 @@ TEST(AccountSetDialogs, NewSetDialogTextsAndItsCreateButton) {
 }
 
 TEST(AccountSetDialogs, RenameDialogRequiresAName) {
-    app();
+    ensureApplication();
     TEditZTFrm dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("修改帐套"));
     EXPECT_EQ(dialog.Label1->text(), QStringLiteral("帐套名称"));
@@ -130,15 +112,11 @@ TEST(AccountSetDialogs, RenameDialogRequiresAName) {
 
 // --- Windows over a server ----------------------------------------------------------------
 
-class AccountSetWindows : public server::testing::ServerFixture {
+class AccountSetWindows : public qz::testing::ClientHomeFixture {
 protected:
     void SetUp() override {
-        app();
-        ServerFixture::SetUp();
-        home_ = root_ / "client";
-        fs::create_directories(home_);
-        std::ofstream(home_ / "SysConfig.ini", std::ios::binary)
-            << "[login]\r\nhostname=127.0.0.1\r\nport=" << app_->port() << "\r\nztcode=002\r\n";
+        ClientHomeFixture::SetUp();
+        writeConfig(app_->port(), "ztcode=002\r\n");
         auto admin = login();
         admin->call("CreateAccountSet", {Value("001"), Value("演示帐套"), Value("演示公司")});
         admin->call("CreateAccountSet", {Value("002"), Value("二号帐套"), Value("")});
@@ -147,10 +125,9 @@ protected:
     }
     void TearDown() override {
         data_.reset();
-        ServerFixture::TearDown();
+        ClientHomeFixture::TearDown();
     }
 
-    fs::path home_;
     std::unique_ptr<TNetCardInfo> context_;
     std::unique_ptr<TData> data_;
 };

@@ -9,38 +9,21 @@
 #include <fstream>
 #include <set>
 
+#include "client-shell/ClientHomeFixture.h"
 #include "client/core/Dm.h"
 #include "client/core/MessageSink.h"
 #include "client/shell/NetCardInfo.h"
 #include "client/shell/ZTLogin.h"
 #include "client/shell/ZTManager.h"
 #include "common/IniFile.h"
-#include "server/ServerFixture.h"
+#include "support/MessageCapture.h"
 
 namespace qz::client {
 namespace {
 
 namespace fs = std::filesystem;
 
-void app() {
-    static int argc = 1;
-    static char name[] = "test_client_shell";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-}
-
-struct MessageCapture {
-    std::vector<MessageBoxRequest> shown;
-    MsgAnswer answer = MsgAnswer::Ok;
-    MessageBoxSink previous;
-    MessageCapture() {
-        previous = SetMessageBoxSink([this](const MessageBoxRequest& r) {
-            shown.push_back(r);
-            return answer;
-        });
-    }
-    ~MessageCapture() { SetMessageBoxSink(std::move(previous)); }
-};
+using qz::testing::MessageRequestCapture;
 
 const QString kNoServer = QStringLiteral("找不到服务器，请检查本软件包安装目录下面的SysConfig.ini配置文件！");
 
@@ -51,15 +34,11 @@ struct VersionCheckGuard {
     ~VersionCheckGuard() { SetNewVersionCheck(std::move(previous)); }
 };
 
-class AccountSetServer : public server::testing::ServerFixture {
+class AccountSetServer : public qz::testing::ClientHomeFixture {
 protected:
     void SetUp() override {
-        app();
-        ServerFixture::SetUp();
-        home_ = root_ / "client";
+        ClientHomeFixture::SetUp();
         data_dir_ = root_ / "data";
-        fs::create_directories(home_);
-        writeConfig(app_->port());
         admin_ = login();
         admin_->call("CreateAccountSet", {Value("001"), Value("演示帐套"), Value("演示公司")});
         admin_->call("CreateAccountSet", {Value("002"), Value("二号帐套"), Value("二号公司")});
@@ -69,12 +48,7 @@ protected:
     void TearDown() override {
         data_.reset();
         admin_.reset();
-        ServerFixture::TearDown();
-    }
-
-    void writeConfig(int port, const std::string& more = "") {
-        std::ofstream(home_ / "SysConfig.ini", std::ios::binary)
-            << "[login]\r\nhostname=127.0.0.1\r\nport=" << port << "\r\n" << more;
+        ClientHomeFixture::TearDown();
     }
 
     // data_->cn logged in on "001" as that user; the context's set is "001".
@@ -108,7 +82,7 @@ protected:
         return ds.fieldByName(QString::fromLatin1(field)).asString();
     }
 
-    fs::path home_, data_dir_;
+    fs::path data_dir_;
     std::unique_ptr<wire::RemoteConnection> admin_;
     std::unique_ptr<TNetCardInfo> context_;
     std::unique_ptr<TData> data_;
@@ -120,7 +94,7 @@ TEST_F(AccountSetServer, ChoiceStandsOnTheRememberedSetOrTheFirst) {
     const std::vector<std::pair<const char*, const char*>> cases{{"", "001"}, {"002", "002"}, {"999", "001"}};
     for (const auto& [remembered, expected] : cases) {
         writeConfig(app_->port(), std::string("ztcode=") + remembered + "\r\n");
-        MessageCapture messages;
+        MessageRequestCapture messages;
         TAccountSetChoice choice(*context_, *data_);
         ASSERT_TRUE(choice.Connect()) << remembered;
         choice.GoToRemembered();
@@ -166,7 +140,7 @@ TEST_F(AccountSetServer, AnEmptyListConfirmsEmptyTexts) {
 
 TEST_F(AccountSetServer, WithoutAServerTheChoiceIsNotReady) {
     app_->stop();
-    MessageCapture messages;
+    MessageRequestCapture messages;
     TAccountSetChoice choice(*context_, *data_);
     EXPECT_FALSE(choice.Connect());
     EXPECT_FALSE(choice.cdsAccounts.active());
@@ -211,7 +185,7 @@ protected:
 };
 
 TEST_F(AccountSetManagement, NewCreatesTheSetWithItsDatabaseAndStandsOnIt) {
-    MessageCapture messages;
+    MessageRequestCapture messages;
     newAnswer_ = NewAccountSet{QStringLiteral("003"), QStringLiteral("三号帐套"), QStringLiteral("三号公司")};
     EXPECT_TRUE(manager_->New());
     EXPECT_TRUE(messages.shown.empty());
@@ -227,7 +201,7 @@ TEST_F(AccountSetManagement, NewCreatesTheSetWithItsDatabaseAndStandsOnIt) {
 }
 
 TEST_F(AccountSetManagement, CancellingTheNewSetLeavesNothing) {
-    MessageCapture messages;
+    MessageRequestCapture messages;
     const auto before = entries(data_dir_);
     EXPECT_FALSE(manager_->New());
     EXPECT_EQ(newAsked_, 1);
@@ -243,7 +217,7 @@ TEST_F(AccountSetManagement, RefusedNumbersLeaveNoRowAndNoFolder) {
     const auto rootBefore = entries(root_);
     const char* numbers[] = {"..", ".", "../x", "a/b", "x.y", "a b", "甲", "", "001"};
     for (const char* no : numbers) {
-        MessageCapture messages;
+        MessageRequestCapture messages;
         newAnswer_ = NewAccountSet{QString::fromUtf8(no), QStringLiteral("名称"), QString()};
         EXPECT_FALSE(manager_->New()) << no;
         ASSERT_EQ(messages.shown.size(), 1u) << no;
@@ -257,7 +231,7 @@ TEST_F(AccountSetManagement, RefusedNumbersLeaveNoRowAndNoFolder) {
 }
 
 TEST_F(AccountSetManagement, ANewSetKeepsADatabaseAlreadyInItsFolder) {
-    MessageCapture messages;
+    MessageRequestCapture messages;
     fs::create_directories(data_dir_ / "004");
     std::ofstream(data_dir_ / "004" / "QzData.mdb") << "kept";
     newAnswer_ = NewAccountSet{QStringLiteral("004"), QStringLiteral("四号"), QString()};
@@ -267,7 +241,7 @@ TEST_F(AccountSetManagement, ANewSetKeepsADatabaseAlreadyInItsFolder) {
 }
 
 TEST_F(AccountSetManagement, TheSetInUseIsNotDeleted) {
-    MessageCapture messages;
+    MessageRequestCapture messages;
     ASSERT_TRUE(select("001"));
     EXPECT_FALSE(manager_->Delete());
     ASSERT_EQ(messages.shown.size(), 1u);  // refused before any question
@@ -279,7 +253,7 @@ TEST_F(AccountSetManagement, TheSetInUseIsNotDeleted) {
 
 TEST_F(AccountSetManagement, DeleteAsksThenRemovesFolderAndRowTogether) {
     for (MsgAnswer answer : {MsgAnswer::Cancel, MsgAnswer::Ok}) {
-        MessageCapture messages;
+        MessageRequestCapture messages;
         messages.answer = answer;
         ASSERT_TRUE(select("002"));
         EXPECT_EQ(manager_->Delete(), answer == MsgAnswer::Ok);
@@ -300,7 +274,7 @@ TEST_F(AccountSetManagement, ASetAnotherConnectionHasOpenStays) {
     auto other = connect();
     other->call("ConnectAct", {Value(0), Value("002"), Value(""), Value(""), Value("")});
     ASSERT_GT(other->call("Login", {Value("SYS"), Value("")}).result.asInteger(), 0);
-    MessageCapture messages;
+    MessageRequestCapture messages;
     ASSERT_TRUE(select("002"));
     EXPECT_FALSE(manager_->Delete());
     ASSERT_EQ(messages.shown.size(), 2u);  // the question, then the server's refusal
@@ -311,7 +285,7 @@ TEST_F(AccountSetManagement, ASetAnotherConnectionHasOpenStays) {
 }
 
 TEST_F(AccountSetManagement, RenamingAppliesTheNewNameToTheList) {
-    MessageCapture messages;
+    MessageRequestCapture messages;
     ASSERT_TRUE(select("002"));
     EXPECT_FALSE(manager_->Modify());
     EXPECT_EQ(asked_name_, QStringLiteral("二号帐套"));
@@ -333,7 +307,7 @@ TEST_F(AccountSetManagement, OnlyTheAdministratorManagesSets) {
     logIn("u2", "pw");
     ASSERT_TRUE(manager_->Open());
 
-    MessageCapture messages;
+    MessageRequestCapture messages;
     newAnswer_ = NewAccountSet{QStringLiteral("005"), QStringLiteral("五号"), QString()};
     EXPECT_FALSE(manager_->New());
     ASSERT_EQ(messages.shown.size(), 1u);

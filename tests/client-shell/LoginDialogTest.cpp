@@ -11,54 +11,32 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include <fstream>
-
+#include "client-shell/ClientHomeFixture.h"
 #include "client/core/Dm.h"
 #include "client/core/MessageSink.h"
 #include "client/core/SystemFunctionRightUnit.h"
 #include "client/shell/Login.h"
 #include "client/shell/NetCardInfo.h"
 #include "common/IniFile.h"
-#include "server/ServerFixture.h"
+#include "support/MessageCapture.h"
 
 namespace qz::client {
 namespace {
 
 namespace fs = std::filesystem;
 
-void app() {
-    static int argc = 1;
-    static char name[] = "test_client_shell";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-}
-
-struct MessageCapture {
-    std::vector<MessageBoxRequest> shown;
-    MessageBoxSink previous;
-    MessageCapture() {
-        previous = SetMessageBoxSink([this](const MessageBoxRequest& r) {
-            shown.push_back(r);
-            return MsgAnswer::Ok;
-        });
-    }
-    ~MessageCapture() { SetMessageBoxSink(std::move(previous)); }
-};
+using qz::testing::MessageRequestCapture;
 
 void press(QWidget* target, int key) {
     QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
     QApplication::sendEvent(target, &down);
 }
 
-class LoginWindow : public server::testing::ServerFixture {
+class LoginWindow : public qz::testing::ClientHomeFixture {
 protected:
     void SetUp() override {
-        app();
-        ServerFixture::SetUp();
-        home_ = root_ / "client";
+        ClientHomeFixture::SetUp();
         fs::create_directories(home_ / "System");  // not the first start: no web page
-        std::ofstream(home_ / "SysConfig.ini", std::ios::binary)
-            << "[login]\r\nhostname=127.0.0.1\r\nport=" << app_->port() << "\r\n";
         auto admin = login();
         exec(*admin, "insert into AppUser(ID,uCode,uName,uPassword) values (2,'u2','李四','x')");
         admin->call("SetPassword", {Value("u2"), Value(""), Value("pw")});
@@ -71,7 +49,7 @@ protected:
     void TearDown() override {
         delete window_;
         data_.reset();
-        ServerFixture::TearDown();
+        ClientHomeFixture::TearDown();
     }
 
     // Created and shown, as start-up does.
@@ -81,7 +59,6 @@ protected:
         window_->show();
     }
 
-    fs::path home_;
     std::unique_ptr<TNetCardInfo> context_;
     std::unique_ptr<TData> data_;
     TSystemFunctionRight right_;
@@ -130,7 +107,7 @@ TEST_F(LoginWindow, RefusedLoginsSayWhyAndKeepTheWindowOpen) {
         {"u2", "PW", "无效的密码, 请重新输入!", window_->edtPassword},
     };
     for (const Case& c : cases) {
-        MessageCapture messages;
+        MessageRequestCapture messages;
         window_->cbCode->setEditText(QString::fromLatin1(c.code));
         window_->edtPassword->setText(QString::fromLatin1(c.password));
         window_->btnOk->click();
@@ -142,7 +119,7 @@ TEST_F(LoginWindow, RefusedLoginsSayWhyAndKeepTheWindowOpen) {
         EXPECT_EQ(window_->focusWidget(), c.focus) << c.code;
     }
     // And the user may try again.
-    MessageCapture messages;
+    MessageRequestCapture messages;
     window_->cbCode->setEditText(QStringLiteral("U2"));
     window_->edtPassword->setText(QStringLiteral("pw"));
     window_->btnOk->click();
@@ -157,7 +134,7 @@ TEST_F(LoginWindow, RefusedLoginsSayWhyAndKeepTheWindowOpen) {
 
 TEST_F(LoginWindow, SysWithTheEmptyInitialPasswordLogsIn) {
     open();
-    MessageCapture messages;
+    MessageRequestCapture messages;
     window_->btnOk->click();
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(window_->result(), QDialog::Accepted);

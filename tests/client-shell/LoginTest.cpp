@@ -4,8 +4,7 @@
 
 #include <QApplication>
 
-#include <fstream>
-
+#include "client-shell/ClientHomeFixture.h"
 #include "client/core/Dm.h"
 #include "client/core/MessageSink.h"
 #include "client/core/SystemFunctionRightUnit.h"
@@ -13,41 +12,19 @@
 #include "client/shell/Main.h"
 #include "client/shell/NetCardInfo.h"
 #include "common/IniFile.h"
-#include "server/ServerFixture.h"
+#include "support/MessageCapture.h"
 
 namespace qz::client {
 namespace {
 
 namespace fs = std::filesystem;
 
-void app() {
-    static int argc = 1;
-    static char name[] = "test_client_shell";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-}
+using qz::testing::MessageCapture;
 
-struct MessageCapture {
-    QStringList shown;
-    MessageBoxSink previous;
-    MessageCapture() {
-        previous = SetMessageBoxSink([this](const MessageBoxRequest& r) {
-            shown << r.text;
-            return MsgAnswer::Ok;
-        });
-    }
-    ~MessageCapture() { SetMessageBoxSink(std::move(previous)); }
-};
-
-class LoginServer : public server::testing::ServerFixture {
+class LoginServer : public qz::testing::ClientHomeFixture {
 protected:
     void SetUp() override {
-        app();
-        ServerFixture::SetUp();
-        home_ = root_ / "client";
-        fs::create_directories(home_);
-        std::ofstream(home_ / "SysConfig.ini", std::ios::binary)
-            << "[login]\r\nhostname=127.0.0.1\r\nport=" << app_->port() << "\r\n";
+        ClientHomeFixture::SetUp();
         // A user of two groups with an employee, and a password set the server's way.
         auto admin = login();
         exec(*admin, "insert into YG(ID,XM) values (5,'张三')");
@@ -61,7 +38,7 @@ protected:
     }
     void TearDown() override {
         data_.reset();
-        ServerFixture::TearDown();
+        ClientHomeFixture::TearDown();
     }
 
     bool canRead() {
@@ -73,7 +50,6 @@ protected:
         }
     }
 
-    fs::path home_;
     std::unique_ptr<TNetCardInfo> context_;
     std::unique_ptr<TData> data_;
 };

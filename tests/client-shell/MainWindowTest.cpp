@@ -18,10 +18,10 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include <fstream>
 #include <memory>
 #include <vector>
 
+#include "client-shell/ClientHomeFixture.h"
 #include "client/core/ClientDataSet.h"
 #include "client/core/Dm.h"
 #include "client/core/Global.h"
@@ -29,19 +29,9 @@
 #include "client/core/ShowMDIWindowObj.h"
 #include "client/core/WindowRegistry.h"
 #include "client/shell/Main.h"
-#include "server/ServerFixture.h"
 
 namespace qz::client {
 namespace {
-
-namespace fs = std::filesystem;
-
-void app() {
-    static int argc = 1;
-    static char name[] = "test_client_shell";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-}
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
@@ -82,14 +72,10 @@ public:
     }
 };
 
-class MainWindow : public server::testing::ServerFixture {
+class MainWindow : public qz::testing::ClientHomeFixture {
 protected:
     void SetUp() override {
-        app();
-        ServerFixture::SetUp();
-        home_ = root_ / "client";
-        fs::create_directories(home_);
-        std::ofstream(home_ / "SysConfig.ini") << "[login]\r\nport=" << app_->port() << "\r\n";
+        ClientHomeFixture::SetUp();
         data_ = std::make_unique<TData>(home_);
         data_->cn.open();
         ASSERT_EQ(data_->cn.call("ConnectAct", {Value(0), Value("001"), Value(""), Value(""), Value("")}).result.asInteger(), 0);
@@ -123,7 +109,7 @@ protected:
         Global = nullptr;
         global_.reset();
         data_.reset();
-        ServerFixture::TearDown();
+        ClientHomeFixture::TearDown();
     }
 
     // Logs the user in on the client's side (the rights object) and creates the main window.
@@ -149,7 +135,6 @@ protected:
 
     int children() const { return int(main_->MdiArea()->subWindowList().size()); }
 
-    fs::path home_;
     std::unique_ptr<TData> data_;
     std::unique_ptr<TGlobal> global_;
     std::unique_ptr<TfrmMain> main_;

@@ -19,30 +19,16 @@
 #include "common/IniFile.h"
 #include "common/RemoteConnection.h"
 #include "server/ServerFixture.h"
+#include "support/MessageCapture.h"
+#include "support/TestApplication.h"
 
 namespace qz::client {
 namespace {
 
 namespace fs = std::filesystem;
 
-void app() {
-    static int argc = 1;
-    static char name[] = "test_client_shell";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-}
-
-struct MessageCapture {
-    QStringList shown;
-    MessageBoxSink previous;
-    MessageCapture() {
-        previous = SetMessageBoxSink([this](const MessageBoxRequest& r) {
-            shown << r.text;
-            return MsgAnswer::Ok;
-        });
-    }
-    ~MessageCapture() { SetMessageBoxSink(std::move(previous)); }
-};
+using qz::testing::MessageCapture;
+using qz::testing::ensureApplication;
 
 const QString kNoServer = QStringLiteral("找不到服务器，请检查本软件包安装目录下面的SysConfig.ini配置文件！");
 
@@ -56,7 +42,7 @@ std::string readAll(const fs::path& p) {
 class HomeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        app();
+        ensureApplication();
         home_ = fs::temp_directory_path() /
                 ("qzclient-addr-" + std::to_string(::getpid()) + "-" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -161,7 +147,7 @@ TEST_F(HomeTest, ConnectServerShowsWhyItCouldNotWriteTheFile) {
 class ConnectServerTest : public server::testing::ServerFixture {
 protected:
     void SetUp() override {
-        app();
+        ensureApplication();
         ServerFixture::SetUp();
         ini_ = root_ / "SysConfig.ini";
     }

@@ -10,10 +10,10 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "client-shell/ClientHomeFixture.h"
 #include "client/core/Dm.h"
 #include "client/core/DmBb.h"
 #include "client/core/Global.h"
@@ -24,31 +24,16 @@
 #include "client/shell/Start.h"
 #include "client/shell/StartUp.h"
 #include "client/shell/ZTLogin.h"
-#include "server/ServerFixture.h"
+#include "support/MessageCapture.h"
+#include "support/TestApplication.h"
 
 namespace qz::client {
 namespace {
 
 namespace fs = std::filesystem;
 
-void app() {
-    static int argc = 1;
-    static char name[] = "test_client_shell";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-}
-
-struct MessageCapture {
-    std::vector<MessageBoxRequest> shown;
-    MessageBoxSink previous;
-    MessageCapture() {
-        previous = SetMessageBoxSink([this](const MessageBoxRequest& r) {
-            shown.push_back(r);
-            return MsgAnswer::Ok;
-        });
-    }
-    ~MessageCapture() { SetMessageBoxSink(std::move(previous)); }
-};
+using qz::testing::MessageRequestCapture;
+using qz::testing::ensureApplication;
 
 // --- The controller over a table of outcomes ----------------------------------------------
 
@@ -149,7 +134,7 @@ TEST(StartUpOrder, EveryDialogNotConfirmedEndsTheProgram) {
 class SplashTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        app();
+        ensureApplication();
         home_ = fs::temp_directory_path() / ("qzclient-splash-" + std::to_string(::getpid()));
         fs::remove_all(home_);
         fs::create_directories(home_);
@@ -212,14 +197,10 @@ private:
     QPointer<QWidget> last_;
 };
 
-class ProgramStartUp : public server::testing::ServerFixture {
+class ProgramStartUp : public qz::testing::ClientHomeFixture {
 protected:
     void SetUp() override {
-        app();
-        ServerFixture::SetUp();
-        home_ = root_ / "client";
-        fs::create_directories(home_);
-        std::ofstream(home_ / "SysConfig.ini") << "[login]\r\nhostname=127.0.0.1\r\nport=" << app_->port() << "\r\n";
+        ClientHomeFixture::SetUp();
         auto admin = login();
         admin->call("CreateAccountSet", {Value("001"), Value("演示帐套"), Value("演示公司")});
         global_ = std::make_unique<TGlobal>();
@@ -228,15 +209,14 @@ protected:
     void TearDown() override {
         Global = nullptr;
         global_.reset();
-        ServerFixture::TearDown();
+        ClientHomeFixture::TearDown();
     }
 
-    fs::path home_;
     std::unique_ptr<TGlobal> global_;
 };
 
 TEST_F(ProgramStartUp, ConfirmingEveryDialogLogsInAsSys) {
-    MessageCapture messages;
+    MessageRequestCapture messages;
     TNetCardInfo context(home_);
     ProgramStartUpSteps steps(context);
     steps.splashMilliseconds = 0;
@@ -263,7 +243,7 @@ TEST_F(ProgramStartUp, ConfirmingEveryDialogLogsInAsSys) {
 }
 
 TEST_F(ProgramStartUp, TheMainWindowOpensOverTheLoggedInUser) {
-    MessageCapture messages;
+    MessageRequestCapture messages;
     TNetCardInfo context(home_);
     ProgramStartUpSteps steps(context);
     steps.splashMilliseconds = 0;
@@ -319,7 +299,7 @@ TEST_F(ProgramStartUp, EveryEndingLeavesNoWindowAndNoDataModule) {
             // A port nobody listens on: the server's port, once the server has stopped.
             app_->stop();
         }
-        MessageCapture messages;
+        MessageRequestCapture messages;
         TNetCardInfo context(home_);
         ProgramStartUpSteps steps(context);
         steps.splashMilliseconds = 0;

@@ -15,17 +15,12 @@
 #include <thread>
 #include <vector>
 
+#include "support/TestApplication.h"
+
 namespace qz::server {
 namespace {
 
-void ensureApplication() {
-    if (QApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char arg0[] = "test_server";
-    static char* argv[] = {arg0, nullptr};
-    new QApplication(argc, argv);  // lives as long as the test program
-}
+using qz::testing::ensureApplication;
 
 struct NullShell : TrayShell {
     bool notify(Request, const TrayIconData&) override { return true; }
