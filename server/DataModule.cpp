@@ -22,13 +22,6 @@ std::string lower(std::string_view s) {
     return out;
 }
 
-bool validAccountNo(const std::string& no) {
-    if (no.empty() || no.size() > 50) return false;
-    for (unsigned char c : no)
-        if (!std::isalnum(c)) return false;
-    return true;
-}
-
 std::string nowText(const char* format) {
     std::time_t t = std::time(nullptr);
     std::tm tm{};
@@ -415,7 +408,7 @@ void DataModule::methodConnectAct(std::vector<Value>& args, Value& result) {
         result = Value(-1);
         return;
     }
-    if (!validAccountNo(accountNo)) {
+    if (!isPlainAccountNo(accountNo)) {
         context_.log().note("ConnectAct: invalid account set number '" + accountNo + "'");
         result = Value(-1);
         return;

@@ -7,21 +7,15 @@
 #include "common/SqlScript.h"
 #include "server/db/JetLexer.h"
 #include "server/db/Maintenance.h"
+#include "server/db/SqliteEmitter.h"
 
 namespace qz::server {
+
+using db::quoteText;
 
 namespace {
 
 std::string arg(const std::vector<Value>& args, std::size_t i) { return i < args.size() ? args[i].asText() : std::string(); }
-
-std::string quoted(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) {
-        if (c == '\'') out += '\'';
-        out += c;
-    }
-    return out + "'";
-}
 
 // The dump's scratch dataset, its selects passing through the command log.
 class LoggedScriptDataset : public db::DatabaseScriptDataset {
@@ -147,17 +141,17 @@ Value TDatas::getMaxBillNo(const std::string& prefix, const std::string& dateTex
     db::Database& db = accountSet();
     // Read and advance in one write transaction: two connections never draw one number.
     db::Transaction tx(db);
-    auto rs = select(db, "Select MaxNo from MaxBillNo where TableName=" + quoted(key));
+    auto rs = select(db, "Select MaxNo from MaxBillNo where TableName=" + quoteText(key));
     std::string number;
     if (rs.rows.empty()) {
         number = "0001";
-        run(db, "INSERT into MaxBillNo(TableName,MaxNo) VALUES (" + quoted(key) + ",2)");
+        run(db, "INSERT into MaxBillNo(TableName,MaxNo) VALUES (" + quoteText(key) + ",2)");
     } else {
         std::int64_t n = rs.rows[0][0].asInteger();
         if (n == 0) n = 1;
         // Past 9,999 the number keeps all its digits: cut to four it would repeat an earlier one.
         number = n < 10000 ? PadDigitRuns(std::to_string(n), 4) : std::to_string(n);
-        run(db, "update MaxBillNo set MaxNo = " + std::to_string(n + 1) + " where TableName = " + quoted(key));
+        run(db, "update MaxBillNo set MaxNo = " + std::to_string(n + 1) + " where TableName = " + quoteText(key));
     }
     tx.commit();
     return Value(head + number);
@@ -171,36 +165,25 @@ Value TDatas::setPassword(const std::string& code, const std::string& oldPasswor
     if (rs.rows.size() != 1) return Value(-1);
     // One's own password needs the old one; the administrator sets another user's without it.
     if (own && !verifyPassword(oldPassword, rs.rows[0][0].asText())) return Value(0);
-    context_.log().note("update AppUser set uPassword = (hidden) where uCode = " + quoted(code));
+    context_.log().note("update AppUser set uPassword = (hidden) where uCode = " + quoteText(code));
     db.execute("update AppUser set uPassword = ? where uCode = ?", {Value(hashPassword(newPassword)), Value(code)});
     return Value(1);
 }
-
-namespace {
-
-bool plainAccountNo(const std::string& no) {
-    if (no.empty() || no.size() > 50) return false;
-    for (unsigned char c : no)
-        if (!std::isalnum(c)) return false;
-    return true;
-}
-
-}  // namespace
 
 // Creating a set is one step for the list and the folder: the template is copied without
 // overwriting a database that is there already, and a failed copy leaves no row.
 Value TDatas::createAccountSet(const std::string& no, const std::string& name, const std::string& company) {
     namespace fs = std::filesystem;
     if (!isAdministrator()) throw db::DbError("只有系统管理员可以管理帐套");
-    if (!plainAccountNo(no)) throw db::DbError("帐套代码只能由字母或数字组成");
+    if (!isPlainAccountNo(no)) throw db::DbError("帐套代码只能由字母或数字组成");
     if (name.empty()) throw db::DbError("帐套名称不能为空");
     const ServerSettings& s = context_.settings();
     db::Database& list = accountList();
     db::Transaction tx(list);
-    if (!select(list, "select AccountNo from Act_QZSys where AccountNo = " + quoted(no)).rows.empty())
+    if (!select(list, "select AccountNo from Act_QZSys where AccountNo = " + quoteText(no)).rows.empty())
         throw db::DbError("帐套代码已经存在: " + no);
     run(list, "insert into Act_QZSys(CompanyCode,AccountNo,AccountName,CompanyName) values (" +
-                  quoted(kAccountCompanyCode) + "," + quoted(no) + "," + quoted(name) + "," + quoted(company) + ")");
+                  quoteText(kAccountCompanyCode) + "," + quoteText(no) + "," + quoteText(name) + "," + quoteText(company) + ")");
     const fs::path folder = s.dataDir / no;
     const fs::path file = folder / "QzData.mdb";
     std::error_code ec;
@@ -223,7 +206,7 @@ Value TDatas::createAccountSet(const std::string& no, const std::string& name, c
 Value TDatas::deleteAccountSet(const std::string& no) {
     namespace fs = std::filesystem;
     if (!isAdministrator()) throw db::DbError("只有系统管理员可以管理帐套");
-    if (!plainAccountNo(no)) throw db::DbError("帐套代码只能由字母或数字组成");
+    if (!isPlainAccountNo(no)) throw db::DbError("帐套代码只能由字母或数字组成");
     const ServerSettings& s = context_.settings();
     const fs::path folder = s.dataDir / no;
     std::error_code ec;
@@ -234,7 +217,7 @@ Value TDatas::deleteAccountSet(const std::string& no) {
         throw db::DbError("删除帐套出错，帐套正在使用！");
     db::Database& list = accountList();
     db::Transaction tx(list);
-    run(list, "delete from Act_QZSys where AccountNo = " + quoted(no));
+    run(list, "delete from Act_QZSys where AccountNo = " + quoteText(no));
     std::string failure;
     const bool alone = context_.exclusively(file, 0, [&] {
         fs::remove_all(folder, ec);

@@ -1,6 +1,15 @@
 #include "server/ServerContext.h"
 
+#include <cctype>
+
 namespace qz::server {
+
+bool isPlainAccountNo(const std::string& no) {
+    if (no.empty() || no.size() > 50) return false;
+    for (unsigned char c : no)
+        if (!std::isalnum(c)) return false;
+    return true;
+}
 
 std::string ServerContext::key(const std::filesystem::path& file) {
     std::error_code ec;

@@ -22,6 +22,10 @@ struct ServerSettings {
     std::filesystem::path templateFile() const { return dataDir / "QzData.mdb"; }
 };
 
+// An account set's number names its folder under the data folder: letters and digits only, so
+// that no number can name a path outside it.
+bool isPlainAccountNo(const std::string& accountNo);
+
 class ServerContext {
 public:
     explicit ServerContext(ServerSettings settings) : settings_(std::move(settings)) {}
