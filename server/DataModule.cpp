@@ -39,6 +39,7 @@ struct DataModule::OpenCursor {
     ProviderView view;
     std::int32_t lastCount = 0;
     std::optional<wire::DataPacket> ahead;  // the next packet, read while the client was busy
+    std::string aheadFailure;                // why reading ahead failed: the client's next fetch reports it
 };
 
 DataModule::DataModule(ServerContext& context, std::span<const ProviderDef> providers, PeerInfo peer)
@@ -84,8 +85,14 @@ bool DataModule::isAdministrator() const { return loggedIn() && db::identEquals(
 db::Database& DataModule::accountSet() {
     if (!cn_) {
         if (dbFile_.empty()) throw db::DbError("没有连接帐套数据库：请先调用 ConnectAct");
-        cn_ = std::make_unique<db::Database>(dbFile_.string());
+        // Held before it opens, so that a compaction or a deletion never pulls it from under us.
         context_.holdOpen(dbFile_);
+        try {
+            cn_ = std::make_unique<db::Database>(dbFile_.string());
+        } catch (...) {
+            context_.release(dbFile_);
+            throw;
+        }
     }
     return *cn_;
 }
@@ -107,6 +114,31 @@ void DataModule::closeAccountSet() {
     }
     cn_.reset();
     context_.release(dbFile_);
+}
+
+void DataModule::prepareWrite(db::Database& db) {
+    // A statement still reading holds a snapshot of the database, and a connection that holds one
+    // cannot write once another has committed: read the rest of every open cursor first.
+    for (auto& [id, c] : cursors_) {
+        if (!c->cursor || &databaseOf(*c->def) != &db) continue;
+        try {
+            wire::DataPacket rest = readPacket(*c, -1);
+            if (c->ahead) {
+                for (auto& r : rest.rows) c->ahead->rows.push_back(std::move(r));
+                c->ahead->eof = true;
+            } else {
+                c->ahead = std::move(rest);
+            }
+        } catch (const std::exception& e) {
+            c->aheadFailure = e.what();
+        }
+        c->cursor.reset();
+    }
+}
+
+void DataModule::requireAccountListWrite(const ProviderDef& def) const {
+    if (def.connection == ProviderConnection::AccountList && !isAdministrator())
+        throw db::DbError("只有系统管理员可以修改帐套列表");
 }
 
 std::int64_t DataModule::run(db::Database& db, const std::string& sql, const std::vector<Value>& params) {
@@ -135,9 +167,8 @@ const std::vector<std::string>& DataModule::persistentFields(const ProviderDef& 
     auto key = lower(def.name);
     auto it = persistent_.find(key);
     if (it != persistent_.end()) return it->second;
-    auto cursor = databaseOf(def).openCursor(def.storedSql);
     std::vector<std::string> names;
-    for (const auto& c : cursor->columns()) names.push_back(c.name);
+    for (const auto& c : databaseOf(def).describe(def.storedSql)) names.push_back(c.name);
     return persistent_.emplace(key, std::move(names)).first->second;
 }
 
@@ -151,8 +182,7 @@ std::string DataModule::sqlFor(const ProviderDef& def, const std::string& comman
 
 ProviderView DataModule::viewFor(const ProviderDef& def, const std::string& sql) {
     db::Database& db = databaseOf(def);
-    auto cursor = db.openCursor(sql);
-    return describeProvider(db, def, sql, cursor->columns(), persistentFields(def));
+    return describeProvider(db, def, sql, db.describe(sql), persistentFields(def));
 }
 
 wire::DataPacket DataModule::getRecords(const wire::GetRecordsRequest& request) {
@@ -186,7 +216,7 @@ wire::DataPacket DataModule::readPacket(OpenCursor& c, std::int32_t count) {
     db::Row row;
     packet.eof = false;
     while (count < 0 || std::int32_t(packet.rows.size()) < count) {
-        if (!c.cursor->next(row)) {
+        if (!c.cursor || !c.cursor->next(row)) {
             packet.eof = true;
             break;
         }
@@ -203,6 +233,21 @@ wire::DataPacket DataModule::fetchNext(std::uint32_t cursorId, std::int32_t coun
     auto it = cursors_.find(cursorId);
     if (it == cursors_.end()) throw db::DbError("no open data with this cursor");
     OpenCursor& c = *it->second;
+    if (!c.aheadFailure.empty() && !c.ahead) {
+        const std::string failure = c.aheadFailure;
+        cursors_.erase(it);
+        throw db::DbError(failure);
+    }
+    try {
+        return nextPacket(c, cursorId, count);
+    } catch (...) {
+        // A cursor that failed cannot go on: it would start again at its first row.
+        cursors_.erase(cursorId);
+        throw;
+    }
+}
+
+wire::DataPacket DataModule::nextPacket(OpenCursor& c, std::uint32_t cursorId, std::int32_t count) {
     wire::DataPacket packet;
     if (c.ahead) {
         // The rows read ahead come first; a different packet size takes more or keeps some back.
@@ -229,7 +274,7 @@ wire::DataPacket DataModule::fetchNext(std::uint32_t cursorId, std::int32_t coun
     }
     c.lastCount = count;
     lastCursor_ = cursorId;
-    if (packet.eof) cursors_.erase(it);
+    if (packet.eof) cursors_.erase(cursorId);
     else packet.cursorId = cursorId;
     return packet;
 }
@@ -238,11 +283,13 @@ void DataModule::closeCursor(std::uint32_t cursorId) { cursors_.erase(cursorId);
 
 void DataModule::idle() {
     auto it = cursors_.find(lastCursor_);
-    if (it == cursors_.end() || it->second->ahead || it->second->lastCount <= 0) return;
+    if (it == cursors_.end() || it->second->ahead || !it->second->aheadFailure.empty() || !it->second->cursor ||
+        it->second->lastCount <= 0)
+        return;
     try {
         it->second->ahead = readPacket(*it->second, it->second->lastCount);
-    } catch (const std::exception&) {
-        // Read again when the client asks; then the error reaches it.
+    } catch (const std::exception& e) {
+        it->second->aheadFailure = e.what();
     }
     lastCursor_ = 0;
 }
@@ -250,15 +297,20 @@ void DataModule::idle() {
 std::int64_t DataModule::execute(const wire::ExecuteRequest& request) {
     const ProviderDef& def = provider(request.provider);
     requireLogin();
+    requireAccountListWrite(def);
     const std::string sql = request.commandText.empty() ? std::string(def.storedSql) : request.commandText;
     if (sql.empty()) throw db::DbError("No SQL statement for " + std::string(def.name));
-    return run(databaseOf(def), sql, request.params);
+    db::Database& db = databaseOf(def);
+    prepareWrite(db);
+    return run(db, sql, request.params);
 }
 
 wire::BatchResult DataModule::executeBatch(const wire::BatchRequest& request) {
     const ProviderDef& def = provider(request.provider);
     requireLogin();
+    requireAccountListWrite(def);
     db::Database& db = databaseOf(def);
+    prepareWrite(db);
     wire::BatchResult result;
     db::Transaction tx(db);
     for (std::size_t i = 0; i < request.statements.size(); ++i) {
@@ -343,10 +395,10 @@ wire::ApplyResult DataModule::applyUpdates(const wire::ApplyRequest& request) {
     for (const auto& log : request.logs) {
         const ProviderDef& def = provider(log.provider);
         if (def.connection != first.connection) throw db::DbError("one apply request writes one database");
-        if (def.connection == ProviderConnection::AccountList && !isAdministrator())
-            throw db::DbError("只有系统管理员可以修改帐套列表");
+        requireAccountListWrite(def);
     }
     db::Database& db = databaseOf(first);
+    prepareWrite(db);
     db::Transaction tx(db);
     for (std::uint32_t i = 0; i < request.logs.size(); ++i) {
         if (!applyLog(db, request.logs[i], i, result, request.maxErrors)) {
@@ -427,17 +479,19 @@ Value DataModule::login(const std::string& code, const std::string& password) {
     auto rs = db.query("select ID, uCode, uPassword from AppUser where uCode = ?", {Value(code)});
     bool ok = false;
     if (rs.rows.size() == 1) ok = verifyPassword(password, rs.rows[0][2].asText());
+    const std::string host = peer_.address.substr(0, peer_.address.rfind(':'));
     if (!ok) {
-        ++failedLogins_;
+        // Counted per client host, not per connection: reconnecting does not reset the delay.
+        const int failures = context_.loginFailed(host);
         context_.log().note("Login failed: '" + code + "' from " + peer_.address);
         const int base = context_.settings().loginFailureDelayMs;
-        if (failedLogins_ > 2 && base > 0) {
-            const int factor = std::min(failedLogins_ - 2, 8);
+        if (failures > 2 && base > 0) {
+            const int factor = std::min(failures - 2, 8);
             std::this_thread::sleep_for(std::chrono::milliseconds(base * factor));
         }
         return Value(0);
     }
-    failedLogins_ = 0;
+    context_.loginSucceeded(host);
     userId_ = int(rs.rows[0][0].asInteger());
     userCode_ = rs.rows[0][1].asText();
     return Value(userId_);

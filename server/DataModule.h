@@ -49,6 +49,10 @@ protected:
     bool hasAccountSet() const { return !dbFile_.empty(); }
     const std::filesystem::path& dbFile() const { return dbFile_; }
     void requireLogin() const;
+    void requireAccountListWrite(const ProviderDef& def) const;
+    // Before writing on a database: open cursors on it read their rest, so that no read snapshot
+    // stands in the way of the write.
+    void prepareWrite(db::Database& db);
     bool isAdministrator() const;
 
     // Runs a statement of this object's own through the command log and its guard.
@@ -66,6 +70,7 @@ private:
     const std::vector<std::string>& persistentFields(const ProviderDef& def);
     ProviderView viewFor(const ProviderDef& def, const std::string& sql);
     wire::DataPacket readPacket(OpenCursor& cursor, std::int32_t count);
+    wire::DataPacket nextPacket(OpenCursor& cursor, std::uint32_t cursorId, std::int32_t count);
     std::string sqlFor(const ProviderDef& def, const std::string& commandText) const;
     bool applyLog(db::Database& db, const wire::ChangeLog& log, std::uint32_t logIndex, wire::ApplyResult& result,
                   std::int32_t maxErrors);
@@ -90,7 +95,6 @@ private:
     std::map<std::string, MethodEntry> methods_;  // lower-case names
     int userId_ = 0;
     std::string userCode_;
-    int failedLogins_ = 0;
 };
 
 }  // namespace qz::server

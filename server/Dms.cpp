@@ -22,7 +22,7 @@ class LoggedScriptDataset : public db::DatabaseScriptDataset {
 public:
     LoggedScriptDataset(db::Database& db, CommandLog& log) : DatabaseScriptDataset(db), log_(log) {}
     void reopen(const std::string& sql) override {
-        log_.check(sql);
+        if (!log_.check(sql)) throw db::DbError("Not Execute: " + sql);
         DatabaseScriptDataset::reopen(sql);
     }
 
@@ -117,8 +117,19 @@ Value TDatas::backupData() {
     std::vector<std::string> tables, lines;
     db::Database& db = accountSet();
     db::GetDbTableNames(db, tables);
-    LoggedScriptDataset dataset(db, context_.log());
-    for (const auto& t : tables) DumpTableAsSql(dataset, t, lines);
+    {
+        // One read transaction: every table as of one moment (no header without its lines).
+        prepareWrite(db);
+        db.beginRead();
+        struct EndRead {
+            db::Database& db;
+            ~EndRead() {
+                try { db.commit(); } catch (...) {}
+            }
+        } endRead{db};
+        LoggedScriptDataset dataset(db, context_.log());
+        for (const auto& t : tables) DumpTableAsSql(dataset, t, lines);
+    }
     std::time_t now = std::time(nullptr);
     std::tm tm{};
     localtime_r(&now, &tm);
@@ -139,6 +150,7 @@ Value TDatas::getMaxBillNo(const std::string& prefix, const std::string& dateTex
     const std::string head = prefix + yyyymm;
     const std::string key = counter + yyyymm;
     db::Database& db = accountSet();
+    prepareWrite(db);
     // Read and advance in one write transaction: two connections never draw one number.
     db::Transaction tx(db);
     auto rs = select(db, "Select MaxNo from MaxBillNo where TableName=" + quoteText(key));
@@ -165,6 +177,7 @@ Value TDatas::setPassword(const std::string& code, const std::string& oldPasswor
     if (rs.rows.size() != 1) return Value(-1);
     // One's own password needs the old one; the administrator sets another user's without it.
     if (own && !verifyPassword(oldPassword, rs.rows[0][0].asText())) return Value(0);
+    prepareWrite(db);
     context_.log().note("update AppUser set uPassword = (hidden) where uCode = " + quoteText(code));
     db.execute("update AppUser set uPassword = ? where uCode = ?", {Value(hashPassword(newPassword)), Value(code)});
     return Value(1);
@@ -179,6 +192,7 @@ Value TDatas::createAccountSet(const std::string& no, const std::string& name, c
     if (name.empty()) throw db::DbError("帐套名称不能为空");
     const ServerSettings& s = context_.settings();
     db::Database& list = accountList();
+    prepareWrite(list);
     db::Transaction tx(list);
     if (!select(list, "select AccountNo from Act_QZSys where AccountNo = " + quoteText(no)).rows.empty())
         throw db::DbError("帐套代码已经存在: " + no);
@@ -216,6 +230,7 @@ Value TDatas::deleteAccountSet(const std::string& no) {
     if (hasAccountSet() && fs::weakly_canonical(dbFile(), ec) == fs::weakly_canonical(file, ec))
         throw db::DbError("删除帐套出错，帐套正在使用！");
     db::Database& list = accountList();
+    prepareWrite(list);
     db::Transaction tx(list);
     run(list, "delete from Act_QZSys where AccountNo = " + quoteText(no));
     std::string failure;

@@ -28,6 +28,17 @@ void ServerContext::release(const std::filesystem::path& file) {
     if (it != open_.end() && --it->second <= 0) open_.erase(it);
 }
 
+int ServerContext::loginFailed(const std::string& host) {
+    std::lock_guard lock(mutex_);
+    if (failedLogins_.size() > 10000) failedLogins_.clear();
+    return ++failedLogins_[host];
+}
+
+void ServerContext::loginSucceeded(const std::string& host) {
+    std::lock_guard lock(mutex_);
+    failedLogins_.erase(host);
+}
+
 int ServerContext::openCount(const std::filesystem::path& file) const {
     std::lock_guard lock(mutex_);
     auto it = open_.find(key(file));

@@ -50,8 +50,13 @@ public:
         return true;
     }
 
+    // Failed logins by client host: the count so far (after this one); a success clears it.
+    int loginFailed(const std::string& host);
+    void loginSucceeded(const std::string& host);
+
 private:
     static std::string key(const std::filesystem::path& file);
+    std::map<std::string, int> failedLogins_;
     ServerSettings settings_;
     CommandLog log_;
     mutable std::mutex mutex_;

@@ -86,8 +86,16 @@ void bindValue(sqlite3* db, sqlite3_stmt* st, int index, const Value& v, FieldKi
     case Value::Type::Boolean: rc = sqlite3_bind_int(st, index, v.asBoolean() ? 1 : 0); break;
     case Value::Type::Text: {
         std::string t = v.text();
-        if (isDateKind(kind))
-            if (auto c = canonicalizeDateText(t)) t = *c;
+        if (isDateKind(kind)) {
+            // An empty text is no date; any other text must read as one.
+            if (t.empty()) {
+                rc = sqlite3_bind_null(st, index);
+                break;
+            }
+            auto c = canonicalizeDateText(t);
+            if (!c) throw DbError("not a date: '" + t + "'");
+            t = *c;
+        }
         rc = sqlite3_bind_text(st, index, t.data(), int(t.size()), SQLITE_TRANSIENT);
         break;
     }
@@ -157,35 +165,46 @@ Value readValue(sqlite3_stmt* st, int i, FieldKind kind) {
     return naturalValue(st, i);
 }
 
+// The typed columns of a prepared select: our resolver's kinds, else the declared types.
+std::vector<ResultColumn> columnsOf(sqlite3_stmt* stmt, const Translation& t) {
+    std::vector<ResultColumn> columns;
+    const int n = sqlite3_column_count(stmt);
+    const bool ours = t.columns.size() == std::size_t(n);
+    for (int i = 0; i < n; ++i) {
+        ResultColumn c = ours ? t.columns[std::size_t(i)] : ResultColumn{};
+        c.name = sqlite3_column_name(stmt, i);
+        if (c.kind == FieldKind::Unknown) {
+            if (const char* decl = sqlite3_column_decltype(stmt, i)) {
+                DeclaredType d = kindOfDeclaredType(decl);
+                c.kind = d.kind;
+                c.size = d.size;
+            }
+        }
+        columns.push_back(std::move(c));
+    }
+    return columns;
+}
+
 class SqliteCursor : public Cursor {
 public:
     SqliteCursor(sqlite3* db, std::shared_ptr<const Translation> t, const std::vector<Value>& params)
         : db_(db), t_(std::move(t)), stmt_(db, t_->sql.front()) {
         bindAll(db_, stmt_.get(), *t_, params);
-        const int n = sqlite3_column_count(stmt_.get());
-        const bool ours = t_->columns.size() == std::size_t(n);
-        for (int i = 0; i < n; ++i) {
-            ResultColumn c = ours ? t_->columns[std::size_t(i)] : ResultColumn{};
-            c.name = sqlite3_column_name(stmt_.get(), i);
-            if (c.kind == FieldKind::Unknown) {
-                const char* decl = sqlite3_column_decltype(stmt_.get(), i);
-                if (decl) {
-                    DeclaredType d = kindOfDeclaredType(decl);
-                    c.kind = d.kind;
-                    c.size = d.size;
-                }
-            }
-            columns_.push_back(std::move(c));
-        }
+        columns_ = columnsOf(stmt_.get(), *t_);
     }
 
     const std::vector<ResultColumn>& columns() const override { return columns_; }
 
+    // After a failed step the cursor stays failed: stepping again would start over at row 1.
     bool next(Row& row) override {
+        if (!failure_.empty()) throw DbError(failure_);
         if (done_) return false;
         int rc = sqlite3_step(stmt_.get());
         if (rc == SQLITE_DONE) { done_ = true; return false; }
-        if (rc != SQLITE_ROW) throwSqlite(db_);
+        if (rc != SQLITE_ROW) {
+            failure_ = sqlite3_errmsg(db_);
+            throw DbError(failure_);
+        }
         row.resize(columns_.size());
         for (std::size_t i = 0; i < columns_.size(); ++i) row[i] = readValue(stmt_.get(), int(i), columns_[i].kind);
         return true;
@@ -197,6 +216,7 @@ private:
     Stmt stmt_;
     std::vector<ResultColumn> columns_;
     bool done_ = false;
+    std::string failure_;
 };
 
 }  // namespace
@@ -351,6 +371,13 @@ std::unique_ptr<Cursor> Database::openCursor(std::string_view jetSql, const std:
     return std::make_unique<SqliteCursor>(d_->db, t, params);
 }
 
+std::vector<ResultColumn> Database::describe(std::string_view jetSql) {
+    auto t = d_->translate(jetSql);
+    if (!t->returnsRows) throw DbError("the statement returns no rows");
+    Stmt stmt(d_->db, t->sql.front());
+    return columnsOf(stmt.get(), *t);
+}
+
 std::int64_t Database::execute(std::string_view jetSql, const std::vector<Value>& params) {
     auto t = d_->translate(jetSql);
     return d_->run(*t, params);
@@ -372,6 +399,7 @@ std::vector<std::string> Database::tableNames() {
 const TableInfo* Database::table(std::string_view name) { return d_->table(name); }
 
 void Database::begin() { d_->exec("BEGIN IMMEDIATE"); }
+void Database::beginRead() { d_->exec("BEGIN"); }
 void Database::commit() { d_->exec("COMMIT"); }
 void Database::rollback() { d_->exec("ROLLBACK"); }
 bool Database::inTransaction() const { return sqlite3_get_autocommit(d_->db) == 0; }

@@ -85,6 +85,8 @@ public:
 
     ResultSet query(std::string_view jetSql, const std::vector<Value>& params = {});
     std::unique_ptr<Cursor> openCursor(std::string_view jetSql, const std::vector<Value>& params = {});
+    // The typed columns of a select, without running it (parameters left unbound).
+    std::vector<ResultColumn> describe(std::string_view jetSql);
     // Runs a statement that returns no rows; answers the number of rows it changed.
     std::int64_t execute(std::string_view jetSql, const std::vector<Value>& params = {});
     // Runs SQLite text as it stands (schema creation, pragmas); several statements allowed.
@@ -95,6 +97,7 @@ public:
     const TableInfo* table(std::string_view name);
 
     void begin();      // BEGIN IMMEDIATE
+    void beginRead();  // BEGIN: a read snapshot until commit
     void commit();
     void rollback();
     bool inTransaction() const;

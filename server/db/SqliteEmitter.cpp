@@ -68,7 +68,10 @@ public:
         if (isDateKind(kind)) {
             if (e.kind == Expr::Kind::String) {
                 if (auto c = canonicalizeDateText(e.text)) return quoteText(kind == FieldKind::Time ? c->substr(c->size() > 8 ? 11 : 0) : *c);
-                return quoteText(e.text);
+                // An empty text is no date (Null when stored); any other text must read as one.
+                if (e.text.empty()) return "NULL";
+                throw TranslateError("not a date: '" + e.text + "' (at position " + std::to_string(e.pos + 1) + ")",
+                                     e.pos);
             }
             if (e.kind == Expr::Kind::Number) {
                 if (auto v = textToFloat(e.text)) return quoteText(canonicalDateText(*v));
@@ -139,11 +142,12 @@ public:
             const Expr& x = *e.args[0];
             std::string lo = isDate(x) ? valueFor(*e.args[1], x.type.kind) : expr(*e.args[1]);
             std::string hi = isDate(x) ? valueFor(*e.args[2], x.type.kind) : expr(*e.args[2]);
-            return expr(x) + (e.negated ? " NOT BETWEEN " : " BETWEEN ") + lo + " AND " + hi;
+            return expr(x) + (needsCollation(x) ? " COLLATE JET" : "") + (e.negated ? " NOT BETWEEN " : " BETWEEN ") + lo +
+                   " AND " + hi;
         }
         case Expr::Kind::InList: {
             const Expr& x = *e.args[0];
-            std::string s = expr(x) + (e.negated ? " NOT IN (" : " IN (");
+            std::string s = expr(x) + (needsCollation(x) ? " COLLATE JET" : "") + (e.negated ? " NOT IN (" : " IN (");
             for (std::size_t i = 1; i < e.args.size(); ++i) {
                 if (i > 1) s += ",";
                 s += isDate(x) ? valueFor(*e.args[i], x.type.kind) : expr(*e.args[i]);
@@ -151,7 +155,8 @@ public:
             return s + ")";
         }
         case Expr::Kind::InSelect:
-            return expr(*e.args[0]) + (e.negated ? " NOT IN (" : " IN (") + select(*e.select, false) + ")";
+            return expr(*e.args[0]) + (needsCollation(*e.args[0]) ? " COLLATE JET" : "") +
+                   (e.negated ? " NOT IN (" : " IN (") + select(*e.select, false) + ")";
         case Expr::Kind::IsNull: return expr(*e.args[0]) + (e.negated ? " IS NOT NULL" : " IS NULL");
         case Expr::Kind::Like: {
             std::string s = expr(*e.args[0]) + (e.negated ? " NOT LIKE " : " LIKE ") + expr(*e.args[1]);

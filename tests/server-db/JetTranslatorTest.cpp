@@ -99,6 +99,10 @@ TEST_F(JetTranslatorTest, WritesCanonicaliseDatesAndBooleans) {
     // parameters compared with a date column are bound as date text
     EXPECT_EQ(run("select ID from DOC where RQ >= :d and RQ < ? order by ID", {Value(DateTime{45296.0}), Value("2024-1-7")}),
               "ID\n1\n2\n");
+    EXPECT_THROW(db_->query("select ID from DOC where RQ < ?", {Value("soon")}), DbError);
+    // Text compares ignoring case also through IN and BETWEEN.
+    EXPECT_EQ(run("select ID from HP where left(BH,2) in ('ab') and left(BH,2) between 'aa' and 'ac' order by ID"),
+              "ID\n1\n2\n");
     EXPECT_EQ(db_->execute("delete from DOC where ID=9"), 1);
 }
 
@@ -154,6 +158,8 @@ TEST_F(JetTranslatorTest, ErrorsNameWhatFailed) {
         {"select soundex(BH) from HP", "soundex"},
         {"select switch(ID=1) from HP", "switch"},
         {"select ID from HP where RQ = #2024-13-01#", "not a date"},
+        {"select ID from DOC where RQ < 'abc'", "not a date"},
+        {"update DOC set RQ = '20240131' where ID = 1", "not a date"},
         {"select nosuch from HP", "nosuch"},
         {"select ID from HP; select 1", "after the end"},
     };

@@ -322,7 +322,9 @@ TEST_F(NewAccountSet, TextAndDateColumnsReadBackWhatWasStored) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.insert);
-        db.execute(c.insert);
+        // A text that is no date cannot pass the translator; stored natively, the column keeps it.
+        if (c.expected) db.execute(c.insert);
+        else db.executeNative(c.insert);
         const auto rs = db.query(c.select);
         ASSERT_EQ(rs.rows.size(), 1u);
         if (c.expected) {

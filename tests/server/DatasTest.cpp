@@ -159,7 +159,7 @@ TEST_F(DatasTest, ErrorLimitDecidesWhatIsCommitted) {
     ASSERT_EQ(missing.errors.size(), 1u);
     EXPECT_NE(missing.errors[0].message.find("not found"), std::string::npos);
 
-    exec(*c, "insert into AppLog(RQ,uName,SJ) values (#2024-01-01#,'a','b')");
+    exec(*c, "insert into AppLog(RQ,uName,SJ) values (#2024-01-01#,'a','10:00:00')");
     auto logRows = open(*c, "pAppLog");
     ChangeRow edit{UpdateKind::Modify, {}, std::vector<FieldValue>(logRows.columns.size())};
     for (const auto& v : logRows.rows[0]) edit.oldValues.emplace_back(v);
@@ -416,6 +416,75 @@ TEST_F(DatasTest, AnAutoIncrementKeyLocatesRowsWithoutBeingWritten) {
     edit.newValues[std::size_t(name)] = Value("DJ");
     EXPECT_TRUE(c->applyUpdates({{ChangeLog{"pTableColumns", "", p.columns, {edit}}}, 0}).committed);
     EXPECT_EQ(open(*c, "pTmp", "select FieldName from TableColumns").rows[0][0].asText(), "DJ");
+}
+
+}  // namespace
+}  // namespace qz::server::testing
+
+namespace qz::server::testing {
+namespace {
+
+// A cursor that fails reports it once and goes: it never starts again at its first row.
+TEST_F(DatasTest, AFailedReadNeverRepeatsRows) {
+    auto c = login();
+    for (int i = 2; i <= 9; ++i) exec(*c, "insert into KH(ID,BH,MC) values (" + std::to_string(i) + ",'k','m')");
+    auto p = open(*c, "pTmp", "select ID, 1/(ID-6) as x from KH order by ID", 2);
+    std::vector<std::int64_t> ids;
+    for (auto& r : p.rows) ids.push_back(r[0].asInteger());
+    std::string failure;
+    for (int i = 0; i < 10 && !p.eof; ++i) {
+        try {
+            auto next = c->fetchNext(p.cursorId, 2);
+            for (auto& r : next.rows) ids.push_back(r[0].asInteger());
+            p.eof = next.eof;
+        } catch (const std::exception& e) {
+            if (failure.empty()) failure = e.what();
+            else break;
+        }
+    }
+    EXPECT_NE(failure.find("Division by zero"), std::string::npos) << failure;
+    EXPECT_EQ(ids, (std::vector<std::int64_t>{1, 2, 3, 4}));
+}
+
+// A connection still reading a large result can write after another connection has committed.
+TEST_F(DatasTest, AnOpenReadDoesNotBlockTheReadersOwnWrites) {
+    auto a = login();
+    auto b = login();
+    for (int i = 2; i <= 9; ++i) exec(*a, "insert into KH(ID,BH,MC) values (" + std::to_string(i) + ",'k','m')");
+    auto p = open(*a, "pTmp", "select ID from KH order by ID", 3);
+    ASSERT_FALSE(p.eof);
+    EXPECT_EQ(exec(*b, "update KH set BZ='b' where ID=1"), 1);
+    EXPECT_EQ(exec(*a, "update KH set BZ='a' where ID=2"), 1);
+    EXPECT_EQ(a->call("GetMaxBillNo", {Value("CS"), Value("2024-05-01"), Value("CS")}).result.asText(), "CS2024050001");
+    std::size_t rows = p.rows.size();
+    while (!p.eof) {
+        auto next = a->fetchNext(p.cursorId, 3);
+        rows += next.rows.size();
+        p.eof = next.eof;
+    }
+    EXPECT_EQ(rows, 9u);
+}
+
+TEST_F(DatasTest, OnlyTheAdministratorWritesTheAccountList) {
+    auto c = login();
+    exec(*c, "insert into AppUser(ID,uCode,uName,uPassword) values (2,'u2','用户','x')");
+    c->call("SetPassword", {Value("u2"), Value(""), Value("pw")});
+    auto user = connect();
+    user->call("ConnectAct", {Value(0), Value("001"), Value(""), Value(""), Value("")});
+    ASSERT_GT(user->call("Login", {Value("u2"), Value("pw")}).result.asInteger(), 0);
+    EXPECT_NE(errorOf([&] { exec(*user, "delete from Act_QZSys", "dspAccounts"); }).find("管理员"), std::string::npos);
+    EXPECT_NE(errorOf([&] { user->executeBatch({"dspAccounts", {"delete from Act_QZSys"}}); }).find("管理员"),
+              std::string::npos);
+    EXPECT_NO_THROW(exec(*c, "update Act_QZSys set AccountName='x' where 1=2", "dspAccounts"));
+}
+
+TEST(LoginFailures, AreCountedPerHostAcrossConnections) {
+    ServerContext context(ServerSettings{});
+    EXPECT_EQ(context.loginFailed("10.0.0.1"), 1);
+    EXPECT_EQ(context.loginFailed("10.0.0.1"), 2);
+    EXPECT_EQ(context.loginFailed("10.0.0.2"), 1);
+    context.loginSucceeded("10.0.0.1");
+    EXPECT_EQ(context.loginFailed("10.0.0.1"), 1);
 }
 
 }  // namespace
