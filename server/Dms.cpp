@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "common/DateTime.h"
 #include "common/IniFile.h"
 #include "common/PasswordHash.h"
 #include "common/SqlScript.h"
@@ -145,8 +146,9 @@ Value TDatas::backupData() {
 }
 
 Value TDatas::getMaxBillNo(const std::string& prefix, const std::string& dateText, const std::string& counter) {
-    if (dateText.size() < 7) throw db::DbError("单号日期无效: " + dateText);
-    const std::string yyyymm = dateText.substr(0, 4) + dateText.substr(5, 2);
+    const auto serial = parseDateText(dateText);
+    if (!serial) throw db::DbError("单号日期无效: " + dateText);
+    const std::string yyyymm = dateOnlyText(*serial).substr(0, 4) + dateOnlyText(*serial).substr(5, 2);
     const std::string head = prefix + yyyymm;
     const std::string key = counter + yyyymm;
     db::Database& db = accountSet();
@@ -233,14 +235,25 @@ Value TDatas::deleteAccountSet(const std::string& no) {
     prepareWrite(list);
     db::Transaction tx(list);
     run(list, "delete from Act_QZSys where AccountNo = " + quoteText(no));
+    // The folder is first renamed aside in one step: a removal that fails half-way then leaves
+    // neither a listed set with half its files nor files that a new set of that number would adopt.
+    const fs::path aside = s.dataDir / ("." + no + ".deleting");
     std::string failure;
     const bool alone = context_.exclusively(file, 0, [&] {
-        fs::remove_all(folder, ec);
+        fs::remove_all(aside, ec);
+        if (fs::exists(folder)) fs::rename(folder, aside, ec);
         if (ec) failure = ec.message();
     });
     if (!alone) throw db::DbError("删除帐套出错，帐套正在使用！");
     if (!failure.empty()) throw db::DbError("删除帐套出错！" + failure);
-    tx.commit();
+    try {
+        tx.commit();
+    } catch (...) {
+        fs::rename(aside, folder, ec);  // the row stays, so the folder comes back
+        throw;
+    }
+    fs::remove_all(aside, ec);
+    if (ec) context_.log().note("DeleteAccountSet: " + aside.string() + " was not removed: " + ec.message());
     return Value(1);
 }
 
