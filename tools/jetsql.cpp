@@ -32,64 +32,13 @@ int usage(std::string_view problem) {
     return 2;
 }
 
-std::string lowerWord(std::string_view s) {
-    std::string out;
-    for (char c : s) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-// The words of a statement outside quoted texts, bracketed names and #dates#, with their
-// parenthesis depth.
-struct Word {
-    std::string text;
-    int depth;
-};
-
-std::vector<Word> words(std::string_view sql) {
-    std::vector<Word> out;
-    int depth = 0;
-    for (std::size_t i = 0; i < sql.size();) {
-        char c = sql[i];
-        if (c == '\'' || c == '"' || c == '[' || c == '#') {
-            char close = c == '[' ? ']' : c;
-            std::size_t end = sql.find(close, i + 1);
-            i = end == std::string_view::npos ? sql.size() : end + 1;
-        } else if (c == '(') {
-            ++depth, ++i;
-        } else if (c == ')') {
-            --depth, ++i;
-        } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
-            std::size_t b = i;
-            while (i < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '_')) ++i;
-            out.push_back({lowerWord(sql.substr(b, i - b)), depth});
-        } else {
-            ++i;
-        }
-    }
-    return out;
-}
-
-// A statement returns rows when its first word (after blanks and "(") is select, unless it is a
-// "select ... into" that makes a table.
-bool returnsRows(std::string_view sql) {
-    std::vector<Word> w = words(sql);
-    if (w.empty() || w.front().text != "select") return false;
-    const int depth = w.front().depth;
-    for (const Word& word : w) {
-        if (word.depth != depth) continue;
-        if (word.text == "from") break;
-        if (word.text == "into") return false;
-    }
-    return true;
-}
-
 int runStatements(const std::string& file, bool translateOnly, const std::vector<std::string>& statements) {
     try {
         qz::db::Database db(file);
         for (const std::string& sql : statements) {
             if (translateOnly)
                 std::cout << db.translate(sql) << "\n";
-            else if (returnsRows(sql))
+            else if (db.returnsRows(sql))
                 std::cout << qz::db::formatResultSet(db.query(sql));
             else
                 std::cout << qz::db::formatChangeCount(db.execute(sql));

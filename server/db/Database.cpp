@@ -351,6 +351,8 @@ std::string Database::translate(std::string_view jetSql) {
     return out;
 }
 
+bool Database::returnsRows(std::string_view jetSql) { return d_->translate(jetSql)->returnsRows; }
+
 ResultSet Database::query(std::string_view jetSql, const std::vector<Value>& params) {
     auto t = d_->translate(jetSql);
     ResultSet rs;

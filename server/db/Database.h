@@ -82,6 +82,9 @@ public:
 
     // Translation of one Jet statement into SQLite text (cached).
     std::string translate(std::string_view jetSql);
+    // True for a statement that returns rows (a select, not select ... into); raises what the
+    // translation raises.
+    bool returnsRows(std::string_view jetSql);
 
     ResultSet query(std::string_view jetSql, const std::vector<Value>& params = {});
     std::unique_ptr<Cursor> openCursor(std::string_view jetSql, const std::vector<Value>& params = {});

@@ -131,53 +131,9 @@ std::vector<Entry> allEntries() {
     return all;
 }
 
-// The words of a statement outside quoted texts and #dates#, with their parenthesis depth.
-struct Word {
-    std::string text;
-    int depth;
-};
-
-std::vector<Word> words(std::string_view sql) {
-    std::vector<Word> out;
-    int depth = 0;
-    for (std::size_t i = 0; i < sql.size();) {
-        const char c = sql[i];
-        if (c == '\'' || c == '"' || c == '[' || c == '#') {
-            const char close = c == '[' ? ']' : c;
-            const std::size_t end = sql.find(close, i + 1);
-            i = end == std::string_view::npos ? sql.size() : end + 1;
-        } else if (c == '(') {
-            ++depth, ++i;
-        } else if (c == ')') {
-            --depth, ++i;
-        } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
-            std::string w;
-            while (i < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '_'))
-                w += static_cast<char>(std::tolower(static_cast<unsigned char>(sql[i++])));
-            out.push_back({std::move(w), depth});
-        } else {
-            ++i;
-        }
-    }
-    return out;
-}
-
-// A select returns rows, except "select ... into" which makes a table.
-bool returnsRows(std::string_view sql) {
-    const std::vector<Word> w = words(sql);
-    if (w.empty() || w.front().text != "select") return false;
-    const int depth = w.front().depth;
-    for (const Word& word : w) {
-        if (word.depth != depth) continue;
-        if (word.text == "from") break;
-        if (word.text == "into") return false;
-    }
-    return true;
-}
-
 // Runs one statement and renders its result; throws what the database layer throws.
 std::string runStatement(qz::db::Database& db, const std::string& sql) {
-    if (returnsRows(sql)) return qz::db::formatResultSet(db.query(sql));
+    if (db.returnsRows(sql)) return qz::db::formatResultSet(db.query(sql));
     return qz::db::formatChangeCount(db.execute(sql));
 }
 

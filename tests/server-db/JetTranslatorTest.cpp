@@ -138,7 +138,9 @@ TEST_F(JetTranslatorTest, EmptyResultsKeepTypedColumns) {
     for (std::size_t i = 0; i < rs.columns.size(); ++i) {
         EXPECT_EQ(rs.columns[i].name, want[i].name);
         EXPECT_EQ(rs.columns[i].kind, want[i].kind) << want[i].name;
-        if (want[i].size) EXPECT_GE(rs.columns[i].size, want[i].size) << want[i].name;
+        if (want[i].size) {
+            EXPECT_GE(rs.columns[i].size, want[i].size) << want[i].name;
+        }
     }
     EXPECT_EQ(rs.columns[1].table, "HP");
     auto star = db_->query("select * from Inv_ItemList where 1=2");
