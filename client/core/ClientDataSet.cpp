@@ -1710,10 +1710,13 @@ void ClientDataSet::mergeChangeLog() {
 
 // ---- indexes and filters ----------------------------------------------------------------------
 
-void ClientDataSet::setIndexFieldNames(const QString& names) {
+void ClientDataSet::setIndexFieldNames(const QString& names) { changeIndex(names, {}); }
+
+// Sorts by the field names or the named index; a failure leaves the order as it was.
+void ClientDataSet::changeIndex(const QString& names, const QString& index) {
     const QString oldNames = indexFieldNames_, oldIndex = indexName_;
     indexFieldNames_ = names;
-    indexName_.clear();
+    indexName_ = index;
     if (!active()) return;
     try {
         checkBrowseMode();
@@ -1735,20 +1738,7 @@ void ClientDataSet::addIndex(const QString& name, const QString& fields, const Q
 
 void ClientDataSet::setIndexName(const QString& name) {
     if (!name.isEmpty() && !hasIndex(name)) throw DataSetError(str(name_) + ": Index '" + str(name) + "' not found");
-    const QString oldNames = indexFieldNames_, oldIndex = indexName_;
-    indexName_ = name;
-    indexFieldNames_.clear();
-    if (!active()) return;
-    try {
-        checkBrowseMode();
-        d_->resolveIndex();
-    } catch (...) {
-        indexFieldNames_ = oldNames;
-        indexName_ = oldIndex;
-        d_->resolveIndex();
-        throw;
-    }
-    d_->applyViewChange(false);
+    changeIndex({}, name);
 }
 
 bool ClientDataSet::hasIndex(const QString& name) const {

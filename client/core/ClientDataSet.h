@@ -248,6 +248,8 @@ public:
     struct Impl;
 
 private:
+    void changeIndex(const QString& names, const QString& index);
+
     QString name_;
     wire::RemoteConnection* connection_ = nullptr;
     DataSetState state_ = DataSetState::Inactive;

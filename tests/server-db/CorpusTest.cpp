@@ -31,6 +31,7 @@
 #include "server/db/Database.h"
 #include "server/db/ResultText.h"
 #include "server/schema/Template.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -137,23 +138,9 @@ std::string runStatement(qz::db::Database& db, const std::string& sql) {
     return qz::db::formatChangeCount(db.execute(sql));
 }
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "qzcorpus.XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
+// A temporary folder of this file's tests.
+struct TempDir : qz::testing::TempDir {
+    TempDir() : qz::testing::TempDir("qzcorpus") {}
 };
 
 // One corpus file's database: a new account set with the fixture, and how many of the file's

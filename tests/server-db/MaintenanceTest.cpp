@@ -13,26 +13,15 @@
 #include "server/db/Maintenance.h"
 #include "server/db/ResultText.h"
 #include "server/schema/Template.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "qzmaint.XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
+// A temporary folder of this file's tests.
+struct TempDir : qz::testing::TempDir {
+    TempDir() : qz::testing::TempDir("qzmaint") {}
 };
 
 // Every kind of column the dump writes.

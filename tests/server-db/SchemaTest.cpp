@@ -16,26 +16,15 @@
 #include "common/PasswordHash.h"
 #include "server/db/Database.h"
 #include "server/schema/Template.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "qzschema.XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
+// A temporary folder of this file's tests.
+struct TempDir : qz::testing::TempDir {
+    TempDir() : qz::testing::TempDir("qzschema") {}
 };
 
 // One new account set, shared by the tests that only read it.

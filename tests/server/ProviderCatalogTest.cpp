@@ -13,6 +13,7 @@
 #include "server/ProviderCatalog.h"
 #include "server/db/Database.h"
 #include "server/schema/Template.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 using qz::server::datasBbProviders;
@@ -47,21 +48,9 @@ bool isDisplayColumn(std::string_view name) {
     return name.size() > 1 && name[0] == 'a' && name[1] >= 'A' && name[1] <= 'Z';
 }
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "qzprov.XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string file(const char* name) const { return (path_ / name).string(); }
-
-private:
-    fs::path path_;
+// A temporary folder of this file's tests.
+struct TempDir : qz::testing::TempDir {
+    TempDir() : qz::testing::TempDir("qzprov") {}
 };
 
 TEST(ProviderCatalog, EachObjectHasItsProvidersOnceIgnoringCase) {
