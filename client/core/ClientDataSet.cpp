@@ -1950,26 +1950,20 @@ Value ClientDataSet::valueAt(int row, int fieldIndex) const {
     return d_->readRecord(*f, d_->view[std::size_t(row)], false);
 }
 
-QString ClientDataSet::displayTextAt(int row, int fieldIndex) const {
-    const Field* f = field(fieldIndex);
-    if (!f || row < 0 || std::size_t(row) >= d_->view.size()) return {};
-    if (row == d_->cur && d_->editing()) return f->displayText();
-    Context c;
-    c.kind = Context::Row;
-    c.record = d_->view[std::size_t(row)];
-    Impl::ContextGuard guard(*d_, c);
-    return f->displayText();
-}
+QString ClientDataSet::displayTextAt(int row, int fieldIndex) const { return rowText(row, fieldIndex, true); }
 
-QString ClientDataSet::textAt(int row, int fieldIndex) const {
+QString ClientDataSet::textAt(int row, int fieldIndex) const { return rowText(row, fieldIndex, false); }
+
+// A field's display or edit text in a row of the visible order, without moving the cursor.
+QString ClientDataSet::rowText(int row, int fieldIndex, bool display) const {
     const Field* f = field(fieldIndex);
     if (!f || row < 0 || std::size_t(row) >= d_->view.size()) return {};
-    if (row == d_->cur && d_->editing()) return f->text();
+    if (row == d_->cur && d_->editing()) return display ? f->displayText() : f->text();
     Context c;
     c.kind = Context::Row;
     c.record = d_->view[std::size_t(row)];
     Impl::ContextGuard guard(*d_, c);
-    return f->text();
+    return display ? f->displayText() : f->text();
 }
 
 int ClientDataSet::currentRow() const { return d_->cur; }

@@ -249,6 +249,7 @@ public:
 
 private:
     void changeIndex(const QString& names, const QString& index);
+    QString rowText(int row, int fieldIndex, bool display) const;
 
     QString name_;
     wire::RemoteConnection* connection_ = nullptr;
