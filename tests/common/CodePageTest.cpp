@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
 #include <string>
+
+#include "common/Utf8.h"
 
 namespace qz {
 namespace {
@@ -86,6 +90,77 @@ TEST(CodePageTest, EveryGbkCodeDecodesToItsCodePoint) {
         twoByteCodes += code > 0xFF;
     }
     EXPECT_GT(twoByteCodes, 21000);  // GBK has 21886 two-byte characters
+}
+
+TEST(CodePageTest, Gb18030KnownTextsConvertBothWays) {
+    struct Case {
+        const char* utf8;
+        const char* gb18030;
+    };
+    const Case cases[] = {
+        {"中文abc", "\xD6\xD0\xCE\xC4" "abc"},      // GBK text: the same bytes as in GBK
+        {"€", "\x80"},                                 // code page 936's euro sign stays one byte
+        {"\xF0\x9F\x98\x80", "\x94\x39\xFC\x36"},        // emoji U+1F600
+        {"\xF0\xA0\x80\x80", "\x95\x32\x82\x36"},        // CJK extension B U+20000
+        {"\xE3\x90\x80", "\x81\x39\xEE\x39"},            // CJK extension A U+3400
+        {"\xE0\xB8\x81", "\x81\x32\xCE\x39"},            // Thai letter U+0E01
+        {"\xF4\x8F\xBF\xBF", "\xE3\x32\x9A\x35"},        // U+10FFFF, the last code point
+        {"\xEF\xB8\x90", "\xA6\xD9"},                    // U+FE10: a two-byte code GBK lacks
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(utf8ToGb18030(c.utf8), c.gb18030) << c.utf8;
+        EXPECT_EQ(gbkToUtf8(c.gb18030), c.utf8) << c.utf8;
+        EXPECT_EQ(decodeAnsiOrUtf8(c.gb18030), c.utf8) << c.utf8;
+    }
+    EXPECT_EQ(gbkToUtf8("\xA2\xE3"), "€");                 // the euro as other GB18030 writers write it
+    EXPECT_EQ(utf8ToGb18030("a\xEE\x9E\x8D" "b\xFF"), "a?b?");  // a private-use code point without a code; not UTF-8
+    EXPECT_FALSE(hasGb18030Code(0xE78D));
+    EXPECT_TRUE(hasGb18030Code(0x1F600));
+}
+
+TEST(CodePageTest, GbkTextIsWrittenByteForByteAsGbk) {
+    std::string all;
+    for (char32_t cp = 1; cp <= 0xFFFF; ++cp)
+        if (gbkCodeOf(cp) != 0) utf8::append(all, cp);
+    EXPECT_EQ(utf8ToGb18030(all), utf8ToGbk(all));
+}
+
+// Every code point against glibc's GB18030, in both directions (its one difference kept: the
+// euro sign, written as code page 936 writes it).
+TEST(CodePageTest, Gb18030MatchesIconvForEveryCodePoint) {
+    iconv_t cd = iconv_open("GB18030", "UTF-32LE");
+    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    int withoutCode = 0;
+    for (char32_t cp = 1; cp <= 0x10FFFF; ++cp) {
+        if ((cp >= 0xD800 && cp <= 0xDFFF) || cp == 0x20AC) continue;
+        char32_t in = cp;
+        char bytes[8];
+        char* ip = reinterpret_cast<char*>(&in);
+        char* op = bytes;
+        std::size_t inLeft = sizeof in, outLeft = sizeof bytes;
+        const bool coded = iconv(cd, &ip, &inLeft, &op, &outLeft) != static_cast<std::size_t>(-1);
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        std::string utf8;
+        utf8::append(utf8, cp);
+        ASSERT_EQ(hasGb18030Code(cp), coded) << std::hex << static_cast<unsigned>(cp);
+        if (!coded) {
+            ++withoutCode;
+            continue;
+        }
+        const std::string expected(bytes, sizeof bytes - outLeft);
+        ASSERT_EQ(utf8ToGb18030(utf8), expected) << std::hex << static_cast<unsigned>(cp);
+        ASSERT_EQ(gbkToUtf8(expected), utf8) << std::hex << static_cast<unsigned>(cp);
+    }
+    iconv_close(cd);
+    EXPECT_LT(withoutCode, 100);
+}
+
+TEST(CodePageTest, InvalidGb18030SequencesBecomeReplacementCharacters) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    EXPECT_EQ(gbkToUtf8("\x81\x30\x81"), fffd + "0" + fffd);     // four-byte sequence cut short
+    EXPECT_EQ(gbkToUtf8("\x84\x31\xA5\x30" "a"), fffd + "a");   // just past the basic plane's codes
+    EXPECT_EQ(gbkToUtf8("\xE3\x32\x9A\x36"), fffd);             // past U+10FFFF
+    EXPECT_EQ(gbkToUtf8("\xFE\x39\xFE\x39"), fffd);
 }
 
 int sign(int v) { return (v > 0) - (v < 0); }
