@@ -1,50 +1,63 @@
-// Writing table rows as Jet SQL statements. Each value is written by its column's kind:
-//   text, fixed-length text, date, date-time, time  quoted, trimmed of blanks and control characters,
-//                                                   dates in canonical text
-//   memo                                            quoted as it stands
-//   blob                                            X'hex'
+// Writing table rows as Jet SQL statements. Each value is written by its column's kind, exactly as
+// it is stored (no blanks or control characters dropped):
+//   text, fixed-length text, memo                   quoted
+//   date, date-time, time                           quoted, dates in canonical text
+//   blob (and a blob value in any column)           X'hex'
 //   boolean                                         True/False (1/0 for SQL Server)
-//   numbers                                         plain text, "." as separator
+//   numbers                                         plain text, "." as separator, floats with
+//                                                   every digit they need to read back the same
 //   NULL                                            Null
+// Inside a quoted text, control characters (line breaks among them) and the few characters
+// GB18030 has no code for are written as Chr(n) joined with "+", so that every statement stays
+// on one line of a file in GB18030.
 #include "common/SqlScript.h"
 
-#include <optional>
+#include <fcntl.h>
+#include <unistd.h>
 
-#include "common/AnsiTextFile.h"
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+
+#include "common/CodePage.h"
 #include "common/DateTime.h"
 #include "common/NumberText.h"
+#include "common/Utf8.h"
 
 namespace qz {
 namespace {
 
-// Removes every character with a code below 33 at both ends (UTF-8 lead and continuation bytes
-// are all above 127, so bytes can be looked at one by one).
-std::string_view trimControl(std::string_view s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) < 33) ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) < 33) --e;
-    return s.substr(b, e - b);
-}
+// Characters a quoted text cannot carry on one line of the script, or not at all.
+bool writtenAsChr(char32_t cp) { return cp < 0x20 || cp == 0x7F || !hasGb18030Code(cp); }
 
-// A text literal. Line breaks are written as Chr(13) and Chr(10) joined with "+", so that every
-// statement of a script stays on one line.
+// A text literal; characters written as Chr(n) are joined to the quoted parts with "+".
 std::string sqlQuoted(std::string_view s) {
     std::string out;
     out.reserve(s.size() + 2);
     out += '\'';
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const char c = s[i];
-        if (c == '\r' || c == '\n') {
-            out += '\'';
-            for (; i < s.size() && (s[i] == '\r' || s[i] == '\n'); ++i) out += s[i] == '\r' ? " + Chr(13)" : " + Chr(10)";
-            --i;
-            out += " + '";
+    bool quoting = true;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const std::size_t start = i;
+        char32_t cp = 0;
+        if (!utf8::decode(s, i, cp)) {
+            ++i;  // not UTF-8: kept as it is (GB18030 has no code for it either)
+        } else if (writtenAsChr(cp)) {
+            if (quoting) out += '\'';
+            out += " + Chr(" + std::to_string(static_cast<std::uint32_t>(cp)) + ")";
+            quoting = false;
             continue;
         }
-        if (c == '\'') out += '\'';
-        out += c;
+        if (!quoting) out += " + '";
+        quoting = true;
+        if (cp == '\'') out += '\'';
+        out.append(s.substr(start, i - start));
     }
-    out += '\'';
+    out += quoting ? "'" : " + ''";
     return out;
 }
 
@@ -73,18 +86,28 @@ std::optional<double> dateSerialOf(const Value& v) {
 std::string dateLiteral(const Value& v, FieldKind kind) {
     if (auto serial = dateSerialOf(v))
         return sqlQuoted(kind == FieldKind::Time ? canonicalTimeText(*serial) : canonicalDateText(*serial));
-    return sqlQuoted(trimControl(v.asText()));
+    return sqlQuoted(v.asText());
+}
+
+// The number's usual text when it reads back as the same number, else the shortest text that does.
+std::string exactFloatText(double value) {
+    if (std::isinf(value)) return value < 0 ? "-1E999" : "1E999";
+    std::string text = floatToText(value);
+    if (const auto back = textToFloat(text); back && *back == value) return text;
+    char buf[40];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, res.ptr);
 }
 
 // A number's plain text; a text that does not read as a number is quoted rather than written bare.
 std::string numberLiteral(const Value& v) {
     switch (v.type()) {
     case Value::Type::Integer: return std::to_string(v.asInteger());
-    case Value::Type::Float: return floatToText(v.asFloat());
+    case Value::Type::Float: return exactFloatText(v.asFloat());
     case Value::Type::Boolean: return v.asBoolean() ? "1" : "0";
     case Value::Type::Text: {
-        std::string_view t = trimControl(v.text());
-        if (textToFloat(t)) return std::string(t);
+        const std::string& t = v.text();
+        if (!t.empty() && t.front() != ' ' && t.back() != ' ' && textToFloat(t)) return t;
         return sqlQuoted(t);
     }
     default: return sqlQuoted(v.asText());
@@ -98,7 +121,7 @@ std::string untypedLiteral(const Value& v, int databaseType) {
     case Value::Type::Integer:
     case Value::Type::Float: return numberLiteral(v);
     case Value::Type::Boolean: return databaseType == 1 ? (v.asBoolean() ? "1" : "0") : (v.asBoolean() ? "True" : "False");
-    case Value::Type::Text: return sqlQuoted(trimControl(v.text()));
+    case Value::Type::Text: return sqlQuoted(v.text());
     case Value::Type::Blob: return blobLiteral(v.blob().bytes);
     case Value::Type::DateTime: return sqlQuoted(canonicalDateText(v.dateTime().serial));
     }
@@ -107,12 +130,12 @@ std::string untypedLiteral(const Value& v, int databaseType) {
 
 std::string valueLiteral(const Value& v, FieldKind kind, int databaseType) {
     if (v.isNull()) return "Null";
+    if (v.type() == Value::Type::Blob) return blobLiteral(v.blob().bytes);
     switch (kind) {
     case FieldKind::String:
-    case FieldKind::FixedChar: return sqlQuoted(trimControl(v.asText()));
+    case FieldKind::FixedChar:
     case FieldKind::Memo: return sqlQuoted(v.asText());
-    case FieldKind::Blob:
-        return v.type() == Value::Type::Blob ? blobLiteral(v.blob().bytes) : blobLiteral(v.asText());
+    case FieldKind::Blob: return blobLiteral(v.asText());
     case FieldKind::Boolean:
         if (databaseType == 1) return v.asBoolean() ? "1" : "0";
         return v.asBoolean() ? "True" : "False";
@@ -128,6 +151,20 @@ std::string valueLiteral(const Value& v, FieldKind kind, int databaseType) {
     case FieldKind::Unknown: break;
     }
     return untypedLiteral(v, databaseType);
+}
+
+constexpr int kMaxNewFileTries = 1000;
+
+// Writes all bytes to fd and flushes them to the disk; the error's text, empty on success.
+std::string writeAllAndSync(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n < 0 ? std::strerror(errno) : "nothing written";
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    if (::fsync(fd) != 0) return std::strerror(errno);
+    return {};
 }
 
 }  // namespace
@@ -167,8 +204,45 @@ void DumpTableAsSql(ScriptDataset& dataset, const std::string& tableName, std::v
     }
 }
 
+std::string EncodeScript(const std::vector<std::string>& list) {
+    std::string bytes;
+    for (const std::string& line : list) {
+        bytes += utf8ToGb18030(line);
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
 void SaveScript(const std::vector<std::string>& list, const std::string& path) {
-    writeAnsiTextLines(path, list);
+    const std::string bytes = EncodeScript(list);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (out) out.close();
+    if (!out) throw std::runtime_error("Unable to write to " + path);
+}
+
+std::filesystem::path SaveScriptAsNewFile(const std::vector<std::string>& list, const std::filesystem::path& stem,
+                                          std::string_view ending) {
+    const std::string bytes = EncodeScript(list);
+    for (int n = 1; n <= kMaxNewFileTries; ++n) {
+        std::filesystem::path path = stem;
+        if (n > 1) path += "_" + std::to_string(n);
+        path += std::string(ending);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) throw std::runtime_error("Unable to create " + path.string() + ": " + std::strerror(errno));
+        const std::string failure = writeAllAndSync(fd, bytes);
+        if (::close(fd) != 0 && failure.empty()) {
+            ::unlink(path.c_str());
+            throw std::runtime_error("Unable to write to " + path.string() + ": " + std::strerror(errno));
+        }
+        if (!failure.empty()) {
+            ::unlink(path.c_str());
+            throw std::runtime_error("Unable to write to " + path.string() + ": " + failure);
+        }
+        return path;
+    }
+    throw std::runtime_error("Unable to create " + stem.string() + std::string(ending) + ": too many files of that name");
 }
 
 }  // namespace qz

@@ -1,9 +1,11 @@
 // The SQL script format of backups and the client's SQL export: per table one "delete from T"
-// line and one "insert into T(cols) Values(...) " line per row, saved in GBK with CR LF.
+// line and one "insert into T(cols) Values(...) " line per row, saved in GB18030 (GBK text byte
+// for byte as in GBK) with CR LF.
 // The rows come from an abstract dataset, so that the server (over its database) and the client
 // (over its client dataset) write the same text.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,8 +41,18 @@ bool isSkippedScriptTable(std::string_view tableName);
 void DumpTableAsSql(ScriptDataset& dataset, const std::string& tableName, std::vector<std::string>& list,
                     int databaseType = 0);
 
-// Writes the lines (UTF-8) as GBK text, each followed by CR LF. Raises std::runtime_error when
-// the file cannot be written.
+// The file's bytes: each line (UTF-8) in GB18030, followed by CR LF.
+std::string EncodeScript(const std::vector<std::string>& list);
+
+// Writes the script to path, replacing a file there. Raises std::runtime_error when the file
+// cannot be written.
 void SaveScript(const std::vector<std::string>& list, const std::string& path);
+
+// Writes the script into a file that did not exist: stem + ending, or when that exists stem +
+// "_2" + ending, "_3", ..., each created exclusively, so that no file is overwritten and two
+// writers never share one. The file is on the disk (flushed) when its path is answered; one
+// that cannot be written whole is removed and std::runtime_error raised.
+std::filesystem::path SaveScriptAsNewFile(const std::vector<std::string>& list, const std::filesystem::path& stem,
+                                          std::string_view ending);
 
 }  // namespace qz

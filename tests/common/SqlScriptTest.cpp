@@ -7,7 +7,9 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <stdexcept>
+#include <thread>
 
 #include "common/DateTime.h"
 #include "common/SqlScript.h"
@@ -86,11 +88,20 @@ TEST(SqlScript, ValueLiteralsByKind) {
         std::string literal;
     };
     const Case cases[] = {
-        {FieldKind::String, qz::Value("   "), 0, "''"},
-        {FieldKind::String, qz::Value(" \t甲\r\n"), 0, "'甲'"},
+        // Texts exactly as stored: blanks kept, control characters as Chr(n) on the same line.
+        {FieldKind::String, qz::Value("   "), 0, "'   '"},
+        {FieldKind::String, qz::Value(""), 0, "''"},
+        {FieldKind::String, qz::Value(" \t甲\r\n"), 0, "' ' + Chr(9) + '甲' + Chr(13) + Chr(10) + ''"},
+        {FieldKind::String, qz::Value(std::string("a\0b\x1F\x7F", 5)), 0, "'a' + Chr(0) + 'b' + Chr(31) + Chr(127) + ''"},
+        {FieldKind::String, qz::Value("\n"), 0, "'' + Chr(10) + ''"},
         {FieldKind::String, qz::Value("a'b''c"), 0, "'a''b''''c'"},
         {FieldKind::String, qz::Value(), 0, "Null"},
-        {FieldKind::FixedChar, qz::Value("0012  "), 0, "'0012'"},
+        {FieldKind::FixedChar, qz::Value("0012  "), 0, "'0012  '"},
+        // Characters outside GBK stay as they are (GB18030 has codes for them), but for the few
+        // private-use code points it has none for.
+        {FieldKind::String, qz::Value("\xF0\x9F\x98\x80\xF0\xA0\x80\x80"), 0, "'\xF0\x9F\x98\x80\xF0\xA0\x80\x80'"},
+        {FieldKind::String, qz::Value("x\xEE\x9E\x8D"), 0, "'x' + Chr(59277) + ''"},
+        {FieldKind::String, qz::Value(qz::Blob{std::string("\x01\xFF", 2)}), 0, "X'01FF'"},
         {FieldKind::Time, qz::Value("8:30"), 0, "'08:30:00'"},
         {FieldKind::Time, qz::Value(qz::DateTime{0.75}), 0, "'18:00:00'"},
         {FieldKind::Date, qz::Value(qz::DateTime{jan31}), 0, "'2024-01-31'"},
@@ -107,6 +118,12 @@ TEST(SqlScript, ValueLiteralsByKind) {
         {FieldKind::Float, qz::Value(2.5), 0, "2.5"},
         {FieldKind::Currency, qz::Value(1234567.89), 0, "1234567.89"},
         {FieldKind::Float, qz::Value(3), 0, "3"},
+        // Every digit a float needs to read back the same; the usual text where that is enough.
+        {FieldKind::Float, qz::Value(0.1 + 0.2), 0, "0.30000000000000004"},
+        {FieldKind::Float, qz::Value(1.0 / 3), 0, "0.3333333333333333"},
+        {FieldKind::Float, qz::Value(-1e-7), 0, "-1E-7"},
+        {FieldKind::Float, qz::Value(1.7976931348623157e308), 0, "1.7976931348623157e+308"},
+        {FieldKind::Integer, qz::Value(std::int64_t{9007199254740993}), 0, "9007199254740993"},
         {FieldKind::Integer, qz::Value("7 or 1=1"), 0, "'7 or 1=1'"},
     };
     for (const Case& c : cases) {
@@ -162,6 +179,49 @@ TEST(SqlScript, SavedFileIsGbkWithAnEmptyLineAfterEachInsert) {
               "insert into KH(ID,MC) Values(2,'B') \r\n\r\n");
 
     EXPECT_THROW(qz::SaveScript(list, (std::filesystem::path(dir) / "no" / "such.txt").string()), std::runtime_error);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(SqlScript, TextsOutsideGbkAreSavedInGb18030) {
+    EXPECT_EQ(qz::EncodeScript({"insert into T(V) Values('中\xF0\x9F\x98\x80') "}),
+              "insert into T(V) Values('\xD6\xD0\x94\x39\xFC\x36') \r\n");
+}
+
+std::string fileBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Backups of one second share a stem: each must get a file of its own, whole, and none may
+// overwrite a file that is there.
+TEST(SqlScript, NewFilesNeverOverwriteAndNeverShareAName) {
+    std::string dir = (std::filesystem::temp_directory_path() / "qzscript.XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    const std::filesystem::path stem = std::filesystem::path(dir) / "20240131101010_001";
+    const std::string ending = "_备份数据.txt";
+    std::ofstream(std::filesystem::path(dir) / ("20240131101010_001" + ending)) << "earlier";
+
+    constexpr int kWriters = 8;
+    std::vector<std::filesystem::path> written(kWriters);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kWriters; ++i)
+        threads.emplace_back([&, i] {
+            const std::vector<std::string> list(200, "insert into T(V) Values(" + std::to_string(i) + ") ");
+            written[std::size_t(i)] = qz::SaveScriptAsNewFile(list, stem, ending);
+        });
+    for (auto& t : threads) t.join();
+
+    EXPECT_EQ(fileBytes(std::filesystem::path(dir) / ("20240131101010_001" + ending)), "earlier");
+    EXPECT_EQ(std::set<std::filesystem::path>(written.begin(), written.end()).size(), std::size_t(kWriters));
+    for (int i = 0; i < kWriters; ++i) {
+        const std::filesystem::path& file = written[std::size_t(i)];
+        EXPECT_TRUE(file.filename().string().starts_with("20240131101010_001_")) << file;
+        EXPECT_TRUE(file.filename().string().ends_with(ending)) << file;
+        std::string expected;
+        for (int k = 0; k < 200; ++k) expected += "insert into T(V) Values(" + std::to_string(i) + ") \r\n";
+        EXPECT_EQ(fileBytes(file), expected) << file;
+    }
+    EXPECT_THROW(qz::SaveScriptAsNewFile({"x"}, std::filesystem::path(dir) / "no" / "such", ending), std::runtime_error);
     std::filesystem::remove_all(dir);
 }
 
