@@ -5,6 +5,7 @@
 #include "common/IniFile.h"
 #include "server/ObjectRegistry.h"
 #include "server/TransportServer.h"
+#include "server/db/Maintenance.h"
 #include "server/schema/Template.h"
 
 namespace qz::server {
@@ -91,7 +92,19 @@ std::vector<std::string> ServerApp::prepareDataDir() {
         schema::createAccountSet(s.templateFile().string());
         made.push_back(s.templateFile().string());
     }
+    repairAccountSets();
     return made;
+}
+
+void ServerApp::repairAccountSets() {
+    const auto& dataDir = context_->settings().dataDir;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir, ec)) {
+        const std::string no = entry.path().filename().string();
+        if (!isPlainAccountNo(no) || !entry.is_directory(ec)) continue;
+        for (const std::string& line : db::RepairAccountSetFolder(entry.path().string()))
+            context_->log().note("Account set " + no + ": " + line);
+    }
 }
 
 bool ServerApp::start() {

@@ -38,8 +38,8 @@ public:
     explicit ServerApp(ServerOptions options);
     ~ServerApp();
 
-    // Creates the account list and the template in a data folder that lacks them; answers what
-    // it created.
+    // Creates the account list and the template in a data folder that lacks them, and repairs
+    // account-set folders a compaction left half-way (logged); answers what it created.
     std::vector<std::string> prepareDataDir();
     // Listens; false with the reason in the log when the port cannot be bound.
     bool start();
@@ -51,6 +51,8 @@ public:
     const ServerOptions& options() const { return options_; }
 
 private:
+    void repairAccountSets();
+
     ServerOptions options_;
     std::unique_ptr<ServerContext> context_;
     std::unique_ptr<TransportServer> transport_;

@@ -1,12 +1,17 @@
-// Table listing, script-dump source and compaction. The compaction copies the database with
-// VACUUM INTO on a connection of its own, then swaps the files by renaming.
+// Table listing, script-dump source, compaction and repair. The compaction copies the database
+// with VACUUM INTO on a connection of its own, flushes the copy and renames it over the file.
 #include "server/db/Maintenance.h"
 
 #include "server/db/SqlFunctions.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 #include <unordered_set>
 
@@ -49,36 +54,123 @@ std::vector<SchemaEntry> schemaListing(sqlite3* handle) {
     return entries;
 }
 
+constexpr const char* kDatabaseName = "QzData.mdb";
+constexpr const char* kCompactedName = "db1.mdb";
+constexpr const char* kSetAsideName = "QzData.$$$";  // the original, set aside by earlier versions
+
+std::mutex hookMutex;
+std::function<void(std::string_view)> stepHook;
+
+void compactionStep(std::string_view name) {
+    std::function<void(std::string_view)> hook;
+    {
+        std::lock_guard lock(hookMutex);
+        hook = stepHook;
+    }
+    if (hook) hook(name);
+}
+
+fs::path withSuffix(const fs::path& p, const char* suffix) {
+    fs::path out = p;
+    out += suffix;
+    return out;
+}
+
+bool present(const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(p, ec);
+}
+
 void removeIfPresent(const fs::path& p) {
     std::error_code ec;
     fs::remove(p, ec);
 }
 
+// A database file and the journal, log and index files SQLite keeps beside it.
+void removeWithCompanions(const fs::path& p) {
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) removeIfPresent(withSuffix(p, suffix));
+}
+
+// Flushes a file's or a folder's contents to the disk.
+void syncToDisk(const fs::path& p, bool folder) {
+    const int fd = ::open(p.c_str(), (folder ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_CLOEXEC);
+    if (fd < 0) throw DbError("cannot open " + p.string() + ": " + std::strerror(errno));
+    const bool synced = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    if (!synced) throw DbError("cannot flush " + p.string() + ": " + std::strerror(error));
+}
+
+// Runs a statement on a raw connection; the text of the first column of its first row.
+std::string firstText(sqlite3* handle, const char* sql) {
+    sqlite3_stmt* stmt = nullptr;
+    std::string out, error;
+    if (sqlite3_prepare_v2(handle, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        error = sqlite3_errmsg(handle);
+    } else {
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            const unsigned char* t = sqlite3_column_text(stmt, 0);
+            out = t ? reinterpret_cast<const char*>(t) : "";
+        } else if (rc != SQLITE_DONE) {
+            error = sqlite3_errmsg(handle);
+        }
+    }
+    sqlite3_finalize(stmt);
+    if (!error.empty()) throw DbError(error);
+    return out;
+}
+
 // Copies the database at source into target with VACUUM INTO (the copy is in rollback-journal
 // mode until a Database opens it). The connection carries our functions and collation, which
-// the schema's indexes need, and is read-write so that closing it, as the last connection, folds
-// a leftover write-ahead log into the file.
+// the schema's indexes need. It first checkpoints the write-ahead log into the file, and it is
+// read-write so that closing it, as the last connection, removes the log: no log of the old file
+// is left to be replayed onto the copy once the copy takes the file's name.
 void vacuumInto(const fs::path& source, const fs::path& target) {
     sqlite3* handle = nullptr;
-    int rc = sqlite3_open_v2(source.c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr);
     std::string error;
-    if (rc != SQLITE_OK) {
+    if (int rc = sqlite3_open_v2(source.c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr); rc != SQLITE_OK) {
         error = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
     } else {
         sqlite3_busy_timeout(handle, 5000);
         registerJetFunctions(handle);
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(handle, "VACUUM INTO ?1", -1, &stmt, nullptr) != SQLITE_OK) {
-            error = sqlite3_errmsg(handle);
-        } else {
-            std::string targetText = target.string();
-            sqlite3_bind_text(stmt, 1, targetText.c_str(), static_cast<int>(targetText.size()), SQLITE_TRANSIENT);
-            if (sqlite3_step(stmt) != SQLITE_DONE) error = sqlite3_errmsg(handle);
+        try {
+            // The first column is 1 when another connection kept the checkpoint from finishing.
+            if (firstText(handle, "PRAGMA wal_checkpoint(TRUNCATE)") != "0") throw DbError("the database is in use");
+            sqlite3_stmt* stmt = nullptr;
+            if (sqlite3_prepare_v2(handle, "VACUUM INTO ?1", -1, &stmt, nullptr) != SQLITE_OK) {
+                error = sqlite3_errmsg(handle);
+            } else {
+                const std::string targetText = target.string();
+                sqlite3_bind_text(stmt, 1, targetText.c_str(), static_cast<int>(targetText.size()), SQLITE_TRANSIENT);
+                if (sqlite3_step(stmt) != SQLITE_DONE) error = sqlite3_errmsg(handle);
+            }
+            sqlite3_finalize(stmt);
+        } catch (const DbError& e) {
+            error = e.what();
         }
-        sqlite3_finalize(stmt);
     }
     if (sqlite3_close(handle) != SQLITE_OK && error.empty()) error = "cannot close " + source.string();
     if (!error.empty()) throw DbError("compacting " + source.string() + ": " + error);
+}
+
+// Whether the file is a database SQLite finds sound and that holds at least one table (an empty
+// file reads as an empty database). Opening it read-write folds a log of its own into it.
+bool isSoundDatabase(const fs::path& file) {
+    sqlite3* handle = nullptr;
+    bool sound = false;
+    if (sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(handle, 5000);
+        registerJetFunctions(handle);
+        try {
+            sound = firstText(handle, "PRAGMA quick_check") == "ok" &&
+                    firstText(handle, "select count(*) from sqlite_schema where type = 'table'") != "0";
+        } catch (const DbError&) {
+            sound = false;
+        }
+    }
+    sqlite3_close(handle);
+    return sound;
 }
 
 }  // namespace
@@ -116,36 +208,98 @@ bool DatabaseScriptDataset::next(std::vector<qz::Value>& row) {
 bool CompactAccessDatabase(const std::string& file, const std::string& /*password: SQLite files have none*/) {
     const fs::path source(file);
     const fs::path folder = source.parent_path().empty() ? fs::path(".") : source.parent_path();
-    const fs::path current = folder / "QzData.mdb";
-    const fs::path aside = folder / "QzData.$$$";
-    const fs::path target = folder / "db1.mdb";
+    const fs::path aside = folder / kSetAsideName;
+    const fs::path target = folder / kCompactedName;
+    if (!present(source)) throw DbError("compacting " + file + ": the database file is missing");
 
     std::exception_ptr failure;
     try {
-        removeIfPresent(aside);
-        removeIfPresent(target);
+        removeWithCompanions(target);
+        compactionStep("copy");
         vacuumInto(source, target);
-        fs::path wal = source;
-        wal += "-wal";
-        if (fs::exists(wal)) throw DbError("compacting " + file + ": the database is in use");
+        if (present(withSuffix(source, "-wal"))) throw DbError("compacting " + file + ": the database is in use");
+        compactionStep("flush");
+        syncToDisk(target, false);
+        compactionStep("replace");
         std::error_code ec;
-        fs::rename(current, aside, ec);
-        if (ec) throw DbError("cannot rename " + current.string() + ": " + ec.message());
-        fs::rename(target, current, ec);
+        fs::rename(target, source, ec);
         if (ec) throw DbError("cannot rename " + target.string() + ": " + ec.message());
+        compactionStep("replaced");
+        syncToDisk(folder, true);
     } catch (const DbError&) {
         failure = std::current_exception();
     } catch (const std::exception& e) {
         failure = std::make_exception_ptr(DbError(e.what()));
     }
 
-    std::error_code ec;
-    if (fs::exists(current, ec)) {
+    if (present(source)) {
+        removeWithCompanions(target);
         removeIfPresent(aside);
-        removeIfPresent(target);
     }
     if (failure) std::rethrow_exception(failure);
     return true;
+}
+
+void SetCompactionStepHook(std::function<void(std::string_view step)> hook) {
+    std::lock_guard lock(hookMutex);
+    stepHook = std::move(hook);
+}
+
+std::vector<std::string> RepairAccountSetFolder(const std::string& folderText) {
+    const fs::path folder(folderText);
+    const fs::path database = folder / kDatabaseName;
+    const fs::path aside = folder / kSetAsideName;
+    const fs::path copy = folder / kCompactedName;
+    std::vector<std::string> done;
+    std::error_code ec;
+
+    if (!present(database)) {
+        fs::path found;
+        for (const fs::path& candidate : {aside, copy})
+            if (present(candidate) && isSoundDatabase(candidate)) {
+                found = candidate;
+                break;
+            }
+        if (found.empty()) {
+            if (present(aside) || present(copy))
+                done.push_back(std::string(kDatabaseName) +
+                               " is missing and no file left beside it is a sound database: the files stay as they are");
+            return done;
+        }
+        // A log without its database belongs to no file that is there: it is never replayed onto this one.
+        const fs::path log = withSuffix(database, "-wal");
+        if (present(log)) {
+            const fs::path orphan = withSuffix(database, "-wal.orphan");
+            fs::rename(log, orphan, ec);
+            if (ec) {
+                done.push_back("cannot set aside " + log.string() + ": " + ec.message() + "; nothing repaired");
+                return done;
+            }
+            done.push_back("set aside " + log.filename().string() + ", the log of a missing database, as " +
+                           orphan.filename().string());
+        }
+        removeIfPresent(withSuffix(database, "-shm"));
+        fs::rename(found, database, ec);
+        if (ec) {
+            done.push_back("cannot rename " + found.string() + ": " + ec.message());
+            return done;
+        }
+        try {
+            syncToDisk(folder, true);
+        } catch (const DbError& e) {
+            done.push_back(e.what());
+        }
+        done.push_back(std::string(kDatabaseName) + " was missing: put back " + found.filename().string() +
+                       (found == aside ? ", the database as it was before a compaction"
+                                       : ", the complete compacted copy"));
+    }
+
+    for (const fs::path& leftover : {copy, aside}) {
+        if (present(leftover))
+            done.push_back("removed " + leftover.filename().string() + ", left by a compaction that did not finish");
+        removeWithCompanions(leftover);
+    }
+    return done;
 }
 
 }  // namespace qz::db

@@ -2,10 +2,14 @@
 // the command-line harness.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
 
@@ -194,6 +198,135 @@ TEST(Compaction, RefusesADatabaseOpenElsewhere) {
     EXPECT_FALSE(fs::exists(dir.path() / "QzData.$$$"));
     db.execute("insert into Ballast(ID) values(10)");
     EXPECT_EQ(db.query("select count(*) from Ballast").rows.at(0).at(0).asInteger(), 11);
+}
+
+// An account-set folder with a database of 100 rows in Ballast, for the compaction's faults.
+struct CompactionSet {
+    TempDir dir;
+    fs::path folder = dir.path() / "001";
+    fs::path file = folder / "QzData.mdb";
+
+    CompactionSet() {
+        fs::create_directories(folder);
+        qz::schema::createAccountSet(file.string());
+        qz::db::Database db(file.string());
+        fillBallast(db, 400);
+        db.execute("delete from Ballast where ID >= 100");
+    }
+    std::int64_t rows() const {
+        qz::db::Database db(file.string());
+        return db.query("select count(*) from Ballast").rows.at(0).at(0).asInteger();
+    }
+};
+
+struct CompactionHookReset {
+    ~CompactionHookReset() { qz::db::SetCompactionStepHook({}); }
+};
+
+TEST(Compaction, AFailedRenameLeavesTheDatabaseWhole) {
+    CompactionSet set;
+    CompactionHookReset reset;
+    // The copy vanishes just before it is renamed over the database: the rename itself fails.
+    qz::db::SetCompactionStepHook([&](std::string_view step) {
+        if (step == "replace") fs::remove(set.folder / "db1.mdb");
+    });
+
+    EXPECT_THROW(qz::db::CompactAccessDatabase(set.file.string(), ""), qz::db::DbError);
+
+    EXPECT_EQ(set.rows(), 100);
+    EXPECT_EQ(qz::db::RepairAccountSetFolder(set.folder.string()), std::vector<std::string>{});
+}
+
+// A server killed at any step of a compaction leaves a folder that the next start makes whole,
+// with every row.
+TEST(Compaction, AKillAtAnyStepLeavesAFolderTheRepairMakesWhole) {
+    for (const char* step : {"copy", "flush", "replace", "replaced"}) {
+        SCOPED_TRACE(step);
+        CompactionSet set;
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            qz::db::SetCompactionStepHook([step](std::string_view s) {
+                if (s == step) ::_exit(9);
+            });
+            try {
+                qz::db::CompactAccessDatabase(set.file.string(), "");
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 9);
+
+        qz::db::RepairAccountSetFolder(set.folder.string());
+        EXPECT_EQ(set.rows(), 100);
+        EXPECT_FALSE(fs::exists(set.folder / "db1.mdb"));
+        EXPECT_TRUE(qz::db::RepairAccountSetFolder(set.folder.string()).empty());
+    }
+}
+
+TEST(Compaction, RepairPutsBackAWholeDatabaseAndRemovesLeftovers) {
+    const std::string junk(4096, 'j');
+    auto writeJunk = [&](const fs::path& p) { std::ofstream(p, std::ios::binary) << junk; };
+    auto smallDatabase = [](const fs::path& p) {
+        qz::db::Database db(p.string(), true);
+        fillBallast(db, 5);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& folder)> make;
+        std::int64_t rows;  // -1: no database
+        const char* said;   // a part of the first line of the repair
+    };
+    const Case cases[] = {
+        {"whole folder", [](const fs::path&) {}, 100, nullptr},
+        {"a partial copy beside the database", [&](const fs::path& f) { writeJunk(f / "db1.mdb"); }, 100,
+         "removed db1.mdb"},
+        {"a complete copy beside the database",
+         [](const fs::path& f) { fs::copy_file(f / "QzData.mdb", f / "db1.mdb"); }, 100, "removed db1.mdb"},
+        {"stopped between the renames of earlier versions: the original is taken back",
+         [&](const fs::path& f) {
+             fs::rename(f / "QzData.mdb", f / "QzData.$$$");
+             smallDatabase(f / "db1.mdb");
+         },
+         100, "put back QzData.$$$"},
+        {"only the complete copy",
+         [](const fs::path& f) { fs::rename(f / "QzData.mdb", f / "db1.mdb"); }, 100, "put back db1.mdb"},
+        {"a log without its database is not replayed",
+         [&](const fs::path& f) {
+             fs::rename(f / "QzData.mdb", f / "QzData.$$$");
+             writeJunk(f / "QzData.mdb-wal");
+         },
+         100, "set aside QzData.mdb-wal"},
+        {"only a partial copy: nothing to put back, nothing removed",
+         [&](const fs::path& f) {
+             fs::remove(f / "QzData.mdb");
+             writeJunk(f / "db1.mdb");
+         },
+         -1, "no file left beside it is a sound database"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CompactionSet set;
+        c.make(set.folder);
+        const std::vector<std::string> done = qz::db::RepairAccountSetFolder(set.folder.string());
+        if (c.said) {
+            ASSERT_FALSE(done.empty());
+            EXPECT_NE(done.front().find(c.said), std::string::npos) << done.front();
+        } else {
+            EXPECT_TRUE(done.empty());
+        }
+        if (c.rows < 0) {
+            EXPECT_FALSE(fs::exists(set.file));
+            EXPECT_TRUE(fs::exists(set.folder / "db1.mdb"));
+            continue;
+        }
+        EXPECT_EQ(set.rows(), c.rows);
+        for (const char* leftover : {"db1.mdb", "QzData.$$$", "QzData.mdb-wal"})
+            EXPECT_FALSE(fs::exists(set.folder / leftover)) << leftover;
+    }
 }
 
 TEST_F(MaintenanceTest, ResultTextWritesEachKindPlainly) {
