@@ -136,8 +136,10 @@ Value TDatas::backupData() {
     localtime_r(&now, &tm);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &tm);
+    // The set's number in the name, and a file of its own: two backups in one second never share one.
+    const std::string accountNo = dbFile().parent_path().filename().string();
     try {
-        SaveScript(lines, (dir / (std::string(stamp) + "_备份数据.txt")).string());
+        SaveScriptAsNewFile(lines, dir / (std::string(stamp) + "_" + accountNo), "_备份数据.txt");
     } catch (const std::exception& e) {
         context_.log().note(std::string("BackupData: ") + e.what());
         return Value(0);

@@ -18,14 +18,48 @@ std::string ServerContext::key(const std::filesystem::path& file) {
 }
 
 void ServerContext::holdOpen(const std::filesystem::path& file) {
-    std::lock_guard lock(mutex_);
-    ++open_[key(file)];
+    const std::string k = key(file);
+    std::unique_lock lock(filesMutex_);
+    FileUse& use = files_[k];
+    if (use.exclusive) {
+        ++use.waiting;
+        filesChanged_.wait(lock, [&] { return !use.exclusive; });
+        --use.waiting;
+    }
+    ++use.open;
 }
 
 void ServerContext::release(const std::filesystem::path& file) {
-    std::lock_guard lock(mutex_);
-    auto it = open_.find(key(file));
-    if (it != open_.end() && --it->second <= 0) open_.erase(it);
+    const std::string k = key(file);
+    std::lock_guard lock(filesMutex_);
+    auto it = files_.find(k);
+    if (it == files_.end()) return;
+    if (it->second.open > 0) --it->second.open;
+    if (it->second.open == 0 && it->second.waiting == 0 && !it->second.exclusive) files_.erase(it);
+}
+
+bool ServerContext::beginExclusive(const std::string& k, int allowed) {
+    std::unique_lock lock(filesMutex_);
+    FileUse& use = files_[k];
+    if (use.exclusive) {
+        ++use.waiting;
+        filesChanged_.wait(lock, [&] { return !use.exclusive; });
+        --use.waiting;
+    }
+    if (use.open > allowed) return false;
+    use.exclusive = true;
+    return true;
+}
+
+void ServerContext::endExclusive(const std::string& k) {
+    {
+        std::lock_guard lock(filesMutex_);
+        auto it = files_.find(k);
+        if (it == files_.end()) return;
+        it->second.exclusive = false;
+        if (it->second.open == 0 && it->second.waiting == 0) files_.erase(it);
+    }
+    filesChanged_.notify_all();
 }
 
 int ServerContext::loginFailed(const std::string& host) {
@@ -40,9 +74,17 @@ void ServerContext::loginSucceeded(const std::string& host) {
 }
 
 int ServerContext::openCount(const std::filesystem::path& file) const {
-    std::lock_guard lock(mutex_);
-    auto it = open_.find(key(file));
-    return it == open_.end() ? 0 : it->second;
+    const std::string k = key(file);
+    std::lock_guard lock(filesMutex_);
+    auto it = files_.find(k);
+    return it == files_.end() ? 0 : it->second.open;
+}
+
+int ServerContext::waitingCount(const std::filesystem::path& file) const {
+    const std::string k = key(file);
+    std::lock_guard lock(filesMutex_);
+    auto it = files_.find(k);
+    return it == files_.end() ? 0 : it->second.waiting;
 }
 
 }  // namespace qz::server

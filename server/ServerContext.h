@@ -2,6 +2,7 @@
 // account sets that connections hold open.
 #pragma once
 
+#include <condition_variable>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -33,19 +34,27 @@ public:
     const ServerSettings& settings() const { return settings_; }
     CommandLog& log() { return log_; }
 
-    // Connections that hold an account set's database open, by file.
+    // Connections that hold an account set's database open, by file. holdOpen waits while the
+    // file is held exclusively, and only then: connections to other files never wait for it.
     void holdOpen(const std::filesystem::path& file);
     void release(const std::filesystem::path& file);
     int openCount(const std::filesystem::path& file) const;
+    // How many connections wait in holdOpen for the file (for tests).
+    int waitingCount(const std::filesystem::path& file) const;
 
-    // Serialises work that must see no other connection on a file (compaction, deletion): runs fn
-    // while holding the registry, after checking that only `allowed` connections hold the file.
+    // Work that must see no other connection on a file (compaction, deletion): runs fn after
+    // checking that only `allowed` connections hold the file, and keeps new ones from opening it
+    // until fn returns; false, without running fn, when more hold it. Work on other files goes on
+    // meanwhile; two exclusive runs on one file take turns.
     template <class Fn>
     bool exclusively(const std::filesystem::path& file, int allowed, Fn&& fn) {
-        std::lock_guard lock(mutex_);
-        auto it = open_.find(key(file));
-        int n = it == open_.end() ? 0 : it->second;
-        if (n > allowed) return false;
+        const std::string k = key(file);
+        if (!beginExclusive(k, allowed)) return false;
+        struct End {
+            ServerContext& context;
+            const std::string& key;
+            ~End() { context.endExclusive(key); }
+        } end{*this, k};
         fn();
         return true;
     }
@@ -56,11 +65,20 @@ public:
 
 private:
     static std::string key(const std::filesystem::path& file);
+    bool beginExclusive(const std::string& key, int allowed);
+    void endExclusive(const std::string& key);
     std::map<std::string, int> failedLogins_;
     ServerSettings settings_;
     CommandLog log_;
     mutable std::mutex mutex_;
-    std::map<std::string, int> open_;
+    struct FileUse {
+        int open = 0;     // connections holding the file
+        int waiting = 0;  // connections waiting for an exclusive run to end
+        bool exclusive = false;
+    };
+    mutable std::mutex filesMutex_;
+    std::condition_variable filesChanged_;
+    std::map<std::string, FileUse> files_;
 };
 
 }  // namespace qz::server

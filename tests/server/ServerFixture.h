@@ -20,16 +20,37 @@ protected:
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_);
+        app_ = std::make_unique<ServerApp>(options());
+        app_->prepareDataDir();
+        addAccountSet("001");
+        ASSERT_TRUE(app_->start());
+    }
+
+    ServerOptions options() const {
         ServerOptions o;
         o.serverDir = root_;
         o.dataDir = root_ / "data";
         o.listen = "127.0.0.1";
         o.port = 0;
         o.loginFailureDelayMs = 0;
-        app_ = std::make_unique<ServerApp>(o);
+        return o;
+    }
+
+    // A folder with a copy of the template, as a set's number names it.
+    std::filesystem::path addAccountSet(const std::string& accountNo) {
+        const auto folder = root_ / "data" / accountNo;
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(root_ / "data" / "QzData.mdb", folder / "QzData.mdb");
+        return folder / "QzData.mdb";
+    }
+
+    // Ends the server, lets `between` change its files, and starts a new one on the same folder.
+    template <class Fn>
+    void restart(Fn&& between) {
+        app_.reset();
+        between();
+        app_ = std::make_unique<ServerApp>(options());
         app_->prepareDataDir();
-        std::filesystem::create_directories(o.dataDir / "001");
-        std::filesystem::copy_file(o.dataDir / "QzData.mdb", o.dataDir / "001" / "QzData.mdb");
         ASSERT_TRUE(app_->start());
     }
 
@@ -47,10 +68,11 @@ protected:
         return c;
     }
 
-    // Connected to "001" and logged in as SYS.
-    std::unique_ptr<wire::RemoteConnection> login(const std::string& progId = "XeuS.datas") {
+    // Connected to an account set ("001" unless named) and logged in as SYS.
+    std::unique_ptr<wire::RemoteConnection> login(const std::string& progId = "XeuS.datas",
+                                                  const std::string& accountNo = "001") {
         auto c = connect(progId);
-        EXPECT_EQ(c->call("ConnectAct", {Value(0), Value("001"), Value(""), Value(""), Value("")}).result.asInteger(), 0);
+        EXPECT_EQ(c->call("ConnectAct", {Value(0), Value(accountNo), Value(""), Value(""), Value("")}).result.asInteger(), 0);
         EXPECT_GT(c->call("Login", {Value("sys"), Value("")}).result.asInteger(), 0);
         return c;
     }

@@ -1,0 +1,263 @@
+// Compaction, backups and the locks of account sets, on a server in process: a failed or killed
+// compaction never leaves a set that cannot be logged in to, work held on one set never stops
+// logins to another, backups of one second never share a file, and a backup restores to the
+// same rows.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <future>
+#include <set>
+#include <thread>
+
+#include "ServerFixture.h"
+#include "common/AnsiTextFile.h"
+#include "common/DateTime.h"
+#include "server/db/Database.h"
+#include "server/db/Maintenance.h"
+
+namespace qz::server::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AccountSetMaintenanceTest : public ServerFixture {
+protected:
+    fs::path setFile(const std::string& no) const { return root_ / "data" / no / "QzData.mdb"; }
+    static std::string bzOfCustomer1(wire::RemoteConnection& c) {
+        const wire::DataPacket p = open(c, "pTmp", "select BZ from KH where ID=1");
+        return p.rows.empty() ? std::string("(no row)") : p.rows[0][0].asText();
+    }
+};
+
+std::string errorOf(const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return {};
+}
+
+struct CompactionHookReset {
+    ~CompactionHookReset() { db::SetCompactionStepHook({}); }
+};
+
+TEST_F(AccountSetMaintenanceTest, LoginsToOtherSetsGoOnWhileOneSetIsHeldExclusively) {
+    addAccountSet("002");
+    const fs::path held = setFile("001");
+    std::promise<void> entered, letGo;
+    std::shared_future<void> released = letGo.get_future().share();
+    std::thread holder([&] {
+        app_->context().exclusively(held, 0, [&] {
+            entered.set_value();
+            released.wait();
+        });
+    });
+    std::future<std::unique_ptr<wire::RemoteConnection>> other, same;
+    // Lets the holder go however the test ends, before the logins' futures are waited for.
+    struct LetGo {
+        std::promise<void>& letGo;
+        std::thread& holder;
+        bool done = false;
+        void now() {
+            if (done) return;
+            done = true;
+            letGo.set_value();
+            holder.join();
+        }
+        ~LetGo() { now(); }
+    } end{letGo, holder};
+    entered.get_future().wait();
+
+    // A login to another set is not held up by the work on 001.
+    other = std::async(std::launch::async, [&] { return login("XeuS.datas", "002"); });
+    ASSERT_EQ(other.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "the login to 002 waited for 001";
+    auto onOther = other.get();
+    EXPECT_EQ(open(*onOther, "pKh").rows.size(), 1u);
+
+    // A login to the held set waits until the work ends, then goes on.
+    same = std::async(std::launch::async, [&] { return login("XeuS.datas", "001"); });
+    for (int i = 0; i < 6000 && app_->context().waitingCount(held) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(app_->context().waitingCount(held), 1);
+    EXPECT_EQ(same.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+    end.now();
+    auto onHeld = same.get();
+    EXPECT_EQ(open(*onHeld, "pKh").rows.size(), 1u);
+    EXPECT_EQ(app_->context().waitingCount(held), 0);
+}
+
+TEST_F(AccountSetMaintenanceTest, AFailedRenameLeavesTheSetWholeForTheNextLogin) {
+    auto c = login();
+    exec(*c, "update KH set BZ='before compaction' where ID=1");
+    CompactionHookReset reset;
+    const fs::path copy = root_ / "data" / "001" / "db1.mdb";
+    // The copy vanishes just before it is renamed over the database: the rename itself fails.
+    db::SetCompactionStepHook([&](std::string_view step) {
+        if (step == "replace") fs::remove(copy);
+    });
+
+    EXPECT_NE(errorOf([&] { c->call("CompactDatabase", {Value(""), Value("")}); }).find("db1.mdb"), std::string::npos);
+
+    c.reset();
+    EXPECT_TRUE(fs::exists(setFile("001")));
+    auto again = login();
+    EXPECT_EQ(bzOfCustomer1(*again), "before compaction");
+}
+
+TEST_F(AccountSetMaintenanceTest, ACompactionKeepsTheRowsOfItsSet) {
+    auto c = login();
+    exec(*c, "update KH set BZ='kept' where ID=1");
+    EXPECT_EQ(c->call("CompactDatabase", {Value(""), Value("")}).result.asInteger(), 1);
+    EXPECT_EQ(bzOfCustomer1(*c), "kept");
+    EXPECT_FALSE(fs::exists(root_ / "data" / "001" / "db1.mdb"));
+}
+
+// An earlier version, stopped between its two renames, left the set without QzData.mdb: every
+// login failed, also after a restart. The start puts the original back and says so.
+TEST_F(AccountSetMaintenanceTest, AServerStartRepairsASetLeftBetweenTwoRenames) {
+    {
+        auto c = login();
+        exec(*c, "update KH set BZ='kept' where ID=1");
+    }
+    const fs::path folder = root_ / "data" / "001";
+    restart([&] {
+        fs::rename(folder / "QzData.mdb", folder / "QzData.$$$");
+        fs::copy_file(folder / "QzData.$$$", folder / "db1.mdb");
+    });
+
+    EXPECT_NE(app_->context().log().text().find("Account set 001: QzData.mdb was missing: put back QzData.$$$"),
+              std::string::npos)
+        << app_->context().log().text();
+    auto c = login();
+    EXPECT_EQ(bzOfCustomer1(*c), "kept");
+    EXPECT_FALSE(fs::exists(folder / "QzData.$$$"));
+    EXPECT_FALSE(fs::exists(folder / "db1.mdb"));
+}
+
+std::string fileBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string stampOf(std::time_t t) {
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &tm);
+    return stamp;
+}
+
+TEST_F(AccountSetMaintenanceTest, BackupsInOneSecondWriteDistinctCompleteFiles) {
+    addAccountSet("002");
+    const fs::path dir = root_ / "backup";
+    fs::create_directories(dir);
+    // Files already there under the names the next two minutes' backups of 001 would take first.
+    const std::time_t now = std::time(nullptr);
+    std::set<fs::path> squatters;
+    for (int s = 0; s < 120; ++s) {
+        const fs::path file = dir / (stampOf(now + s) + "_001_备份数据.txt");
+        std::ofstream(file) << "squatter";
+        squatters.insert(file);
+    }
+
+    std::vector<std::future<std::int64_t>> answers;
+    for (const char* no : {"001", "002", "001"})
+        answers.push_back(std::async(std::launch::async, [this, no] {
+            auto c = login("XeuS.datas", no);
+            return c->call("BackupData", {Value("")}).result.asInteger();
+        }));
+    for (auto& a : answers) EXPECT_EQ(a.get(), 1);
+
+    std::vector<fs::path> written;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (!squatters.count(e.path())) written.push_back(e.path());
+    ASSERT_EQ(written.size(), 3u);
+    int of001 = 0, of002 = 0;
+    const std::string reference = fileBytes(written[0]);
+    for (const fs::path& file : written) {
+        const std::string name = file.filename().string();
+        of001 += name.find("_001_") != std::string::npos;
+        of002 += name.find("_002_") != std::string::npos;
+        EXPECT_TRUE(name.ends_with("_备份数据.txt")) << name;
+        // Every file whole: the sets are copies of one template, so the scripts are the same.
+        EXPECT_EQ(fileBytes(file), reference) << name;
+    }
+    EXPECT_EQ(of001, 2);
+    EXPECT_EQ(of002, 1);
+    EXPECT_NE(reference.find("delete from KH\r\n"), std::string::npos);
+    for (const fs::path& file : squatters) ASSERT_EQ(fileBytes(file), "squatter") << file;
+}
+
+// Values a backup used to change: characters outside GBK, blanks at either end, control
+// characters, line breaks inside a text, NUL, empty text beside Null, floats that need all
+// their digits, large integers, dates with and without a time, every byte in a BLOB.
+constexpr const char* kAwkwardTable =
+    "create table Odd(ID INTEGER, T VARCHAR(50), C CHAR(10), M LONGTEXT, B BLOB, RQ DATE TEXT, SJ TIME TEXT, "
+    "ZT BOOLEAN NOT NULL DEFAULT 0, DJ FLOAT, JE CURRENCY REAL, N INTEGER)";
+
+std::vector<std::vector<Value>> awkwardRows() {
+    std::string everyByte;
+    for (int b = 0; b < 256; ++b) everyByte += static_cast<char>(b);
+    const double jan31At10 = serialFromCivil({2024, 1, 31, 10, 5, 9});
+    const double feb29 = serialFromCivil({2024, 2, 29, 0, 0, 0});
+    return {
+        {Value(1), Value("\xF0\x9F\x98\x80 \xF0\xA0\x80\x80\xE3\x90\x80 \xE0\xB8\x81 €"), Value("  x  "),
+         Value("line 1\r\nline 2\n\rend\ttab "), Value(Blob{everyByte}), Value(DateTime{jan31At10}), Value("08:30:00"),
+         Value(true), Value(0.1 + 0.2), Value(1234567.89), Value(std::int64_t{9007199254740993})},
+        {Value(2), Value(""), Value(), Value(std::string("a\0b", 3)), Value(Blob{}), Value(DateTime{feb29}), Value(),
+         Value(false), Value(1.0 / 3), Value(-1e-7), Value(-5)},
+        {Value(3), Value("'quoted' \x01\x1F\x7F \xEE\x9E\x8D"), Value("\t"), Value(""), Value(), Value(), Value(),
+         Value(false), Value(1.7976931348623157e308), Value(2.2250738585072014e-308), Value(std::int64_t{-9007199254740993})},
+        {Value(4), Value(), Value(), Value(), Value(), Value(), Value(), Value(false), Value(), Value(), Value()},
+    };
+}
+
+TEST_F(AccountSetMaintenanceTest, ABackupRestoresToTheSameRows) {
+    {
+        db::Database set(setFile("001").string());
+        set.executeNative(kAwkwardTable);
+        for (const auto& row : awkwardRows())
+            set.execute("insert into Odd(ID, T, C, M, B, RQ, SJ, ZT, DJ, JE, N) values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", row);
+        set.execute("update KH set MC = ' 散客 \xF0\x9F\x98\x80 ', BZ = 'a' + Chr(13) + Chr(10) + 'b' where ID = 1");
+    }
+    auto c = login();
+    ASSERT_EQ(c->call("BackupData", {Value("")}).result.asInteger(), 1);
+    fs::path backup;
+    for (const auto& e : fs::directory_iterator(root_ / "backup")) backup = e.path();
+    const auto lines = readAnsiTextLines(backup);
+    ASSERT_TRUE(lines.has_value());
+
+    // A fresh set of the same schema, the script's statements run on it one line each.
+    const fs::path fresh = addAccountSet("restored");
+    db::Database restored(fresh.string());
+    restored.executeNative(kAwkwardTable);
+    int statements = 0;
+    for (const std::string& line : *lines) {
+        if (line.empty()) continue;
+        SCOPED_TRACE(line);
+        restored.execute(line);
+        ++statements;
+    }
+    EXPECT_GT(statements, 10);
+
+    db::Database original(setFile("001").string());
+    std::vector<std::string> tables;
+    db::GetDbTableNames(original, tables);
+    ASSERT_NE(std::find(tables.begin(), tables.end(), "Odd"), tables.end());
+    for (const std::string& table : tables) {
+        SCOPED_TRACE(table);
+        const db::ResultSet before = original.query("select * from " + table);
+        const db::ResultSet after = restored.query("select * from " + table);
+        ASSERT_EQ(after.rows.size(), before.rows.size());
+        for (std::size_t r = 0; r < before.rows.size(); ++r)
+            for (std::size_t i = 0; i < before.rows[r].size(); ++i)
+                EXPECT_EQ(after.rows[r][i], before.rows[r][i])
+                    << "row " << r << " column " << before.columns[i].name << ": " << before.rows[r][i].asText();
+    }
+}
+
+}  // namespace
+}  // namespace qz::server::testing
