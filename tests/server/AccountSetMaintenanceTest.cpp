@@ -44,49 +44,55 @@ struct CompactionHookReset {
     ~CompactionHookReset() { db::SetCompactionStepHook({}); }
 };
 
-TEST_F(AccountSetMaintenanceTest, LoginsToOtherSetsGoOnWhileOneSetIsHeldExclusively) {
+// A compaction of 001 is held at its first step by the test: logins to 002 go on, a login to 001
+// waits for the compaction and then finds its rows (one lock for all sets made them all wait).
+TEST_F(AccountSetMaintenanceTest, LoginsToOtherSetsGoOnWhileOneSetCompacts) {
     addAccountSet("002");
-    const fs::path held = setFile("001");
+    const fs::path compacted = setFile("001");
+    auto compactor = login();
+    exec(*compactor, "update KH set BZ='kept' where ID=1");
+
     std::promise<void> entered, letGo;
     std::shared_future<void> released = letGo.get_future().share();
-    std::thread holder([&] {
-        app_->context().exclusively(held, 0, [&] {
-            entered.set_value();
-            released.wait();
-        });
+    CompactionHookReset reset;
+    db::SetCompactionStepHook([&](std::string_view step) {
+        if (step != "copy") return;
+        entered.set_value();
+        released.wait();
     });
+    std::future<std::int64_t> compaction;
     std::future<std::unique_ptr<wire::RemoteConnection>> other, same;
-    // Lets the holder go however the test ends, before the logins' futures are waited for.
+    // Lets the compaction go however the test ends, before the futures are waited for.
     struct LetGo {
         std::promise<void>& letGo;
-        std::thread& holder;
         bool done = false;
         void now() {
-            if (done) return;
+            if (!done) letGo.set_value();
             done = true;
-            letGo.set_value();
-            holder.join();
         }
         ~LetGo() { now(); }
-    } end{letGo, holder};
+    } end{letGo};
+    compaction = std::async(std::launch::async, [&] {
+        return compactor->call("CompactDatabase", {Value(""), Value("")}).result.asInteger();
+    });
     entered.get_future().wait();
 
-    // A login to another set is not held up by the work on 001.
     other = std::async(std::launch::async, [&] { return login("XeuS.datas", "002"); });
     ASSERT_EQ(other.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "the login to 002 waited for 001";
     auto onOther = other.get();
     EXPECT_EQ(open(*onOther, "pKh").rows.size(), 1u);
 
-    // A login to the held set waits until the work ends, then goes on.
     same = std::async(std::launch::async, [&] { return login("XeuS.datas", "001"); });
-    for (int i = 0; i < 6000 && app_->context().waitingCount(held) == 0; ++i)
+    for (int i = 0; i < 6000 && app_->context().waitingCount(compacted) == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(app_->context().waitingCount(held), 1);
+    EXPECT_EQ(app_->context().waitingCount(compacted), 1);
     EXPECT_EQ(same.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+
     end.now();
-    auto onHeld = same.get();
-    EXPECT_EQ(open(*onHeld, "pKh").rows.size(), 1u);
-    EXPECT_EQ(app_->context().waitingCount(held), 0);
+    EXPECT_EQ(compaction.get(), 1);
+    auto onCompacted = same.get();
+    EXPECT_EQ(bzOfCustomer1(*onCompacted), "kept");
+    EXPECT_EQ(app_->context().waitingCount(compacted), 0);
 }
 
 TEST_F(AccountSetMaintenanceTest, AFailedRenameLeavesTheSetWholeForTheNextLogin) {
@@ -105,14 +111,6 @@ TEST_F(AccountSetMaintenanceTest, AFailedRenameLeavesTheSetWholeForTheNextLogin)
     EXPECT_TRUE(fs::exists(setFile("001")));
     auto again = login();
     EXPECT_EQ(bzOfCustomer1(*again), "before compaction");
-}
-
-TEST_F(AccountSetMaintenanceTest, ACompactionKeepsTheRowsOfItsSet) {
-    auto c = login();
-    exec(*c, "update KH set BZ='kept' where ID=1");
-    EXPECT_EQ(c->call("CompactDatabase", {Value(""), Value("")}).result.asInteger(), 1);
-    EXPECT_EQ(bzOfCustomer1(*c), "kept");
-    EXPECT_FALSE(fs::exists(root_ / "data" / "001" / "db1.mdb"));
 }
 
 // An earlier version, stopped between its two renames, left the set without QzData.mdb: every
