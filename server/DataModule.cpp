@@ -108,9 +108,10 @@ db::Database& DataModule::accountSet() {
         try {
             cn_ = std::make_unique<db::Database>(dbFile_.string());
             cn_->setTimeLimit(context_.settings().limits.statementTime);
-        } catch (...) {
+        } catch (const std::exception& e) {
             context_.release(dbFile_);
-            throw;
+            context_.log().note(e.what());
+            throw db::DbError("不能打开帐套数据库：" + dbFile_.parent_path().filename().string());
         }
     }
     return *cn_;

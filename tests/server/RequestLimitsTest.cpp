@@ -233,7 +233,7 @@ TEST_F(RequestLimitsTest, ErrorsNameNoServerPath) {
     auto stranger = connect();
     stranger->call("ConnectAct", {Value(0), Value("999"), Value(""), Value(""), Value("")});
     const std::string before = errorOf([&] { stranger->call("Login", {Value("SYS"), Value("")}); });
-    EXPECT_FALSE(before.empty());
+    EXPECT_NE(before.find("不能打开帐套数据库：999"), std::string::npos) << before;
     EXPECT_EQ(before.find(root), std::string::npos) << before;
     EXPECT_EQ(before.find("/tmp"), std::string::npos) << before;
 
@@ -242,7 +242,9 @@ TEST_F(RequestLimitsTest, ErrorsNameNoServerPath) {
     const std::string after = errorOf([&] { c->call("CreateAccountSet", {Value("005"), Value("五号"), Value("")}); });
     EXPECT_NE(after.find("找不到帐套模板"), std::string::npos) << after;
     EXPECT_EQ(after.find(root), std::string::npos) << after;
-    EXPECT_NE(app_->context().log().text().find((root_ / "data" / "QzData.mdb").string()), std::string::npos);
+    const std::string log = app_->context().log().text();
+    EXPECT_NE(log.find((root_ / "data" / "999" / "QzData.mdb").string()), std::string::npos) << "the log keeps the paths";
+    EXPECT_NE(log.find((root_ / "data" / "QzData.mdb").string()), std::string::npos);
 }
 
 TEST_F(RequestLimitsTest, DeletingASetThatDoesNotExistFails) {
