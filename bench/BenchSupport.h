@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -45,8 +46,10 @@ private:
 // A server on a free port of 127.0.0.1 whose data folder holds account set "001".
 class BenchServer {
 public:
-    explicit BenchServer(const std::string& prefix) {
+    // `serverIni`: the text of QzServer.ini beside the server (its [Limits], say), when not empty.
+    explicit BenchServer(const std::string& prefix, const std::string& serverIni = "") {
         root_ = makeTempDir(prefix);
+        if (!serverIni.empty()) std::ofstream(root_ / "QzServer.ini") << serverIni;
         server::ServerOptions o;
         o.serverDir = root_;
         o.dataDir = root_ / "data";

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "common/Utf8.h"
+
 namespace qz::wire {
 
 namespace {
@@ -418,6 +420,85 @@ void write(Writer& w, const RowsAffectedReply& v) { w.i64(v.rows); }
 void read(Reader& r, RowsAffectedReply& v) { v.rows = r.i64(); }
 void write(Writer& w, const BlobValuesReply& v) { write(w, v.values); }
 void read(Reader& r, BlobValuesReply& v) { read(r, v.values); }
+
+// ---- text arriving from clients
+
+namespace {
+
+bool validUtf8(std::string_view s) {
+    char32_t cp;
+    for (std::size_t i = 0; i < s.size();)
+        if (!utf8::decode(s, i, cp)) return false;
+    return true;
+}
+
+bool validText(const Value& v) { return v.type() != Value::Type::Text || validUtf8(v.text()); }
+
+[[noreturn]] void refuseText(const std::string& field) {
+    throw InvalidText("收到的文本不是有效的 UTF-8 编码：" + field);
+}
+
+void requireText(std::string_view s, const char* field) {
+    if (!validUtf8(s)) refuseText(field);
+}
+
+// `what` is followed by the element's number: "参数 2".
+void requireText(const std::vector<Value>& values, const std::string& what) {
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (!validText(values[i])) refuseText(what + std::to_string(i + 1));
+}
+
+void requireText(const std::vector<ColumnMeta>& columns, const std::string& what) {
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (!validUtf8(columns[i].name)) refuseText(what + std::to_string(i + 1));
+}
+
+}  // namespace
+
+void requireValidText(const GetRecordsRequest& v) {
+    requireText(v.provider, "数据提供者名称");
+    requireText(v.commandText, "命令文本");
+    requireText(v.params, "参数 ");
+}
+
+void requireValidText(const ExecuteRequest& v) {
+    requireText(v.provider, "数据提供者名称");
+    requireText(v.commandText, "命令文本");
+    requireText(v.params, "参数 ");
+}
+
+void requireValidText(const ApplyRequest& v) {
+    for (std::size_t l = 0; l < v.logs.size(); ++l) {
+        const ChangeLog& log = v.logs[l];
+        const std::string where = "变更日志 " + std::to_string(l + 1) + " 的";
+        if (!validUtf8(log.provider)) refuseText(where + "数据提供者名称");
+        if (!validUtf8(log.commandText)) refuseText(where + "命令文本");
+        requireText(log.columns, where + "字段名 ");
+        for (std::size_t r = 0; r < log.rows.size(); ++r)
+            for (const auto* values : {&log.rows[r].oldValues, &log.rows[r].newValues})
+                for (std::size_t i = 0; i < values->size(); ++i)
+                    if (const FieldValue& f = (*values)[i]; f && !validText(*f))
+                        refuseText(where + "第 " + std::to_string(r + 1) + " 行字段 " + std::to_string(i + 1));
+    }
+}
+
+void requireValidText(const CallRequest& v) {
+    requireText(v.method, "方法名");
+    requireText(v.args, "参数 ");
+}
+
+void requireValidText(const BatchRequest& v) {
+    requireText(v.provider, "数据提供者名称");
+    for (std::size_t i = 0; i < v.statements.size(); ++i)
+        if (!validUtf8(v.statements[i])) refuseText("语句 " + std::to_string(i + 1));
+}
+
+void requireValidText(const FetchBlobsRequest& v) {
+    requireText(v.provider, "数据提供者名称");
+    requireText(v.commandText, "命令文本");
+    requireText(v.columns, "字段名 ");
+    requireText(v.row, "字段 ");
+}
 
 // ---- frames
 

@@ -204,6 +204,20 @@ T decode(std::string_view body) {
     return message;
 }
 
+// Text a client sends (names, command texts, statements, text values) must be valid UTF-8:
+// requireValidText throws InvalidText naming the first field that is not. Blob values are bytes
+// and are not checked. The request stays answerable: this is no malformed frame.
+class InvalidText : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+void requireValidText(const GetRecordsRequest& v);
+void requireValidText(const ExecuteRequest& v);
+void requireValidText(const ApplyRequest& v);
+void requireValidText(const CallRequest& v);
+void requireValidText(const BatchRequest& v);
+void requireValidText(const FetchBlobsRequest& v);
+
 struct Frame {
     MessageType type = MessageType::Ok;
     std::uint32_t requestId = 0;

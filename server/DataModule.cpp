@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <thread>
@@ -14,6 +15,20 @@ namespace qz::server {
 namespace {
 
 constexpr const char* kLoginNeeded = "请先登录系统";
+constexpr const char* kTooManyCursors = "打开的数据集过多，服务器已关闭此数据集，请重新打开";
+constexpr const char* kRestTooLarge = "此数据集打开过久且其余记录过多，服务器已关闭此数据集，请缩小查询范围后重新打开";
+constexpr std::size_t kClosedCursorsKept = 1000;
+constexpr std::int32_t kRestChunkRows = 256;
+
+// About the memory one row takes.
+std::size_t rowBytes(const std::vector<Value>& row) {
+    std::size_t n = sizeof row + row.size() * sizeof(Value);
+    for (const Value& v : row) {
+        if (v.type() == Value::Type::Text) n += v.text().size();
+        else if (v.type() == Value::Type::Blob) n += v.blob().bytes.size();
+    }
+    return n;
+}
 
 std::string lower(std::string_view s) {
     std::string out(s);
@@ -40,6 +55,9 @@ struct DataModule::OpenCursor {
     std::int32_t lastCount = 0;
     std::optional<wire::DataPacket> ahead;  // the next packet, read while the client was busy
     std::string aheadFailure;                // why reading ahead failed: the client's next fetch reports it
+    std::chrono::steady_clock::time_point opened = std::chrono::steady_clock::now();  // its snapshot's start
+    std::uint64_t lastUse = 0;
+    std::size_t heldBytes = 0;  // rows read into memory when its snapshot was given up
 };
 
 DataModule::DataModule(ServerContext& context, std::span<const ProviderDef> providers, PeerInfo peer)
@@ -89,9 +107,11 @@ db::Database& DataModule::accountSet() {
         context_.holdOpen(dbFile_);
         try {
             cn_ = std::make_unique<db::Database>(dbFile_.string());
-        } catch (...) {
+            cn_->setTimeLimit(context_.settings().limits.statementTime);
+        } catch (const std::exception& e) {
             context_.release(dbFile_);
-            throw;
+            context_.log().note(e.what());
+            throw db::DbError("不能打开帐套数据库：" + dbFile_.parent_path().filename().string());
         }
     }
     return *cn_;
@@ -102,6 +122,7 @@ db::Database& DataModule::accountList() {
         auto file = context_.settings().accountListFile();
         if (!std::filesystem::exists(file)) throw db::DbError("找不到帐套列表数据库 " + file.string());
         accounts_ = std::make_unique<db::Database>(file.string());
+        accounts_->setTimeLimit(context_.settings().limits.statementTime);
     }
     return *accounts_;
 }
@@ -119,21 +140,71 @@ void DataModule::closeAccountSet() {
 void DataModule::prepareWrite(db::Database& db) {
     // A statement still reading holds a snapshot of the database, and a connection that holds one
     // cannot write once another has committed: read the rest of every open cursor first.
-    for (auto& [id, c] : cursors_) {
-        if (!c->cursor || &databaseOf(*c->def) != &db) continue;
-        try {
-            wire::DataPacket rest = readPacket(*c, -1);
-            if (c->ahead) {
-                for (auto& r : rest.rows) c->ahead->rows.push_back(std::move(r));
-                c->ahead->eof = true;
-            } else {
-                c->ahead = std::move(rest);
-            }
-        } catch (const std::exception& e) {
-            c->aheadFailure = e.what();
-        }
-        c->cursor.reset();
+    for (auto& [id, c] : cursors_)
+        if (c->cursor && &databaseOf(*c->def) == &db) readRestIntoMemory(*c);
+}
+
+void DataModule::readRestIntoMemory(OpenCursor& c) {
+    std::size_t budget = context_.settings().limits.cursorMemoryBytes;
+    for (const auto& [id, other] : cursors_) budget -= std::min(budget, other->heldBytes);
+    wire::DataPacket rest;
+    if (c.ahead) {
+        rest = std::move(*c.ahead);
+        c.ahead.reset();
+    } else {
+        rest = readPacket(c, 0);
     }
+    std::size_t bytes = 0;
+    for (const auto& r : rest.rows) bytes += rowBytes(r);
+    try {
+        while (!rest.eof && bytes <= budget) {
+            wire::DataPacket more = readPacket(c, kRestChunkRows);
+            for (auto& r : more.rows) {
+                bytes += rowBytes(r);
+                rest.rows.push_back(std::move(r));
+            }
+            rest.eof = more.eof;
+        }
+        if (!rest.eof) c.aheadFailure = kRestTooLarge;
+    } catch (const std::exception& e) {
+        rest.eof = false;
+        c.aheadFailure = e.what();
+    }
+    c.cursor.reset();
+    c.heldBytes = bytes;
+    if (rest.eof || !rest.rows.empty()) c.ahead = std::move(rest);
+}
+
+void DataModule::pauseClocks() {
+    if (cn_) cn_->pauseClock();
+    if (accounts_) accounts_->pauseClock();
+}
+
+void DataModule::cursorUsed(std::uint32_t cursorId) {
+    auto it = cursors_.find(cursorId);
+    if (it != cursors_.end()) it->second->lastUse = ++useTick_;
+    const std::size_t limit = std::size_t(std::max(1, context_.settings().limits.cursorsPerConnection));
+    while (cursors_.size() > limit) {
+        auto oldest = std::min_element(cursors_.begin(), cursors_.end(),
+                                       [](const auto& a, const auto& b) { return a.second->lastUse < b.second->lastUse; });
+        closedCursors_[oldest->first] = kTooManyCursors;
+        if (closedCursors_.size() > kClosedCursorsKept) closedCursors_.erase(closedCursors_.begin());
+        cursors_.erase(oldest);
+    }
+}
+
+void DataModule::releaseOldSnapshots() {
+    const auto now = std::chrono::steady_clock::now();
+    const auto hold = context_.settings().limits.cursorHold;
+    pauseClocks();
+    for (auto& [id, c] : cursors_)
+        if (c->cursor && now - c->opened >= hold) readRestIntoMemory(*c);
+    pauseClocks();
+}
+
+std::string DataModule::closedCursorMessage(std::uint32_t cursorId) const {
+    auto it = closedCursors_.find(cursorId);
+    return it != closedCursors_.end() ? it->second : "no open data with this cursor";
 }
 
 void DataModule::requireAccountListWrite(const ProviderDef& def) const {
@@ -188,9 +259,9 @@ ProviderView DataModule::viewFor(const ProviderDef& def, const std::string& sql)
 wire::DataPacket DataModule::getRecords(const wire::GetRecordsRequest& request) {
     const ProviderDef& def = provider(request.provider);
     if (!loggedIn()) {
-        const bool accountListRead = def.connection == ProviderConnection::AccountList;
-        const bool userList = db::identEquals(def.name, "pAppUser") && request.commandText.empty();
-        if (!accountListRead && !userList) throw db::DbError(kLoginNeeded);
+        // Before a login only stored SQL runs: nothing a stranger writes reaches the parser.
+        const bool readable = def.connection == ProviderConnection::AccountList || db::identEquals(def.name, "pAppUser");
+        if (!readable || !request.commandText.empty() || def.storedSql.empty()) throw db::DbError(kLoginNeeded);
     }
     const std::string sql = sqlFor(def, request.commandText);
     db::Database& db = databaseOf(def);
@@ -231,7 +302,7 @@ wire::DataPacket DataModule::readPacket(OpenCursor& c, std::int32_t count) {
 
 wire::DataPacket DataModule::fetchNext(std::uint32_t cursorId, std::int32_t count) {
     auto it = cursors_.find(cursorId);
-    if (it == cursors_.end()) throw db::DbError("no open data with this cursor");
+    if (it == cursors_.end()) throw db::DbError(closedCursorMessage(cursorId));
     OpenCursor& c = *it->second;
     if (!c.aheadFailure.empty() && !c.ahead) {
         const std::string failure = c.aheadFailure;
@@ -264,7 +335,7 @@ wire::DataPacket DataModule::nextPacket(OpenCursor& c, std::uint32_t cursorId, s
             packet.rows.resize(wanted);
             packet.eof = false;
             c.ahead = std::move(rest);
-        } else if (!packet.eof && (count < 0 || packet.rows.size() < wanted)) {
+        } else if (!packet.eof && c.cursor && (count < 0 || packet.rows.size() < wanted)) {
             wire::DataPacket more = readPacket(c, count < 0 ? -1 : std::int32_t(wanted - packet.rows.size()));
             for (auto& r : more.rows) packet.rows.push_back(std::move(r));
             packet.eof = more.eof;
@@ -279,7 +350,10 @@ wire::DataPacket DataModule::nextPacket(OpenCursor& c, std::uint32_t cursorId, s
     return packet;
 }
 
-void DataModule::closeCursor(std::uint32_t cursorId) { cursors_.erase(cursorId); }
+void DataModule::closeCursor(std::uint32_t cursorId) {
+    cursors_.erase(cursorId);
+    closedCursors_.erase(cursorId);
+}
 
 void DataModule::idle() {
     auto it = cursors_.find(lastCursor_);

@@ -35,6 +35,16 @@ public:
     std::vector<Value> fetchBlobs(const wire::FetchBlobsRequest& request) override;
     void idle() override;
 
+    // The bounds of RequestLimits, applied by GuardedObject around every request.
+    // Between requests: the next rows a cursor reads start a new statement clock.
+    void pauseClocks();
+    // A cursor was opened or read: it becomes the most recently used, and beyond the limit of
+    // open cursors the least recently used closes (its next fetch fails).
+    void cursorUsed(std::uint32_t cursorId);
+    // Cursors whose snapshot is older than the hold time read their rest into memory, within the
+    // connection's memory bound, and end their statements: the WAL can be checkpointed again.
+    void releaseOldSnapshots();
+
     bool loggedIn() const { return userId_ > 0; }
     const std::string& userCode() const { return userCode_; }
 
@@ -70,6 +80,8 @@ private:
     const std::vector<std::string>& persistentFields(const ProviderDef& def);
     ProviderView viewFor(const ProviderDef& def, const std::string& sql);
     wire::DataPacket readPacket(OpenCursor& cursor, std::int32_t count);
+    void readRestIntoMemory(OpenCursor& cursor);
+    std::string closedCursorMessage(std::uint32_t cursorId) const;
     wire::DataPacket nextPacket(OpenCursor& cursor, std::uint32_t cursorId, std::int32_t count);
     std::string sqlFor(const ProviderDef& def, const std::string& commandText) const;
     bool applyLog(db::Database& db, const wire::ChangeLog& log, std::uint32_t logIndex, wire::ApplyResult& result,
@@ -86,6 +98,8 @@ private:
     std::map<std::uint32_t, std::unique_ptr<OpenCursor>> cursors_;
     std::uint32_t nextCursor_ = 1;
     std::uint32_t lastCursor_ = 0;  // the cursor whose next packet idle() reads ahead
+    std::uint64_t useTick_ = 0;     // orders the cursors by their last use
+    std::map<std::uint32_t, std::string> closedCursors_;  // closed by the server: why, by id
     std::map<std::string, std::vector<std::string>> persistent_;  // by provider name, lower case
     std::map<std::string, std::string> filters_;                   // SetFilter, by query name
     struct MethodEntry {

@@ -236,7 +236,8 @@ Value TDatas::deleteAccountSet(const std::string& no) {
     db::Database& list = accountList();
     prepareWrite(list);
     db::Transaction tx(list);
-    run(list, "delete from Act_QZSys where AccountNo = " + quoteText(no));
+    if (run(list, "delete from Act_QZSys where AccountNo = " + quoteText(no)) == 0)
+        throw db::DbError("删除帐套出错，帐套不存在：" + no);
     // The folder is first renamed aside in one step: a removal that fails half-way then leaves
     // neither a listed set with half its files nor files that a new set of that number would adopt.
     const fs::path aside = s.dataDir / ("." + no + ".deleting");

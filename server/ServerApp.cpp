@@ -74,6 +74,7 @@ ServerApp::ServerApp(ServerOptions options) : options_(std::move(options)) {
     if (std::filesystem::exists(iniPath)) {
         IniFile ini(iniPath.string());
         s.databasePassword = ini.readString("Connection", "DatabasePassword", s.databasePassword);
+        readRequestLimits(ini, s.limits);
     }
     context_ = std::make_unique<ServerContext>(std::move(s));
 }

@@ -1,8 +1,21 @@
 #include "server/ServerContext.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
+
+#include "common/IniFile.h"
 
 namespace qz::server {
+
+void readRequestLimits(const IniFile& ini, RequestLimits& limits) {
+    auto positive = [&](const char* key) { return std::max(0.0, ini.readFloat("Limits", key, 0)); };
+    auto ms = [](double seconds) { return std::chrono::milliseconds(std::int64_t(seconds * 1000)); };
+    if (int n = ini.readInteger("Limits", "CursorsPerConnection", 0); n > 0) limits.cursorsPerConnection = n;
+    if (double s = positive("CursorHoldSeconds"); s > 0) limits.cursorHold = ms(s);
+    if (double mb = positive("CursorMemoryMB"); mb > 0) limits.cursorMemoryBytes = std::size_t(mb * 1024 * 1024);
+    if (double s = positive("StatementSeconds"); s > 0) limits.statementTime = ms(s);
+}
 
 bool isPlainAccountNo(const std::string& no) {
     if (no.empty() || no.size() > 50) return false;

@@ -53,7 +53,13 @@ private:
     sqlite3_stmt* s_ = nullptr;
 };
 
-[[noreturn]] void throwSqlite(sqlite3* db) { throw DbError(sqlite3_errmsg(db)); }
+// SQLite's message, or ours for a statement interrupted at its deadline.
+std::string errorText(sqlite3* db) {
+    if ((sqlite3_extended_errcode(db) & 0xFF) == SQLITE_INTERRUPT) return kStatementTimedOut;
+    return sqlite3_errmsg(db);
+}
+
+[[noreturn]] void throwSqlite(sqlite3* db) { throw DbError(errorText(db)); }
 
 // Waits for another connection's write lock in short steps, so that a writer gets the lock soon
 // after it is free (the default handler sleeps up to 100 ms at a time); gives up after ~10 s.
@@ -185,10 +191,27 @@ std::vector<ResultColumn> columnsOf(sqlite3_stmt* stmt, const Translation& t) {
     return columns;
 }
 
+// The time limit of the running statement; SQLite's progress handler asks it whether to go on.
+struct StatementClock {
+    using Clock = std::chrono::steady_clock;
+    std::chrono::milliseconds limit{0};
+    Clock::time_point deadline = Clock::time_point::max();  // max: paused
+
+    void start() { deadline = limit.count() > 0 ? Clock::now() + limit : Clock::time_point::max(); }
+    void startIfPaused() {
+        if (deadline == Clock::time_point::max()) start();
+    }
+    static int expired(void* self) {
+        const auto d = static_cast<StatementClock*>(self)->deadline;
+        return d != Clock::time_point::max() && Clock::now() > d;
+    }
+};
+
 class SqliteCursor : public Cursor {
 public:
-    SqliteCursor(sqlite3* db, std::shared_ptr<const Translation> t, const std::vector<Value>& params)
-        : db_(db), t_(std::move(t)), stmt_(db, t_->sql.front()) {
+    SqliteCursor(sqlite3* db, std::shared_ptr<const Translation> t, const std::vector<Value>& params,
+                 StatementClock& clock)
+        : db_(db), t_(std::move(t)), stmt_(db, t_->sql.front()), clock_(clock) {
         bindAll(db_, stmt_.get(), *t_, params);
         columns_ = columnsOf(stmt_.get(), *t_);
     }
@@ -199,10 +222,11 @@ public:
     bool next(Row& row) override {
         if (!failure_.empty()) throw DbError(failure_);
         if (done_) return false;
+        clock_.startIfPaused();
         int rc = sqlite3_step(stmt_.get());
         if (rc == SQLITE_DONE) { done_ = true; return false; }
         if (rc != SQLITE_ROW) {
-            failure_ = sqlite3_errmsg(db_);
+            failure_ = errorText(db_);
             throw DbError(failure_);
         }
         row.resize(columns_.size());
@@ -214,6 +238,7 @@ private:
     sqlite3* db_;
     std::shared_ptr<const Translation> t_;
     Stmt stmt_;
+    StatementClock& clock_;
     std::vector<ResultColumn> columns_;
     bool done_ = false;
     std::string failure_;
@@ -226,6 +251,7 @@ struct Database::Impl {
     std::string path;
     std::unordered_map<std::string, std::unique_ptr<TableInfo>> tables;  // lower-case name; null = none
     std::unordered_map<std::string, std::shared_ptr<const Translation>> cache;
+    StatementClock clock;
 
     const TableInfo* table(std::string_view name) {
         std::string key = lowerKey(name);
@@ -291,7 +317,8 @@ struct Database::Impl {
                 if (rc != SQLITE_DONE) throwSqlite(db);
             }
         } catch (...) {
-            if (several) {
+            // An interrupted statement has rolled back its whole transaction already.
+            if (several && sqlite3_get_autocommit(db) == 0) {
                 exec("ROLLBACK TO jet_statement");
                 exec("RELEASE jet_statement");
             }
@@ -306,7 +333,9 @@ struct Database::Impl {
     void exec(const std::string& sql) {
         char* err = nullptr;
         if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-            std::string msg = err ? err : sqlite3_errmsg(db);
+            std::string msg = (sqlite3_extended_errcode(db) & 0xFF) == SQLITE_INTERRUPT ? errorText(db)
+                              : err                                                ? err
+                                                                                   : sqlite3_errmsg(db);
             sqlite3_free(err);
             throw DbError(msg);
         }
@@ -325,6 +354,7 @@ Database::Database(const std::string& path, bool create) : d_(std::make_unique<I
     }
     sqlite3_extended_result_codes(d_->db, 1);
     sqlite3_busy_handler(d_->db, shortBusyWait, nullptr);
+    sqlite3_progress_handler(d_->db, 1000, &StatementClock::expired, &d_->clock);
     registerJetFunctions(d_->db);
     try {
         d_->exec("PRAGMA journal_mode=WAL");
@@ -355,12 +385,13 @@ bool Database::returnsRows(std::string_view jetSql) { return d_->translate(jetSq
 
 ResultSet Database::query(std::string_view jetSql, const std::vector<Value>& params) {
     auto t = d_->translate(jetSql);
+    d_->clock.start();
     ResultSet rs;
     if (!t->returnsRows) {
         d_->run(*t, params);
         return rs;
     }
-    SqliteCursor cur(d_->db, t, params);
+    SqliteCursor cur(d_->db, t, params, d_->clock);
     rs.columns = cur.columns();
     Row row;
     while (cur.next(row)) rs.rows.push_back(row);
@@ -370,7 +401,8 @@ ResultSet Database::query(std::string_view jetSql, const std::vector<Value>& par
 std::unique_ptr<Cursor> Database::openCursor(std::string_view jetSql, const std::vector<Value>& params) {
     auto t = d_->translate(jetSql);
     if (!t->returnsRows) throw DbError("the statement returns no rows");
-    return std::make_unique<SqliteCursor>(d_->db, t, params);
+    d_->clock.start();
+    return std::make_unique<SqliteCursor>(d_->db, t, params, d_->clock);
 }
 
 std::vector<ResultColumn> Database::describe(std::string_view jetSql) {
@@ -382,6 +414,7 @@ std::vector<ResultColumn> Database::describe(std::string_view jetSql) {
 
 std::int64_t Database::execute(std::string_view jetSql, const std::vector<Value>& params) {
     auto t = d_->translate(jetSql);
+    d_->clock.start();
     return d_->run(*t, params);
 }
 
@@ -405,6 +438,13 @@ void Database::beginRead() { d_->exec("BEGIN"); }
 void Database::commit() { d_->exec("COMMIT"); }
 void Database::rollback() { d_->exec("ROLLBACK"); }
 bool Database::inTransaction() const { return sqlite3_get_autocommit(d_->db) == 0; }
+
+void Database::setTimeLimit(std::chrono::milliseconds limit) {
+    d_->clock.limit = limit;
+    d_->clock.deadline = std::chrono::steady_clock::time_point::max();
+}
+
+void Database::pauseClock() { d_->clock.deadline = std::chrono::steady_clock::time_point::max(); }
 
 sqlite3* Database::handle() { return d_->db; }
 

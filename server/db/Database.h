@@ -2,6 +2,7 @@
 // which every statement runs as Jet SQL (translated, cached by text). Result columns are typed.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -33,6 +34,9 @@ public:
 private:
     std::size_t position_;
 };
+
+// The message of a statement interrupted at its time limit.
+inline constexpr const char* kStatementTimedOut = "语句执行时间超过服务器的限制，已被中止";
 
 struct ResultColumn {
     std::string name;
@@ -104,6 +108,13 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const;
+
+    // A statement running longer than `limit` is interrupted and fails with kStatementTimedOut (a
+    // transaction it writes in is rolled back); zero lifts the limit. The clock starts with each
+    // query and execution, and for an open cursor with its first row read after pauseClock().
+    void setTimeLimit(std::chrono::milliseconds limit);
+    // Between requests: a cursor's next rows start a new clock.
+    void pauseClock();
 
     sqlite3* handle();  // for server/db only
 

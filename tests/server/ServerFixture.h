@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,7 @@ protected:
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_);
+        if (!serverIni_.empty()) std::ofstream(root_ / "QzServer.ini") << serverIni_;
         app_ = std::make_unique<ServerApp>(options());
         app_->prepareDataDir();
         addAccountSet("001");
@@ -93,6 +95,7 @@ protected:
         return c.execute(r);
     }
 
+    std::string serverIni_;  // QzServer.ini beside the server, when set before SetUp
     std::filesystem::path root_;
     std::unique_ptr<ServerApp> app_;
 };
