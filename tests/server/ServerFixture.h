@@ -26,12 +26,16 @@ protected:
         o.listen = "127.0.0.1";
         o.port = 0;
         o.loginFailureDelayMs = 0;
+        configure(o);
         app_ = std::make_unique<ServerApp>(o);
         app_->prepareDataDir();
         std::filesystem::create_directories(o.dataDir / "001");
         std::filesystem::copy_file(o.dataDir / "QzData.mdb", o.dataDir / "001" / "QzData.mdb");
         ASSERT_TRUE(app_->start());
     }
+
+    // Options of a fixture that needs other settings.
+    virtual void configure(ServerOptions&) {}
 
     void TearDown() override {
         app_.reset();
