@@ -8,7 +8,9 @@
 #include <thread>
 
 #include "common/PasswordHash.h"
+#include "server/ClientSqlGuard.h"
 #include "server/db/JetLexer.h"
+#include "server/schema/PasswordStore.h"
 
 namespace qz::server {
 
@@ -35,6 +37,38 @@ std::string lower(std::string_view s) {
     for (char& c : out)
         if (c >= 'A' && c <= 'Z') c = char(c + 32);
     return out;
+}
+
+std::string trimmed(std::string_view s) {
+    const auto b = s.find_first_not_of(" \t");
+    if (b == std::string_view::npos) return {};
+    return std::string(s.substr(b, s.find_last_not_of(" \t") - b + 1));
+}
+
+// The group IDs of AppUser.gID, "(1,3)" (parentheses optional, as the client reads it); none
+// when the text is not such a list.
+std::vector<std::int64_t> groupIds(const std::string& gID) {
+    std::string inner = trimmed(gID);
+    const bool open = !inner.empty() && inner.front() == '(', close = !inner.empty() && inner.back() == ')';
+    if (open != close || (open && inner.size() < 2)) return {};
+    if (open) inner = inner.substr(1, inner.size() - 2);
+    std::vector<std::int64_t> ids;
+    if (trimmed(inner).empty()) return ids;
+    for (std::size_t at = 0;;) {
+        const std::size_t comma = inner.find(',', at);
+        const std::string piece = trimmed(std::string_view(inner).substr(at, comma - at));
+        if (piece.empty() || piece.size() > 18 || piece.find_first_not_of("0123456789") != std::string::npos) return {};
+        ids.push_back(std::stoll(piece));
+        if (comma == std::string::npos) break;
+        at = comma + 1;
+    }
+    return ids;
+}
+
+// Checked for a user without a hash, so that he costs the same time; never accepted.
+const std::string& unknownUserHash() {
+    static const std::string hash = hashPassword("");
+    return hash;
 }
 
 std::string nowText(const char* format) {
@@ -108,7 +142,9 @@ db::Database& DataModule::accountSet() {
         try {
             cn_ = std::make_unique<db::Database>(dbFile_.string());
             cn_->setTimeLimit(context_.settings().limits.statementTime);
+            schema::ensurePasswordTable(*cn_);
         } catch (const std::exception& e) {
+            cn_.reset();
             context_.release(dbFile_);
             context_.log().note(e.what());
             throw db::DbError("不能打开帐套数据库：" + dbFile_.parent_path().filename().string());
@@ -212,6 +248,40 @@ void DataModule::requireAccountListWrite(const ProviderDef& def) const {
         throw db::DbError("只有系统管理员可以修改帐套列表");
 }
 
+db::TableAccess DataModule::guardClientSql(const std::string& sql) {
+    // The command log refuses it with its own message before anything runs.
+    if (CommandLog::isRefused(sql)) return {};
+    db::TableAccess access = db::tableAccessOf(sql);
+    guardClientAccess(access);
+    return access;
+}
+
+void DataModule::guardClientAccess(const db::TableAccess& access) {
+    checkClientAccess(access, isAdministrator(), [this](std::string_view window) { return holdsWindowRight(window); });
+}
+
+bool DataModule::holdsWindowRight(std::string_view window) {
+    if (!loggedIn()) return false;
+    db::Database& db = accountSet();
+    auto user = db.query("select gID from AppUser where ID = ?", {Value(userId_)});
+    if (user.rows.size() != 1 || user.rows[0][0].isNull()) return false;
+    const std::vector<std::int64_t> groups = groupIds(user.rows[0][0].asText());
+    if (groups.empty()) return false;
+    std::string in;
+    for (auto id : groups) in += (in.empty() ? "" : ",") + std::to_string(id);
+    auto rs = db.query("select count(*) from Sys_GroupFuncRight where ObjectName = ? and UserGroupNo in (" + in + ")",
+                       {Value(std::string(window))});
+    return !rs.rows.empty() && rs.rows[0][0].asInteger() > 0;
+}
+
+bool DataModule::writesUsers(const db::TableAccess& access, const db::Database& db) const {
+    return cn_ && &db == cn_.get() && access.writesTo("AppUser");
+}
+
+void DataModule::clearUserPasswordColumn(db::Database& db) {
+    run(db, "update AppUser set uPassword = Null where uPassword is not null");
+}
+
 std::int64_t DataModule::run(db::Database& db, const std::string& sql, const std::vector<Value>& params) {
     if (!context_.log().check(sql)) throw db::DbError("Not Execute: " + sql);
     return db.execute(sql, params);
@@ -264,6 +334,7 @@ wire::DataPacket DataModule::getRecords(const wire::GetRecordsRequest& request) 
         if (!readable || !request.commandText.empty() || def.storedSql.empty()) throw db::DbError(kLoginNeeded);
     }
     const std::string sql = sqlFor(def, request.commandText);
+    guardClientSql(sql);
     db::Database& db = databaseOf(def);
     if (!context_.log().check(sql)) throw db::DbError("Not Execute: " + sql);
     auto open = std::make_unique<OpenCursor>();
@@ -374,9 +445,15 @@ std::int64_t DataModule::execute(const wire::ExecuteRequest& request) {
     requireAccountListWrite(def);
     const std::string sql = request.commandText.empty() ? std::string(def.storedSql) : request.commandText;
     if (sql.empty()) throw db::DbError("No SQL statement for " + std::string(def.name));
+    const db::TableAccess access = guardClientSql(sql);
     db::Database& db = databaseOf(def);
     prepareWrite(db);
-    return run(db, sql, request.params);
+    if (!writesUsers(access, db)) return run(db, sql, request.params);
+    db::Transaction tx(db);
+    const std::int64_t changed = run(db, sql, request.params);
+    clearUserPasswordColumn(db);
+    tx.commit();
+    return changed;
 }
 
 wire::BatchResult DataModule::executeBatch(const wire::BatchRequest& request) {
@@ -387,8 +464,11 @@ wire::BatchResult DataModule::executeBatch(const wire::BatchRequest& request) {
     prepareWrite(db);
     wire::BatchResult result;
     db::Transaction tx(db);
+    bool usersWritten = false;
     for (std::size_t i = 0; i < request.statements.size(); ++i) {
         try {
+            const db::TableAccess access = guardClientSql(request.statements[i]);
+            usersWritten = usersWritten || writesUsers(access, db);
             result.rowsAffected.push_back(run(db, request.statements[i], {}));
         } catch (const std::exception& e) {
             result.failedIndex = std::int32_t(i);
@@ -397,6 +477,7 @@ wire::BatchResult DataModule::executeBatch(const wire::BatchRequest& request) {
             return result;  // the transaction rolls back
         }
     }
+    if (usersWritten) clearUserPasswordColumn(db);
     tx.commit();
     return result;
 }
@@ -405,7 +486,11 @@ bool DataModule::applyLog(db::Database& db, const wire::ChangeLog& log, std::uin
                           wire::ApplyResult& result, std::int32_t maxErrors) {
     const ProviderDef& def = provider(log.provider);
     const std::string sql = sqlFor(def, log.commandText);
+    guardClientSql(sql);
     ProviderView view = viewFor(def, sql);
+    db::TableAccess written;
+    if (!log.rows.empty()) written.writes.push_back(view.updateTable);
+    guardClientAccess(written);
     std::vector<int> logToView;
     for (const auto& c : log.columns) {
         int found = -1;
@@ -455,6 +540,7 @@ bool DataModule::applyLog(db::Database& db, const wire::ChangeLog& log, std::uin
         ++result.errorCount;
         if (maxErrors >= 0 && result.errorCount > maxErrors) return false;
     }
+    if (writesUsers(written, db)) clearUserPasswordColumn(db);
     return true;
 }
 
@@ -489,6 +575,7 @@ std::vector<Value> DataModule::fetchBlobs(const wire::FetchBlobsRequest& request
     const ProviderDef& def = provider(request.provider);
     requireLogin();
     const std::string sql = sqlFor(def, request.commandText);
+    guardClientSql(sql);
     ProviderView view = viewFor(def, sql);
     std::vector<int> logToView;
     wire::ChangeRow row;
@@ -550,24 +637,27 @@ void DataModule::methodConnectAct(std::vector<Value>& args, Value& result) {
 
 Value DataModule::login(const std::string& code, const std::string& password) {
     db::Database& db = accountSet();
-    auto rs = db.query("select ID, uCode, uPassword from AppUser where uCode = ?", {Value(code)});
-    bool ok = false;
-    if (rs.rows.size() == 1) ok = verifyPassword(password, rs.rows[0][2].asText());
     const std::string host = peer_.address.substr(0, peer_.address.rfind(':'));
+    // Every connection of the host waits for its turn; the attempt counts as failed until it is not.
+    LoginThrottle& throttle = context_.loginThrottle();
+    const auto turn = throttle.attempt(host, code);
+    bool ok = false;
+    db::ResultSet user;
+    if (turn) {
+        std::this_thread::sleep_until(*turn);
+        user = db.query("select ID, uCode from AppUser where uCode = ?", {Value(code)});
+        std::optional<std::string> hash;
+        if (user.rows.size() == 1) hash = schema::passwordHash(db, user.rows[0][1].asText());
+        // Unknown user, no password set and wrong password: the same work and the same answer.
+        ok = verifyPassword(password, hash ? *hash : unknownUserHash()) && hash;
+    }
     if (!ok) {
-        // Counted per client host, not per connection: reconnecting does not reset the delay.
-        const int failures = context_.loginFailed(host);
-        context_.log().note("Login failed: '" + code + "' from " + peer_.address);
-        const int base = context_.settings().loginFailureDelayMs;
-        if (failures > 2 && base > 0) {
-            const int factor = std::min(failures - 2, 8);
-            std::this_thread::sleep_for(std::chrono::milliseconds(base * factor));
-        }
+        context_.log().note("Login failed: '" + code + "' from " + peer_.address + (turn ? "" : " (too many attempts)"));
         return Value(0);
     }
-    context_.loginSucceeded(host);
-    userId_ = int(rs.rows[0][0].asInteger());
-    userCode_ = rs.rows[0][1].asText();
+    throttle.succeeded(host, code);
+    userId_ = int(user.rows[0][0].asInteger());
+    userCode_ = user.rows[0][1].asText();
     return Value(userId_);
 }
 

@@ -17,6 +17,7 @@
 #include "server/ServerContext.h"
 #include "server/ServerObject.h"
 #include "server/db/Database.h"
+#include "server/db/JetTableAccess.h"
 
 namespace qz::server {
 
@@ -64,6 +65,14 @@ protected:
     // stands in the way of the write.
     void prepareWrite(db::Database& db);
     bool isAdministrator() const;
+    // Client SQL: refused when it names the password table or writes a rights table without the
+    // right (ClientSqlGuard); answers what it reads and writes.
+    db::TableAccess guardClientSql(const std::string& sql);
+    void guardClientAccess(const db::TableAccess& access);
+    bool holdsWindowRight(std::string_view window);
+    // After a client statement wrote AppUser: its old password column is kept empty.
+    bool writesUsers(const db::TableAccess& access, const db::Database& db) const;
+    void clearUserPasswordColumn(db::Database& db);
 
     // Runs a statement of this object's own through the command log and its guard.
     std::int64_t run(db::Database& db, const std::string& sql, const std::vector<Value>& params = {});

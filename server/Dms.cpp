@@ -9,6 +9,7 @@
 #include "server/db/JetLexer.h"
 #include "server/db/Maintenance.h"
 #include "server/db/SqliteEmitter.h"
+#include "server/schema/PasswordStore.h"
 
 namespace qz::server {
 
@@ -177,13 +178,17 @@ Value TDatas::setPassword(const std::string& code, const std::string& oldPasswor
     const bool own = db::identEquals(code, userCode());
     if (!own && !isAdministrator()) throw db::DbError("只有系统管理员可以设置其他用户的密码");
     db::Database& db = accountSet();
-    auto rs = db.query("select uPassword from AppUser where uCode = ?", {Value(code)});
+    auto rs = db.query("select uCode from AppUser where uCode = ?", {Value(code)});
     if (rs.rows.size() != 1) return Value(-1);
+    const std::string user = rs.rows[0][0].asText();
     // One's own password needs the old one; the administrator sets another user's without it.
-    if (own && !verifyPassword(oldPassword, rs.rows[0][0].asText())) return Value(0);
+    if (own) {
+        const auto hash = schema::passwordHash(db, user);
+        if (!hash || !verifyPassword(oldPassword, *hash)) return Value(0);
+    }
     prepareWrite(db);
-    context_.log().note("update AppUser set uPassword = (hidden) where uCode = " + quoteText(code));
-    db.execute("update AppUser set uPassword = ? where uCode = ?", {Value(hashPassword(newPassword)), Value(code)});
+    context_.log().note("SetPassword: the password of " + quoteText(user) + " is changed");
+    schema::setPasswordHash(db, user, hashPassword(newPassword));
     return Value(1);
 }
 
@@ -213,6 +218,15 @@ Value TDatas::createAccountSet(const std::string& no, const std::string& name, c
         if (ec) {
             fs::remove(file);
             throw db::DbError("新建帐套出错！" + ec.message());
+        }
+        // The copy's administrator gets a salt of his own, not the template's.
+        try {
+            db::Database created(file.string());
+            schema::ensurePasswordTable(created);
+            schema::setPasswordHash(created, "SYS", hashPassword(""));
+        } catch (const std::exception& e) {
+            for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file.string() + suffix, ec);
+            throw db::DbError(std::string("新建帐套出错！") + e.what());
         }
     }
     tx.commit();

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "server/CommandLog.h"
@@ -42,7 +43,7 @@ struct ServerSettings {
     std::filesystem::path serverDir;  // the executable's folder
     std::filesystem::path dataDir;    // data/ beside the executable unless set
     std::string databasePassword = "quorvent";
-    int loginFailureDelayMs = 1000;  // grows with repeated failures of one connection
+    int loginFailureDelayMs = 1000;  // the step of the login delay (LoginThrottle)
     RequestLimits limits;
     std::filesystem::path backInfoIni() const { return serverDir / "BackInfo.ini"; }
     std::filesystem::path defaultBackupDir() const { return serverDir / "backup"; }
@@ -54,10 +55,50 @@ struct ServerSettings {
 // that no number can name a path outside it.
 bool isPlainAccountNo(const std::string& accountNo);
 
+// Slows down password guessing. Failed logins are counted per client host and user code (a
+// success clears only its own host and code) and per host over all codes (leaking one a minute,
+// never cleared by a success). From the third failure of a code, or once a host has more than ten
+// failures in hand, each attempt waits one delay step per failure beyond those, up to eight
+// steps; and it takes its turn after the host's previous waiting attempt, so parallel
+// connections of one host wait one after the other. An attempt whose turn lies more than
+// sixteen steps ahead is not checked at all and answered as failed.
+class LoginThrottle {
+public:
+    using Clock = std::chrono::steady_clock;
+    explicit LoginThrottle(std::chrono::milliseconds step) : step_(step) {}
+
+    // Counts the attempt as failed until loginSucceeded says otherwise, and answers when it may
+    // be checked; nullopt when it is not to be checked (the host's queue is too long).
+    std::optional<Clock::time_point> attempt(const std::string& host, const std::string& userCode,
+                                             Clock::time_point now = Clock::now());
+    void succeeded(const std::string& host, const std::string& userCode);
+
+    static constexpr int kFreeUserFailures = 2;
+    static constexpr int kFreeHostFailures = 10;
+    static constexpr int kMaxSteps = 8;
+    static constexpr int kMaxQueueSteps = 16;
+    static constexpr std::chrono::seconds kHostLeak{60};
+
+private:
+    struct Host {
+        int failures = 0;             // over every code, pending attempts included
+        Clock::time_point leakedAt;   // when failures last went down by the leak
+        Clock::time_point nextTurn;   // the turn of the host's last waiting attempt
+        Clock::time_point lastSeen;
+        std::map<std::string, int> users;  // failures by lower-case code
+    };
+    void forgetIdleHosts(Clock::time_point now);
+
+    std::chrono::milliseconds step_;
+    std::mutex mutex_;
+    std::map<std::string, Host> hosts_;
+};
+
 class ServerContext {
 public:
     explicit ServerContext(ServerSettings settings)
         : settings_(std::move(settings)),
+          loginThrottle_(std::chrono::milliseconds(settings_.loginFailureDelayMs)),
           snapshots_(std::clamp(settings_.limits.cursorHold / 4, std::chrono::milliseconds(10),
                                 std::chrono::milliseconds(5000))) {}
 
@@ -90,16 +131,14 @@ public:
         return true;
     }
 
-    // Failed logins by client host: the count so far (after this one); a success clears it.
-    int loginFailed(const std::string& host);
-    void loginSucceeded(const std::string& host);
+    LoginThrottle& loginThrottle() { return loginThrottle_; }
 
 private:
     static std::string key(const std::filesystem::path& file);
     bool beginExclusive(const std::string& key, int allowed);
     void endExclusive(const std::string& key);
-    std::map<std::string, int> failedLogins_;
     ServerSettings settings_;
+    LoginThrottle loginThrottle_;
     CommandLog log_;
     mutable std::mutex mutex_;
     struct FileUse {

@@ -34,7 +34,7 @@ CREATE TABLE AppUser (
     ID          INTEGER NOT NULL,
     uCode       VARCHAR(8) COLLATE JET,
     uName       VARCHAR(255) COLLATE JET,
-    uPassword   VARCHAR(255) COLLATE JET,   -- "pbkdf2-sha256$...", never the password itself
+    uPassword   VARCHAR(255) COLLATE JET,   -- always empty: hashes live in AppUserPassword
     gID         VARCHAR(255) COLLATE JET,
     gName       VARCHAR(255) COLLATE JET,
     YGID        INTEGER DEFAULT 0,

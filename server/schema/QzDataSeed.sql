@@ -1,10 +1,12 @@
 -- Rows of a new account set. Plain SQLite; runs after QzData.sql in the same transaction.
--- The administrator's password text is a placeholder, replaced by a fresh hash of the empty
+-- The administrator's password hash is a placeholder, replaced by a fresh hash of the empty
 -- password when the set is created.
 
--- Administrator; SYS holds every right and belongs to no group.
+-- Administrator; SYS holds every right and belongs to no group. His password hash lives in
+-- AppUserPassword (QzDataPasswords.sql); AppUser.uPassword stays empty.
 INSERT INTO AppUser (ID, uCode, uName, uPassword, gID, gName, YGID)
-VALUES (1, 'SYS', '管理员', '@SYS_PASSWORD_HASH@', '', '', 0);
+VALUES (1, 'SYS', '管理员', NULL, '', '', 0);
+INSERT INTO AppUserPassword (uCode, uHash) VALUES ('SYS', '@SYS_PASSWORD_HASH@');
 
 -- Company settings: one audit level, no discount (read as 1), default Excel margins.
 INSERT INTO CompanyInfo (fAccountID, fAuditNum, fZK, fExcelPageSetup)

@@ -12,6 +12,7 @@
 
 #include "common/PasswordHash.h"
 #include "server/db/Database.h"
+#include "server/schema/PasswordStore.h"
 
 namespace qz::schema {
 
@@ -83,6 +84,7 @@ void createAccountSet(const std::string& path) {
     const std::string seed = seedWithPasswordHash();
     createDatabase(path, [&](db::Database& db) {
         db.executeNative(sql::accountSetSchema);
+        db.executeNative(accountSetPasswords());
         db.executeNative(seed);
     });
 }

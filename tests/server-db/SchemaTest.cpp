@@ -15,6 +15,7 @@
 
 #include "common/PasswordHash.h"
 #include "server/db/Database.h"
+#include "server/schema/PasswordStore.h"
 #include "server/schema/Template.h"
 #include "support/TempDir.h"
 
@@ -89,19 +90,22 @@ TEST_F(NewAccountSet, AdministratorLogsInWithTheEmptyPassword) {
     const auto rs = db.query("select uName, uPassword, gID, YGID from AppUser where uCode = 'sys'");
     ASSERT_EQ(rs.rows.size(), 1u);
     EXPECT_EQ(rs.rows[0][0].asText(), "管理员");
-    const std::string stored = rs.rows[0][1].asText();
-    EXPECT_EQ(stored.rfind("pbkdf2-sha256$", 0), 0u);
-    EXPECT_TRUE(qz::verifyPassword("", stored));
-    EXPECT_FALSE(qz::verifyPassword("SYS", stored));
+    EXPECT_TRUE(rs.rows[0][1].isNull()) << "AppUser holds no password";
     EXPECT_EQ(rs.rows[0][2].asText(), "");
     EXPECT_EQ(rs.rows[0][3].asInteger(), 0);
+
+    const auto stored = qz::schema::passwordHash(db, "sys");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->rfind("pbkdf2-sha256$", 0), 0u);
+    EXPECT_TRUE(qz::verifyPassword("", *stored));
+    EXPECT_FALSE(qz::verifyPassword("SYS", *stored));
 
     // Each account set gets its own salt.
     TempDir other;
     const std::string second = (other.path() / "QzData.mdb").string();
     qz::schema::createAccountSet(second);
     qz::db::Database secondDb(second);
-    EXPECT_NE(secondDb.query("select uPassword from AppUser where uCode = 'SYS'").rows.at(0).at(0).asText(), stored);
+    EXPECT_NE(qz::schema::passwordHash(secondDb, "SYS"), stored);
 }
 
 TEST_F(NewAccountSet, CompanySettingsAndTheRowsTheWindowsRelyOn) {

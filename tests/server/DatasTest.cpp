@@ -478,14 +478,5 @@ TEST_F(DatasTest, OnlyTheAdministratorWritesTheAccountList) {
     EXPECT_NO_THROW(exec(*c, "update Act_QZSys set AccountName='x' where 1=2", "dspAccounts"));
 }
 
-TEST(LoginFailures, AreCountedPerHostAcrossConnections) {
-    ServerContext context(ServerSettings{});
-    EXPECT_EQ(context.loginFailed("10.0.0.1"), 1);
-    EXPECT_EQ(context.loginFailed("10.0.0.1"), 2);
-    EXPECT_EQ(context.loginFailed("10.0.0.2"), 1);
-    context.loginSucceeded("10.0.0.1");
-    EXPECT_EQ(context.loginFailed("10.0.0.1"), 1);
-}
-
 }  // namespace
 }  // namespace qz::server::testing

@@ -28,15 +28,19 @@ protected:
         ASSERT_TRUE(app_->start());
     }
 
-    ServerOptions options() const {
+    ServerOptions options() {
         ServerOptions o;
         o.serverDir = root_;
         o.dataDir = root_ / "data";
         o.listen = "127.0.0.1";
         o.port = 0;
         o.loginFailureDelayMs = 0;
+        configure(o);
         return o;
     }
+
+    // Options of a fixture that needs other settings.
+    virtual void configure(ServerOptions&) {}
 
     // A folder with a copy of the template, as a set's number names it.
     std::filesystem::path addAccountSet(const std::string& accountNo) {
@@ -55,6 +59,9 @@ protected:
         app_->prepareDataDir();
         ASSERT_TRUE(app_->start());
     }
+
+    // Options of a fixture that needs other settings.
+    virtual void configure(ServerOptions&) {}
 
     void TearDown() override {
         app_.reset();

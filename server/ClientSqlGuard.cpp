@@ -1,0 +1,43 @@
+#include "server/ClientSqlGuard.h"
+
+#include <array>
+#include <string>
+
+#include "server/db/Database.h"
+#include "server/db/JetLexer.h"
+#include "server/schema/PasswordStore.h"
+
+namespace qz::server {
+
+namespace {
+
+// Users by the user list; groups, their function rights, the users' withheld functions, the
+// barred goods categories and the group action and menu lists by the rights editor.
+constexpr std::array<RightsTable, 7> kRightsTables{{
+    {"AppUser", "mnuUser", "用户管理"},
+    {"AppUserGroup", "mnuPopedom", "权限分配"},
+    {"Sys_GroupFuncRight", "mnuPopedom", "权限分配"},
+    {"Sys_UserUnFuncRight", "mnuPopedom", "权限分配"},
+    {"Sys_GroupUnRight_HPLB", "mnuPopedom", "权限分配"},
+    {"AppGroupAction", "mnuPopedom", "权限分配"},
+    {"AppGroupMenu", "mnuPopedom", "权限分配"},
+}};
+
+}  // namespace
+
+std::span<const RightsTable> rightsTables() { return kRightsTables; }
+
+void checkClientAccess(const db::TableAccess& access, bool administrator, const HoldsWindowRight& holdsRight) {
+    if (access.touches(schema::kPasswordTable))
+        throw db::DbError("不允许访问用户口令表 " + std::string(schema::kPasswordTable) + "：口令只能通过登录和修改密码功能使用");
+    if (administrator) return;
+    for (const auto& table : access.writes) {
+        for (const RightsTable& r : kRightsTables) {
+            if (!db::identEquals(table, r.table)) continue;
+            if (!holdsRight(r.window))
+                throw db::DbError("没有“" + std::string(r.caption) + "”的权限，不能修改 " + std::string(r.table));
+        }
+    }
+}
+
+}  // namespace qz::server

@@ -1,0 +1,74 @@
+// The login delay's arithmetic on a clock of the test's own: counted per host and user code,
+// waited in turn by every connection of a host, cleared only by that host and code's success.
+#include <gtest/gtest.h>
+
+#include "server/ServerContext.h"
+
+namespace qz::server::testing {
+namespace {
+
+using Clock = LoginThrottle::Clock;
+using std::chrono::milliseconds;
+
+constexpr milliseconds kStep{100};
+
+// How long after `now` an attempt may be checked; -1 when it is not checked at all.
+long long waitOf(LoginThrottle& t, const std::string& host, const std::string& code, Clock::time_point now) {
+    auto turn = t.attempt(host, code, now);
+    return turn ? std::chrono::duration_cast<milliseconds>(*turn - now).count() : -1;
+}
+
+TEST(LoginThrottle, RepeatedFailuresOfOneCodeWaitLongerUpToEightSteps) {
+    LoginThrottle t(kStep);
+    Clock::time_point now{};
+    std::vector<long long> waits;
+    for (int i = 0; i < 12; ++i) {
+        now += std::chrono::seconds(10);  // one at a time: no queue
+        waits.push_back(waitOf(t, "10.0.0.1", "SYS", now));
+    }
+    EXPECT_EQ(waits, (std::vector<long long>{0, 0, 100, 200, 300, 400, 500, 600, 700, 800, 800, 800}));
+}
+
+// The faults: parallel connections each waited on their own, and any success of the host
+// cleared the count, so that interleaving a good login of another user reset the delay.
+TEST(LoginThrottle, ParallelAttemptsOfOneHostWaitInTurnAndOnlyTheirOwnSuccessClears) {
+    LoginThrottle t(kStep);
+    const Clock::time_point now{};
+    std::vector<long long> waits;
+    for (int i = 0; i < 6; ++i) waits.push_back(waitOf(t, "10.0.0.1", "sys", now));
+    EXPECT_EQ(waits, (std::vector<long long>{0, 0, 100, 300, 600, 1000}));
+
+    // Another user of the host logs in: SYS's count stays, the queue too.
+    EXPECT_EQ(waitOf(t, "10.0.0.1", "u1", now), 0);
+    t.succeeded("10.0.0.1", "u1");
+    EXPECT_EQ(waitOf(t, "10.0.0.1", "SYS", now), 1000 + 500);
+
+    // Another host is not slowed; SYS's own success clears his count on this host.
+    EXPECT_EQ(waitOf(t, "10.0.0.2", "SYS", now), 0);
+    t.succeeded("10.0.0.1", "Sys");
+    EXPECT_EQ(waitOf(t, "10.0.0.1", "SYS", now + std::chrono::seconds(10)), 0);
+}
+
+TEST(LoginThrottle, GuessingManyCodesFromOneHostIsSlowedToo) {
+    LoginThrottle t(kStep);
+    Clock::time_point now{};
+    for (int i = 0; i < LoginThrottle::kFreeHostFailures; ++i)
+        EXPECT_EQ(waitOf(t, "10.0.0.1", "user" + std::to_string(i), now += std::chrono::seconds(1)), 0);
+    EXPECT_EQ(waitOf(t, "10.0.0.1", "another", now += std::chrono::seconds(1)), 100);
+    // The host's count leaks one failure a minute.
+    EXPECT_EQ(waitOf(t, "10.0.0.1", "yet another", now += std::chrono::minutes(10)), 0);
+}
+
+TEST(LoginThrottle, AnAttemptTooFarBehindIsNotCheckedAndNoStepMeansNoWait) {
+    LoginThrottle t(kStep);
+    const Clock::time_point now{};
+    long long last = 0;
+    for (int i = 0; i < 8 && last >= 0; ++i) last = waitOf(t, "10.0.0.1", "SYS", now);
+    EXPECT_EQ(last, -1) << "the queue of one host is bounded";
+
+    LoginThrottle none(milliseconds(0));
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(waitOf(none, "10.0.0.1", "SYS", now), 0);
+}
+
+}  // namespace
+}  // namespace qz::server::testing
