@@ -15,6 +15,7 @@
 #include "server/db/JetLexer.h"
 #include "server/db/JetTranslator.h"
 #include "server/db/SqlFunctions.h"
+#include "server/db/StatementCache.h"
 #include "server/db/TypeMap.h"
 
 namespace qz::db {
@@ -120,15 +121,33 @@ void bindValue(sqlite3* db, sqlite3_stmt* st, int index, const Value& v, FieldKi
     if (rc != SQLITE_OK) throwSqlite(db);
 }
 
-void bindAll(sqlite3* db, sqlite3_stmt* st, const Translation& t, const std::vector<Value>& params) {
+// A literal's value, converted already; it lives until the statement is given back.
+void bindLiteral(sqlite3* db, sqlite3_stmt* st, int index, const Value& v) {
+    int rc = SQLITE_OK;
+    switch (v.type()) {
+    case Value::Type::Null: rc = sqlite3_bind_null(st, index); break;
+    case Value::Type::Integer: rc = sqlite3_bind_int64(st, index, v.asInteger()); break;
+    case Value::Type::Float: rc = sqlite3_bind_double(st, index, v.asFloat()); break;
+    case Value::Type::Text: rc = sqlite3_bind_text(st, index, v.text().data(), int(v.text().size()), SQLITE_STATIC); break;
+    default: bindValue(db, st, index, v, FieldKind::Unknown); return;
+    }
+    if (rc != SQLITE_OK) throwSqlite(db);
+}
+
+// The statement's own parameters, then its lifted literals.
+void bindAll(sqlite3* db, sqlite3_stmt* st, const Translation& t, const std::vector<Value>& params,
+             const std::vector<Value>& literals) {
     const int wanted = sqlite3_bind_parameter_count(st);
-    if (std::size_t(wanted) > params.size())
-        throw DbError("the statement needs " + std::to_string(wanted) + " parameters, " +
+    const int own = t.literalBindings.empty() ? wanted : std::min(wanted, t.paramCount);
+    if (std::size_t(own) > params.size())
+        throw DbError("the statement needs " + std::to_string(own) + " parameters, " +
                       std::to_string(params.size()) + " given");
-    for (int i = 0; i < wanted; ++i) {
+    for (int i = 0; i < own; ++i) {
         FieldKind k = std::size_t(i) < t.paramKinds.size() ? t.paramKinds[std::size_t(i)] : FieldKind::Unknown;
         bindValue(db, st, i + 1, params[std::size_t(i)], k);
     }
+    for (std::size_t j = 0; j < literals.size() && t.paramCount + int(j) < wanted; ++j)
+        bindLiteral(db, st, t.paramCount + int(j) + 1, literals[j]);
 }
 
 std::string_view columnText(sqlite3_stmt* st, int i) {
@@ -207,13 +226,20 @@ struct StatementClock {
     }
 };
 
+// A translation with the values of its lifted literals.
+struct BoundStatement {
+    std::shared_ptr<const Translation> translation;
+    std::vector<Value> literals;
+};
+
 class SqliteCursor : public Cursor {
 public:
-    SqliteCursor(sqlite3* db, std::shared_ptr<const Translation> t, const std::vector<Value>& params,
-                 StatementClock& clock)
-        : db_(db), t_(std::move(t)), stmt_(db, t_->sql.front()), clock_(clock) {
-        bindAll(db_, stmt_.get(), *t_, params);
-        columns_ = columnsOf(stmt_.get(), *t_);
+    SqliteCursor(sqlite3* db, const std::shared_ptr<StatementCache>& cache, BoundStatement b,
+                 const std::vector<Value>& params, StatementClock& clock)
+        : db_(db), b_(std::move(b)),
+          stmt_(StatementCache::take(cache, b_.translation->sql.front(), b_.translation)), clock_(clock) {
+        bindAll(db_, stmt_.get(), *b_.translation, params, b_.literals);
+        columns_ = columnsOf(stmt_.get(), *b_.translation);
     }
 
     const std::vector<ResultColumn>& columns() const override { return columns_; }
@@ -236,13 +262,42 @@ public:
 
 private:
     sqlite3* db_;
-    std::shared_ptr<const Translation> t_;
-    Stmt stmt_;
+    BoundStatement b_;
+    StatementCache::Lease stmt_;
     StatementClock& clock_;
     std::vector<ResultColumn> columns_;
     bool done_ = false;
     std::string failure_;
 };
+
+constexpr std::size_t kCachedTranslations = 2048;  // per connection
+constexpr std::size_t kCachedStatements = 128;     // prepared statements per connection
+constexpr std::size_t kKnownShapes = 8192;
+
+void appendLength(std::string& key, std::size_t n) {
+    do {
+        key += char((n & 0x7f) | (n > 0x7f ? 0x80 : 0));
+        n >>= 7;
+    } while (n);
+}
+
+// The shape with what the translations of that shape read of its literals' values.
+std::string translationKey(const LexedStatement& lx, const std::vector<LiteralPin>& pins) {
+    std::string key = lx.shape;
+    for (std::size_t i = 0; i < pins.size() && i < lx.literals.size(); ++i) {
+        if (pins[i] == LiteralPin::None) continue;
+        const std::string& v = lx.valueText(i);
+        key += pins[i] == LiteralPin::Length ? '\x02' : '\x03';
+        appendLength(key, i);
+        appendLength(key, v.size());
+        if (pins[i] == LiteralPin::Value) key += v;
+    }
+    return key;
+}
+
+Expr::Kind literalKind(Tok t) {
+    return t == Tok::String ? Expr::Kind::String : t == Tok::Date ? Expr::Kind::Date : Expr::Kind::Number;
+}
 
 }  // namespace
 
@@ -250,8 +305,13 @@ struct Database::Impl {
     sqlite3* db = nullptr;
     std::string path;
     std::unordered_map<std::string, std::unique_ptr<TableInfo>> tables;  // lower-case name; null = none
-    std::unordered_map<std::string, std::shared_ptr<const Translation>> cache;
     StatementClock clock;
+    std::unordered_map<std::string, std::shared_ptr<const Translation>> byText;  // translate(): literals in place
+    // Statements are translated once per shape: what each shape's translations read of its
+    // literals, and the translations by shape and those values.
+    std::unordered_map<std::string, std::vector<LiteralPin>> shapes;
+    LruCache<std::shared_ptr<const Translation>> translations{kCachedTranslations};
+    std::shared_ptr<StatementCache> statements;
 
     const TableInfo* table(std::string_view name) {
         std::string key = lowerKey(name);
@@ -289,29 +349,89 @@ struct Database::Impl {
         return info;
     }
 
+    // Everything known of the schema is forgotten (native SQL may have changed anything).
     void schemaChanged() {
         tables.clear();
-        cache.clear();
+        byText.clear();
+        shapes.clear();
+        std::vector<std::shared_ptr<const Translation>> gone;
+        translations.clear(gone);
+        if (statements) statements->clear();
     }
 
+    // The table (lower case) was created or dropped: what was translated against it is forgotten.
+    void tableChanged(const std::string& table) {
+        tables.erase(table);
+        auto reads = [&](const std::shared_ptr<const Translation>& t) {
+            return std::find(t->tables.begin(), t->tables.end(), table) != t->tables.end();
+        };
+        std::erase_if(byText, [&](const auto& kv) { return reads(kv.second); });
+        std::vector<std::shared_ptr<const Translation>> gone;
+        translations.eraseIf(reads, gone);
+        statements->forgetTable(table);
+    }
+
+    TableLookup lookup() {
+        return [this](std::string_view n) { return table(n); };
+    }
+
+    // Literals in place, cached by text: what translate() shows, and the statements whose literal
+    // values do not fit their shape's translation.
     std::shared_ptr<const Translation> translate(std::string_view jet) {
         std::string key(jet);
-        auto it = cache.find(key);
-        if (it != cache.end()) return it->second;
-        auto t = translateJet(jet, [this](std::string_view n) { return table(n); });
-        if (cache.size() > 4096) cache.clear();
-        cache.emplace(std::move(key), t);
+        auto it = byText.find(key);
+        if (it != byText.end()) return it->second;
+        auto t = translateJet(jet, lookup());
+        if (byText.size() > 1024) byText.clear();
+        byText.emplace(std::move(key), t);
         return t;
     }
 
-    std::int64_t run(const Translation& t, const std::vector<Value>& params) {
+    // The statement's translation by its shape, and its literals' values to bind. Throws what
+    // translating the text raises, with the same message.
+    BoundStatement prepare(std::string_view jet) {
+        LexedStatement lx = lexStatement(jet);
+        BoundStatement b;
+        auto known = shapes.find(lx.shape);
+        if (known != shapes.end()) {
+            if (auto* t = translations.find(translationKey(lx, known->second))) b.translation = *t;
+        }
+        if (!b.translation) {
+            b.translation = translateShape(lx, lookup());
+            if (known == shapes.end()) {
+                if (shapes.size() >= kKnownShapes) shapes.clear();
+                known = shapes.emplace(lx.shape, std::vector<LiteralPin>(lx.literals.size(), LiteralPin::None)).first;
+            }
+            // Pins only grow: a translation is kept under a key that holds at least what it read.
+            std::vector<LiteralPin>& pins = known->second;
+            for (std::size_t i = 0; i < pins.size() && i < b.translation->literalPins.size(); ++i)
+                pins[i] = std::max(pins[i], b.translation->literalPins[i]);
+            std::string key = translationKey(lx, pins);
+            if (!translations.find(key)) {
+                std::vector<std::shared_ptr<const Translation>> evicted;
+                translations.put(std::move(key), b.translation, evicted);
+            }
+        }
+        const auto& bindings = b.translation->literalBindings;
+        b.literals.reserve(bindings.size());
+        for (const LiteralBinding& lb : bindings) {
+            const auto i = std::size_t(lb.literal);
+            auto v = boundLiteral(literalKind(lx.kind(i)), lx.valueText(i), lx.position(i), lb);
+            if (!v) return BoundStatement{translate(jet), {}};  // this value is written in place
+            b.literals.push_back(std::move(*v));
+        }
+        return b;
+    }
+
+    std::int64_t run(const BoundStatement& b, const std::vector<Value>& params) {
+        const Translation& t = *b.translation;
         const std::int64_t before = sqlite3_total_changes64(db);
         const bool several = t.sql.size() > 1;
         if (several) exec("SAVEPOINT jet_statement");
         try {
             for (const auto& sql : t.sql) {
-                Stmt st(db, sql);
-                bindAll(db, st.get(), t, params);
+                auto st = StatementCache::take(statements, sql, b.translation);
+                bindAll(db, st.get(), t, params, b.literals);
                 int rc;
                 while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {}
                 if (rc != SQLITE_DONE) throwSqlite(db);
@@ -322,11 +442,11 @@ struct Database::Impl {
                 exec("ROLLBACK TO jet_statement");
                 exec("RELEASE jet_statement");
             }
-            if (t.changesSchema) schemaChanged();
+            if (t.changesSchema) tableChanged(t.changedTable);
             throw;
         }
         if (several) exec("RELEASE jet_statement");
-        if (t.changesSchema) schemaChanged();
+        if (t.changesSchema) tableChanged(t.changedTable);
         return sqlite3_total_changes64(db) - before;
     }
 
@@ -356,12 +476,14 @@ Database::Database(const std::string& path, bool create) : d_(std::make_unique<I
     sqlite3_busy_handler(d_->db, shortBusyWait, nullptr);
     sqlite3_progress_handler(d_->db, 1000, &StatementClock::expired, &d_->clock);
     registerJetFunctions(d_->db);
+    d_->statements = std::make_shared<StatementCache>(d_->db, kCachedStatements);
     try {
         d_->exec("PRAGMA journal_mode=WAL");
         d_->exec("PRAGMA foreign_keys=OFF");
         // A file that is not a database fails here, not at the first request.
         d_->exec("SELECT count(*) FROM sqlite_master");
     } catch (...) {
+        d_->statements->close();
         sqlite3_close(d_->db);
         d_->db = nullptr;
         throw;
@@ -369,7 +491,10 @@ Database::Database(const std::string& path, bool create) : d_(std::make_unique<I
 }
 
 Database::~Database() {
-    if (d_ && d_->db) sqlite3_close_v2(d_->db);
+    if (d_ && d_->db) {
+        d_->statements->close();  // statements still out (open cursors) are finalized when they come back
+        sqlite3_close_v2(d_->db);
+    }
 }
 
 const std::string& Database::path() const { return d_->path; }
@@ -381,17 +506,17 @@ std::string Database::translate(std::string_view jetSql) {
     return out;
 }
 
-bool Database::returnsRows(std::string_view jetSql) { return d_->translate(jetSql)->returnsRows; }
+bool Database::returnsRows(std::string_view jetSql) { return d_->prepare(jetSql).translation->returnsRows; }
 
 ResultSet Database::query(std::string_view jetSql, const std::vector<Value>& params) {
-    auto t = d_->translate(jetSql);
+    BoundStatement b = d_->prepare(jetSql);
     d_->clock.start();
     ResultSet rs;
-    if (!t->returnsRows) {
-        d_->run(*t, params);
+    if (!b.translation->returnsRows) {
+        d_->run(b, params);
         return rs;
     }
-    SqliteCursor cur(d_->db, t, params, d_->clock);
+    SqliteCursor cur(d_->db, d_->statements, std::move(b), params, d_->clock);
     rs.columns = cur.columns();
     Row row;
     while (cur.next(row)) rs.rows.push_back(row);
@@ -399,23 +524,23 @@ ResultSet Database::query(std::string_view jetSql, const std::vector<Value>& par
 }
 
 std::unique_ptr<Cursor> Database::openCursor(std::string_view jetSql, const std::vector<Value>& params) {
-    auto t = d_->translate(jetSql);
-    if (!t->returnsRows) throw DbError("the statement returns no rows");
+    BoundStatement b = d_->prepare(jetSql);
+    if (!b.translation->returnsRows) throw DbError("the statement returns no rows");
     d_->clock.start();
-    return std::make_unique<SqliteCursor>(d_->db, t, params, d_->clock);
+    return std::make_unique<SqliteCursor>(d_->db, d_->statements, std::move(b), params, d_->clock);
 }
 
 std::vector<ResultColumn> Database::describe(std::string_view jetSql) {
-    auto t = d_->translate(jetSql);
-    if (!t->returnsRows) throw DbError("the statement returns no rows");
-    Stmt stmt(d_->db, t->sql.front());
-    return columnsOf(stmt.get(), *t);
+    BoundStatement b = d_->prepare(jetSql);
+    if (!b.translation->returnsRows) throw DbError("the statement returns no rows");
+    auto stmt = StatementCache::take(d_->statements, b.translation->sql.front(), b.translation);
+    return columnsOf(stmt.get(), *b.translation);
 }
 
 std::int64_t Database::execute(std::string_view jetSql, const std::vector<Value>& params) {
-    auto t = d_->translate(jetSql);
+    BoundStatement b = d_->prepare(jetSql);
     d_->clock.start();
-    return d_->run(*t, params);
+    return d_->run(b, params);
 }
 
 void Database::executeNative(std::string_view sqliteSql) {

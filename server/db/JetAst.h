@@ -2,6 +2,7 @@
 // names and field kinds, the rewrites change it, the emitter writes it out.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -15,6 +16,20 @@ struct Select;
 struct Expr;
 using ExprPtr = std::unique_ptr<Expr>;
 using SelectPtr = std::unique_ptr<Select>;
+
+// Limits on what a statement may be, far above any statement of the system, so that no stage
+// (parser, rewrites, resolver, emitter, copies, destruction) recurses deeper than a thread's stack
+// allows. The height of a tree is its longest path from the statement to a leaf, chains of
+// operators included: "1+1+1" is three high.
+constexpr std::size_t kMaxStatementBytes = 1'000'000;
+constexpr int kMaxNesting = 200;      // parentheses, calls, subqueries and unary operators inside each other
+constexpr int kMaxTreeHeight = 1000;  // SQLite itself refuses expression trees deeper than 1000
+constexpr int kMaxAliasCopyNodes = 20'000;  // nodes copied where a select alias stands for its expression
+
+// How much of a lifted literal's value a translation depends on: None (the value is bound as a
+// parameter), Length (its length decides a result column's size), Value (it is written into the
+// translation).
+enum class LiteralPin : unsigned char { None, Length, Value };
 
 struct ExprType {
     FieldKind kind = FieldKind::Unknown;
@@ -58,6 +73,8 @@ struct Expr {
     bool hasElse = false;
     bool parenthesized = false;
     int paramIndex = -1;
+    int literal = -1;  // Number, String, Date: its index among the statement's lifted literals
+    int height = 1;
     std::size_t pos = 0;
 
     // Filled by the resolver.
@@ -87,6 +104,7 @@ struct FromItem {
     FromPtr left, right;   // Join
     ExprPtr on;            // Join
     bool parenthesized = false;
+    int height = 1;
     std::size_t pos = 0;
     explicit FromItem(Kind k) : kind(k) {}
 };
@@ -114,7 +132,39 @@ struct Select {
     std::vector<std::string> unionOps;  // "UNION" or "UNION ALL", cores.size()-1 of them
     std::vector<OrderItem> orderBy;     // of the whole compound (or of the single core)
     bool parenthesized = false;
+    int height = 1;
 };
+
+// Heights from the stored heights of the direct children (no walk over the tree).
+inline int heightOf(const Expr& e) {
+    int h = e.select ? e.select->height : 0;
+    for (const auto& a : e.args)
+        if (a) h = std::max(h, a->height);
+    return h + 1;
+}
+
+inline int heightOf(const FromItem& f) {
+    int h = f.select ? f.select->height : 0;
+    if (f.left) h = std::max(h, f.left->height);
+    if (f.right) h = std::max(h, f.right->height);
+    if (f.on) h = std::max(h, f.on->height);
+    return h + 1;
+}
+
+inline int heightOf(const Select& s) {
+    int h = 0;
+    auto expr = [&h](const ExprPtr& e) { if (e) h = std::max(h, e->height); };
+    for (const auto& c : s.cores) {
+        for (const auto& it : c.items) expr(it.expr);
+        for (const auto& f : c.from) h = std::max(h, f->height);
+        expr(c.where);
+        for (const auto& g : c.groupBy) expr(g);
+        expr(c.having);
+        for (const auto& o : c.orderBy) expr(o.expr);
+    }
+    for (const auto& o : s.orderBy) expr(o.expr);
+    return h + 2;  // the select and its core
+}
 
 struct ColumnDef {
     std::string name;
@@ -139,6 +189,7 @@ struct Statement {
     bool ifExists = false;             // DropTable
     int paramCount = 0;
     std::vector<std::string> paramNames;  // ":name" or "?" per distinct parameter
+    std::vector<LiteralPin> literalPins;  // per lifted literal: what the translation reads of it
     explicit Statement(Kind k) : kind(k) {}
 };
 

@@ -1,8 +1,12 @@
 #include "server/db/JetLexer.h"
 
 #include <cctype>
+#include <cstdio>
+#include <limits>
 
+#include "common/DateTime.h"
 #include "server/db/Database.h"
+#include "server/db/JetAst.h"
 
 namespace qz::db {
 
@@ -29,7 +33,21 @@ bool identEquals(std::string_view a, std::string_view b) {
     return true;
 }
 
+std::optional<std::string> jetDateLiteral(const std::string& body) {
+    if (auto c = canonicalizeDateText(body)) return c;
+    // US month/day/year
+    int m = 0, d = 0, y = 0;
+    int used = 0;
+    if (std::sscanf(body.c_str(), " %d/%d/%d%n", &m, &d, &y, &used) == 3) {
+        std::string text = std::to_string(y) + "-" + std::to_string(m) + "-" + std::to_string(d) + body.substr(std::size_t(used));
+        return canonicalizeDateText(text);
+    }
+    return std::nullopt;
+}
+
 std::vector<Token> lexJet(std::string_view s) {
+    if (s.size() > kMaxStatementBytes)
+        throw TranslateError("the statement is longer than " + std::to_string(kMaxStatementBytes) + " bytes", 0);
     std::vector<Token> out;
     std::size_t i = 0;
     const std::size_t n = s.size();
@@ -112,6 +130,70 @@ std::vector<Token> lexJet(std::string_view s) {
         }
     }
     out.push_back({Tok::End, "", n});
+    return out;
+}
+
+namespace {
+
+// A whole number as SQLite reads it: within 64 bits, else it would become a floating number.
+bool fitsInt64(std::string_view digits) {
+    std::size_t i = 0;
+    while (i + 1 < digits.size() && digits[i] == '0') ++i;
+    digits.remove_prefix(i);
+    constexpr std::string_view kMax = "9223372036854775807";
+    return digits.size() < kMax.size() || (digits.size() == kMax.size() && digits <= kMax);
+}
+
+void appendShapeText(std::string& shape, char kind, std::string_view text) {
+    shape += kind;
+    std::size_t n = text.size();
+    do {  // length first, so that no text can run into the next token
+        shape += char((n & 0x7f) | (n > 0x7f ? 0x80 : 0));
+        n >>= 7;
+    } while (n);
+    shape += text;
+}
+
+}  // namespace
+
+const std::string& LexedStatement::valueText(std::size_t literal) const {
+    const Literal& l = literals[literal];
+    return tokens[l.token].kind == Tok::Date ? l.date : tokens[l.token].text;
+}
+
+LexedStatement lexStatement(std::string_view sql) {
+    LexedStatement out;
+    out.tokens = lexJet(sql);
+    out.shape.reserve(sql.size());
+    for (std::size_t i = 0; i < out.tokens.size(); ++i) {
+        Token& t = out.tokens[i];
+        char cls = 0;
+        std::string date;
+        switch (t.kind) {
+        case Tok::String: cls = 'S'; break;
+        case Tok::Number: {
+            const bool whole = t.text.find_first_of(".eE") == std::string::npos;
+            if (whole && !fitsInt64(t.text)) break;
+            cls = whole && t.text.size() < 10 ? 'I' : 'F';
+            break;
+        }
+        case Tok::Date:
+            if (auto c = jetDateLiteral(t.text)) {
+                date = std::move(*c);
+                cls = date.size() > 10 ? 'T' : 'D';
+            }
+            break;
+        default: break;
+        }
+        if (cls) {
+            t.literal = int(out.literals.size());
+            out.literals.push_back({i, std::move(date)});
+            out.shape += '\x01';
+            out.shape += cls;
+        } else {
+            appendShapeText(out.shape, char('A' + int(t.kind)), t.text);
+        }
+    }
     return out;
 }
 

@@ -29,24 +29,10 @@ std::string upper(std::string s) {
     return s;
 }
 
-// "yyyy-mm-dd[ hh:nn[:ss]]", "yyyy/mm/dd" or the US form "m/d/yyyy[ time]".
-std::optional<std::string> jetDateLiteral(const std::string& body) {
-    if (auto c = canonicalizeDateText(body)) return c;
-    // US month/day/year
-    int m = 0, d = 0, y = 0;
-    char rest[64] = {0};
-    int used = 0;
-    if (std::sscanf(body.c_str(), " %d/%d/%d%n", &m, &d, &y, &used) == 3) {
-        std::string text = std::to_string(y) + "-" + std::to_string(m) + "-" + std::to_string(d) + body.substr(used);
-        (void)rest;
-        return canonicalizeDateText(text);
-    }
-    return std::nullopt;
-}
-
 class Parser {
 public:
-    explicit Parser(std::string_view sql) : toks_(lexJet(sql)) {}
+    explicit Parser(std::vector<Token> tokens, std::size_t literalCount)
+        : toks_(std::move(tokens)), literalPins_(literalCount, LiteralPin::None) {}
 
     std::unique_ptr<Statement> statement() {
         std::unique_ptr<Statement> st;
@@ -72,6 +58,7 @@ public:
         if (peek().kind != Tok::End) fail("unexpected text after the end of the statement");
         st->paramCount = static_cast<int>(paramNames_.size());
         st->paramNames = paramNames_;
+        st->literalPins = std::move(literalPins_);
         return st;
     }
 
@@ -79,6 +66,50 @@ private:
     std::vector<Token> toks_;
     std::size_t at_ = 0;
     std::vector<std::string> paramNames_;
+    std::vector<LiteralPin> literalPins_;
+    int depth_ = 0;
+    bool tooDeep_ = false;  // a limit was hit: no other reading of the text is tried
+
+    // One level of nesting for as long as it lives.
+    class Nest {
+    public:
+        explicit Nest(Parser& p) : p_(p) {
+            if (++p_.depth_ > kMaxNesting) {
+                --p_.depth_;
+                p_.limitExceeded("the statement nests more than " + std::to_string(kMaxNesting) + " levels deep");
+            }
+        }
+        ~Nest() { --p_.depth_; }
+        Nest(const Nest&) = delete;
+        Nest& operator=(const Nest&) = delete;
+
+    private:
+        Parser& p_;
+    };
+
+    [[noreturn]] void limitExceeded(const std::string& what) {
+        tooDeep_ = true;
+        const Token& t = peek();
+        throw TranslateError(what + " (at position " + std::to_string(t.pos + 1) + ")", t.pos);
+    }
+
+    // Sets the height of a finished node from its children; refuses a tree that grew too tall.
+    template <class Node>
+    void measure(Node& n) {
+        n.height = heightOf(n);
+        if (n.height > kMaxTreeHeight)
+            limitExceeded("the statement is more than " + std::to_string(kMaxTreeHeight) +
+                          " levels deep (operator chains included)");
+    }
+    ExprPtr measured(ExprPtr e) {
+        measure(*e);
+        return e;
+    }
+
+    // The value of this literal token decides the translation: it is part of the statement's shape.
+    void pinLiteral(const Token& t) {
+        if (t.literal >= 0) literalPins_[std::size_t(t.literal)] = LiteralPin::Value;
+    }
 
     const Token& peek(std::size_t ahead = 0) const {
         return toks_[std::min(at_ + ahead, toks_.size() - 1)];
@@ -134,7 +165,11 @@ private:
     std::string optionalAlias() {
         if (acceptWord("AS")) {
             const Token& t = peek();
-            if (t.kind == Tok::String) { ++at_; return t.text; }
+            if (t.kind == Tok::String) {
+                pinLiteral(t);
+                ++at_;
+                return t.text;
+            }
             return name("an alias");
         }
         if (atAliasName()) return next().text;
@@ -144,6 +179,7 @@ private:
     // ---- SELECT ----
 
     SelectPtr selectStatement() {
+        Nest nest(*this);
         auto sel = std::make_unique<Select>();
         selectTerm(*sel);
         while (isWord("UNION")) {
@@ -156,6 +192,7 @@ private:
             sel->cores[0].orderBy = std::move(sel->orderBy);
             sel->orderBy.clear();
         }
+        measure(*sel);
         return sel;
     }
 
@@ -175,6 +212,7 @@ private:
             auto from = std::make_unique<FromItem>(FromItem::Kind::Subquery);
             from->pos = pos;
             from->select = std::move(inner);
+            measure(*from);
             wrapper.from.push_back(std::move(from));
             sel.cores.push_back(std::move(wrapper));
             return;
@@ -190,6 +228,7 @@ private:
         else acceptWord("ALL");
         if (acceptWord("TOP")) {
             const Token& t = next();
+            pinLiteral(t);
             if (t.kind != Tok::Number || t.text.find_first_of(".eE") != std::string::npos)
                 fail("TOP needs a whole number");
             core.top = std::stoll(t.text);
@@ -249,6 +288,7 @@ private:
     }
 
     FromPtr fromTerm() {
+        Nest nest(*this);
         FromPtr left = fromPrimary();
         for (;;) {
             std::size_t pos = peek().pos;
@@ -263,6 +303,7 @@ private:
                 expectWord("ON");
                 join->on = expr();
             }
+            measure(*join);
             left = std::move(join);
         }
         return left;
@@ -280,6 +321,7 @@ private:
         sub->select = selectStatement();
         expectOp(")");
         sub->alias = optionalAlias();
+        measure(*sub);
         return sub;
     }
 
@@ -300,7 +342,7 @@ private:
                 }
                 return inner;
             } catch (const TranslateError&) {
-                if (!parenOpensSelect()) throw;
+                if (tooDeep_ || !parenOpensSelect()) throw;
                 at_ = mark;
                 return subqueryItem(pos);
             }
@@ -319,10 +361,13 @@ private:
         e->text = std::move(op);
         e->args.push_back(std::move(a));
         e->args.push_back(std::move(b));
-        return e;
+        return measured(std::move(e));
     }
 
-    ExprPtr expr() { return orExpr(); }
+    ExprPtr expr() {
+        Nest nest(*this);
+        return orExpr();
+    }
 
     ExprPtr orExpr() {
         ExprPtr left = andExpr();
@@ -346,11 +391,12 @@ private:
 
     ExprPtr notExpr() {
         if (isWord("NOT")) {
+            Nest nest(*this);
             std::size_t pos = next().pos;
             auto e = std::make_unique<Expr>(Expr::Kind::Unary, pos);
             e->text = "NOT";
             e->args.push_back(notExpr());
-            return e;
+            return measured(std::move(e));
         }
         return comparison();
     }
@@ -372,7 +418,7 @@ private:
                 e->negated = acceptWord("NOT");
                 expectWord("NULL");
                 e->args.push_back(std::move(left));
-                left = std::move(e);
+                left = measured(std::move(e));
                 continue;
             }
             bool negated = false;
@@ -386,7 +432,7 @@ private:
                 e->args.push_back(std::move(left));
                 e->args.push_back(concat());
                 if (acceptWord("ESCAPE")) e->args.push_back(primary());
-                left = std::move(e);
+                left = measured(std::move(e));
                 continue;
             }
             if (acceptWord("BETWEEN")) {
@@ -396,7 +442,7 @@ private:
                 e->args.push_back(concat());
                 expectWord("AND");
                 e->args.push_back(concat());
-                left = std::move(e);
+                left = measured(std::move(e));
                 continue;
             }
             if (acceptWord("IN")) {
@@ -407,7 +453,7 @@ private:
                     e->args.push_back(std::move(left));
                     e->select = selectStatement();
                     expectOp(")");
-                    left = std::move(e);
+                    left = measured(std::move(e));
                 } else {
                     auto e = std::make_unique<Expr>(Expr::Kind::InList, pos);
                     e->negated = negated;
@@ -417,7 +463,7 @@ private:
                         while (acceptOp(","));
                     }
                     expectOp(")");
-                    left = std::move(e);
+                    left = measured(std::move(e));
                 }
                 continue;
             }
@@ -480,11 +526,12 @@ private:
 
     ExprPtr unary() {
         if (isOp("-") || isOp("+")) {
+            Nest nest(*this);
             const Token& t = next();
             auto e = std::make_unique<Expr>(Expr::Kind::Unary, t.pos);
             e->text = t.text;
             e->args.push_back(unary());
-            return e;
+            return measured(std::move(e));
         }
         return power();
     }
@@ -504,20 +551,23 @@ private:
         switch (t.kind) {
         case Tok::Number: {
             auto e = std::make_unique<Expr>(Expr::Kind::Number, pos);
+            e->literal = t.literal;
             e->text = next().text;
             return e;
         }
         case Tok::String: {
             auto e = std::make_unique<Expr>(Expr::Kind::String, pos);
+            e->literal = t.literal;
             e->text = next().text;
             return e;
         }
         case Tok::Date: {
             auto canonical = jetDateLiteral(t.text);
             if (!canonical) fail("not a date: #" + t.text + "#");
-            ++at_;
             auto e = std::make_unique<Expr>(Expr::Kind::Date, pos);
+            e->literal = t.literal;
             e->text = *canonical;
+            ++at_;
             return e;
         }
         case Tok::BlobLit: {
@@ -546,7 +596,7 @@ private:
                     auto e = std::make_unique<Expr>(Expr::Kind::Subquery, pos);
                     e->select = selectStatement();
                     expectOp(")");
-                    return e;
+                    return measured(std::move(e));
                 }
                 ExprPtr inner = expr();
                 expectOp(")");
@@ -578,7 +628,7 @@ private:
                 auto e = std::make_unique<Expr>(Expr::Kind::Exists, pos);
                 e->select = selectStatement();
                 expectOp(")");
-                return e;
+                return measured(std::move(e));
             }
             if (identEquals(t.text, "CASE")) return caseExpr(pos);
             if (isOp("(")) return functionCall(t.text, pos);
@@ -622,7 +672,7 @@ private:
         do e->args.push_back(expr());
         while (acceptOp(","));
         expectOp(")");
-        return e;
+        return measured(std::move(e));
     }
 
     ExprPtr caseExpr(std::size_t pos) {
@@ -641,7 +691,7 @@ private:
             e->args.push_back(expr());
         }
         expectWord("END");
-        return e;
+        return measured(std::move(e));
     }
 
     // ---- other statements ----
@@ -750,7 +800,12 @@ private:
 }  // namespace
 
 std::unique_ptr<Statement> parseJet(std::string_view sql) {
-    Parser p(sql);
+    Parser p(lexJet(sql), 0);
+    return p.statement();
+}
+
+std::unique_ptr<Statement> parseJet(const LexedStatement& lexed) {
+    Parser p(lexed.tokens, lexed.literals.size());
     return p.statement();
 }
 

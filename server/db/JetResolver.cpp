@@ -23,6 +23,52 @@ namespace {
 
 ExprType typeOf(FieldKind k, int size = 0) { return ExprType{k, size}; }
 
+// Select aliases copy expressions, so a tree can grow while it is resolved: its height is
+// measured again.
+template <class Node>
+void remeasure(Node& n, std::size_t pos) {
+    n.height = heightOf(n);
+    if (n.height > kMaxTreeHeight)
+        throw TranslateError("the statement is more than " + std::to_string(kMaxTreeHeight) +
+                                 " levels deep (operator chains and select aliases included) (at position " +
+                                 std::to_string(pos + 1) + ")",
+                             pos);
+}
+
+int nodeCount(const Select& s);
+
+int nodeCount(const Expr& e) {
+    int n = 1;
+    for (const auto& a : e.args)
+        if (a) n += nodeCount(*a);
+    if (e.select) n += nodeCount(*e.select);
+    return n;
+}
+
+int nodeCount(const FromItem& f) {
+    int n = 1;
+    if (f.select) n += nodeCount(*f.select);
+    if (f.left) n += nodeCount(*f.left);
+    if (f.right) n += nodeCount(*f.right);
+    if (f.on) n += nodeCount(*f.on);
+    return n;
+}
+
+int nodeCount(const Select& s) {
+    int n = 1;
+    auto add = [&n](const ExprPtr& e) { if (e) n += nodeCount(*e); };
+    for (const auto& c : s.cores) {
+        for (const auto& it : c.items) add(it.expr);
+        for (const auto& f : c.from) n += nodeCount(*f);
+        add(c.where);
+        for (const auto& g : c.groupBy) add(g);
+        add(c.having);
+        for (const auto& o : c.orderBy) add(o.expr);
+    }
+    for (const auto& o : s.orderBy) add(o.expr);
+    return n;
+}
+
 bool isNumber(FieldKind k) { return isNumericKind(k) || k == FieldKind::Boolean; }
 
 // The kind of an arithmetic result, Jet's widening order.
@@ -108,6 +154,7 @@ ResolvedSelect JetResolver::resolveSelectIn(Select& s, const Scope* outer) {
         scope.sources.push_back(std::move(src));
         for (auto& o : s.orderBy) resolveExpr(o.expr, scope, nullptr, 0);
     }
+    remeasure(s, 0);
     outputs_.emplace_back(&s, out);
     return out;
 }
@@ -126,11 +173,13 @@ void JetResolver::addSources(FromItem& f, Scope& scope, const Scope* outer) {
         s.name = f.alias;
         s.columns = resolveSelectIn(*f.select, outer).columns;
         scope.sources.push_back(std::move(s));
+        remeasure(f, f.pos);
         break;
     }
     case FromItem::Kind::Join:
         addSources(*f.left, scope, outer);
         addSources(*f.right, scope, outer);
+        remeasure(f, f.pos);
         break;
     }
 }
@@ -221,6 +270,11 @@ std::vector<OutColumn> JetResolver::resolveCore(SelectCore& core, const Scope* o
 }
 
 void JetResolver::resolveExpr(ExprPtr& ep, const Scope& scope, SelectCore* aliasCore, std::size_t itemLimit) {
+    resolveNode(ep, scope, aliasCore, itemLimit);
+    remeasure(*ep, ep->pos);
+}
+
+void JetResolver::resolveNode(ExprPtr& ep, const Scope& scope, SelectCore* aliasCore, std::size_t itemLimit) {
     Expr& e = *ep;
     for (auto& a : e.args)
         if (a) resolveExpr(a, scope, aliasCore, itemLimit);
@@ -271,6 +325,12 @@ void JetResolver::resolveExpr(ExprPtr& ep, const Scope& scope, SelectCore* alias
             for (std::size_t i = 0; i < itemLimit && i < aliasCore->items.size(); ++i) {
                 const auto& it = aliasCore->items[i];
                 if (!it.alias.empty() && identEquals(it.alias, e.text)) {
+                    copiedNodes_ += nodeCount(*it.expr);
+                    if (copiedNodes_ > kMaxAliasCopyNodes)
+                        throw TranslateError("the select aliases of the statement stand for more than " +
+                                                 std::to_string(kMaxAliasCopyNodes) + " copied terms (at position " +
+                                                 std::to_string(e.pos + 1) + ")",
+                                             e.pos);
                     ExprPtr copy = cloneExpr(*it.expr);
                     copy->parenthesized = true;
                     ep = std::move(copy);

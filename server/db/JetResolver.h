@@ -50,7 +50,10 @@ private:
     ResolvedSelect resolveSelectIn(Select& s, const Scope* outer);
     std::vector<OutColumn> resolveCore(SelectCore& core, const Scope* outer);
     void addSources(FromItem& f, Scope& scope, const Scope* outer);
+    int copiedNodes_ = 0;  // nodes copied for select aliases, against kMaxAliasCopyNodes
+
     void resolveExpr(ExprPtr& e, const Scope& scope, SelectCore* aliasCore, std::size_t itemLimit);
+    void resolveNode(ExprPtr& e, const Scope& scope, SelectCore* aliasCore, std::size_t itemLimit);
 };
 
 ExprType unifyTypes(const ExprType& a, const ExprType& b);

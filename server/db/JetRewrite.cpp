@@ -56,6 +56,7 @@ FromPtr cloneFrom(const FromItem& f) {
     c->alias = f.alias;
     c->joinType = f.joinType;
     c->parenthesized = f.parenthesized;
+    c->height = f.height;
     c->pos = f.pos;
     if (f.select) c->select = cloneSelect(*f.select);
     if (f.left) c->left = cloneFrom(*f.left);
@@ -77,6 +78,8 @@ ExprPtr cloneExpr(const Expr& e) {
     c->hasElse = e.hasElse;
     c->parenthesized = e.parenthesized;
     c->paramIndex = e.paramIndex;
+    c->literal = e.literal;
+    c->height = e.height;
     c->type = e.type;
     c->resolvedTable = e.resolvedTable;
     c->resolvedColumn = e.resolvedColumn;
@@ -102,6 +105,7 @@ SelectPtr cloneSelect(const Select& s) {
     c->unionOps = s.unionOps;
     for (const auto& o : s.orderBy) c->orderBy.push_back({cloneExpr(*o.expr), o.desc});
     c->parenthesized = s.parenthesized;
+    c->height = s.height;
     return c;
 }
 

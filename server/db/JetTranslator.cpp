@@ -1,22 +1,78 @@
 #include "server/db/JetTranslator.h"
 
+#include <algorithm>
+
 #include "server/db/JetParser.h"
 #include "server/db/JetRewrite.h"
 #include "server/db/SqliteEmitter.h"
 
 namespace qz::db {
 
-std::shared_ptr<const Translation> translateJet(std::string_view jetSql, const TableLookup& lookup) {
-    std::unique_ptr<Statement> st = parseJet(jetSql);
-    normalizeStatement(*st);
-    JetResolver resolver(lookup);
-    resolver.resolveStatement(*st);
-    EmittedStatement emitted = emitSqlite(*st, resolver);
+namespace {
 
+std::string lowerName(std::string_view s) {
+    std::string k(s);
+    for (char& c : k)
+        if (c >= 'A' && c <= 'Z') c = char(c + 32);
+    return k;
+}
+
+// Text literals anywhere under e: their length decides the size of a result column.
+void pinTextLengths(const Expr& e, std::vector<LiteralPin>& pins);
+
+void pinTextLengths(const Select& s, std::vector<LiteralPin>& pins, bool outputsOnly);
+
+void pinTextLengths(const FromItem& f, std::vector<LiteralPin>& pins) {
+    if (f.select) pinTextLengths(*f.select, pins, true);
+    if (f.left) pinTextLengths(*f.left, pins);
+    if (f.right) pinTextLengths(*f.right, pins);
+}
+
+void pinTextLengths(const Expr& e, std::vector<LiteralPin>& pins) {
+    if (e.kind == Expr::Kind::String && e.literal >= 0 && std::size_t(e.literal) < pins.size() &&
+        pins[std::size_t(e.literal)] == LiteralPin::None)
+        pins[std::size_t(e.literal)] = LiteralPin::Length;
+    for (const auto& a : e.args)
+        if (a) pinTextLengths(*a, pins);
+    if (e.select) pinTextLengths(*e.select, pins, false);
+}
+
+// The select lists of s (and of the derived tables they read); with outputsOnly unset also
+// everything else inside it.
+void pinTextLengths(const Select& s, std::vector<LiteralPin>& pins, bool outputsOnly) {
+    for (const auto& core : s.cores) {
+        for (const auto& it : core.items) pinTextLengths(*it.expr, pins);
+        for (const auto& f : core.from) pinTextLengths(*f, pins);
+        if (outputsOnly) continue;
+        if (core.where) pinTextLengths(*core.where, pins);
+        if (core.having) pinTextLengths(*core.having, pins);
+    }
+}
+
+std::shared_ptr<const Translation> translate(std::unique_ptr<Statement> st, const TableLookup& lookup, bool lift) {
+    if (st->kind == Statement::Kind::CreateTable) {
+        for (auto& p : st->literalPins) p = LiteralPin::Value;  // sizes and defaults are written in place
+    } else if (st->kind == Statement::Kind::Select) {
+        pinTextLengths(*st->select, st->literalPins, true);
+    }
+    normalizeStatement(*st);
     auto t = std::make_shared<Translation>();
+    JetResolver resolver([&](std::string_view n) {
+        std::string key = lowerName(n);
+        if (std::find(t->tables.begin(), t->tables.end(), key) == t->tables.end()) t->tables.push_back(std::move(key));
+        return lookup(n);
+    });
+    resolver.resolveStatement(*st);
+    EmittedStatement emitted = emitSqlite(*st, resolver, lift);
+
     t->sql = std::move(emitted.sql);
     t->paramKinds = std::move(emitted.paramKinds);
     t->changesSchema = emitted.changesSchema;
+    if (t->changesSchema)
+        t->changedTable = lowerName(st->kind == Statement::Kind::Select ? st->select->cores[0].intoTable : st->table);
+    t->paramCount = st->paramCount;
+    t->literalBindings = std::move(emitted.literalBindings);
+    t->literalPins = std::move(emitted.literalPins);
     if (st->kind == Statement::Kind::Select && st->select->cores[0].intoTable.empty()) {
         t->returnsRows = true;
         if (const ResolvedSelect* out = resolver.outputOf(st->select.get())) {
@@ -32,6 +88,16 @@ std::shared_ptr<const Translation> translateJet(std::string_view jetSql, const T
         }
     }
     return t;
+}
+
+}  // namespace
+
+std::shared_ptr<const Translation> translateJet(std::string_view jetSql, const TableLookup& lookup) {
+    return translate(parseJet(jetSql), lookup, false);
+}
+
+std::shared_ptr<const Translation> translateShape(const LexedStatement& lexed, const TableLookup& lookup) {
+    return translate(parseJet(lexed), lookup, true);
 }
 
 }  // namespace qz::db

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <charconv>
 
 #include "common/DateTime.h"
 #include "common/NumberText.h"
@@ -41,6 +42,35 @@ std::string lower(std::string s) {
     return s;
 }
 
+// A text literal where a date of `kind` is expected: its canonical form (the time alone for a
+// time), null for an empty text; a text that is no date fails.
+Value textAsDate(const std::string& text, FieldKind kind, std::size_t pos) {
+    if (auto c = canonicalizeDateText(text)) return Value(kind == FieldKind::Time ? c->substr(c->size() > 8 ? 11 : 0) : *c);
+    // An empty text is no date (Null when stored); any other text must read as one.
+    if (text.empty()) return Value();
+    throw TranslateError("not a date: '" + text + "' (at position " + std::to_string(pos + 1) + ")", pos);
+}
+
+// A number literal where a date is expected: the canonical text of that day serial.
+std::optional<std::string> numberAsDate(const std::string& text) {
+    if (auto v = textToFloat(text)) return canonicalDateText(*v);
+    return std::nullopt;
+}
+
+bool numberAsBoolean(const std::string& text) { return textToFloat(text).value_or(0) != 0; }
+
+// A number literal as SQLite reads it written in place: whole numbers within 64 bits as integers.
+Value numberValue(const std::string& text) {
+    if (text.find_first_of(".eE") == std::string::npos) {
+        std::int64_t n = 0;
+        auto r = std::from_chars(text.data(), text.data() + text.size(), n);
+        if (r.ec == std::errc{} && r.ptr == text.data() + text.size()) return Value(n);
+    }
+    double d = 0;
+    std::from_chars(text.data(), text.data() + text.size(), d, std::chars_format::general);
+    return Value(d);
+}
+
 bool isText(const Expr& e) { return isTextKind(e.type.kind); }
 bool isDate(const Expr& e) { return isDateKind(e.type.kind); }
 
@@ -52,9 +82,40 @@ bool needsCollation(const Expr& e) {
 
 class Emitter {
 public:
-    Emitter(const JetResolver& r, int paramCount) : r_(r), paramKinds_(std::size_t(paramCount), FieldKind::Unknown) {}
+    Emitter(const JetResolver& r, const Statement& st, bool lift)
+        : r_(r), paramKinds_(std::size_t(st.paramCount), FieldKind::Unknown), paramCount_(st.paramCount),
+          lift_(lift), pins_(st.literalPins) {}
 
     std::vector<FieldKind> takeParamKinds() { return std::move(paramKinds_); }
+    std::vector<LiteralBinding> takeBindings() { return std::move(bindings_); }
+    std::vector<LiteralPin> takePins() { return std::move(pins_); }
+
+    // Literals written while this lives stay in place (ORDER BY and GROUP BY terms, where SQLite
+    // reads a whole number as a column position).
+    class InPlace {
+    public:
+        explicit InPlace(Emitter& em) : em_(em) { ++em_.inPlace_; }
+        ~InPlace() { --em_.inPlace_; }
+        InPlace(const InPlace&) = delete;
+        InPlace& operator=(const InPlace&) = delete;
+
+    private:
+        Emitter& em_;
+    };
+
+    // True when the literal becomes a parameter; else its value is read for the translation,
+    // and so becomes part of the statement's shape.
+    bool lifted(const Expr& e) {
+        if (e.literal < 0 || std::size_t(e.literal) >= pins_.size()) return false;
+        if (lift_ && inPlace_ == 0 && pins_[std::size_t(e.literal)] != LiteralPin::Value) return true;
+        pins_[std::size_t(e.literal)] = LiteralPin::Value;
+        return false;
+    }
+
+    std::string bind(const Expr& e, LiteralConversion conversion, FieldKind kind = FieldKind::Unknown) {
+        bindings_.push_back({e.literal, conversion, kind});
+        return "?" + std::to_string(paramCount_ + int(bindings_.size()));
+    }
 
     // ---- expressions ----
 
@@ -67,32 +128,44 @@ public:
     std::string valueFor(const Expr& e, FieldKind kind) {
         if (isDateKind(kind)) {
             if (e.kind == Expr::Kind::String) {
-                if (auto c = canonicalizeDateText(e.text)) return quoteText(kind == FieldKind::Time ? c->substr(c->size() > 8 ? 11 : 0) : *c);
-                // An empty text is no date (Null when stored); any other text must read as one.
-                if (e.text.empty()) return "NULL";
-                throw TranslateError("not a date: '" + e.text + "' (at position " + std::to_string(e.pos + 1) + ")",
-                                     e.pos);
+                if (lifted(e)) return bind(e, LiteralConversion::Date, kind);
+                Value v = textAsDate(e.text, kind, e.pos);
+                return v.isNull() ? "NULL" : quoteText(v.text());
             }
             if (e.kind == Expr::Kind::Number) {
-                if (auto v = textToFloat(e.text)) return quoteText(canonicalDateText(*v));
+                if (auto v = numberAsDate(e.text)) {
+                    if (lifted(e)) return bind(e, LiteralConversion::Date, kind);
+                    return quoteText(*v);
+                }
+                pin(e);
             }
             if (e.kind == Expr::Kind::Param) {
                 markParam(e, kind);
                 return expr(e);
             }
             if (e.kind == Expr::Kind::Unary && e.text == "-" && e.args[0]->kind == Expr::Kind::Number) {
+                pin(*e.args[0]);
                 if (auto v = textToFloat(e.args[0]->text)) return quoteText(canonicalDateText(-*v));
             }
             if (isNumericKind(e.type.kind)) return "jet_date(" + expr(e) + ")";
             return expr(e);
         }
         if (kind == FieldKind::Boolean) {
-            if (e.kind == Expr::Kind::Number) return textToFloat(e.text).value_or(0) != 0 ? "1" : "0";
-            if (e.kind == Expr::Kind::Unary && e.text == "-" && e.args[0]->kind == Expr::Kind::Number)
-                return textToFloat(e.args[0]->text).value_or(0) != 0 ? "1" : "0";
+            if (e.kind == Expr::Kind::Number) {
+                if (lifted(e)) return bind(e, LiteralConversion::Boolean);
+                return numberAsBoolean(e.text) ? "1" : "0";
+            }
+            if (e.kind == Expr::Kind::Unary && e.text == "-" && e.args[0]->kind == Expr::Kind::Number) {
+                pin(*e.args[0]);
+                return numberAsBoolean(e.args[0]->text) ? "1" : "0";
+            }
         }
         if (e.kind == Expr::Kind::Param) markParam(e, kind);
         return expr(e);
+    }
+
+    void pin(const Expr& e) {
+        if (e.literal >= 0 && std::size_t(e.literal) < pins_.size()) pins_[std::size_t(e.literal)] = LiteralPin::Value;
     }
 
     void markParam(const Expr& e, FieldKind kind) {
@@ -112,9 +185,9 @@ public:
 
     std::string exprBare(const Expr& e) {
         switch (e.kind) {
-        case Expr::Kind::Number: return e.text;
-        case Expr::Kind::String: return quoteText(e.text);
-        case Expr::Kind::Date: return quoteText(e.text);
+        case Expr::Kind::Number: return lifted(e) ? bind(e, LiteralConversion::None) : e.text;
+        case Expr::Kind::String: return lifted(e) ? bind(e, LiteralConversion::None) : quoteText(e.text);
+        case Expr::Kind::Date: return lifted(e) ? bind(e, LiteralConversion::None) : quoteText(e.text);
         case Expr::Kind::Blob: return "X'" + e.text + "'";
         case Expr::Kind::Null: return "NULL";
         case Expr::Kind::Bool: return e.text;
@@ -343,7 +416,9 @@ public:
     }
 
     std::string orderTerm(const OrderItem& o, const SelectCore* core, const std::vector<Item>* its) {
+        InPlace inPlace(*this);
         const Expr& e = *o.expr;
+        pin(e);
         std::string s;
         // In a window ORDER BY an alias or a position must become the item's expression.
         if (its && e.kind == Expr::Kind::Number) {
@@ -380,6 +455,7 @@ public:
         if (core.where) s += " WHERE " + expr(*core.where);
         if (!core.groupBy.empty()) {
             s += " GROUP BY ";
+            InPlace inPlace(*this);
             for (std::size_t i = 0; i < core.groupBy.size(); ++i) {
                 s += i ? ", " : "";
                 s += expr(*core.groupBy[i]);
@@ -440,6 +516,11 @@ public:
 private:
     const JetResolver& r_;
     std::vector<FieldKind> paramKinds_;
+    int paramCount_ = 0;
+    bool lift_ = false;
+    int inPlace_ = 0;
+    std::vector<LiteralPin> pins_;
+    std::vector<LiteralBinding> bindings_;
 };
 
 std::string declaredTypeFor(const ColumnDef& c) {
@@ -493,8 +574,8 @@ FieldKind columnKind(const TableInfo* t, const std::string& name) {
 
 }  // namespace
 
-EmittedStatement emitSqlite(const Statement& st, const JetResolver& resolver) {
-    Emitter em(resolver, st.paramCount);
+EmittedStatement emitSqlite(const Statement& st, const JetResolver& resolver, bool liftLiterals) {
+    Emitter em(resolver, st, liftLiterals);
     EmittedStatement out;
     switch (st.kind) {
     case Statement::Kind::Select: {
@@ -594,7 +675,28 @@ EmittedStatement emitSqlite(const Statement& st, const JetResolver& resolver) {
         break;
     }
     out.paramKinds = em.takeParamKinds();
+    out.literalBindings = em.takeBindings();
+    out.literalPins = em.takePins();
     return out;
+}
+
+std::optional<Value> boundLiteral(Expr::Kind kind, const std::string& text, std::size_t pos,
+                                  const LiteralBinding& binding) {
+    switch (binding.conversion) {
+    case LiteralConversion::None: break;
+    case LiteralConversion::Date:
+        if (kind == Expr::Kind::String) return textAsDate(text, binding.kind, pos);
+        if (kind == Expr::Kind::Number) {
+            if (auto v = numberAsDate(text)) return Value(std::move(*v));
+            return std::nullopt;
+        }
+        break;
+    case LiteralConversion::Boolean:
+        if (kind == Expr::Kind::Number) return Value(std::int64_t{numberAsBoolean(text) ? 1 : 0});
+        break;
+    }
+    if (kind == Expr::Kind::Number) return numberValue(text);
+    return Value(text);
 }
 
 }  // namespace qz::db
