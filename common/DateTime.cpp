@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 
 namespace qz {
 
@@ -44,10 +43,35 @@ int daysInMonth(int y, int m) {
     return m == 2 && isLeapYear(y) ? 29 : days[m - 1];
 }
 
+// The three-number patterns of this file ("%04d-%02d-%02d" and the like: literal characters and
+// zero-padded "%0Nd"), written without printf, because every date a statement binds passes here.
 std::string format(const char* fmt, int a, int b, int c) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, fmt, a, b, c);
-    return buf;
+    const long long args[] = {a, b, c};
+    std::size_t next = 0;
+    std::string out;
+    for (const char* p = fmt; *p; ++p) {
+        if (*p != '%') {
+            out += *p;
+            continue;
+        }
+        int width = 0;
+        while (*++p >= '0' && *p <= '9') width = width * 10 + (*p - '0');
+        long long v = next < 3 ? args[next++] : 0;
+        if (v < 0) {
+            out += '-';
+            v = -v;
+            --width;
+        }
+        char digits[24];
+        int n = 0;
+        do {
+            digits[n++] = char('0' + v % 10);
+            v /= 10;
+        } while (v);
+        for (int i = n; i < width; ++i) out += '0';
+        while (n) out += digits[--n];
+    }
+    return out;
 }
 
 // Reads 1 to maxDigits decimal digits at text[pos].

@@ -487,7 +487,7 @@ bool DataModule::applyLog(db::Database& db, const wire::ChangeLog& log, std::uin
     const ProviderDef& def = provider(log.provider);
     const std::string sql = sqlFor(def, log.commandText);
     guardClientSql(sql);
-    ProviderView view = viewFor(def, sql);
+    const ProviderView view = viewFor(def, sql);
     db::TableAccess written;
     if (!log.rows.empty()) written.writes.push_back(view.updateTable);
     guardClientAccess(written);
@@ -498,27 +498,29 @@ bool DataModule::applyLog(db::Database& db, const wire::ChangeLog& log, std::uin
             if (db::identEquals(view.columns[i].name, c.name)) { found = int(i); break; }
         logToView.push_back(found);
     }
+    ChangeLogStatements statements(def, view, logToView);
+    const int autoInc = statements.autoIncColumn();
+    std::vector<Value> params;
     for (std::uint32_t r = 0; r < log.rows.size(); ++r) {
         const wire::ChangeRow& row = log.rows[r];
+        const ChangeLogStatements::Statement* st = nullptr;
         std::string message;
         try {
-            GeneratedStatement st = statementForRow(def, view, logToView, row);
-            if (st.empty()) continue;
-            if (run(db, st.sql, st.params) == 0) message = "Record not found or changed by another user";
+            st = statements.statementFor(row, params);
+            if (!st) continue;
+            if (run(db, st->text, params) == 0) message = "Record not found or changed by another user";
         } catch (const std::exception& e) {
             message = e.what();
         }
         if (message.empty()) {
-            if (row.kind == wire::UpdateKind::Insert) {
-                // Values the database assigned (auto-increment keys) go back to the client.
-                for (std::size_t i = 0; i < logToView.size(); ++i) {
-                    int v = logToView[i];
-                    if (v >= 0 && view.columns[std::size_t(v)].kind == FieldKind::AutoInc) {
-                        wire::AppliedValues applied{logIndex, r, std::vector<wire::FieldValue>(logToView.size())};
-                        applied.values[i] = Value(static_cast<std::int64_t>(sqlite3_last_insert_rowid(db.handle())));
-                        result.changed.push_back(std::move(applied));
-                    }
-                }
+            if (row.kind == wire::UpdateKind::Insert && (autoInc >= 0 || !st->defaulted.empty())) {
+                // The values the database assigned go back to the client.
+                wire::AppliedValues applied{logIndex, r, std::vector<wire::FieldValue>(logToView.size())};
+                statements.putDefaults(*st, applied.values);
+                if (autoInc >= 0)
+                    applied.values[std::size_t(autoInc)] =
+                        Value(static_cast<std::int64_t>(sqlite3_last_insert_rowid(db.handle())));
+                result.changed.push_back(std::move(applied));
             }
             continue;
         }

@@ -332,7 +332,7 @@ struct Database::Impl {
         const unsigned char* sqlText = sqlite3_column_text(master.get(), 1);
         std::string createSql = sqlText ? lowerKey(reinterpret_cast<const char*>(sqlText)) : "";
         const bool autoinc = createSql.find("autoincrement") != std::string::npos;
-        Stmt cols(db, "SELECT name, type, \"notnull\", pk FROM pragma_table_info(?1)");
+        Stmt cols(db, "SELECT name, type, \"notnull\", pk, dflt_value FROM pragma_table_info(?1)");
         sqlite3_bind_text(cols.get(), 1, info->name.data(), int(info->name.size()), SQLITE_TRANSIENT);
         while (sqlite3_step(cols.get()) == SQLITE_ROW) {
             ColumnInfo c;
@@ -344,6 +344,8 @@ struct Database::Impl {
             c.kind = d.kind;
             c.size = d.size;
             c.notNull = sqlite3_column_int(cols.get(), 2) != 0;
+            if (const unsigned char* dflt = sqlite3_column_text(cols.get(), 4))
+                c.defaultSql = reinterpret_cast<const char*>(dflt);
             info->columns.push_back(std::move(c));
         }
         return info;

@@ -58,6 +58,7 @@ struct ColumnInfo {
     FieldKind kind = FieldKind::Unknown;
     int size = 0;
     bool notNull = false;
+    std::string defaultSql;  // the declared default as SQL text; empty: none
 };
 
 struct TableInfo {

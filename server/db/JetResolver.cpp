@@ -391,7 +391,8 @@ void JetResolver::resolveNode(ExprPtr& ep, const Scope& scope, SelectCore* alias
         } else if (n == "isnull") e.type = e.args.size() == 2 ? unifyTypes(argType(0), argType(1)) : typeOf(FieldKind::Boolean);
         else if (n == "nz") e.type = unifyTypes(argType(0), argType(1));
         else if (n == "year" || n == "month" || n == "day" || n == "hour" || n == "minute" || n == "second" ||
-                 n == "len" || n == "instr" || n == "weekday" || n == "clng" || n == "cint")
+                 n == "len" || n == "instr" || n == "weekday" || n == "clng" || n == "cint" ||
+                 n == "strcomp")
             e.type = typeOf(FieldKind::Integer);
         else if (n == "left" || n == "right" || n == "mid" || n == "ucase" || n == "lcase" || n == "trim" ||
                  n == "ltrim" || n == "rtrim")

@@ -193,6 +193,27 @@ double nowSerial() {
 void now(sqlite3_context* ctx, int, sqlite3_value**) { resultText(ctx, canonicalDateText(nowSerial())); }
 void today(sqlite3_context* ctx, int, sqlite3_value**) { resultText(ctx, canonicalDateText(std::floor(nowSerial()))); }
 
+// StrComp(a, b, compare): -1, 0 or 1; Null when either is Null. Compare 0 orders by bytes (case
+// counts), any other the way the collation JET orders text.
+void strComp(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    auto text = [](sqlite3_value* v) {
+        const unsigned char* t = sqlite3_value_text(v);
+        return std::string_view(t ? reinterpret_cast<const char*>(t) : "", std::size_t(sqlite3_value_bytes(v)));
+    };
+    const std::string_view a = text(argv[0]), b = text(argv[1]);
+    int c;
+    if (sqlite3_value_int(argv[2]) == 0) {
+        c = a.compare(b);
+    } else {
+        c = compareJetText(a, b);
+    }
+    sqlite3_result_int(ctx, c < 0 ? -1 : c > 0 ? 1 : 0);
+}
+
 int collateJet(void*, int la, const void* a, int lb, const void* b) {
     return compareJetText(std::string_view(static_cast<const char*>(a), std::size_t(la)),
                           std::string_view(static_cast<const char*>(b), std::size_t(lb)));
@@ -219,6 +240,7 @@ void registerJetFunctions(sqlite3* db) {
         {"jet_int", 1, numeric<1>, true},       {"jet_fix", 1, numeric<2>, true},
         {"jet_round", 2, numeric<3>, true},     {"jet_now", 0, now, false},
         {"jet_today", 0, today, false},        {"jet_div", 2, divide, true},
+        {"jet_strcomp", 3, strComp, true},
     };
     for (const Fn& f : kFunctions) {
         int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);

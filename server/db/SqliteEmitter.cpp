@@ -353,6 +353,10 @@ public:
         if (n == "now") { arity(e, 0, 0); return "jet_now()"; }
         if (n == "date") { arity(e, 0, 0); return "jet_today()"; }
         if (n == "cbool") { arity(e, 1, 1); return "(" + expr(*e.args[0]) + " <> 0)"; }
+        if (n == "strcomp") {  // compare 0: by bytes, case counts; 1 (the default): ignoring case
+            arity(e, 2, 3);
+            return "jet_strcomp(" + args(e) + (e.args.size() == 2 ? ",1" : "") + ")";
+        }
         unsupported(e, "the function " + e.text + " is not supported");
     }
 

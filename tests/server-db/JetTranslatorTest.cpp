@@ -83,6 +83,9 @@ TEST_F(JetTranslatorTest, ResultsFollowJetMeaning) {
         {"select count(*) as n from HP where ZT=True", "n\n1\n"},
         {"select \"a\" & Null & 'b' as t", "t\nab\n"},
         {"select 7 \\ 2 as q, 7 mod 4 as r", "q\tr\n3\t3\n"},
+        // StrComp with compare 0 counts case; by default it ignores case like "="
+        {"select StrComp(BH,'ABC',0) as b, StrComp(BH,'ABC') as t, StrComp(BH,Null,0) as n from HP where ID=1",
+         "b\tt\tn\n1\t0\tNULL\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.sql) + "\n  as " + db_->translate(c.sql));
