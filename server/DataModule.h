@@ -33,9 +33,10 @@ public:
     wire::CallResult call(const wire::CallRequest& request) override;
     wire::BatchResult executeBatch(const wire::BatchRequest& request) override;
     std::vector<Value> fetchBlobs(const wire::FetchBlobsRequest& request) override;
+    wire::DataPacket fetchPiece(std::uint32_t cursorId, std::size_t maxBytes) override;
     void idle() override;
 
-    bool loggedIn() const { return userId_ > 0; }
+    bool loggedIn() const override { return userId_ > 0; }
     const std::string& userCode() const { return userCode_; }
 
 protected:
@@ -69,7 +70,7 @@ private:
     db::Database& databaseOf(const ProviderDef& def);
     const std::vector<std::string>& persistentFields(const ProviderDef& def);
     ProviderView viewFor(const ProviderDef& def, const std::string& sql);
-    wire::DataPacket readPacket(OpenCursor& cursor, std::int32_t count);
+    wire::DataPacket readPacket(OpenCursor& cursor, std::int32_t count, std::size_t maxBytes = SIZE_MAX);
     wire::DataPacket nextPacket(OpenCursor& cursor, std::uint32_t cursorId, std::int32_t count);
     std::string sqlFor(const ProviderDef& def, const std::string& commandText) const;
     bool applyLog(db::Database& db, const wire::ChangeLog& log, std::uint32_t logIndex, wire::ApplyResult& result,

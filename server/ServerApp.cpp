@@ -74,6 +74,7 @@ ServerApp::ServerApp(ServerOptions options) : options_(std::move(options)) {
         IniFile ini(iniPath.string());
         s.databasePassword = ini.readString("Connection", "DatabasePassword", s.databasePassword);
     }
+    s.transport = readTransportLimits(iniPath);
     context_ = std::make_unique<ServerContext>(std::move(s));
 }
 
@@ -97,7 +98,8 @@ std::vector<std::string> ServerApp::prepareDataDir() {
 bool ServerApp::start() {
     if (!transport_)
         transport_ = std::make_unique<TransportServer>(makeObjectFactory(*context_),
-                                                       [this](const std::string& line) { context_->log().note(line); });
+                                                       [this](const std::string& line) { context_->log().note(line); },
+                                                       context_->settings().transport);
     return transport_->listen(options_.listen, options_.port);
 }
 

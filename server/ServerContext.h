@@ -8,6 +8,7 @@
 #include <string>
 
 #include "server/CommandLog.h"
+#include "server/TransportLimits.h"
 
 namespace qz::server {
 
@@ -16,6 +17,7 @@ struct ServerSettings {
     std::filesystem::path dataDir;    // data/ beside the executable unless set
     std::string databasePassword = "quorvent";
     int loginFailureDelayMs = 1000;  // grows with repeated failures of one connection
+    TransportLimits transport;       // [Transport]
     std::filesystem::path backInfoIni() const { return serverDir / "BackInfo.ini"; }
     std::filesystem::path defaultBackupDir() const { return serverDir / "backup"; }
     std::filesystem::path accountListFile() const { return dataDir / "QzSys.mdb"; }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,7 @@ protected:
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_);
+        if (const std::string ini = serverIni(); !ini.empty()) std::ofstream(root_ / "QzServer.ini") << ini;
         ServerOptions o;
         o.serverDir = root_;
         o.dataDir = root_ / "data";
@@ -32,6 +34,9 @@ protected:
         std::filesystem::copy_file(o.dataDir / "QzData.mdb", o.dataDir / "001" / "QzData.mdb");
         ASSERT_TRUE(app_->start());
     }
+
+    // The text of QzServer.ini beside the server; none by default.
+    virtual std::string serverIni() const { return {}; }
 
     void TearDown() override {
         app_.reset();
