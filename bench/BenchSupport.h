@@ -2,7 +2,15 @@
 // removed at the end: an account set from the template schema, and a server in process.
 #pragma once
 
+#include <chrono>
 #include <cstdlib>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,6 +22,35 @@
 #include "server/schema/Template.h"
 
 namespace qz::bench {
+
+// A program run to its end with its standard output thrown away: wall time and peak memory.
+struct ProgramRun {
+    int exitCode = -1;
+    double ms = 0;
+    long peakKb = 0;
+};
+
+inline ProgramRun runProgram(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    ProgramRun r;
+    const auto begin = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return r;
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    r.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    r.peakKb = usage.ru_maxrss;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
 
 // A new empty folder named `prefix` and a random suffix.
 inline std::filesystem::path makeTempDir(const std::string& prefix) {
@@ -43,11 +80,11 @@ private:
     std::string file_;
 };
 
-// A server on a free port of 127.0.0.1 whose data folder holds account set "001".
+// A server on a free port of 127.0.0.1 whose data folder holds account set "001"; `serverIni`
+// is written as its QzServer.ini.
 class BenchServer {
 public:
-    // `serverIni`: the text of QzServer.ini beside the server (its [Limits], say), when not empty.
-    explicit BenchServer(const std::string& prefix, const std::string& serverIni = "") {
+    explicit BenchServer(const std::string& prefix, int loginFailureDelayMs = 0, const std::string& serverIni = "") {
         root_ = makeTempDir(prefix);
         if (!serverIni.empty()) std::ofstream(root_ / "QzServer.ini") << serverIni;
         server::ServerOptions o;
@@ -55,7 +92,7 @@ public:
         o.dataDir = root_ / "data";
         o.listen = "127.0.0.1";
         o.port = 0;
-        o.loginFailureDelayMs = 0;
+        o.loginFailureDelayMs = loginFailureDelayMs;
         app_ = std::make_unique<server::ServerApp>(o);
         app_->prepareDataDir();
         std::filesystem::create_directories(o.dataDir / "001");
@@ -82,6 +119,9 @@ public:
         if (c->call("Login", {Value("sys"), Value("")}).result.asInteger() <= 0) throw std::runtime_error("Login failed");
         return c;
     }
+
+    std::uint16_t port() const { return app_->port(); }
+    server::ServerApp& app() { return *app_; }
 
     // The database file of "001", for reads and writes beside the server.
     const std::filesystem::path& file() const { return file_; }

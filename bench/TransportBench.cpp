@@ -3,7 +3,11 @@
 //   1. 100,000 rows of a ten-column table in packets of 2,000, against Database::openCursor;
 //   2. latency of one 10,000-row packet;
 //   3. 50 connections applying 200 inserted rows each, all at once;
-//   4. resident memory of an idle connection (logged in, one small read done).
+//   4. resident memory of an idle connection (logged in, one small read done);
+//   5. 1,000,000 ten-column rows asked with packet size -1 (all rows, as Tmp and qzcall ask): the
+//      stream taken piece by piece and gathered into one packet, time and peak memory, beside
+//      psql reading the same rows from PostgreSQL where pg_ctl is on the machine;
+//   6. qzcall --open of 100,000 rows: time and peak memory of the qzcall process, beside psql.
 // Beside them, figures that tell where the time goes: the wire codec alone, an empty round trip,
 // one connection applying alone, SQLite's share of a connection's memory, the cost of a login.
 // Prints medians and a table of the figures at the end.
@@ -23,8 +27,11 @@
 #include <vector>
 
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include "bench/BenchSupport.h"
+#include "bench/PostgresScratch.h"
 #include "common/RemoteConnection.h"
 #include "common/Wire.h"
 #include "server/db/Database.h"
@@ -44,6 +51,8 @@ constexpr int kPacketRepetitions = 30;
 constexpr int kWriters = 50;
 constexpr int kRowsPerWriter = 200;
 constexpr int kIdleConnections = 200;
+constexpr int kMillion = 1'000'000;
+constexpr int kAllRowsRepetitions = 3;
 
 constexpr const char* kColumns =
     "(ID integer primary key, Code varchar(20), Name varchar(50), Qty double, Price currency, Amount currency, "
@@ -104,21 +113,24 @@ std::int64_t exec(wire::RemoteConnection& c, const std::string& sql) {
     return c.execute(r);
 }
 
-// Fills BenchRows natively: codes, names and notes of varying length, two years of dates.
-void fillRows(qz::db::Database& db) {
-    db.executeNative(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(kRows) + ") "
-        "INSERT INTO BenchRows(ID, Code, Name, Qty, Price, Amount, RQ, WarehouseID, Flag, Note) "
-        "SELECT i, printf('HP%07d', i), 'Goods item number ' || i, (i % 50) + 1, ((i * 37) % 9900 + 100) / 100.0, "
-        "((i % 50) + 1) * (((i * 37) % 9900 + 100) / 100.0), date('2023-01-01', '+' || (i % 730) || ' days'), "
-        "i % 5 + 1, CASE WHEN i % 3 = 0 THEN -1 ELSE 1 END, "
-        "CASE WHEN i % 4 = 0 THEN NULL ELSE substr('delivered to the north warehouse by the morning truck', 1, 10 + i % 40) END "
-        "FROM n");
+// The rows of the benchmark tables: codes, names and notes of varying length, two years of dates.
+std::string rowsSelect(int rows) {
+    return "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(rows) + ") "
+           "SELECT i, printf('HP%07d', i), 'Goods item number ' || i, (i % 50) + 1, ((i * 37) % 9900 + 100) / 100.0, "
+           "((i % 50) + 1) * (((i * 37) % 9900 + 100) / 100.0), date('2023-01-01', '+' || (i % 730) || ' days'), "
+           "i % 5 + 1, CASE WHEN i % 3 = 0 THEN -1 ELSE 1 END, "
+           "CASE WHEN i % 4 = 0 THEN NULL ELSE substr('delivered to the north warehouse by the morning truck', 1, 10 + i % 40) END "
+           "FROM n";
 }
 
-Read readInProcess(qz::db::Database& db) {
+void fillRows(qz::db::Database& db, const std::string& table, int rows) {
+    db.executeNative("INSERT INTO " + table + "(ID, Code, Name, Qty, Price, Amount, RQ, WarehouseID, Flag, Note) " +
+                     rowsSelect(rows));
+}
+
+Read readInProcess(qz::db::Database& db, const std::string& table = "BenchRows") {
     Read r;
-    auto cursor = db.openCursor("select * from BenchRows");
+    auto cursor = db.openCursor("select * from " + table);
     qz::db::Row row;
     while (cursor->next(row)) {
         ++r.rows;
@@ -161,7 +173,113 @@ struct Figures {
     double loginMs = 0;
     long long sqliteBefore = 0, sqliteAfter = 0;
     int schemaBytes = 0;
+    double allStreamMs = 0, allGatherMs = 0, allInProcessMs = 0, allPsqlMs = -1;
+    long allStreamPeakKb = 0, allGatherPeakKb = 0;
+    double qzcallMs = 0, qzcallPsqlMs = -1;
+    long qzcallPeakKb = 0;
+    std::string pgNote;
 };
+
+long peakKb() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    return -1;
+}
+
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// The same rows in PostgreSQL: the columns and values of rowsSelect().
+std::string pgRowsSelect(int rows) {
+    return "select i as id, 'HP' || lpad(i::text, 7, '0') as code, 'Goods item number ' || i as name, "
+           "(i % 50) + 1 as qty, ((i * 37) % 9900 + 100) / 100.0 as price, "
+           "((i % 50) + 1) * (((i * 37) % 9900 + 100) / 100.0) as amount, date '2023-01-01' + (i % 730) as rq, "
+           "i % 5 + 1 as warehouseid, case when i % 3 = 0 then -1 else 1 end as flag, "
+           "case when i % 4 = 0 then null else substr('delivered to the north warehouse by the morning truck', 1, "
+           "10 + i % 40) end as note from generate_series(1, " + std::to_string(rows) + ") i";
+}
+
+// Peak growth of this process's resident memory while `run` runs (server and client both).
+template <class F>
+long peakGrowthKb(F run) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const long base = residentKb();
+    resetPeak();
+    run();
+    return peakKb() - base;
+}
+
+void allRows(BenchServer& b, qz::db::Database& local, const qz::bench::PostgresScratch* pg, Figures& f) {
+    auto c = b.login();
+    const auto request = tmpRequest("select * from BenchMillion", -1);
+    Read streamed, gathered, inProcess;
+    f.allInProcessMs = median(timeRuns(kAllRowsRepetitions, [&] { inProcess = readInProcess(local, "BenchMillion"); }));
+    std::vector<double> ms;
+    f.allStreamPeakKb = peakGrowthKb([&] {
+        ms = timeRuns(kAllRowsRepetitions, [&] {
+            streamed = {};
+            c->getRecords(request, [&](wire::DataPacket& piece) {
+                streamed.rows += piece.rows.size();
+                for (const auto& row : piece.rows) streamed.sum += fold(row);
+            });
+        });
+    });
+    f.allStreamMs = median(ms);
+    f.allGatherPeakKb = peakGrowthKb([&] {
+        const auto begin = Clock::now();
+        wire::DataPacket all = c->getRecords(request);
+        f.allGatherMs = msSince(begin);
+        gathered.rows = all.rows.size();
+        for (const auto& row : all.rows) gathered.sum += fold(row);
+    });
+    if (streamed.rows != std::size_t(kMillion) || gathered.rows != streamed.rows ||
+        std::fabs(streamed.sum - inProcess.sum) > 1e-6 * std::fabs(inProcess.sum))
+        std::printf("WARNING: the all-rows reads disagree (%zu and %zu rows)\n", streamed.rows, gathered.rows);
+    if (pg) {
+        std::vector<double> psql;
+        for (int i = 0; i <= kAllRowsRepetitions; ++i) {
+            const auto run = qz::bench::runProgram(pg->psql("select * from benchmillion"));
+            if (run.exitCode != 0) throw std::runtime_error("psql failed");
+            if (i > 0) psql.push_back(run.ms);
+        }
+        f.allPsqlMs = median(psql);
+    }
+    std::printf("all %d rows: streamed %.0f ms, gathered %.0f ms, psql %.0f ms\n", kMillion, f.allStreamMs,
+                f.allGatherMs, f.allPsqlMs);
+}
+
+void qzcallOpen(BenchServer& b, const qz::bench::PostgresScratch* pg, Figures& f) {
+#ifdef QZ_QZCALL_EXE
+    const std::vector<std::string> args = {QZ_QZCALL_EXE, "--host", "127.0.0.1", "--port", std::to_string(b.port()),
+                                           "--account", "001", "--user", "SYS", "--password", "",
+                                           "--open", "pTmp", "--sql", "select * from BenchRows"};
+    std::vector<double> ms, psql;
+    for (int i = 0; i <= kAllRowsRepetitions; ++i) {
+        const auto run = qz::bench::runProgram(args);
+        if (run.exitCode != 0) throw std::runtime_error("qzcall failed");
+        if (i == 0) continue;
+        ms.push_back(run.ms);
+        f.qzcallPeakKb = std::max(f.qzcallPeakKb, run.peakKb);
+        if (pg) psql.push_back(qz::bench::runProgram(pg->psql("select * from benchrows")).ms);
+    }
+    f.qzcallMs = median(ms);
+    if (!psql.empty()) f.qzcallPsqlMs = median(psql);
+    std::printf("qzcall --open %d rows: %.0f ms, peak %ld KB; psql %.0f ms\n", kRows, f.qzcallMs, f.qzcallPeakKb,
+                f.qzcallPsqlMs);
+#else
+    (void)b;
+    (void)pg;
+    (void)f;
+#endif
+}
+
+void printAgainstPsql(const char* what, double ms, double psqlMs, const std::string& note) {
+    if (psqlMs > 0)
+        std::printf("%-52s %9.2f x  (goal <= 0.8)\n", what, ms / psqlMs);
+    else
+        std::printf("%-52s %12s\n", what, ("skipped: " + note).c_str());
+}
 
 void idleMemory(BenchServer& b, Figures& f) {
     {
@@ -358,9 +476,11 @@ int main() {
             exec(*c, std::string("create table BenchRows ") + kColumns);
             exec(*c, std::string("create table BenchApply ") + kColumns);
             exec(*c, std::string("create table BenchSolo ") + kColumns);
+            exec(*c, std::string("create table BenchMillion ") + kColumns);
         }
         qz::db::Database local(b.file().string());
-        fillRows(local);
+        fillRows(local, "BenchRows", kRows);
+        fillRows(local, "BenchMillion", kMillion);
         {
             int cur = 0, high = 0;
             local.query("select count(*) as n from BenchRows");
@@ -374,6 +494,18 @@ int main() {
         packetLatency(b, f);
         soloApply(b, f);
         concurrentApply(b, f);
+        {
+            qz::bench::PostgresScratch pg;
+            f.pgNote = pg.why();
+            if (pg.up() && !(pg.sql("create table benchmillion as " + pgRowsSelect(kMillion)) &&
+                             pg.sql("create table benchrows as " + pgRowsSelect(kRows)))) {
+                f.pgNote = "the PostgreSQL tables could not be filled";
+            }
+            const qz::bench::PostgresScratch* ready = pg.up() && f.pgNote.empty() ? &pg : nullptr;
+            if (!ready) std::printf("PostgreSQL column skipped: %s\n", f.pgNote.c_str());
+            allRows(b, local, ready, f);
+            qzcallOpen(b, ready, f);
+        }
 
         const double applied = double(kWriters) * kRowsPerWriter;
         std::printf("\n%-52s %12s\n", "figure", "value");
@@ -400,6 +532,17 @@ int main() {
                     double(f.sqliteAfter - f.sqliteBefore) / 1024.0 / kIdleConnections);
         std::printf("%-52s %9.1f KB\n", "   SQLite schema of one account-set connection", f.schemaBytes / 1024.0);
         std::printf("%-52s %9.2f ms\n", "   connect + ConnectAct + Login, median", f.loginMs);
+        std::printf("%-52s %9.0f ms\n", "5. 1,000,000 rows, packet size -1, streamed", f.allStreamMs);
+        std::printf("%-52s %9.1f MB\n", "   peak memory growth, streamed (both sides)", f.allStreamPeakKb / 1024.0);
+        std::printf("%-52s %9.0f ms\n", "   the same gathered into one packet", f.allGatherMs);
+        std::printf("%-52s %9.1f MB\n", "   peak memory growth, gathered (both sides)", f.allGatherPeakKb / 1024.0);
+        std::printf("%-52s %9.0f ms\n", "   the same via Database::openCursor", f.allInProcessMs);
+        if (f.allPsqlMs > 0) std::printf("%-52s %9.0f ms\n", "   psql, same rows from PostgreSQL", f.allPsqlMs);
+        printAgainstPsql("   ratio streamed / psql", f.allStreamMs, f.allPsqlMs, f.pgNote);
+        std::printf("%-52s %9.0f ms\n", "6. qzcall --open of 100,000 rows", f.qzcallMs);
+        std::printf("%-52s %9.1f MB  (goal < 30)\n", "   qzcall peak memory", f.qzcallPeakKb / 1024.0);
+        if (f.qzcallPsqlMs > 0) std::printf("%-52s %9.0f ms\n", "   psql, same rows from PostgreSQL", f.qzcallPsqlMs);
+        printAgainstPsql("   ratio qzcall / psql", f.qzcallMs, f.qzcallPsqlMs, f.pgNote);
         std::printf("\ntotal run %.1f s\n", msSince(begin) / 1000.0);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_transport: %s\n", e.what());

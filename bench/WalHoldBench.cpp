@@ -28,7 +28,7 @@ std::uintmax_t walSize(const std::filesystem::path& db) {
 }
 
 Outcome run(const std::string& ini, double seconds) {
-    qz::bench::BenchServer server("qzbench-wal", ini);
+    qz::bench::BenchServer server("qzbench-wal", 0, ini);
     auto writer = server.login();
     auto reader = server.login();
     qz::wire::BatchRequest fill{"pTmp", {}};

@@ -1,5 +1,9 @@
 // The messages between client and server: typed data packets, change logs, remote calls.
-// Each message travels in one frame (see Wire.h); this file defines their content.
+// Each message travels in one frame (see Wire.h); this file defines their content. A request for
+// all rows (GetRecords with packetRecords < 0, FetchNext with count < 0) is answered by a stream:
+// DataPacket frames with the request's id, each a bounded piece with the columns, until the one
+// with eof set; an Error frame in between ends the stream. An Error frame with request id 0 is the
+// server's own word before it closes the connection (refused, timed out).
 #pragma once
 
 #include <cstdint>
@@ -12,7 +16,7 @@
 
 namespace qz::wire {
 
-inline constexpr std::uint8_t kProtocolVersion = 1;
+inline constexpr std::uint8_t kProtocolVersion = 2;
 
 enum class MessageType : std::uint8_t {
     // requests

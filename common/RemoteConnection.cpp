@@ -74,7 +74,9 @@ std::string RemoteConnection::where() const { return host_ + ":" + std::to_strin
 void RemoteConnection::close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    const std::uint32_t limit = reader_.maxFrameBytes();
     reader_ = FrameReader();
+    reader_.setMaxFrameBytes(limit);
 }
 
 void RemoteConnection::broken(const std::string& why) {
@@ -103,7 +105,7 @@ void RemoteConnection::connectSocket() {
 
 void RemoteConnection::open() {
     if (connected()) return;
-    reader_ = FrameReader();
+    close();
     connectSocket();
     try {
         roundTrip(MessageType::Hello, encode(HelloRequest{serverName_}), MessageType::Ok);
@@ -128,7 +130,7 @@ Frame RemoteConnection::receiveFrame() {
     }
 }
 
-Frame RemoteConnection::roundTrip(MessageType type, const std::string& body, MessageType replyType) {
+std::uint32_t RemoteConnection::sendRequest(MessageType type, const std::string& body) {
     if (!connected()) throw RemoteError("not connected to " + where());
     const std::uint32_t id = nextRequestId_++;
     std::string frame;
@@ -137,23 +139,76 @@ Frame RemoteConnection::roundTrip(MessageType type, const std::string& body, Mes
     } catch (const WireError& e) {
         throw RemoteError(e.what());  // nothing was sent; the connection stays usable
     }
-    if (!socketio::sendAll(fd_, frame)) broken(socketio::errnoText(errno));
+    if (!socketio::sendAll(fd_, frame)) sendFailed(errno);
+    return id;
+}
 
+void RemoteConnection::sendFailed(int error) {
+    // A server that closes says why first: read what it sent, if anything.
+    try {
+        pollfd p{fd_, POLLIN, 0};
+        while (::poll(&p, 1, 200) > 0) {
+            char chunk[4096];
+            const ssize_t n = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
+            if (n <= 0) break;
+            reader_.feed(chunk, static_cast<std::size_t>(n));
+            while (auto frame = reader_.pop())
+                if (frame->type == MessageType::Error && frame->requestId == 0) {
+                    close();
+                    throw RemoteRefused(decode<ErrorReply>(frame->body).message);
+                }
+        }
+    } catch (const WireError&) {
+    }
+    broken(socketio::errnoText(error));
+}
+
+Frame RemoteConnection::receiveReply(std::uint32_t id, MessageType replyType) {
     Frame reply = receiveFrame();
-    if (reply.requestId != id) broken("reply to request " + std::to_string(reply.requestId) + " instead of " +
-                                      std::to_string(id));
-    if (reply.type == MessageType::Error) {
+    if (reply.type == MessageType::Error && (reply.requestId == id || reply.requestId == 0)) {
         ErrorReply error;
         try {
             error = decode<ErrorReply>(reply.body);
         } catch (const WireError& e) {
             broken(e.what());
         }
+        if (reply.requestId == 0) {  // the server's last word before it closes
+            close();
+            throw RemoteRefused(error.message);
+        }
         throw RemoteError(error.message);
     }
+    if (reply.requestId != id) broken("reply to request " + std::to_string(reply.requestId) + " instead of " +
+                                      std::to_string(id));
     if (reply.type != replyType)
         broken("unexpected reply of type " + std::to_string(static_cast<int>(reply.type)));
     return reply;
+}
+
+Frame RemoteConnection::roundTrip(MessageType type, const std::string& body, MessageType replyType) {
+    return receiveReply(sendRequest(type, body), replyType);
+}
+
+void RemoteConnection::receivePieces(MessageType type, const std::string& body, bool stream,
+                                     const PieceHandler& onPiece) {
+    const std::uint32_t id = sendRequest(type, body);
+    for (;;) {
+        const Frame reply = receiveReply(id, MessageType::DataPacket);
+        DataPacket piece;
+        try {
+            piece = decode<DataPacket>(reply.body);
+        } catch (const WireError& e) {
+            broken(e.what());
+        }
+        const bool last = !stream || piece.eof;
+        try {
+            onPiece(piece);
+        } catch (...) {
+            if (!last) close();
+            throw;
+        }
+        if (last) return;
+    }
 }
 
 template <class Reply, class Request>
@@ -172,12 +227,53 @@ Reply RemoteConnection::request(MessageType type, const Request& body, MessageTy
     }
 }
 
+namespace {
+
+// Adds a piece of a stream to what came before it.
+void gather(DataPacket& all, DataPacket& piece, bool first) {
+    if (first) {
+        all = std::move(piece);
+        return;
+    }
+    for (auto& row : piece.rows) all.rows.push_back(std::move(row));
+    all.cursorId = piece.cursorId;
+    all.eof = piece.eof;
+}
+
+}  // namespace
+
+void RemoteConnection::getRecords(const GetRecordsRequest& r, const PieceHandler& onPiece) {
+    std::string body;
+    try {
+        body = encode(r);
+    } catch (const WireError& e) {
+        throw RemoteError(e.what());
+    }
+    receivePieces(MessageType::GetRecords, body, r.packetRecords < 0, onPiece);
+}
+
+void RemoteConnection::fetchNext(std::uint32_t cursorId, std::int32_t count, const PieceHandler& onPiece) {
+    receivePieces(MessageType::FetchNext, encode(FetchNextRequest{cursorId, count}), count < 0, onPiece);
+}
+
 DataPacket RemoteConnection::getRecords(const GetRecordsRequest& r) {
-    return request<DataPacket>(MessageType::GetRecords, r, MessageType::DataPacket);
+    DataPacket all;
+    bool first = true;
+    getRecords(r, [&](DataPacket& piece) {
+        gather(all, piece, first);
+        first = false;
+    });
+    return all;
 }
 
 DataPacket RemoteConnection::fetchNext(std::uint32_t cursorId, std::int32_t count) {
-    return request<DataPacket>(MessageType::FetchNext, FetchNextRequest{cursorId, count}, MessageType::DataPacket);
+    DataPacket all;
+    bool first = true;
+    fetchNext(cursorId, count, [&](DataPacket& piece) {
+        gather(all, piece, first);
+        first = false;
+    });
+    return all;
 }
 
 void RemoteConnection::closeCursor(std::uint32_t cursorId) {

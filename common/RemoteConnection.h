@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -18,6 +19,13 @@ namespace qz::wire {
 class RemoteError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// The server closed the connection and said why (too many connections, no login in time, a
+// request too large); the message is the server's, for the user.
+class RemoteRefused : public RemoteError {
+public:
+    using RemoteError::RemoteError;
 };
 
 class RemoteConnection {
@@ -38,14 +46,24 @@ public:
     void setServerName(std::string progId) { serverName_ = std::move(progId); }  // the ProgID
     const std::string& serverName() const { return serverName_; }
     void setConnectTimeout(std::chrono::milliseconds timeout) { connectTimeout_ = timeout; }
+    // Largest reply frame accepted (at most kMaxFrameBytes).
+    void setMaxFrameBytes(std::uint32_t bytes) { reader_.setMaxFrameBytes(bytes); }
 
     // Connects and asks for the server object; does nothing when already connected.
     void open();
     void close();
     bool connected() const { return fd_ >= 0; }
 
+    // A request for all rows (packetRecords or count < 0) is answered by a stream of pieces;
+    // these gather them into one packet, the same as a single reply would have been.
     DataPacket getRecords(const GetRecordsRequest& request);
     DataPacket fetchNext(std::uint32_t cursorId, std::int32_t count);
+    // The same, giving each piece to `onPiece` as it arrives (each with the columns, the last with
+    // eof set), so that the rows never need to be held all at once. When `onPiece` throws, the
+    // connection is closed (the rest of the stream is still on its way) and the exception goes on.
+    using PieceHandler = std::function<void(DataPacket& piece)>;
+    void getRecords(const GetRecordsRequest& request, const PieceHandler& onPiece);
+    void fetchNext(std::uint32_t cursorId, std::int32_t count, const PieceHandler& onPiece);
     void closeCursor(std::uint32_t cursorId);
     std::int64_t execute(const ExecuteRequest& request);
     ApplyResult applyUpdates(const ApplyRequest& request);
@@ -57,7 +75,11 @@ private:
     template <class Reply, class Request>
     Reply request(MessageType type, const Request& body, MessageType replyType);
     Frame roundTrip(MessageType type, const std::string& body, MessageType replyType);
+    std::uint32_t sendRequest(MessageType type, const std::string& body);
+    Frame receiveReply(std::uint32_t id, MessageType replyType);
+    void receivePieces(MessageType type, const std::string& body, bool stream, const PieceHandler& onPiece);
     Frame receiveFrame();
+    [[noreturn]] void sendFailed(int error);
     void connectSocket();
     [[noreturn]] void broken(const std::string& why);
     std::string where() const;

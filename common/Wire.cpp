@@ -2,7 +2,9 @@
 #include "common/Wire.h"
 
 #include <bit>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "common/Utf8.h"
 
@@ -538,27 +540,113 @@ Frame decodePayload(std::string_view payload) {
     return frame;
 }
 
-void FrameReader::feed(const char* data, std::size_t size) {
-    if (start_ > 0 && start_ >= buffer_.size() / 2) {
-        buffer_.erase(0, start_);
-        start_ = 0;
+namespace {
+
+constexpr std::size_t kFirstReceive = 4096;       // what an idle connection's buffer starts with
+constexpr std::size_t kKeepWhenEmpty = 16 * 1024;  // an empty buffer above this is freed
+constexpr std::size_t kLargestStep = 4 * 1024 * 1024;
+
+}  // namespace
+
+FrameReader::~FrameReader() { resize(0); }
+
+FrameReader::FrameReader(FrameReader&& other) noexcept { *this = std::move(other); }
+
+FrameReader& FrameReader::operator=(FrameReader&& other) noexcept {
+    if (this == &other) return *this;
+    resize(0);
+    data_ = std::exchange(other.data_, nullptr);
+    capacity_ = std::exchange(other.capacity_, 0);
+    start_ = std::exchange(other.start_, 0);
+    end_ = std::exchange(other.end_, 0);
+    maxFrameBytes_ = other.maxFrameBytes_;
+    budget_ = other.budget_;
+    return *this;
+}
+
+void FrameReader::setBudget(FrameBudget* budget) {
+    if (budget_) budget_->release(capacity_);
+    budget_ = budget;
+    if (budget_ && capacity_ > 0 && !budget_->acquire(capacity_)) {
+        budget_ = nullptr;
+        throw FrameRefused(FrameRefused::Reason::NoMemory, 0, "no room in the frame memory budget");
     }
-    buffer_.append(data, size);
+}
+
+void FrameReader::resize(std::size_t capacity) {
+    if (capacity == capacity_) return;
+    if (capacity == 0) {
+        std::free(data_);
+        data_ = nullptr;
+    } else {
+        if (capacity > capacity_ && budget_ && !budget_->acquire(capacity - capacity_)) {
+            const auto end = frameEnd();
+            const std::size_t announced = end ? *end - start_ - kLengthPrefixBytes : 0;
+            throw FrameRefused(FrameRefused::Reason::NoMemory, static_cast<std::uint32_t>(announced),
+                               "the memory for frames being received (" + std::to_string(budget_->total()) +
+                                   " bytes for all connections) is in use");
+        }
+        char* grown = static_cast<char*>(std::realloc(data_, capacity));
+        if (!grown) {
+            if (capacity > capacity_ && budget_) budget_->release(capacity - capacity_);
+            throw FrameRefused(FrameRefused::Reason::NoMemory, 0, "out of memory for a frame");
+        }
+        data_ = grown;
+    }
+    if (budget_ && capacity < capacity_) budget_->release(capacity_ - capacity);
+    capacity_ = capacity;
+}
+
+std::optional<std::size_t> FrameReader::frameEnd() const {
+    if (buffered() < kLengthPrefixBytes) return std::nullopt;
+    const std::uint32_t length = Reader(std::string_view(data_ + start_, kLengthPrefixBytes)).u32();
+    if (length > maxFrameBytes_) return std::nullopt;
+    return start_ + kLengthPrefixBytes + length;
+}
+
+void FrameReader::makeRoom(std::size_t n) {
+    if (capacity_ - end_ >= n) return;
+    if (start_ > 0) {  // what was popped goes first
+        std::memmove(data_, data_ + start_, buffered());
+        end_ -= start_;
+        start_ = 0;
+        if (capacity_ - end_ >= n) return;
+    }
+    const std::size_t needed = end_ + n;
+    std::size_t grown = std::max(needed, capacity_ + std::clamp(capacity_ / 2, kFirstReceive, kLargestStep));
+    if (const auto end = frameEnd(); end && *end >= needed) grown = std::min(grown, *end);
+    resize(grown);
+}
+
+void FrameReader::feed(const char* data, std::size_t size) {
+    if (size == 0) return;
+    makeRoom(size);
+    std::memcpy(data_ + end_, data, size);
+    end_ += size;
+}
+
+std::span<char> FrameReader::receiveSpace(std::size_t atMost) {
+    std::size_t want = kFirstReceive;
+    if (const auto end = frameEnd(); end && *end > end_) want = std::max(want, *end - end_);
+    want = std::min(std::max<std::size_t>(atMost, 1), std::max(want, capacity_ - end_));
+    makeRoom(want);
+    return {data_ + end_, std::min(atMost, capacity_ - end_)};
 }
 
 std::optional<Frame> FrameReader::pop() {
     if (buffered() < kLengthPrefixBytes) return std::nullopt;
-    const std::uint32_t length = Reader(std::string_view(buffer_).substr(start_, kLengthPrefixBytes)).u32();
-    if (length > kMaxFrameBytes)
-        throw WireError("frame of " + std::to_string(length) + " bytes exceeds the limit of " +
-                        std::to_string(kMaxFrameBytes));
+    const std::uint32_t length = Reader(std::string_view(data_ + start_, kLengthPrefixBytes)).u32();
+    if (length > maxFrameBytes_)
+        throw FrameRefused(FrameRefused::Reason::TooLarge, length,
+                           "frame of " + std::to_string(length) + " bytes exceeds the limit of " +
+                               std::to_string(maxFrameBytes_));
     if (length < kFrameHeaderBytes) malformed("frame of " + std::to_string(length) + " bytes");
     if (buffered() - kLengthPrefixBytes < length) return std::nullopt;
-    Frame frame = decodePayload(std::string_view(buffer_).substr(start_ + kLengthPrefixBytes, length));
+    Frame frame = decodePayload(std::string_view(data_ + start_ + kLengthPrefixBytes, length));
     start_ += kLengthPrefixBytes + length;
-    if (start_ == buffer_.size()) {
-        buffer_.clear();
-        start_ = 0;
+    if (start_ == end_) {
+        start_ = end_ = 0;
+        if (capacity_ > kKeepWhenEmpty) resize(0);
     }
     return frame;
 }

@@ -13,11 +13,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/FrameBudget.h"
 #include "common/Protocol.h"
 
 namespace qz::wire {
@@ -261,21 +263,66 @@ std::string encodeFrameOf(MessageType type, std::uint32_t requestId, const T& me
 // A payload without its length prefix; throws on a short header, another version or an unknown type.
 Frame decodePayload(std::string_view payload);
 
-// Collects bytes as they arrive from a socket and gives back the complete frames.
+// Why a reader refused a frame before it was whole.
+class FrameRefused : public WireError {
+public:
+    enum class Reason { TooLarge, NoMemory };
+    FrameRefused(Reason reason, std::uint32_t length, const std::string& what)
+        : WireError(what), reason_(reason), length_(length) {}
+    Reason reason() const { return reason_; }
+    std::uint32_t length() const { return length_; }  // the announced payload
+
+private:
+    Reason reason_;
+    std::uint32_t length_;
+};
+
+// Collects bytes as they arrive from a socket and gives back the complete frames. The buffer grows
+// with the bytes that really arrived (in steps, never to the size a length prefix announces), and
+// with a budget each step is taken from it first.
 class FrameReader {
 public:
+    FrameReader() = default;
+    ~FrameReader();
+    FrameReader(FrameReader&& other) noexcept;
+    FrameReader& operator=(FrameReader&& other) noexcept;
+
+    // Largest payload accepted from now on (at most kMaxFrameBytes); a frame already in the buffer
+    // is checked against it at the next pop().
+    void setMaxFrameBytes(std::uint32_t bytes) { maxFrameBytes_ = std::min(bytes, kMaxFrameBytes); }
+    std::uint32_t maxFrameBytes() const { return maxFrameBytes_; }
+    // The budget the buffer is charged to; it must outlive the reader.
+    void setBudget(FrameBudget* budget);
+
+    // Throws FrameRefused (NoMemory) when the budget has no room for the bytes.
     void feed(const char* data, std::size_t size);
-    // The next complete frame, or nothing while it is incomplete. Throws WireError on a length
-    // prefix beyond kMaxFrameBytes (as soon as the prefix is in), or on a malformed header.
+    // Room for up to `atMost` bytes at the end of the buffer, for a socket to receive into; then
+    // received(n) with what came. Throws as feed() does.
+    std::span<char> receiveSpace(std::size_t atMost);
+    void received(std::size_t n) { end_ += n; }
+
+    // The next complete frame, or nothing while it is incomplete. Throws FrameRefused (TooLarge)
+    // on a length prefix beyond the limit, as soon as the prefix is in; WireError on a malformed
+    // header.
     std::optional<Frame> pop();
     // True while bytes of an incomplete frame are buffered.
     bool midFrame() const { return buffered() > 0; }
+    // Bytes the buffer holds (what the budget is charged).
+    std::size_t capacity() const { return capacity_; }
 
 private:
-    std::size_t buffered() const { return buffer_.size() - start_; }
+    std::size_t buffered() const { return end_ - start_; }
+    // The end of the frame at start_ when its prefix is in and within the limit.
+    std::optional<std::size_t> frameEnd() const;
+    void makeRoom(std::size_t n);
+    void resize(std::size_t capacity);
 
-    std::string buffer_;
+    char* data_ = nullptr;  // malloc'ed, so that growing a large buffer can remap instead of copy
+    std::size_t capacity_ = 0;
     std::size_t start_ = 0;
+    std::size_t end_ = 0;
+    std::uint32_t maxFrameBytes_ = kMaxFrameBytes;
+    FrameBudget* budget_ = nullptr;
 };
 
 }  // namespace qz::wire

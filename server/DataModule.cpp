@@ -351,24 +351,58 @@ wire::DataPacket DataModule::getRecords(const wire::GetRecordsRequest& request) 
     return packet;
 }
 
-wire::DataPacket DataModule::readPacket(OpenCursor& c, std::int32_t count) {
+namespace {
+
+// About the bytes a value takes in a packet; bounds the pieces of an all-rows stream.
+std::size_t packetBytes(const Value& v) {
+    switch (v.type()) {
+        case Value::Type::Text: return 5 + v.text().size();
+        case Value::Type::Blob: return 5 + v.blob().bytes.size();
+        case Value::Type::Null: return 1;
+        case Value::Type::Boolean: return 2;
+        default: return 9;
+    }
+}
+
+}  // namespace
+
+wire::DataPacket DataModule::readPacket(OpenCursor& c, std::int32_t count, std::size_t maxBytes) {
     wire::DataPacket packet;
     packet.columns = c.view.columns;
     for (bool d : c.view.deferred) packet.blobsDeferred = packet.blobsDeferred || d;
     db::Row row;
     packet.eof = false;
-    while (count < 0 || std::int32_t(packet.rows.size()) < count) {
+    std::size_t bytes = 0;
+    while ((count < 0 || std::int32_t(packet.rows.size()) < count) && bytes < maxBytes) {
         if (!c.cursor || !c.cursor->next(row)) {
             packet.eof = true;
             break;
         }
         std::vector<Value> out;
         out.reserve(c.view.source.size());
-        for (std::size_t i = 0; i < c.view.source.size(); ++i)
+        bytes += 4;
+        for (std::size_t i = 0; i < c.view.source.size(); ++i) {
             out.push_back(c.view.deferred[i] ? Value() : std::move(row[std::size_t(c.view.source[i])]));
+            bytes += packetBytes(out.back());
+        }
         packet.rows.push_back(std::move(out));
     }
     return packet;
+}
+
+wire::DataPacket DataModule::fetchPiece(std::uint32_t cursorId, std::size_t maxBytes) {
+    auto it = cursors_.find(cursorId);
+    // Rows read ahead (or why reading them failed) come as fetchNext gives them.
+    if (it == cursors_.end() || it->second->ahead || !it->second->aheadFailure.empty()) return fetchNext(cursorId, -1);
+    try {
+        wire::DataPacket packet = readPacket(*it->second, -1, maxBytes);
+        if (packet.eof) cursors_.erase(it);
+        else packet.cursorId = cursorId;
+        return packet;
+    } catch (...) {
+        cursors_.erase(cursorId);  // a failed cursor would start again at its first row
+        throw;
+    }
 }
 
 wire::DataPacket DataModule::fetchNext(std::uint32_t cursorId, std::int32_t count) {

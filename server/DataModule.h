@@ -34,6 +34,7 @@ public:
     wire::CallResult call(const wire::CallRequest& request) override;
     wire::BatchResult executeBatch(const wire::BatchRequest& request) override;
     std::vector<Value> fetchBlobs(const wire::FetchBlobsRequest& request) override;
+    wire::DataPacket fetchPiece(std::uint32_t cursorId, std::size_t maxBytes) override;
     void idle() override;
 
     // The bounds of RequestLimits, applied by GuardedObject around every request.
@@ -46,7 +47,7 @@ public:
     // connection's memory bound, and end their statements: the WAL can be checkpointed again.
     void releaseOldSnapshots();
 
-    bool loggedIn() const { return userId_ > 0; }
+    bool loggedIn() const override { return userId_ > 0; }
     const std::string& userCode() const { return userCode_; }
 
 protected:
@@ -88,7 +89,7 @@ private:
     db::Database& databaseOf(const ProviderDef& def);
     const std::vector<std::string>& persistentFields(const ProviderDef& def);
     ProviderView viewFor(const ProviderDef& def, const std::string& sql);
-    wire::DataPacket readPacket(OpenCursor& cursor, std::int32_t count);
+    wire::DataPacket readPacket(OpenCursor& cursor, std::int32_t count, std::size_t maxBytes = SIZE_MAX);
     void readRestIntoMemory(OpenCursor& cursor);
     std::string closedCursorMessage(std::uint32_t cursorId) const;
     wire::DataPacket nextPacket(OpenCursor& cursor, std::uint32_t cursorId, std::int32_t count);

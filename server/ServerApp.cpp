@@ -76,6 +76,7 @@ ServerApp::ServerApp(ServerOptions options) : options_(std::move(options)) {
         s.databasePassword = ini.readString("Connection", "DatabasePassword", s.databasePassword);
         readRequestLimits(ini, s.limits);
     }
+    s.transport = readTransportLimits(iniPath);
     context_ = std::make_unique<ServerContext>(std::move(s));
 }
 
@@ -111,7 +112,8 @@ void ServerApp::repairAccountSets() {
 bool ServerApp::start() {
     if (!transport_)
         transport_ = std::make_unique<TransportServer>(makeObjectFactory(*context_),
-                                                       [this](const std::string& line) { context_->log().note(line); });
+                                                       [this](const std::string& line) { context_->log().note(line); },
+                                                       context_->settings().transport);
     return transport_->listen(options_.listen, options_.port);
 }
 

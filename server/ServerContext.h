@@ -14,6 +14,7 @@
 
 #include "server/CommandLog.h"
 #include "server/SnapshotWatch.h"
+#include "server/TransportLimits.h"
 
 namespace qz {
 class IniFile;
@@ -45,6 +46,7 @@ struct ServerSettings {
     std::string databasePassword = "quorvent";
     int loginFailureDelayMs = 1000;  // the step of the login delay (LoginThrottle)
     RequestLimits limits;
+    TransportLimits transport;  // [Transport]
     std::filesystem::path backInfoIni() const { return serverDir / "BackInfo.ini"; }
     std::filesystem::path defaultBackupDir() const { return serverDir / "backup"; }
     std::filesystem::path accountListFile() const { return dataDir / "QzSys.mdb"; }

@@ -3,6 +3,8 @@
 // answers with the exception's message.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,6 +27,14 @@ public:
     virtual wire::CallResult call(const wire::CallRequest& request) = 0;
     virtual wire::BatchResult executeBatch(const wire::BatchRequest& request) = 0;
     virtual std::vector<Value> fetchBlobs(const wire::FetchBlobsRequest& request) = 0;
+    // The next piece of an all-rows stream: rows of about `maxBytes` of values (at least one),
+    // eof on the last. The default reads by count.
+    virtual wire::DataPacket fetchPiece(std::uint32_t cursorId, std::size_t maxBytes) {
+        return fetchNext(cursorId, std::int32_t(std::max<std::size_t>(1, maxBytes / 256)));
+    }
+    // Whether the connection has logged in: before that its frames are held to a small limit and
+    // it closes after the login time-out.
+    virtual bool loggedIn() const { return true; }
     // Called when a reply has gone out and no request is waiting: a chance to prepare the next
     // packet while the client reads this one. Must not throw.
     virtual void idle() {}

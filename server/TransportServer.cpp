@@ -6,13 +6,16 @@
 #include "common/SocketIo.h"
 #include "common/Wire.h"
 
+#include <malloc.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <list>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -20,14 +23,25 @@
 namespace qz::server {
 
 using namespace qz::wire;
+using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr std::size_t kReceiveChunk = 64 * 1024;
+constexpr std::size_t kReceiveChunk = 256 * 1024;
 constexpr std::size_t kMaxErrorMessage = 64 * 1024;
+// Allocations from this size up are mapped on their own, so that freeing them gives the memory
+// back to the system instead of leaving it in the heap.
+constexpr int kMapThreshold = 512 * 1024;
+// A connection that handled a frame this large gives free heap memory back when it ends.
+constexpr std::size_t kTrimAfterFrame = 1024 * 1024;
+// How long and how much a refused connection is still read before it closes.
+constexpr auto kLingerOnRefusal = std::chrono::milliseconds(1000);
+constexpr std::size_t kLingerBytes = 4 * 1024 * 1024;
+constexpr auto kLingerQuiet = std::chrono::milliseconds(200);  // a client that sends nothing for this long is done
 
 struct Connection {
     PeerInfo peer;
+    std::string host;
     int fd = -1;  // guarded by Impl::mutex once the thread runs
     std::thread thread;
     bool finished = false;
@@ -38,36 +52,66 @@ std::string errorFrame(std::uint32_t requestId, std::string message) {
     return encodeFrame(MessageType::Error, requestId, encode(ErrorReply{std::move(message)}));
 }
 
+// "host" of "host:port" or "[v6]:port".
+std::string hostOf(const std::string& address) {
+    const std::size_t colon = address.rfind(':');
+    std::string host = colon == std::string::npos ? address : address.substr(0, colon);
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    return host;
+}
+
+std::string refusalText(const FrameRefused& e, bool loggedIn) {
+    if (e.reason() == FrameRefused::Reason::NoMemory) return "服务器正在接收的数据过多，请稍后再试。";
+    return std::string(loggedIn ? "请求过大" : "登录前的请求过大") + "（" + std::to_string(e.length()) +
+           " 字节），连接已被服务器关闭。";
+}
+
 // Why the connection has to close; nothing while it stays open.
 using CloseReason = std::optional<std::string>;
 
 // One connection's conversation: frames in, calls on the object, replies out.
 class Session {
 public:
-    Session(const ObjectFactory& factory, const PeerInfo& peer, int fd, const std::atomic<bool>& stopping)
-        : factory_(factory), peer_(peer), fd_(fd), stopping_(stopping) {}
+    Session(const ObjectFactory& factory, const PeerInfo& peer, int fd, const std::atomic<bool>& stopping,
+            const TransportLimits& limits, FrameBudget& budget)
+        : factory_(factory), peer_(peer), fd_(fd), stopping_(stopping), limits_(limits), budget_(budget) {}
 
     std::string serve();
     void destroyObject() { object_.reset(); }
+    bool handledLargeFrames() const { return largeFrames_; }
 
 private:
     CloseReason handle(const Frame& frame);
     CloseReason hello(const Frame& frame);
     CloseReason send(const std::string& frame);
+    bool loggedIn() const { return object_ && object_->loggedIn(); }
+    std::uint32_t frameLimit() const { return loggedIn() ? limits_.frameBytes : limits_.loginFrameBytes; }
+    // When the connection closes unless bytes come; nothing when it may wait for ever.
+    std::optional<Clock::time_point> deadline(Clock::time_point connected, Clock::time_point lastBytes) const;
+    // Tells the client why the server closes the connection (an Error with request id 0).
+    void tell(const std::string& message) { send(errorFrame(0, message)); }
+    // Tells the client why its frame is refused, then reads a little of what it still sends, so
+    // that the close does not reset the connection before the client has read the reason.
+    std::string refuse(const FrameRefused& e);
 
-    // Decodes the request (a malformed one closes the connection), runs `fn` and answers with its
-    // encoded result, or with an Error carrying the exception's message.
-    template <class Request, class Fn>
-    CloseReason serveRequest(const Frame& frame, MessageType replyType, Fn&& fn) {
-        Request request;
+    // Decodes a request; a malformed one closes the connection.
+    template <class Request>
+    static CloseReason decodeRequest(const Frame& frame, Request& request) {
         try {
             request = decode<Request>(frame.body);
+            return std::nullopt;
         } catch (const WireError& e) {
             return std::string("malformed request: ") + e.what();
         }
+    }
+
+    // Runs `fn` and answers with its encoded result, or with an Error carrying the exception's
+    // message.
+    template <class Fn>
+    CloseReason answer(const Frame& frame, MessageType replyType, Fn&& fn) {
         std::string reply;
         try {
-            reply = encodeFrameOf(replyType, frame.requestId, fn(request));
+            reply = encodeFrameOf(replyType, frame.requestId, fn());
         } catch (const std::exception& e) {
             reply = errorFrame(frame.requestId, e.what());
         } catch (...) {
@@ -76,31 +120,109 @@ private:
         return send(reply);
     }
 
+    template <class Request, class Fn>
+    CloseReason serveRequest(const Frame& frame, MessageType replyType, Fn&& fn) {
+        Request request;
+        if (CloseReason bad = decodeRequest(frame, request)) return bad;
+        return answer(frame, replyType, [&] { return fn(request); });
+    }
+
+    // Answers an all-rows request with a stream of pieces: `open` gives the first packet, the
+    // object's cursor the following pieces, until the one with eof. A failure ends the stream
+    // with an Error.
+    template <class Open>
+    CloseReason streamRows(std::uint32_t requestId, Open&& open);
+
     const ObjectFactory& factory_;
     const PeerInfo& peer_;
     const int fd_;
     const std::atomic<bool>& stopping_;
+    const TransportLimits& limits_;
+    FrameBudget& budget_;
     std::unique_ptr<ServerObject> object_;
+    bool largeFrames_ = false;
 };
+
+std::optional<Clock::time_point> Session::deadline(Clock::time_point connected, Clock::time_point lastBytes) const {
+    using std::chrono::milliseconds;
+    const auto after = [](Clock::time_point from, milliseconds span) -> std::optional<Clock::time_point> {
+        if (span.count() <= 0) return std::nullopt;
+        return from + span;
+    };
+    if (loggedIn()) return after(lastBytes, limits_.idleTimeout);
+    auto login = after(connected, limits_.loginTimeout);
+    if (!object_) {
+        auto hello = after(connected, limits_.helloTimeout);
+        if (hello && (!login || *hello < *login)) return hello;
+    }
+    return login;
+}
 
 std::string Session::serve() {
     FrameReader reader;
-    std::string chunk(kReceiveChunk, '\0');
+    reader.setBudget(&budget_);
+    const Clock::time_point connected = Clock::now();
+    Clock::time_point lastBytes = connected;
     for (;;) {
         try {
-            while (auto frame = reader.pop())
+            reader.setMaxFrameBytes(frameLimit());
+            while (auto frame = reader.pop()) {
+                if (frame->body.size() >= kTrimAfterFrame) largeFrames_ = true;
                 if (CloseReason reason = handle(*frame)) return *reason;
+                reader.setMaxFrameBytes(frameLimit());
+            }
+        } catch (const FrameRefused& e) {
+            return refuse(e);
         } catch (const WireError& e) {
             return std::string("refused frame: ") + e.what();
         }
         if (object_ && !reader.midFrame()) object_->idle();
-        const ssize_t n = socketio::receiveSome(fd_, chunk.data(), chunk.size());
+        if (const auto until = deadline(connected, lastBytes)) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - Clock::now()).count();
+            pollfd p{fd_, POLLIN, 0};
+            const int rc = left > 0 ? ::poll(&p, 1, int(std::min<long long>(left, 0x7FFFFFFF))) : 0;
+            if (rc < 0 && errno == EINTR) continue;
+            if (rc == 0) {
+                if (Clock::now() < *until) continue;
+                if (loggedIn()) {
+                    tell("连接空闲时间过长，已被服务器关闭，请重新连接。");
+                    return "idle for " + std::to_string(limits_.idleTimeout.count() / 1000) + " s";
+                }
+                tell("连接在登录前超时，已被服务器关闭，请重新连接。");
+                return object_ ? "no login within " + std::to_string(limits_.loginTimeout.count() / 1000) + " s"
+                               : "no Hello within " + std::to_string(limits_.helloTimeout.count() / 1000) + " s";
+            }
+        }
+        std::span<char> space;
+        try {
+            space = reader.receiveSpace(kReceiveChunk);
+        } catch (const FrameRefused& e) {
+            return refuse(e);
+        }
+        const ssize_t n = socketio::receiveSome(fd_, space.data(), space.size());
         if (stopping_) return "server stopping";
         if (n < 0) return "receive failed: " + socketio::errnoText(errno);
         if (n == 0) return reader.midFrame() ? "truncated frame: the client closed in the middle of a frame"
                                              : "closed by the client";
-        reader.feed(chunk.data(), static_cast<std::size_t>(n));
+        reader.received(static_cast<std::size_t>(n));
+        lastBytes = Clock::now();
     }
+}
+
+std::string Session::refuse(const FrameRefused& e) {
+    tell(refusalText(e, loggedIn()));
+    const auto until = Clock::now() + kLingerOnRefusal;
+    std::size_t drained = 0;
+    char sink[16 * 1024];
+    while (drained < kLingerBytes && !stopping_) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+        pollfd p{fd_, POLLIN, 0};
+        if (left <= 0 || ::poll(&p, 1, int(std::min<long long>(left, kLingerQuiet.count()))) <= 0) break;
+        const ssize_t n = ::recv(fd_, sink, sizeof sink, MSG_DONTWAIT);
+        if (n <= 0) break;
+        drained += std::size_t(n);
+    }
+    return std::string("refused frame: ") + e.what();
 }
 
 CloseReason Session::send(const std::string& frame) {
@@ -128,6 +250,34 @@ CloseReason Session::hello(const Frame& frame) {
     return send(encodeFrame(MessageType::Ok, frame.requestId, {}));
 }
 
+template <class Open>
+CloseReason Session::streamRows(std::uint32_t requestId, Open&& open) {
+    const std::size_t pieceBytes = limits_.streamPieceBytes();
+    DataPacket piece;
+    std::uint32_t cursor = 0;
+    try {
+        piece = open(pieceBytes);
+        for (;;) {
+            cursor = piece.eof ? 0 : piece.cursorId;
+            if (!piece.eof && piece.rows.empty()) {  // nothing to send yet: the columns come with the rows
+                piece = object_->fetchPiece(cursor, pieceBytes);
+                continue;
+            }
+            const std::string frame = encodeFrameOf(MessageType::DataPacket, requestId, piece);
+            piece = DataPacket();
+            if (CloseReason reason = send(frame)) return reason;
+            if (cursor == 0) return std::nullopt;
+            piece = object_->fetchPiece(cursor, pieceBytes);
+        }
+    } catch (const std::exception& e) {
+        if (cursor != 0) object_->closeCursor(cursor);
+        return send(errorFrame(requestId, e.what()));
+    } catch (...) {
+        if (cursor != 0) object_->closeCursor(cursor);
+        return send(errorFrame(requestId, "unknown error"));
+    }
+}
+
 CloseReason Session::handle(const Frame& frame) {
     if (!object_) {
         if (frame.type != MessageType::Hello)
@@ -136,13 +286,22 @@ CloseReason Session::handle(const Frame& frame) {
     }
     ServerObject& o = *object_;
     switch (frame.type) {
-        case MessageType::GetRecords:
-            return serveRequest<GetRecordsRequest>(frame, MessageType::DataPacket,
-                                                   [&](const GetRecordsRequest& r) { return o.getRecords(r); });
-        case MessageType::FetchNext:
-            return serveRequest<FetchNextRequest>(frame, MessageType::DataPacket, [&](const FetchNextRequest& r) {
-                return o.fetchNext(r.cursorId, r.count);
-            });
+        case MessageType::GetRecords: {
+            GetRecordsRequest r;
+            if (CloseReason bad = decodeRequest(frame, r)) return bad;
+            if (r.packetRecords >= 0)
+                return answer(frame, MessageType::DataPacket, [&] { return o.getRecords(r); });
+            r.packetRecords = 0;  // opens the cursor; the rows come in pieces
+            return streamRows(frame.requestId, [&](std::size_t) { return o.getRecords(r); });
+        }
+        case MessageType::FetchNext: {
+            FetchNextRequest r;
+            if (CloseReason bad = decodeRequest(frame, r)) return bad;
+            if (r.count >= 0)
+                return answer(frame, MessageType::DataPacket, [&] { return o.fetchNext(r.cursorId, r.count); });
+            return streamRows(frame.requestId,
+                              [&](std::size_t pieceBytes) { return o.fetchPiece(r.cursorId, pieceBytes); });
+        }
         case MessageType::CloseCursor:
             return serveRequest<CloseCursorRequest>(frame, MessageType::Ok, [&](const CloseCursorRequest& r) {
                 o.closeCursor(r.cursorId);
@@ -173,9 +332,13 @@ CloseReason Session::handle(const Frame& frame) {
 }  // namespace
 
 struct TransportServer::Impl {
+    explicit Impl(TransportLimits l) : limits(l), budget(l.frameBudgetBytes, l.frameBudgetWait) {}
+
     ObjectFactory factory;
     TransportLog logSink;
     std::mutex logMutex;
+    const TransportLimits limits;
+    FrameBudget budget;
 
     int listenFd = -1;
     int wakeFd = -1;
@@ -186,6 +349,7 @@ struct TransportServer::Impl {
     mutable std::mutex mutex;  // guards the fields below and each connection's fd and finished flag
     std::list<std::unique_ptr<Connection>> connections;
     std::size_t openConnections = 0;
+    std::map<std::string, int> openByHost;
     std::uint64_t nextConnectionId = 1;
 
     void log(const std::string& line) {
@@ -195,6 +359,9 @@ struct TransportServer::Impl {
     }
 
     void acceptLoop();
+    // Why a new connection from `host` is refused; nothing when it may open. Holds `mutex`.
+    std::optional<std::string> refusal(const std::string& host) const;
+    void refuse(int fd, const std::string& address, const std::string& message);
     void startConnection(int fd, const sockaddr_storage& address, socklen_t length);
     void run(Connection& c);
     void reapFinished();
@@ -207,7 +374,7 @@ void TransportServer::Impl::run(Connection& c) {
         std::lock_guard lock(mutex);
         fd = c.fd;
     }
-    Session session(factory, c.peer, fd, stopping);
+    Session session(factory, c.peer, fd, stopping, limits, budget);
     std::string reason;
     try {
         reason = session.serve();
@@ -216,11 +383,13 @@ void TransportServer::Impl::run(Connection& c) {
     }
     log("connection " + std::to_string(c.peer.connectionId) + " from " + c.peer.address + " closed: " + reason);
     session.destroyObject();
+    if (session.handledLargeFrames()) ::malloc_trim(0);
     std::lock_guard lock(mutex);
     ::close(c.fd);
     c.fd = -1;
     c.finished = true;
     --openConnections;
+    if (--openByHost[c.host] <= 0) openByHost.erase(c.host);
 }
 
 void TransportServer::Impl::reapFinished() {
@@ -236,21 +405,52 @@ void TransportServer::Impl::reapFinished() {
     for (auto& c : done) c->thread.join();
 }
 
+std::optional<std::string> TransportServer::Impl::refusal(const std::string& host) const {
+    if (limits.maxConnections > 0 && openConnections >= std::size_t(limits.maxConnections))
+        return "服务器的连接数已达上限（" + std::to_string(limits.maxConnections) + " 个），请稍后再试。";
+    if (limits.maxConnectionsPerHost > 0) {
+        const auto it = openByHost.find(host);
+        if (it != openByHost.end() && it->second >= limits.maxConnectionsPerHost)
+            return "本机到服务器的连接数已达上限（" + std::to_string(limits.maxConnectionsPerHost) +
+                   " 个），请关闭不用的连接后再试。";
+    }
+    return std::nullopt;
+}
+
+void TransportServer::Impl::refuse(int fd, const std::string& address, const std::string& message) {
+    // The new socket's send buffer is empty, so this does not block; what the client sent is read
+    // first, so that closing does not reset the connection before it reads the answer.
+    char drain[4096];
+    for (int i = 0; i < 16 && ::recv(fd, drain, sizeof drain, MSG_DONTWAIT) > 0; ++i) {
+    }
+    socketio::sendAll(fd, errorFrame(0, message));
+    ::shutdown(fd, SHUT_WR);
+    ::close(fd);
+    log("connection from " + address + " refused: " + message);
+}
+
 void TransportServer::Impl::startConnection(int fd, const sockaddr_storage& address, socklen_t length) {
     const int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     auto connection = std::make_unique<Connection>();
     connection->fd = fd;
     connection->peer.address = socketio::formatAddress(reinterpret_cast<const sockaddr*>(&address), length);
+    connection->host = hostOf(connection->peer.address);
     Connection& c = *connection;
     std::string failure;
     {
-        std::lock_guard lock(mutex);
+        std::unique_lock lock(mutex);
+        if (auto why = refusal(c.host)) {
+            lock.unlock();
+            refuse(fd, c.peer.address, *why);
+            return;
+        }
         c.peer.connectionId = nextConnectionId++;
         connections.push_back(std::move(connection));
         try {
             c.thread = std::thread([this, &c] { run(c); });
             ++openConnections;
+            ++openByHost[c.host];
             return;
         } catch (const std::system_error& e) {
             failure = "connection " + std::to_string(c.peer.connectionId) + " from " + c.peer.address +
@@ -294,7 +494,10 @@ void TransportServer::Impl::closeListener() {
     boundPort = 0;
 }
 
-TransportServer::TransportServer(ObjectFactory factory, TransportLog log) : impl_(std::make_unique<Impl>()) {
+TransportServer::TransportServer(ObjectFactory factory, TransportLog log, TransportLimits limits)
+    : impl_(std::make_unique<Impl>(limits)) {
+    static std::once_flag mapLargeAllocations;
+    std::call_once(mapLargeAllocations, [] { ::mallopt(M_MMAP_THRESHOLD, kMapThreshold); });
     impl_->factory = std::move(factory);
     impl_->logSink = std::move(log);
 }
@@ -303,6 +506,7 @@ TransportServer::~TransportServer() { stop(); }
 
 bool TransportServer::listen(const std::string& address, std::uint16_t port) {
     Impl& d = *impl_;
+    raiseOpenFileLimit();
     const std::string where = (address.empty() ? std::string("*") : address) + ":" + std::to_string(port);
     if (d.listenFd >= 0) {
         d.log("transport: cannot listen on " + where + ": already listening on port " + std::to_string(d.boundPort));
@@ -351,6 +555,7 @@ bool TransportServer::listen(const std::string& address, std::uint16_t port) {
         return false;
     }
     d.stopping = false;
+    d.budget.resume();
     d.acceptThread = std::thread([&d] { d.acceptLoop(); });
     return true;
 }
@@ -360,6 +565,7 @@ std::uint16_t TransportServer::port() const { return impl_->boundPort; }
 void TransportServer::stop() {
     Impl& d = *impl_;
     d.stopping = true;
+    d.budget.cancelWaits();
     if (d.acceptThread.joinable()) {
         const std::uint64_t one = 1;
         [[maybe_unused]] const ssize_t n = ::write(d.wakeFd, &one, sizeof one);
@@ -374,6 +580,19 @@ void TransportServer::stop() {
         all.swap(d.connections);
     }
     for (auto& c : all) c->thread.join();
+}
+
+std::size_t TransportServer::frameBytesInFlight() const { return impl_->budget.inUse(); }
+
+std::uint64_t TransportServer::raiseOpenFileLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
+    if (limit.rlim_cur < limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max;
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+    }
+    return limit.rlim_cur;
 }
 
 std::size_t TransportServer::connectionCount() const {

@@ -1,7 +1,9 @@
 // The server side of the transport: listens on a TCP port and gives each connection its own thread
 // and its own server object, created from the ProgID of the connection's Hello. Requests of one
 // connection are served one at a time, in order; connections run in parallel. A frame that is
-// malformed, oversized or cut short closes its own connection, with the reason in the log.
+// malformed, oversized or cut short closes its own connection, with the reason in the log. The
+// limits (frames before and after the login, memory for frames being received, connections,
+// time-outs) are those of TransportLimits; what the server refuses it tells the client first.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "server/ServerObject.h"
+#include "server/TransportLimits.h"
 
 namespace qz::server {
 
@@ -17,7 +20,7 @@ class TransportServer {
 public:
     // The factory is called on the connection threads, so it must be thread-safe; the log is
     // called by one thread at a time.
-    TransportServer(ObjectFactory factory, TransportLog log);
+    TransportServer(ObjectFactory factory, TransportLog log, TransportLimits limits = {});
     ~TransportServer();  // stop()
     TransportServer(const TransportServer&) = delete;
     TransportServer& operator=(const TransportServer&) = delete;
@@ -34,6 +37,11 @@ public:
 
     // Connections whose thread has not finished yet.
     std::size_t connectionCount() const;
+    // Bytes the connections' frame buffers hold now (charged to the frame memory budget).
+    std::size_t frameBytesInFlight() const;
+
+    // Raises the process's limit of open files to its hard maximum; answers the limit now.
+    static std::uint64_t raiseOpenFileLimit();
 
 private:
     struct Impl;

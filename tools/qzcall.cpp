@@ -8,7 +8,7 @@
 //   --open PROVIDER [--sql TEXT]  the rows of a provider (its stored SQL, or TEXT)
 //   --exec PROVIDER TEXT          executes TEXT and prints "OK n"
 //   --call METHOD [ARG ...]       calls a remote method and prints its result
-// Rows print as jetsql prints them. An error prints "ERROR: message" on standard error and ends
+// Rows print as jetsql prints them, each packet as it arrives. An error prints "ERROR: message" on standard error and ends
 // the run with exit code 1; usage errors exit with 2.
 #include <iostream>
 #include <string>
@@ -28,11 +28,19 @@ int usage(const std::string& problem) {
     return 2;
 }
 
-std::string packetText(const qz::wire::DataPacket& p) {
-    qz::db::ResultSet rs;
-    for (const auto& c : p.columns) rs.columns.push_back({c.name, c.kind, c.size, {}, {}});
-    rs.rows = p.rows;
-    return qz::db::formatResultSet(rs);
+// Prints the rows of an all-rows request as their pieces arrive: the header with the first.
+void printRows(qz::wire::RemoteConnection& c, const qz::wire::GetRecordsRequest& r) {
+    std::vector<qz::db::ResultColumn> columns;
+    bool first = true;
+    c.getRecords(r, [&](qz::wire::DataPacket& piece) {
+        if (first) {
+            for (const auto& col : piece.columns) columns.push_back({col.name, col.kind, col.size, {}, {}});
+            std::cout << qz::db::formatResultHeader(columns);
+            first = false;
+        }
+        std::cout << qz::db::formatResultRows(columns, piece.rows);
+    });
+    std::cout.flush();
 }
 
 bool isOption(const std::string& a) { return a.rfind("--", 0) == 0; }
@@ -40,6 +48,7 @@ bool isOption(const std::string& a) { return a.rfind("--", 0) == 0; }
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
     std::vector<std::string> args(argv + 1, argv + argc);
     qz::wire::RemoteConnection c;
     std::string account, user, password;
@@ -76,7 +85,7 @@ int main(int argc, char** argv) {
         for (; i < args.size(); ++i) {
             const std::string& a = args[i];
             if (a == "--accounts") {
-                std::cout << packetText(c.getRecords({"dspAccounts", "", {}, -1}));
+                printRows(c, {"dspAccounts", "", {}, -1});
             } else if (a == "--open") {
                 if (i + 1 >= args.size()) return usage("--open needs a provider");
                 qz::wire::GetRecordsRequest r{args[++i], "", {}, -1};
@@ -85,7 +94,7 @@ int main(int argc, char** argv) {
                     r.commandText = args[i + 2];
                     i += 2;
                 }
-                std::cout << packetText(c.getRecords(r));
+                printRows(c, r);
             } else if (a == "--exec") {
                 if (i + 2 >= args.size()) return usage("--exec needs a provider and a text");
                 qz::wire::ExecuteRequest r{args[i + 1], args[i + 2], {}};

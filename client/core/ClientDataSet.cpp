@@ -127,6 +127,7 @@ struct ClientDataSet::Impl {
     int calcSlots = 0;
 
     std::vector<Record> records;
+    std::vector<Record> streamed;  // rows of an all-rows stream after its first piece, until taken
     std::vector<std::int32_t> order, view;
     int cur = -1;
     std::uint32_t cursorId = 0;
@@ -344,6 +345,7 @@ struct ClientDataSet::Impl {
 
     void resetStorage() {
         records.clear();
+        streamed.clear();
         order.clear();
         view.clear();
         buffer.clear();
@@ -373,17 +375,23 @@ struct ClientDataSet::Impl {
         }
     }
 
+    static Record packRecord(std::vector<Value>& row, bool deferred) {
+        Record rec;
+        rec.values = PackedRow::pack(row);
+        if (deferred) rec.flags = kBlobsPending;
+        std::vector<Value>().swap(row);
+        return rec;
+    }
+
+    void appendRecord(Record&& rec) {
+        order.push_back(std::int32_t(records.size()));
+        records.push_back(std::move(rec));
+    }
+
     void appendRows(std::vector<std::vector<Value>>& rows) {
         records.reserve(records.size() + rows.size());
         order.reserve(order.size() + rows.size());
-        for (auto& row : rows) {
-            Record rec;
-            rec.values = PackedRow::pack(row);
-            if (blobsDeferred) rec.flags = kBlobsPending;
-            order.push_back(std::int32_t(records.size()));
-            records.push_back(std::move(rec));
-            std::vector<Value>().swap(row);
-        }
+        for (auto& row : rows) appendRecord(packRecord(row, blobsDeferred));
     }
 
     wire::DataPacket requestRows() {
@@ -395,7 +403,22 @@ struct ClientDataSet::Impl {
         r.commandText = str(q.commandText);
         r.params = q.params;
         r.packetRecords = q.packetRecords;
-        wire::DataPacket packet = remote([&] { return q.connection_->getRecords(r); });
+        // All rows come in pieces: the first is the packet, the others are packed as they arrive.
+        wire::DataPacket packet;
+        bool first = true;
+        streamed.clear();
+        remote([&] {
+            q.connection_->getRecords(r, [&](wire::DataPacket& piece) {
+                if (first) {
+                    packet = std::move(piece);
+                    first = false;
+                    return;
+                }
+                for (auto& row : piece.rows) streamed.push_back(packRecord(row, piece.blobsDeferred));
+                packet.cursorId = piece.cursorId;
+                packet.eof = piece.eof;
+            });
+        });
         openedProvider = r.provider;
         openedCommandText = r.commandText;
         fire(q.events.afterGetRecords);
@@ -407,6 +430,9 @@ struct ClientDataSet::Impl {
         allFetched = packet.eof;
         blobsDeferred = packet.blobsDeferred;
         appendRows(packet.rows);
+        records.reserve(records.size() + streamed.size());
+        for (auto& rec : streamed) appendRecord(std::move(rec));
+        std::vector<Record>().swap(streamed);
         if (q.packetRecords == 0) closeServerCursor();
     }
 

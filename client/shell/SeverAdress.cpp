@@ -82,6 +82,11 @@ bool ConnectServer(wire::RemoteConnection* connection, const std::filesystem::pa
         connection->close();
         try {
             connection->open();
+        } catch (const wire::RemoteRefused& e) {
+            // The server is there but said why it will not serve (too many connections).
+            qCWarning(lcServerAddress) << "The server refused the connection:" << qs(e.what());
+            showMessage(qs(e.what()));
+            return false;
         } catch (const wire::RemoteError& e) {
             qCWarning(lcServerAddress) << "Cannot reach the server" << qs(connection->host()) << connection->port()
                                        << qs(e.what());

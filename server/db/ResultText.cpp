@@ -55,22 +55,31 @@ std::string fieldText(const Value& v, FieldKind kind) {
 
 }  // namespace
 
-std::string formatResultSet(const ResultSet& result) {
+std::string formatResultHeader(const std::vector<ResultColumn>& columns) {
     std::string out;
-    for (std::size_t i = 0; i < result.columns.size(); ++i) {
+    for (std::size_t i = 0; i < columns.size(); ++i) {
         if (i) out += '\t';
-        out += result.columns[i].name;
+        out += columns[i].name;
     }
     out += '\n';
-    for (const Row& row : result.rows) {
+    return out;
+}
+
+std::string formatResultRows(const std::vector<ResultColumn>& columns, const std::vector<Row>& rows) {
+    std::string out;
+    for (const Row& row : rows) {
         for (std::size_t i = 0; i < row.size(); ++i) {
             if (i) out += '\t';
-            FieldKind kind = i < result.columns.size() ? result.columns[i].kind : FieldKind::Unknown;
+            FieldKind kind = i < columns.size() ? columns[i].kind : FieldKind::Unknown;
             out += fieldText(row[i], kind);
         }
         out += '\n';
     }
     return out;
+}
+
+std::string formatResultSet(const ResultSet& result) {
+    return formatResultHeader(result.columns) + formatResultRows(result.columns, result.rows);
 }
 
 std::string formatChangeCount(std::int64_t n) {

@@ -149,6 +149,50 @@ TEST(WireTest, FrameLimit) {
     }
 }
 
+// The reader holds what arrived, never what a prefix announces, and charges it to its budget.
+TEST(WireTest, FrameReaderGrowsWithTheBytesThatArrive) {
+    Writer w;
+    w.u32(kMaxFrameBytes);
+    const std::string announced = w.take() + std::string(1000, 'x');
+    FrameBudget budget(1024 * 1024, std::chrono::milliseconds(0));
+    {
+        FrameReader reader;
+        reader.setBudget(&budget);
+        reader.feed(announced.data(), announced.size());
+        EXPECT_FALSE(reader.pop().has_value());
+        EXPECT_LT(reader.capacity(), 64u * 1024);
+        EXPECT_EQ(budget.inUse(), reader.capacity());
+
+        // Beyond the budget the reader refuses and keeps what it had.
+        const std::string more(2 * 1024 * 1024, 'y');
+        try {
+            reader.feed(more.data(), more.size());
+            ADD_FAILURE() << "the reader went beyond its budget";
+        } catch (const FrameRefused& e) {
+            EXPECT_EQ(e.reason(), FrameRefused::Reason::NoMemory);
+            EXPECT_EQ(e.length(), kMaxFrameBytes);
+        }
+        EXPECT_LE(budget.inUse(), budget.total());
+    }
+    EXPECT_EQ(budget.inUse(), 0u);  // given back with the reader
+
+    // A smaller limit refuses at the prefix; a whole frame within it passes.
+    FrameReader small;
+    small.setMaxFrameBytes(100);
+    const std::string fits = encodeFrame(MessageType::Call, 1, std::string(94, 'z'));
+    const std::string over = encodeFrame(MessageType::Call, 2, std::string(95, 'z'));
+    small.feed(fits.data(), fits.size());
+    EXPECT_EQ(small.pop()->body.size(), 94u);
+    small.feed(over.data(), kLengthPrefixBytes);
+    try {
+        small.pop();
+        ADD_FAILURE() << "a frame beyond the reader's limit passed";
+    } catch (const FrameRefused& e) {
+        EXPECT_EQ(e.reason(), FrameRefused::Reason::TooLarge);
+        EXPECT_EQ(e.length(), 101u);
+    }
+}
+
 TEST(WireTest, CountsAreCheckedAgainstTheRemainingBytes) {
     Writer w;
     w.u32(3);

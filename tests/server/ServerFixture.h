@@ -21,7 +21,8 @@ protected:
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_);
-        if (!serverIni_.empty()) std::ofstream(root_ / "QzServer.ini") << serverIni_;
+        if (const std::string ini = serverIni_.empty() ? serverIni() : serverIni_; !ini.empty())
+            std::ofstream(root_ / "QzServer.ini") << ini;
         app_ = std::make_unique<ServerApp>(options());
         app_->prepareDataDir();
         addAccountSet("001");
@@ -62,6 +63,8 @@ protected:
 
     // Options of a fixture that needs other settings.
     virtual void configure(ServerOptions&) {}
+    // The text of QzServer.ini beside the server, unless serverIni_ is set; none by default.
+    virtual std::string serverIni() const { return {}; }
 
     void TearDown() override {
         app_.reset();
