@@ -2,7 +2,7 @@
 
 #include "client/core/DataModuleCatalog.h"
 #include "client/core/GetTextHandlers.h"
-#include "client/core/RecError.h"
+#include "client/ui/RecError.h"
 #include "common/DateTime.h"
 #include "common/IniFile.h"
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "client/core/ClientDataSet.h"
+#include "client/dataset/ClientDataSet.h"
 #include "common/RemoteConnection.h"
 
 namespace qz::client {

@@ -7,7 +7,7 @@
 #include "client/core/Dm.h"
 #include "client/core/DmBb.h"
 #include "client/core/Global.h"
-#include "client/core/WindowRegistry.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/shell/Login.h"
 #include "client/shell/Main.h"
 #include "client/shell/NetCardInfo.h"

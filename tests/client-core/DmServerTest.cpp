@@ -13,7 +13,7 @@
 
 #include "client/core/Dm.h"
 #include "client/core/DmBb.h"
-#include "client/core/RecError.h"
+#include "client/ui/RecError.h"
 #include "common/DateTime.h"
 #include "server/ServerFixture.h"
 #include "support/TestApplication.h"
