@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "client/core/Dm.h"
 #include "client/dataset/Field.h"
 
 namespace qz::client {
@@ -202,6 +203,12 @@ ReconcileAction ShowReconcileErrorDialog(ClientDataSet& dataSet, wire::UpdateKin
             dataSet.fieldByName(c.fieldName).setValue(c.value);
     }
     return action;
+}
+
+void installReconcileErrorDialog() {
+    TData::reconcileDialog() = [](ClientDataSet& d, const ReconcileError& e) {
+        return ShowReconcileErrorDialog(d, e.kind, e);
+    };
 }
 
 }  // namespace qz::client

@@ -56,4 +56,7 @@ private:
 // "纠正" the corrected values are first written into the record. Cancel or closing answers abort.
 ReconcileAction ShowReconcileErrorDialog(ClientDataSet& dataSet, wire::UpdateKind updateKind, const ReconcileError& error);
 
+// Makes this dialog the data module's answer to failed rows (TData::reconcileDialog).
+void installReconcileErrorDialog();
+
 }  // namespace qz::client
