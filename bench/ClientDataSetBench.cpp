@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
-#include "client/core/ClientDataSet.h"
-#include "client/core/DataSetValue.h"
+#include "client/dataset/ClientDataSet.h"
+#include "client/dataset/DataSetValue.h"
 #include "common/RemoteConnection.h"
 #include "server/db/Database.h"
 

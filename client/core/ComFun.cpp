@@ -11,8 +11,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "client/core/ClientDataSet.h"
-#include "client/core/DisplayText.h"
+#include "client/dataset/ClientDataSet.h"
+#include "client/dataset/DisplayText.h"
 #include "client/core/MessageSink.h"
 #include "client/core/SqlQuote.h"
 #include "common/NumberFormat.h"

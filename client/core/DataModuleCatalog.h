@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "client/core/Field.h"
+#include "client/dataset/Field.h"
 #include "common/FieldKind.h"
 
 namespace qz::client {

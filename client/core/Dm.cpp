@@ -2,7 +2,6 @@
 
 #include "client/core/DataModuleCatalog.h"
 #include "client/core/GetTextHandlers.h"
-#include "client/core/RecError.h"
 #include "common/DateTime.h"
 #include "common/IniFile.h"
 
@@ -112,10 +111,16 @@ void TData::prepareFields(ClientDataSet& ds) const {
     }
 }
 
+TData::ReconcileDialog& TData::reconcileDialog() {
+    static ReconcileDialog dialog;
+    return dialog;
+}
+
 void TData::bindEvents(ClientDataSet& ds) {
     DataSetEvents& ev = ds.events;
     ev.onReconcileError = [](ClientDataSet& d, const ReconcileError& e) {
-        return ShowReconcileErrorDialog(d, e.kind, e);
+        if (const ReconcileDialog& dialog = reconcileDialog()) return dialog(d, e);
+        throw DataSetError(e.message.toStdString());
     };
 
     for (const GetTextDef& def : dataGetTexts())

@@ -7,10 +7,11 @@
 #include <QString>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
-#include "client/core/ClientDataSet.h"
+#include "client/dataset/ClientDataSet.h"
 #include "common/RemoteConnection.h"
 
 namespace qz::client {
@@ -38,6 +39,12 @@ public:
     // What the module gives a dataset's fields once they exist (number formats, display values,
     // masks, currency, tags), where still unset. Runs whenever a dataset of the module opens.
     void prepareFields(ClientDataSet& dataSet) const;
+
+    // The dialog that answers each failed row of an apply: the reconcile-error dialog, which the
+    // window layer installs (installReconcileErrorDialog). Without one the apply raises the
+    // server's message.
+    using ReconcileDialog = std::function<ReconcileAction(ClientDataSet&, const ReconcileError&)>;
+    static ReconcileDialog& reconcileDialog();
 
 private:
     void bindEvents(ClientDataSet& dataSet);

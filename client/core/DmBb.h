@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "client/core/ClientDataSet.h"
+#include "client/dataset/ClientDataSet.h"
 
 namespace qz::client {
 

@@ -1,7 +1,7 @@
 #include "client/core/GetTextHandlers.h"
 
-#include "client/core/ClientDataSet.h"
-#include "client/core/Field.h"
+#include "client/dataset/ClientDataSet.h"
+#include "client/dataset/Field.h"
 #include "common/NumberFormat.h"
 
 namespace qz::client {

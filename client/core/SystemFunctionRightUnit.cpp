@@ -9,7 +9,7 @@
 
 #include <stdexcept>
 
-#include "client/core/ClientDataSet.h"
+#include "client/dataset/ClientDataSet.h"
 #include "client/core/ComFun.h"
 #include "client/core/ScopeSql.h"
 #include "client/core/SqlQuote.h"

@@ -15,7 +15,7 @@
 
 #include <filesystem>
 
-#include "client/core/ClientDataSet.h"
+#include "client/dataset/ClientDataSet.h"
 #include "client/core/ComFun.h"
 #include "client/core/Dm.h"
 #include "client/core/MessageSink.h"

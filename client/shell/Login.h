@@ -10,7 +10,7 @@
 
 #include <functional>
 
-#include "client/core/FrmRoot.h"
+#include "client/ui/FrmRoot.h"
 
 class QComboBox;
 class QLabel;

@@ -18,14 +18,14 @@
 
 #include <exception>
 
-#include "client/core/ClientDataSet.h"
+#include "client/dataset/ClientDataSet.h"
 #include "client/core/ComFun.h"
 #include "client/core/Dm.h"
-#include "client/core/Field.h"
+#include "client/dataset/Field.h"
 #include "client/core/Global.h"
-#include "client/core/ShowMDIWindowObj.h"
-#include "client/core/WindowRegistry.h"
-#include "client/core/WindowTabs.h"
+#include "client/ui/ShowMDIWindowObj.h"
+#include "client/ui/WindowRegistry.h"
+#include "client/ui/WindowTabs.h"
 #include "client/shell/MainClose.h"
 #include "common/Value.h"
 

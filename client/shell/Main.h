@@ -30,8 +30,8 @@
 #include <map>
 #include <optional>
 
-#include "client/core/FrmRoot.h"
-#include "client/core/WindowTabs.h"
+#include "client/ui/FrmRoot.h"
+#include "client/ui/WindowTabs.h"
 #include "client/shell/Commands.h"
 
 class QAction;

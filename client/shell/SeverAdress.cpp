@@ -14,7 +14,7 @@
 #include <QSysInfo>
 
 #include "client/core/ComFun.h"
-#include "client/core/FrmRoot.h"
+#include "client/ui/FrmRoot.h"
 #include "client/shell/NetCardInfo.h"
 #include "common/IniFile.h"
 #include "common/NameValueLines.h"

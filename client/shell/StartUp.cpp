@@ -7,7 +7,8 @@
 #include "client/core/Dm.h"
 #include "client/core/DmBb.h"
 #include "client/core/Global.h"
-#include "client/core/WindowRegistry.h"
+#include "client/ui/RecError.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/shell/Login.h"
 #include "client/shell/Main.h"
 #include "client/shell/NetCardInfo.h"
@@ -102,6 +103,7 @@ void ProgramStartUpSteps::FreeMainWindows() {
 }
 
 void ProgramStartUpSteps::CreateDataModules() {
+    installReconcileErrorDialog();
     Data = new TData(context_.HomeDir());
     DataBb = new TDataBb(*Data);
 }

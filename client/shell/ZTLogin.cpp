@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "client/core/ComFun.h"
-#include "client/core/DBGrid.h"
+#include "client/ui/DBGrid.h"
 #include "client/core/Dm.h"
 #include "client/shell/NetCardInfo.h"
 #include "client/shell/SeverAdress.h"

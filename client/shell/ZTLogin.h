@@ -9,8 +9,8 @@
 #include <functional>
 #include <memory>
 
-#include "client/core/ClientDataSet.h"
-#include "client/core/FrmRoot.h"
+#include "client/dataset/ClientDataSet.h"
+#include "client/ui/FrmRoot.h"
 
 class QPushButton;
 

@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "client/core/ComFun.h"
-#include "client/core/DBGrid.h"
+#include "client/ui/DBGrid.h"
 #include "client/core/Dm.h"
 #include "client/core/MessageSink.h"
 #include "client/shell/EditZTUnit.h"

@@ -11,8 +11,8 @@
 
 #include <functional>
 
-#include "client/core/ClientDataSet.h"
-#include "client/core/FrmRoot.h"
+#include "client/dataset/ClientDataSet.h"
+#include "client/ui/FrmRoot.h"
 #include "client/shell/NewZTUnit.h"
 
 class QAction;

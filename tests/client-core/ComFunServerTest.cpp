@@ -8,7 +8,7 @@
 #include <set>
 #include <thread>
 
-#include "client/core/ClientDataSet.h"
+#include "client/dataset/ClientDataSet.h"
 #include "client/core/ComFun.h"
 #include "client/core/MessageSink.h"
 #include "client/core/SqlQuote.h"

@@ -1,19 +1,15 @@
 // TData against a server in process: new-record defaults from the server's date, texts and
 // formats of opened fields, the before-open chains, calculated fields, the report module's texts,
-// and failed updates going through the reconcile dialog.
+// and a failed update without the reconcile dialog.
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTableWidget>
-#include <QTimer>
 
 #include <fstream>
 
 #include "client/core/Dm.h"
 #include "client/core/DmBb.h"
-#include "client/core/RecError.h"
+#include "client-core/DmServerFixture.h"
 #include "common/DateTime.h"
 #include "server/ServerFixture.h"
 #include "support/TestApplication.h"
@@ -24,6 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using qz::testing::ensureApplication;
+using testing::DmServer;
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
@@ -32,34 +29,6 @@ QString valueText(const Field& f) {
     if (isDateKind(f.kind()) && !f.isNull()) return QString::fromStdString(canonicalDateText(f.value().asDateSerial()));
     return f.asString();
 }
-
-class DmServer : public server::testing::ServerFixture {
-protected:
-    void SetUp() override {
-        ServerFixture::SetUp();
-        home_ = root_ / "client";
-        fs::create_directories(home_);
-        std::ofstream(home_ / "SysConfig.ini") << "[login]\r\nport=" << app_->port() << "\r\n";
-        data_ = std::make_unique<TData>(home_);
-        logIn(data_->cn);
-    }
-
-    void TearDown() override {
-        data_.reset();
-        ServerFixture::TearDown();
-    }
-
-    static void logIn(wire::RemoteConnection& c) {
-        c.open();
-        ASSERT_EQ(c.call("ConnectAct", {Value(0), Value("001"), Value(""), Value(""), Value("")}).result.asInteger(), 0);
-        ASSERT_GT(c.call("Login", {Value("sys"), Value("")}).result.asInteger(), 0);
-    }
-
-    ClientDataSet& ds(const char* name) { return data_->dataSet(u(name)); }
-
-    fs::path home_;
-    std::unique_ptr<TData> data_;
-};
 
 TEST_F(DmServer, PortComesFromSysConfig) {
     EXPECT_EQ(data_->cn.port(), app_->port());
@@ -327,64 +296,21 @@ TEST_F(DmServer, ReportTextsOfDataBb) {
     EXPECT_EQ(goods.fieldByName(QStringLiteral("cPM")).asString(), QStringLiteral("螺丝"));
 }
 
-// --- Failed updates through the reconcile dialog ------------------------------------------
+// --- Failed updates without the window layer ----------------------------------------------
 
-// Changes MC of the walk-in customer while another user deletes the row; the dialog answers as
-// `drive` makes it.
-class DmReconcile : public DmServer {
-protected:
-    int applyConflict(const std::function<void(TReconcileErrorForm&)>& drive) {
-        ensureApplication();
-        ClientDataSet& kh = ds("Kh");
-        kh.open();
-        EXPECT_TRUE(kh.locate(QStringLiteral("ID"), {Value(1)}));
-        kh.edit();
-        kh.fieldByName(QStringLiteral("MC")).setAsString(QStringLiteral("甲"));
-        kh.post();
-        auto other = login();
-        exec(*other, "delete from KH where ID=1");
-        QTimer::singleShot(0, [&, drive] {
-            auto* form = qobject_cast<TReconcileErrorForm*>(QApplication::activeModalWidget());
-            if (!form) {
-                ADD_FAILURE() << "no reconcile dialog";
-                return;
-            }
-            title_ = form->windowTitle();
-            drive(*form);
-        });
-        return kh.applyUpdates(-1);
-    }
-
-    static void choose(TReconcileErrorForm& form, const QString& action) {
-        for (QRadioButton* b : form.findChildren<QRadioButton*>())
-            if (b->text() == action) b->click();
-    }
-
-    QString title_;
-};
-
-TEST_F(DmReconcile, CorrectWritesTheEditedValueIntoTheRecord) {
-    const int failed = applyConflict([](TReconcileErrorForm& form) {
-        choose(form, QStringLiteral("纠正"));
-        auto* grid = form.findChild<QTableWidget*>(QStringLiteral("UpdateData"));
-        for (int r = 0; r < grid->rowCount(); ++r)
-            if (grid->item(r, 0)->text() == QLatin1String("MC")) grid->item(r, 1)->setText(QStringLiteral("丙"));
-        form.findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
-    });
-    EXPECT_EQ(failed, 1);
-    EXPECT_EQ(title_, QStringLiteral("更新错误 - Kh"));
+// Without the reconcile dialog of the window layer a failed row raises the server's message and
+// the change stays in the log (the user is never told that a lost update was saved).
+TEST_F(DmServer, FailedRowWithoutTheDialogRaisesAndKeepsTheChange) {
+    ASSERT_FALSE(TData::reconcileDialog());
     ClientDataSet& kh = ds("Kh");
-    EXPECT_EQ(kh.fieldByName(QStringLiteral("MC")).asString(), QStringLiteral("丙"));
-    EXPECT_EQ(kh.changeCount(), 1);
-}
-
-TEST_F(DmReconcile, CancelAnswersAbortAndKeepsTheChange) {
-    const int failed = applyConflict([](TReconcileErrorForm& form) {
-        form.findChild<QPushButton*>(QStringLiteral("CancelBtn"))->click();
-    });
-    EXPECT_GE(failed, 1);
-    ClientDataSet& kh = ds("Kh");
-    EXPECT_EQ(kh.fieldByName(QStringLiteral("MC")).asString(), QStringLiteral("甲"));
+    kh.open();
+    ASSERT_TRUE(kh.locate(QStringLiteral("ID"), {Value(1)}));
+    kh.edit();
+    kh.fieldByName(QStringLiteral("MC")).setAsString(QStringLiteral("甲"));
+    kh.post();
+    auto other = login();
+    exec(*other, "delete from KH where ID=1");
+    EXPECT_THROW(kh.applyUpdates(-1), DataSetError);
     EXPECT_EQ(kh.changeCount(), 1);
 }
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "client/core/ClientDataSet.h"
+#include "client/dataset/ClientDataSet.h"
 #include "client/core/Global.h"
 #include "client/core/ScopeSql.h"
 #include "client/core/SystemFunctionRightUnit.h"

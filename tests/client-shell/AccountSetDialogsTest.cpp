@@ -14,7 +14,7 @@
 #include <QToolButton>
 
 #include "client-shell/ClientHomeFixture.h"
-#include "client/core/DBGrid.h"
+#include "client/ui/DBGrid.h"
 #include "client/core/Dm.h"
 #include "client/core/MessageSink.h"
 #include "client/shell/EditZTUnit.h"

@@ -22,12 +22,12 @@
 #include <vector>
 
 #include "client-shell/ClientHomeFixture.h"
-#include "client/core/ClientDataSet.h"
+#include "client/dataset/ClientDataSet.h"
 #include "client/core/Dm.h"
 #include "client/core/Global.h"
 #include "client/core/MessageSink.h"
-#include "client/core/ShowMDIWindowObj.h"
-#include "client/core/WindowRegistry.h"
+#include "client/ui/ShowMDIWindowObj.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/shell/Main.h"
 
 namespace qz::client {

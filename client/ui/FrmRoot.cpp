@@ -1,0 +1,385 @@
+#include "client/ui/FrmRoot.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFont>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+
+namespace qz::client {
+
+namespace {
+
+const char kGridKindProperty[] = "qzGridKind";
+
+// The root form a key goes to: the nearest TFrmRoot above the receiver within its window.
+TFrmRoot* formOf(QObject* receiver) {
+    if (!receiver->isWidgetType()) return nullptr;
+    for (QWidget* w = static_cast<QWidget*>(receiver); w; w = w->parentWidget()) {
+        if (auto* form = qobject_cast<TFrmRoot*>(w)) return form;
+        if (w->isWindow()) return nullptr;
+    }
+    return nullptr;
+}
+
+QChar charOf(const QKeyEvent* e) {
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return QChar(u'\r');
+    case Qt::Key_Escape: return QChar(0x1b);
+    case Qt::Key_Tab: return QChar(u'\t');
+    case Qt::Key_Backspace: return QChar(u'\b');
+    default: break;
+    }
+    const QString text = e->text();
+    return text.size() == 1 ? text.at(0) : QChar();
+}
+
+int keyOfChar(QChar c, int fallback) {
+    switch (c.unicode()) {
+    case u'\r': return Qt::Key_Return;
+    case 0x1b: return Qt::Key_Escape;
+    case u'\t': return Qt::Key_Tab;
+    case u'\b': return Qt::Key_Backspace;
+    default: return fallback;
+    }
+}
+
+QString textOfKey(int key) {
+    switch (key) {
+    case Qt::Key_Return: return QStringLiteral("\r");
+    case Qt::Key_Escape: return QString(QChar(0x1b));
+    case Qt::Key_Tab: return QStringLiteral("\t");
+    default: return {};
+    }
+}
+
+// Key preview: a key pressed in a root form runs the form's FormKeyDown and FormKeyPress before the
+// control gets it (the key as changed by them, or nothing when they swallowed it).
+class KeyPreviewFilter : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress || e == redelivering_) return false;
+        TFrmRoot* form = formOf(watched);
+        if (!form || !form->KeyPreview()) return false;
+        auto* key = static_cast<QKeyEvent*>(e);
+        const QPointer<TFrmRoot> alive(form);
+        const QPointer<QObject> target(watched);
+        const Qt::KeyboardModifiers mods = key->modifiers();
+        e->accept();
+
+        const int original = key->key() == Qt::Key_Enter ? int(Qt::Key_Return) : key->key();
+        int down = original;
+        form->FormKeyDown(down, mods);
+        if (down != original) {
+            if (down != 0 && target && alive && form->isVisible()) {
+                QKeyEvent changed(QEvent::KeyPress, down, mods, textOfKey(down));
+                deliver(target, &changed);
+            }
+            return true;
+        }
+        if (!alive || !form->isVisible()) return true;
+
+        const QChar pressed = charOf(key);
+        if (!pressed.isNull()) {
+            QChar c = pressed;
+            form->FormKeyPress(c);
+            if (!alive || !form->isVisible() || c.isNull()) return true;
+            if (c != pressed) {
+                QKeyEvent changed(QEvent::KeyPress, keyOfChar(c, key->key()), mods, QString(c));
+                if (target) deliver(target, &changed);
+                return true;
+            }
+        }
+        if (target) deliver(target, key);
+        e->accept();
+        return true;
+    }
+
+private:
+    void deliver(QObject* target, QKeyEvent* e) {
+        QEvent* const previous = redelivering_;
+        redelivering_ = e;
+        QCoreApplication::sendEvent(target, e);
+        redelivering_ = previous;
+    }
+
+    QEvent* redelivering_ = nullptr;
+};
+
+void installKeyPreview() {
+    static QPointer<KeyPreviewFilter> filter;
+    if (filter || !qApp) return;
+    filter = new KeyPreviewFilter(qApp);
+    qApp->installEventFilter(filter);
+}
+
+bool acceptsTabFocus(const QWidget* w) {
+    return w->isEnabled() && w->isVisible() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy();
+}
+
+void centerOn(QWidget* window, const QRect& area) {
+    if (!window->testAttribute(Qt::WA_Resized)) window->adjustSize();
+    const QSize size = window->frameGeometry().size();
+    window->move(area.center().x() - size.width() / 2, area.center().y() - size.height() / 2);
+}
+
+QRect screenArea(const QWidget* w) {
+    const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+// Widgets that take their parent's colour when the form is shown.
+bool takesParentColor(const QWidget* w) {
+    const char* cls = w->metaObject()->className();
+    if (qstrcmp(cls, "QFrame") == 0 || qstrcmp(cls, "QWidget") == 0) return true;  // panels
+    if (w->inherits("QTabWidget") || w->inherits("QStackedWidget")) return true;       // page controls
+    return QByteArray(cls).contains("ButtonEdit");                                     // button edits
+}
+
+// A tab bar of its own (not the tabs of a page control).
+bool isTabSet(const QWidget* w) {
+    return qobject_cast<const QTabBar*>(w) && !qobject_cast<const QTabWidget*>(w->parentWidget());
+}
+
+void setWindowColor(QWidget* w, const QColor& color) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, color);
+    w->setPalette(p);
+}
+
+void colorGridTitles(QTableView* grid, const QColor& color) {
+    for (QHeaderView* header : {grid->horizontalHeader(), grid->verticalHeader()}) {
+        QPalette p = header->palette();
+        p.setColor(QPalette::Button, color);
+        p.setColor(QPalette::Window, color);
+        header->setPalette(p);
+    }
+    // Title and footer colour and multi-line titles, for grids that have them.
+    grid->setProperty("fixedColor", color);
+    grid->setProperty("footerColor", color);
+    grid->setProperty("useMultiTitle", true);
+}
+
+}  // namespace
+
+void SetGridKind(QWidget* grid, GridKind kind) { grid->setProperty(kGridKindProperty, int(kind)); }
+
+GridKind GridKindOf(const QWidget* grid) {
+    const QVariant v = grid->property(kGridKindProperty);
+    return v.isValid() ? GridKind(v.toInt()) : GridKind::Eh;
+}
+
+bool IsEnterLeftToGrid(const QWidget* control) {
+    for (const QWidget* w = control; w; w = w->parentWidget()) {
+        if (qobject_cast<const QAbstractItemView*>(w) && GridKindOf(w) != GridKind::Eh) return true;
+        if (w->isWindow()) break;
+    }
+    return false;
+}
+
+void ApplyFormColor(QWidget* form) {
+    setWindowColor(form, kFormColor);
+    form->setAutoFillBackground(true);
+    // Parents come before their children, so nested panels end up in the form colour too.
+    const auto widgets = form->findChildren<QWidget*>();
+    for (QWidget* w : widgets) {
+        if (w->objectName().startsWith(QLatin1String("qt_"))) continue;  // parts of Qt's own widgets
+        if (auto* grid = qobject_cast<QTableView*>(w)) {
+            if (GridKindOf(grid) == GridKind::Eh) colorGridTitles(grid, kFormColor);
+        } else if (isTabSet(w)) {
+            setWindowColor(w, kFormColor);
+            w->setAutoFillBackground(true);
+        } else if (takesParentColor(w) && w->parentWidget()) {
+            setWindowColor(w, w->parentWidget()->palette().color(QPalette::Window));
+        }
+    }
+}
+
+bool SelectNextControl(QWidget* form) {
+    QWidget* start = form->focusWidget();
+    if (!start || !form->isAncestorOf(start)) start = form;
+    for (QWidget* w = start->nextInFocusChain(); w && w != start; w = w->nextInFocusChain()) {
+        if (form->isAncestorOf(w) && acceptsTabFocus(w)) {
+            w->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
+QWidget* FindMainForm() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String("frmMain") && w->isVisible()) return w;
+    }
+    return QApplication::activeWindow();
+}
+
+// --- TFrmRoot ---
+
+TFrmRoot::TFrmRoot(QWidget* parent) : QDialog(parent) {
+    installKeyPreview();
+    setObjectName(QStringLiteral("FrmRoot"));
+    setWindowTitle(QStringLiteral("FrmRoot"));
+    QFont f(QStringLiteral("宋体"));
+    f.setPixelSize(12);
+    setFont(f);
+}
+
+TFrmRoot::~TFrmRoot() = default;
+
+void TFrmRoot::SetBillType(const QString& value) { FBillType = value; }
+
+void TFrmRoot::RunCreate() {
+    if (created_) return;
+    created_ = true;
+    FormCreate();
+}
+
+QMdiSubWindow* TFrmRoot::MdiSubWindow() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
+
+void TFrmRoot::Close() {
+    if (QMdiSubWindow* frame = MdiSubWindow()) frame->close();
+    else close();
+}
+
+void TFrmRoot::FormShow() { ApplyFormColor(this); }
+
+void TFrmRoot::FormClose(CloseAction& action) { action = CloseAction::caFree; }
+
+void TFrmRoot::FormKeyDown(int& key, Qt::KeyboardModifiers) {
+    if (key == Qt::Key_Return) key = Qt::Key_Tab;
+    else if (key == Qt::Key_Escape) Close();
+}
+
+void TFrmRoot::FormKeyPress(QChar& key) {
+    if (key != QChar(u'\r') || IsEnterLeftToGrid(focusWidget())) return;
+    key = QChar();
+    SelectNextControl(this);
+}
+
+void TFrmRoot::setVisible(bool visible) {
+    if (visible && !created_) RunCreate();
+    if (visible && isWindow() && !positioned_) {
+        positioned_ = true;
+        QWidget* main = FindMainForm();
+        if (position_ == FormPosition::ScreenCenter
+            || (position_ == FormPosition::MainFormCenter && (!main || main == this))) {
+            centerOn(this, screenArea(this));
+        } else if (position_ == FormPosition::MainFormCenter) {
+            centerOn(this, main->frameGeometry());
+        }
+    }
+    QDialog::setVisible(visible);
+}
+
+bool TFrmRoot::event(QEvent* e) {
+    switch (e->type()) {
+    case QEvent::ParentChange: WatchMdiFrame(); break;
+    case QEvent::WindowActivate:
+        if (shown_ && !IsMdiChild()) FormActivate();
+        break;
+    default: break;
+    }
+    return QDialog::event(e);
+}
+
+// An MDI child becomes active through its frame, which tells of it by its window state.
+void TFrmRoot::WatchMdiFrame() {
+    disconnect(frameWatch_);
+    QMdiSubWindow* frame = MdiSubWindow();
+    if (!frame) return;
+    frameWatch_ = connect(frame, &QMdiSubWindow::windowStateChanged, this,
+                          [this](Qt::WindowStates before, Qt::WindowStates now) {
+                              if (shown_ && !(before & Qt::WindowActive) && (now & Qt::WindowActive)) FormActivate();
+                          });
+}
+
+void TFrmRoot::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (e->spontaneous()) return;
+    const QPointer<TFrmRoot> alive(this);
+    FormShow();
+    if (!alive) return;
+    shown_ = true;
+    const QMdiSubWindow* frame = MdiSubWindow();
+    if (frame ? bool(frame->windowState() & Qt::WindowActive) : isActiveWindow()) FormActivate();
+}
+
+bool TFrmRoot::RunCloseProtocol(CloseAction& action) {
+    bool canClose = true;
+    FormCloseQuery(canClose);
+    if (!canClose) return false;
+    QMdiSubWindow* frame = MdiSubWindow();
+    action = frame ? CloseAction::caMinimize : CloseAction::caHide;
+    FormClose(action);
+    closeAction_ = action;
+    switch (action) {
+    case CloseAction::caNone: return false;
+    case CloseAction::caMinimize:
+        if (frame) frame->showMinimized();
+        else showMinimized();
+        return false;
+    case CloseAction::caHide: setAttribute(Qt::WA_DeleteOnClose, false); return true;
+    case CloseAction::caFree: setAttribute(Qt::WA_DeleteOnClose, true); return true;
+    }
+    return false;
+}
+
+void TFrmRoot::closeEvent(QCloseEvent* e) {
+    CloseAction action = closeAction_;
+    if (!closeConfirmed_ && !RunCloseProtocol(action)) {
+        e->ignore();
+        return;
+    }
+    const QPointer<TFrmRoot> alive(this);
+    closeConfirmed_ = true;
+    QDialog::closeEvent(e);  // reject(), which comes back through done()
+    if (!alive) return;
+    closeConfirmed_ = false;
+    if (!e->isAccepted()) return;
+    // The frame goes with its window (when the frame started the close, this does nothing more).
+    if (QMdiSubWindow* frame = MdiSubWindow()) {
+        frame->setAttribute(Qt::WA_DeleteOnClose, action == CloseAction::caFree);
+        frame->close();
+    }
+}
+
+void TFrmRoot::done(int result) {
+    if (closeConfirmed_) {
+        QDialog::done(result);
+        return;
+    }
+    if (IsMdiChild()) {
+        setResult(result);
+        Close();
+        return;
+    }
+    CloseAction action = CloseAction::caHide;
+    if (!RunCloseProtocol(action)) return;
+    const QPointer<TFrmRoot> alive(this);
+    closeConfirmed_ = true;
+    QDialog::done(result);
+    if (alive) closeConfirmed_ = false;
+}
+
+void TFrmRoot::keyPressEvent(QKeyEvent* e) {
+    // Esc closes only through the form's key handlers, not as a dialog's rejection.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+}  // namespace qz::client

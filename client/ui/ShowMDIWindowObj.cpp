@@ -1,0 +1,226 @@
+#include "client/ui/ShowMDIWindowObj.h"
+
+#include <QApplication>
+#include <QLoggingCategory>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabBar>
+
+#include "client/ui/FrmRoot.h"
+#include "client/core/MessageSink.h"
+
+namespace qz::client {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcWindows, "qz.client.windows")
+
+const QString kTooManyWindows = QStringLiteral("打开太多的窗体，请关掉不必要的窗体！");
+const QString kHint = QStringLiteral("提示");
+const QString kNavigationCaption = QStringLiteral("业务导航");
+
+QWidget* findOpenChild(QMdiArea* area, const QString& name) {
+    const auto frames = area->subWindowList();
+    for (auto it = frames.crbegin(); it != frames.crend(); ++it) {
+        QWidget* w = (*it)->widget();
+        if (w && w->objectName() == name) return w;
+    }
+    return nullptr;
+}
+
+// The first open window whose caption is the text: MDI children first, then top-level windows.
+QWidget* findFormByCaption(const QString& caption) {
+    const auto tops = QApplication::topLevelWidgets();
+    for (QWidget* top : tops) {
+        for (QMdiArea* area : top->findChildren<QMdiArea*>()) {
+            for (QMdiSubWindow* frame : area->subWindowList()) {
+                if (frame->widget() && frame->widget()->windowTitle() == caption) return frame->widget();
+            }
+        }
+    }
+    for (QWidget* top : tops) {
+        if (top->windowType() != Qt::Popup && top->windowTitle() == caption) return top;
+    }
+    return nullptr;
+}
+
+void closeWindow(QWidget* window) {
+    if (auto* form = qobject_cast<TFrmRoot*>(window)) form->Close();
+    else if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget())) frame->close();
+    else window->close();
+}
+
+}  // namespace
+
+// --- Geometry ---
+
+MainFormSize MainFormSizeOf(const QWidget* mainForm) {
+    const QRect frame = mainForm->frameGeometry();
+    return {frame.width(), frame.height(), mainForm->width(), mainForm->height()};
+}
+
+MdiGeometry CalcMDIGeometry(MdiGeometry g, const MainFormSize& mainForm, int mode) {
+    g.MDITop = 0;
+    if (mode == 0) {
+        g.ClientAreaHeight = mainForm.ClientHeight - 2;
+        g.ClientAreaWidth = mainForm.ClientWidth;
+    } else if (mode == 1) {
+        g.ClientAreaHeight = mainForm.Height;
+        g.ClientAreaWidth = mainForm.Width;
+    }
+    g.FormTop = mainForm.Height - mainForm.ClientHeight;
+    g.MDIHeight = g.ClientAreaHeight - g.ClientAreaHeight / 7;
+    g.MDIWidth = g.ClientAreaWidth - g.ClientAreaWidth / 8;
+    g.MDILeft = mainForm.Width / 2 - g.MDIWidth / 2;
+    return g;
+}
+
+QRect ChildFormRect(const MdiGeometry& g, bool mdiChild) {
+    return QRect(g.MDILeft, mdiChild ? g.MDITop : g.FormTop, g.MDIWidth, g.MDIHeight);
+}
+
+void PlaceChildForm(QWidget* form, const MdiGeometry& g) {
+    if (g.MDIWidth <= 0 || g.MDIHeight <= 0) return;
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget())) {
+        frame->setGeometry(ChildFormRect(g, true));
+    } else {
+        const QRect r = ChildFormRect(g, false);
+        form->move(r.topLeft());
+        form->resize(r.size());
+    }
+}
+
+// --- TShowMDIWindowObj ---
+
+TShowMDIWindowObj::TShowMDIWindowObj(const WindowRegistry& registry, QObject* parent)
+    : QObject(parent), registry_(registry) {}
+
+TShowMDIWindowObj::~TShowMDIWindowObj() = default;
+
+QString TShowMDIWindowObj::FormName(const QString& formKey) { return formKey.mid(1); }
+
+QWidget* TShowMDIWindowObj::ShowForm(const QString& formKey, QMdiArea* mainForm,
+                                     const std::optional<QString>& billType) {
+    if (!mainForm) return nullptr;
+    const QString name = FormName(formKey);
+    QPointer<QWidget> window = findOpenChild(mainForm, name);
+    if (window) {
+        BringForward(window);
+    } else {
+        if (mainForm->subWindowList().size() > kMaxChildren) {
+            ShowMessageBox({kTooManyWindows, kHint});
+            return nullptr;
+        }
+        window = registry_.create(formKey);
+        if (!window) {
+            qCWarning(lcWindows) << "no window is registered under" << formKey;
+            return nullptr;
+        }
+        FOpenedClasses << formKey;
+        window->setObjectName(name);
+        if (auto* form = qobject_cast<TFrmRoot*>(window.data())) form->RunCreate();
+        if (!window) return nullptr;
+        QMdiSubWindow* frame = mainForm->addSubWindow(
+            window, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                        | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+        frame->show();
+    }
+    if (billType && window) {
+        if (auto* form = qobject_cast<TFrmRoot*>(window.data())) form->SetBillType(*billType);
+    }
+    return window;
+}
+
+void TShowMDIWindowObj::BringForward(QWidget* window) {
+    if (window->isHidden()) window->show();
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+        frame->show();
+        frame->raise();
+        if (QMdiArea* area = frame->mdiArea()) area->setActiveSubWindow(frame);
+    } else {
+        window->raise();
+        window->activateWindow();
+    }
+    window->update();
+}
+
+void TShowMDIWindowObj::UpdateWindowTab(QWidget* window, int action, const QString& caption) {
+    if (!FTabControl) return;
+    if (window && action == 1) {
+        connect(window, &QObject::destroyed, this, &TShowMDIWindowObj::WindowDestroyed, Qt::UniqueConnection);
+    }
+    if (tabs_.update(window, action, caption)) SyncTabControl();
+}
+
+void TShowMDIWindowObj::WindowDestroyed(QObject* window) {
+    const int index = tabs_.indexOf(window);
+    if (index < 0 || !FTabControl) return;
+    tabs_.remove(index);
+    SyncTabControl();
+}
+
+void TShowMDIWindowObj::SetTabControl(QTabBar* tabControl) {
+    if (FTabControl) disconnect(FTabControl, nullptr, this, nullptr);
+    FTabControl = tabControl;
+    tabs_.clear();
+    if (!tabControl) return;
+    for (int i = 0; i < tabControl->count(); ++i) tabs_.add(tabControl->tabText(i));
+    tabs_.setCurrent(tabControl->currentIndex());
+    connect(tabControl, &QTabBar::currentChanged, this, &TShowMDIWindowObj::TabChange);
+    if (auto* ex = qobject_cast<TTabControlEx*>(tabControl)) {
+        connect(ex, &TTabControlEx::CloseBtnClick, this, &TShowMDIWindowObj::TabCloseBtnClick);
+    }
+}
+
+// The bar shows the tabs of the model; its own selection changes while doing so are not the user's.
+void TShowMDIWindowObj::SyncTabControl() {
+    QTabBar* bar = FTabControl;
+    syncing_ = true;
+    while (bar->count() > tabs_.count()) bar->removeTab(bar->count() - 1);
+    for (int i = 0; i < tabs_.count(); ++i) {
+        if (i >= bar->count()) bar->addTab(tabs_.at(i).text);
+        else if (bar->tabText(i) != tabs_.at(i).text) bar->setTabText(i, tabs_.at(i).text);
+    }
+    if (tabs_.current() >= 0) bar->setCurrentIndex(tabs_.current());
+    syncing_ = false;
+}
+
+// The user selected a tab: its window comes forward (a window-less tab's: the first window with
+// that caption).
+void TShowMDIWindowObj::TabChange(int index) {
+    if (syncing_) return;
+    tabs_.setCurrent(index);
+    if (index < 0 || index >= tabs_.count()) return;
+    const WindowTabModel::Tab& tab = tabs_.at(index);
+    QWidget* window = tab.window ? const_cast<QWidget*>(static_cast<const QWidget*>(tab.window))
+                                 : findFormByCaption(WindowTabModel::Trimmed(tab.text));
+    if (window) BringForward(window);
+}
+
+// The close button closes the selected tab's window, whose closing removes the tab; a tab whose
+// window is gone is removed here.
+void TShowMDIWindowObj::TabCloseBtnClick(int, const QString&) {
+    const int index = tabs_.current();
+    if (index < 0 || index >= tabs_.count()) return;
+    const WindowTabModel::Tab& tab = tabs_.at(index);
+    QWidget* window = tab.window ? const_cast<QWidget*>(static_cast<const QWidget*>(tab.window))
+                                 : findFormByCaption(WindowTabModel::Trimmed(tab.text));
+    if (window) {
+        closeWindow(window);
+    } else {
+        tabs_.remove(index);
+        SyncTabControl();
+    }
+}
+
+TTabControlEx* CreateWindowTabs(QWidget* mainForm, TShowMDIWindowObj& windows) {
+    auto* bar = new TTabControlEx(mainForm);
+    bar->setObjectName(QStringLiteral("TabControlEx1"));
+    bar->setFixedHeight(23);
+    bar->addTab(kNavigationCaption);
+    windows.SetTabControl(bar);
+    return bar;
+}
+
+}  // namespace qz::client
