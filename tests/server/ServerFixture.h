@@ -61,8 +61,6 @@ protected:
         ASSERT_TRUE(app_->start());
     }
 
-    // Options of a fixture that needs other settings.
-    virtual void configure(ServerOptions&) {}
     // The text of QzServer.ini beside the server, unless serverIni_ is set; none by default.
     virtual std::string serverIni() const { return {}; }
 
