@@ -2,7 +2,8 @@
 // a date per goods and warehouse (integers) and per colour and size (text columns, grouped through
 // the collation JET), once through Database::query (Jet text, translated and cached, typed result)
 // and once hand-written for SQLite on the raw C API (text grouped with the binary collation).
-// Prints the median of several runs of each and their ratio.
+// Prints the median of several runs of each and their ratio; for text, also the raw query grouped
+// through JET, which parts the collation's cost from the rest of the engine's.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -79,6 +80,7 @@ struct Aggregate {
     const char* name;
     const char* jetSql;
     const char* sqliteSql;
+    const char* sqliteJetSql;  // text grouped through JET on the raw C API; null for integers
 };
 
 const Aggregate kAggregates[] = {
@@ -86,17 +88,22 @@ const Aggregate kAggregates[] = {
      "select HPID, CKID, sum(SL*Flag) as SL, sum(SL*DJ*Flag) as JE from Inv_ItemList "
      "where RQ <= #2024-06-30# group by HPID, CKID",
      "select HPID, CKID, sum(SL*Flag), sum(SL*DJ*Flag) from Inv_ItemList "
-     "where RQ <= '2024-06-30' group by HPID, CKID"},
+     "where RQ <= '2024-06-30' group by HPID, CKID",
+     nullptr},
     {"grouped by two text columns",
      "select SX1, SX2, sum(SL*Flag) as SL, sum(SL*DJ*Flag) as JE from Inv_ItemList "
      "where RQ <= #2024-06-30# group by SX1, SX2",
      "select SX1, SX2, sum(SL*Flag), sum(SL*DJ*Flag) from Inv_ItemList "
-     "where RQ <= '2024-06-30' group by SX1 collate binary, SX2 collate binary"},
+     "where RQ <= '2024-06-30' group by SX1 collate binary, SX2 collate binary",
+     "select SX1, SX2, sum(SL*Flag), sum(SL*DJ*Flag) from Inv_ItemList "
+     "where RQ <= '2024-06-30' group by SX1, SX2"},
     {"grouped by bill type and number (text)",
      "select BillType, DJBH, sum(SL*Flag) as SL, sum(SL*DJ*Flag) as JE from Inv_ItemList "
      "where RQ <= #2024-06-30# group by BillType, DJBH",
      "select BillType, DJBH, sum(SL*Flag), sum(SL*DJ*Flag) from Inv_ItemList "
-     "where RQ <= '2024-06-30' group by BillType collate binary, DJBH collate binary"},
+     "where RQ <= '2024-06-30' group by BillType collate binary, DJBH collate binary",
+     "select BillType, DJBH, sum(SL*Flag), sum(SL*DJ*Flag) from Inv_ItemList "
+     "where RQ <= '2024-06-30' group by BillType, DJBH"},
 };
 
 Totals throughDatabase(qz::db::Database& db, const char* sql) {
@@ -151,15 +158,20 @@ int main() {
             // Both paths in turn, after one warm-up run, so that neither profits from the other's cache.
             Totals viaDb, viaSqlite;
             throughSqlite(db.handle(), a.sqliteSql);
-            std::vector<double> dbRuns, rawRuns;
+            Totals viaSqliteJet;
+            std::vector<double> dbRuns, rawRuns, rawJetRuns;
             for (int i = 0; i < kRepetitions; ++i) {
                 dbRuns.push_back(timeMs([&] { return throughDatabase(db, a.jetSql); }, viaDb));
                 rawRuns.push_back(timeMs([&] { return throughSqlite(db.handle(), a.sqliteSql); }, viaSqlite));
+                if (a.sqliteJetSql)
+                    rawJetRuns.push_back(timeMs([&] { return throughSqlite(db.handle(), a.sqliteJetSql); }, viaSqliteJet));
             }
-            std::sort(dbRuns.begin(), dbRuns.end());
-            std::sort(rawRuns.begin(), rawRuns.end());
-            double dbMs = dbRuns[dbRuns.size() / 2];
-            double rawMs = rawRuns[rawRuns.size() / 2];
+            auto median = [](std::vector<double>& runs) {
+                std::sort(runs.begin(), runs.end());
+                return runs[runs.size() / 2];
+            };
+            const double dbMs = median(dbRuns);
+            const double rawMs = median(rawRuns);
 
             std::printf("\n%s\n", a.name);
             std::printf("groups: %zu (Database::query), %zu (sqlite3)\n", viaDb.rows, viaSqlite.rows);
@@ -169,6 +181,11 @@ int main() {
             std::printf("Database::query  median %8.1f ms\n", dbMs);
             std::printf("sqlite3 C API    median %8.1f ms\n", rawMs);
             std::printf("ratio            %8.2f\n", dbMs / rawMs);
+            if (a.sqliteJetSql) {
+                const double rawJetMs = median(rawJetRuns);
+                std::printf("sqlite3 C API, grouped through JET  median %8.1f ms (collation %.2fx, rest of the engine %.2fx)\n",
+                            rawJetMs, rawJetMs / rawMs, dbMs / rawJetMs);
+            }
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_engine: %s\n", e.what());
