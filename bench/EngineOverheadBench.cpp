@@ -1,7 +1,9 @@
-// Cost of the database layer on a report aggregate: a stock ledger of 1,000,000 rows, summed per
-// goods and warehouse up to a date, once through Database::query (Jet text, translated and
-// cached, typed result) and once hand-written for SQLite on the raw C API. Prints the median of
-// several runs of each and their ratio.
+// Cost of the database layer on report aggregates: a stock ledger of 1,000,000 rows, summed up to
+// a date per goods and warehouse (integers) and per colour and size (text columns, grouped through
+// the collation JET), once through Database::query (Jet text, translated and cached, typed result)
+// and once hand-written for SQLite on the raw C API (text grouped with the binary collation).
+// Prints the median of several runs of each and their ratio; for text, also the raw query grouped
+// through JET, which parts the collation's cost from the rest of the engine's.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -26,19 +28,23 @@ void check(sqlite3* h, int rc, int expected = SQLITE_OK) {
     if (rc != expected) throw std::runtime_error(sqlite3_errmsg(h));
 }
 
+// Goods attributes of the text aggregate: Chinese and ASCII of mixed case, as clerks type them.
+const char* const kColours[] = {"红色", "蓝色", "黑色", "白色", "Grey", "Navy", "卡其", "米白", "酒红", "藏青", "Olive", "深灰"};
+const char* const kSizes[] = {"S", "M", "L", "XL", "XXL", "均码"};
+
 // Two years of movements, dates as canonical text.
 void fillLedger(qz::db::Database& db) {
     sqlite3* h = db.handle();
     sqlite3_stmt* stmt = nullptr;
     check(h, sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr));
     check(h, sqlite3_prepare_v2(h,
-                                "insert into Inv_ItemList(RQ,BillType,Flag,DJBH,HPID,HH,SL,DJ,CBDJ,NZK,NSL,JE,CKID,YGID)"
-                                " values(?1,?2,?3,?4,?5,1,?6,?7,?7,1,0,?6*?7,?8,0)",
+                                "insert into Inv_ItemList(RQ,BillType,Flag,DJBH,HPID,HH,SL,DJ,CBDJ,NZK,NSL,JE,CKID,YGID,SX1,SX2)"
+                                " values(?1,?2,?3,?4,?5,1,?6,?7,?7,1,0,?6*?7,?8,0,?9,?10)",
                                 -1, &stmt, nullptr));
     static const int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     unsigned seed = 12345;
     auto rnd = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFFFF; };
-    char date[40], billNo[40];
+    char date[40], billNo[40], size[40];
     for (int i = 0; i < kRows; ++i) {
         int year = 2023 + (i * 2 / kRows);
         int month = 1 + static_cast<int>(rnd() % 12);
@@ -54,6 +60,9 @@ void fillLedger(qz::db::Database& db) {
         sqlite3_bind_double(stmt, 6, 1 + rnd() % 50);
         sqlite3_bind_double(stmt, 7, (100 + rnd() % 9900) / 100.0);
         sqlite3_bind_int(stmt, 8, 1 + static_cast<int>(rnd() % kWarehouses));
+        sqlite3_bind_text(stmt, 9, kColours[rnd() % std::size(kColours)], -1, SQLITE_STATIC);
+        std::snprintf(size, sizeof size, "%s/%02u", kSizes[rnd() % std::size(kSizes)], rnd() % 20);
+        sqlite3_bind_text(stmt, 10, size, -1, SQLITE_TRANSIENT);
         check(h, sqlite3_step(stmt), SQLITE_DONE);
         sqlite3_reset(stmt);
     }
@@ -66,10 +75,39 @@ struct Totals {
     double quantity = 0, amount = 0;
 };
 
-Totals throughDatabase(qz::db::Database& db) {
-    qz::db::ResultSet r = db.query(
-        "select HPID, CKID, sum(SL*Flag) as SL, sum(SL*DJ*Flag) as JE from Inv_ItemList "
-        "where RQ <= #2024-06-30# group by HPID, CKID");
+// One report, as the engine is asked for it and as written for SQLite by hand.
+struct Aggregate {
+    const char* name;
+    const char* jetSql;
+    const char* sqliteSql;
+    const char* sqliteJetSql;  // text grouped through JET on the raw C API; null for integers
+};
+
+const Aggregate kAggregates[] = {
+    {"grouped by two integer columns",
+     "select HPID, CKID, sum(SL*Flag) as SL, sum(SL*DJ*Flag) as JE from Inv_ItemList "
+     "where RQ <= #2024-06-30# group by HPID, CKID",
+     "select HPID, CKID, sum(SL*Flag), sum(SL*DJ*Flag) from Inv_ItemList "
+     "where RQ <= '2024-06-30' group by HPID, CKID",
+     nullptr},
+    {"grouped by two text columns",
+     "select SX1, SX2, sum(SL*Flag) as SL, sum(SL*DJ*Flag) as JE from Inv_ItemList "
+     "where RQ <= #2024-06-30# group by SX1, SX2",
+     "select SX1, SX2, sum(SL*Flag), sum(SL*DJ*Flag) from Inv_ItemList "
+     "where RQ <= '2024-06-30' group by SX1 collate binary, SX2 collate binary",
+     "select SX1, SX2, sum(SL*Flag), sum(SL*DJ*Flag) from Inv_ItemList "
+     "where RQ <= '2024-06-30' group by SX1, SX2"},
+    {"grouped by bill type and number (text)",
+     "select BillType, DJBH, sum(SL*Flag) as SL, sum(SL*DJ*Flag) as JE from Inv_ItemList "
+     "where RQ <= #2024-06-30# group by BillType, DJBH",
+     "select BillType, DJBH, sum(SL*Flag), sum(SL*DJ*Flag) from Inv_ItemList "
+     "where RQ <= '2024-06-30' group by BillType collate binary, DJBH collate binary",
+     "select BillType, DJBH, sum(SL*Flag), sum(SL*DJ*Flag) from Inv_ItemList "
+     "where RQ <= '2024-06-30' group by BillType, DJBH"},
+};
+
+Totals throughDatabase(qz::db::Database& db, const char* sql) {
+    qz::db::ResultSet r = db.query(sql);
     Totals t;
     t.rows = r.rows.size();
     for (const auto& row : r.rows) {
@@ -79,12 +117,9 @@ Totals throughDatabase(qz::db::Database& db) {
     return t;
 }
 
-Totals throughSqlite(sqlite3* h) {
+Totals throughSqlite(sqlite3* h, const char* sql) {
     sqlite3_stmt* stmt = nullptr;
-    check(h, sqlite3_prepare_v2(h,
-                                "select HPID, CKID, sum(SL*Flag), sum(SL*DJ*Flag) from Inv_ItemList "
-                                "where RQ <= '2024-06-30' group by HPID, CKID",
-                                -1, &stmt, nullptr));
+    check(h, sqlite3_prepare_v2(h, sql, -1, &stmt, nullptr));
     Totals t;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -119,26 +154,39 @@ int main() {
         std::printf("ledger of %d rows filled in %.0f ms\n", kRows,
                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
 
-        // Both paths in turn, after one warm-up run, so that neither profits from the other's cache.
-        Totals viaDb, viaSqlite;
-        throughSqlite(db.handle());
-        std::vector<double> dbRuns, rawRuns;
-        for (int i = 0; i < kRepetitions; ++i) {
-            dbRuns.push_back(timeMs([&] { return throughDatabase(db); }, viaDb));
-            rawRuns.push_back(timeMs([&] { return throughSqlite(db.handle()); }, viaSqlite));
-        }
-        std::sort(dbRuns.begin(), dbRuns.end());
-        std::sort(rawRuns.begin(), rawRuns.end());
-        double dbMs = dbRuns[dbRuns.size() / 2];
-        double rawMs = rawRuns[rawRuns.size() / 2];
+        for (const Aggregate& a : kAggregates) {
+            // Both paths in turn, after one warm-up run, so that neither profits from the other's cache.
+            Totals viaDb, viaSqlite;
+            throughSqlite(db.handle(), a.sqliteSql);
+            Totals viaSqliteJet;
+            std::vector<double> dbRuns, rawRuns, rawJetRuns;
+            for (int i = 0; i < kRepetitions; ++i) {
+                dbRuns.push_back(timeMs([&] { return throughDatabase(db, a.jetSql); }, viaDb));
+                rawRuns.push_back(timeMs([&] { return throughSqlite(db.handle(), a.sqliteSql); }, viaSqlite));
+                if (a.sqliteJetSql)
+                    rawJetRuns.push_back(timeMs([&] { return throughSqlite(db.handle(), a.sqliteJetSql); }, viaSqliteJet));
+            }
+            auto median = [](std::vector<double>& runs) {
+                std::sort(runs.begin(), runs.end());
+                return runs[runs.size() / 2];
+            };
+            const double dbMs = median(dbRuns);
+            const double rawMs = median(rawRuns);
 
-        std::printf("groups: %zu (Database::query), %zu (sqlite3)\n", viaDb.rows, viaSqlite.rows);
-        const bool same = viaDb.rows == viaSqlite.rows && std::fabs(viaDb.quantity - viaSqlite.quantity) < 1e-6 &&
-                          std::fabs(viaDb.amount - viaSqlite.amount) <= 1e-9 * std::fabs(viaSqlite.amount);
-        if (!same) std::printf("WARNING: the two queries disagree\n");
-        std::printf("Database::query  median %8.1f ms\n", dbMs);
-        std::printf("sqlite3 C API    median %8.1f ms\n", rawMs);
-        std::printf("ratio            %8.2f\n", dbMs / rawMs);
+            std::printf("\n%s\n", a.name);
+            std::printf("groups: %zu (Database::query), %zu (sqlite3)\n", viaDb.rows, viaSqlite.rows);
+            const bool same = viaDb.rows == viaSqlite.rows && std::fabs(viaDb.quantity - viaSqlite.quantity) < 1e-6 &&
+                              std::fabs(viaDb.amount - viaSqlite.amount) <= 1e-9 * std::fabs(viaSqlite.amount);
+            if (!same) std::printf("WARNING: the two queries disagree\n");
+            std::printf("Database::query  median %8.1f ms\n", dbMs);
+            std::printf("sqlite3 C API    median %8.1f ms\n", rawMs);
+            std::printf("ratio            %8.2f\n", dbMs / rawMs);
+            if (a.sqliteJetSql) {
+                const double rawJetMs = median(rawJetRuns);
+                std::printf("sqlite3 C API, grouped through JET  median %8.1f ms (collation %.2fx, rest of the engine %.2fx)\n",
+                            rawJetMs, rawJetMs / rawMs, dbMs / rawJetMs);
+            }
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_engine: %s\n", e.what());
         return 1;

@@ -4,11 +4,21 @@ namespace qz::server {
 
 namespace {
 
+constexpr std::string_view kSeparator = "\r\n\r\n";
+
+bool startsCharacter(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
+
+std::size_t charCount(std::string_view s) {
+    std::size_t n = 0;
+    for (char c : s) n += startsCharacter(c);
+    return n;
+}
+
 // Cuts UTF-8 text to at most n characters.
 void cutToChars(std::string& s, std::size_t n) {
     std::size_t chars = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+        if (startsCharacter(s[i])) {
             if (chars == n) {
                 s.resize(i);
                 return;
@@ -48,25 +58,47 @@ bool CommandLog::check(std::string_view commandText) {
 void CommandLog::note(std::string_view line) { add(std::string(line)); }
 
 void CommandLog::add(std::string line) {
+    // A line longer than the whole text is kept cut; the listener still gets all of it.
+    std::string whole;
+    if (line.size() > kMaxChars && charCount(line) > kMaxChars) {
+        whole = line;
+        cutToChars(line, kMaxChars);
+    }
+    const std::size_t chars = charCount(line) + kSeparator.size();
+
     // The listener runs under the lock too, so that it sees the steps in their order.
     std::lock_guard lock(mutex_);
-    std::string next = line + "\r\n\r\n" + text_;
-    cutToChars(next, kMaxChars);
-    text_ = std::move(next);
-    if (listener_) listener_(text_, line);
+    chars_ += chars;
+    lines_.push_front({std::move(line), chars});
+    // The oldest line goes once the newer ones fill the text without it.
+    while (lines_.size() > 1 && chars_ - lines_.back().chars >= kMaxChars) {
+        chars_ -= lines_.back().chars;
+        lines_.pop_back();
+    }
+    if (listener_) listener_(whole.empty() ? lines_.front().text : whole);
 }
 
 std::string CommandLog::text() const {
     std::lock_guard lock(mutex_);
-    return text_;
+    std::string text;
+    std::size_t bytes = 0;
+    for (const Line& l : lines_) bytes += l.text.size() + kSeparator.size();
+    text.reserve(bytes);
+    for (const Line& l : lines_) {
+        text += l.text;
+        text += kSeparator;
+    }
+    cutToChars(text, kMaxChars);
+    return text;
 }
 
 void CommandLog::clear() {
     std::lock_guard lock(mutex_);
-    text_.clear();
+    lines_.clear();
+    chars_ = 0;
 }
 
-void CommandLog::setListener(std::function<void(const std::string&, const std::string&)> listener) {
+void CommandLog::setListener(std::function<void(const std::string&)> listener) {
     std::lock_guard lock(mutex_);
     listener_ = std::move(listener);
 }

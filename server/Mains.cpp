@@ -101,8 +101,9 @@ TfrmMains::TfrmMains(CommandLog& log, std::unique_ptr<TrayShell> shell, QWidget*
     tbiTest->OnDblClick = [this](TantTaskbarIcon*) { tbiTestDblClick(); };
 
     // The listener runs on connection threads under the log's lock: it only asks the GUI thread
-    // to show the log, once until that has happened.
-    log_.setListener([this](const std::string&, const std::string&) {
+    // to show the log, once until that has happened, so that the text is composed at most once
+    // per turn of the event loop however many lines arrive.
+    log_.setListener([this](const std::string&) {
         if (!logPosted_.exchange(true)) QMetaObject::invokeMethod(this, [this] { showLog(); }, Qt::QueuedConnection);
     });
     showLog();

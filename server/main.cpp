@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "server/CommandLogWriter.h"
 #include "server/Mains.h"
 #include "server/Registration.h"
 #include "server/ServerApp.h"
@@ -114,12 +115,11 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
     const bool headless = options.headless || !hasDisplay();
+    // Standard error carries the log until the window takes it over, written on a thread of its
+    // own so that no connection waits on the terminal.
+    CommandLogWriter stderrLog(STDERR_FILENO);
     ServerApp app(options);
-    // Standard error carries the log until the window takes it over.
-    app.context().log().setListener([](const std::string&, const std::string& line) {
-        std::fprintf(stderr, "%s\n", line.c_str());
-        std::fflush(stderr);
-    });
+    app.context().log().setListener([&stderrLog](const std::string& line) { stderrLog.post(line); });
     try {
         for (const std::string& file : app.prepareDataDir()) std::cerr << "qzserver: created " << file << '\n';
     } catch (const std::exception& e) {

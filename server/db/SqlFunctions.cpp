@@ -1,6 +1,13 @@
 #include "server/db/SqlFunctions.h"
 
+// Built into the server against the SQLite library, and into the loadable extension against the
+// routines the loading program hands over.
+#ifdef QZ_SQLITE_EXTENSION
+#include <sqlite3ext.h>
+SQLITE_EXTENSION_INIT3
+#else
 #include <sqlite3.h>
+#endif
 
 #include <cmath>
 #include <ctime>
