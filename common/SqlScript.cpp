@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -34,11 +35,26 @@ namespace {
 // Characters a quoted text cannot carry on one line of the script, or not at all.
 bool writtenAsChr(char32_t cp) { return cp < 0x20 || cp == 0x7F || !hasGb18030Code(cp); }
 
+// At most this many terms are joined side by side; more are grouped in parentheses, level by
+// level, so that a text of many parts nests a few levels deep, not one level a part (SQLite
+// refuses an expression deeper than 1,000, and the parser's depth is bounded too).
+constexpr std::size_t kJoinWidth = 8;
+
+std::string joinTerms(const std::vector<std::string>& terms, std::size_t begin, std::size_t end) {
+    std::size_t group = 1;
+    while (group * kJoinWidth < end - begin) group *= kJoinWidth;
+    std::string out;
+    for (std::size_t b = begin; b < end; b += group) {
+        const std::size_t e = std::min(end, b + group);
+        if (b != begin) out += " + ";
+        out += e - b == 1 ? terms[b] : "(" + joinTerms(terms, b, e) + ")";
+    }
+    return out;
+}
+
 // A text literal; characters written as Chr(n) are joined to the quoted parts with "+".
 std::string sqlQuoted(std::string_view s) {
-    std::string out;
-    out.reserve(s.size() + 2);
-    out += '\'';
+    std::vector<std::string> terms{"'"};
     bool quoting = true;
     std::size_t i = 0;
     while (i < s.size()) {
@@ -47,18 +63,19 @@ std::string sqlQuoted(std::string_view s) {
         if (!utf8::decode(s, i, cp)) {
             ++i;  // not UTF-8: kept as it is (GB18030 has no code for it either)
         } else if (writtenAsChr(cp)) {
-            if (quoting) out += '\'';
-            out += " + Chr(" + std::to_string(static_cast<std::uint32_t>(cp)) + ")";
+            if (quoting) terms.back() += '\'';
+            terms.push_back("Chr(" + std::to_string(static_cast<std::uint32_t>(cp)) + ")");
             quoting = false;
             continue;
         }
-        if (!quoting) out += " + '";
+        if (!quoting) terms.emplace_back("'");
         quoting = true;
-        if (cp == '\'') out += '\'';
-        out.append(s.substr(start, i - start));
+        if (cp == '\'') terms.back() += '\'';
+        terms.back().append(s.substr(start, i - start));
     }
-    out += quoting ? "'" : " + ''";
-    return out;
+    if (!quoting) terms.emplace_back("'");
+    terms.back() += '\'';
+    return joinTerms(terms, 0, terms.size());
 }
 
 std::string blobLiteral(const std::string& bytes) {

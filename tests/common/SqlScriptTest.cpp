@@ -94,6 +94,8 @@ TEST(SqlScript, ValueLiteralsByKind) {
         {FieldKind::String, qz::Value(" \t甲\r\n"), 0, "' ' + Chr(9) + '甲' + Chr(13) + Chr(10) + ''"},
         {FieldKind::String, qz::Value(std::string("a\0b\x1F\x7F", 5)), 0, "'a' + Chr(0) + 'b' + Chr(31) + Chr(127) + ''"},
         {FieldKind::String, qz::Value("\n"), 0, "'' + Chr(10) + ''"},
+        // More than eight parts are grouped, so that a text of many lines nests only a few levels.
+        {FieldKind::Memo, qz::Value("a\tb\tc\td\te"), 0, "('a' + Chr(9) + 'b' + Chr(9) + 'c' + Chr(9) + 'd' + Chr(9)) + 'e'"},
         {FieldKind::String, qz::Value("a'b''c"), 0, "'a''b''''c'"},
         {FieldKind::String, qz::Value(), 0, "Null"},
         {FieldKind::FixedChar, qz::Value("0012  "), 0, "'0012  '"},

@@ -190,8 +190,9 @@ TEST_F(AccountSetMaintenanceTest, BackupsInOneSecondWriteDistinctCompleteFiles) 
 }
 
 // Values a backup used to change: characters outside GBK, blanks at either end, control
-// characters, line breaks inside a text, NUL, empty text beside Null, floats that need all
-// their digits, large integers, dates with and without a time, every byte in a BLOB.
+// characters, line breaks inside a text (also thousands of them), NUL, empty text beside Null,
+// floats that need all their digits, large integers, dates with and without a time, every byte
+// in a BLOB.
 constexpr const char* kAwkwardTable =
     "create table Odd(ID INTEGER, T VARCHAR(50), C CHAR(10), M LONGTEXT, B BLOB, RQ DATE TEXT, SJ TIME TEXT, "
     "ZT BOOLEAN NOT NULL DEFAULT 0, DJ FLOAT, JE CURRENCY REAL, N INTEGER)";
@@ -201,6 +202,8 @@ std::vector<std::vector<Value>> awkwardRows() {
     for (int b = 0; b < 256; ++b) everyByte += static_cast<char>(b);
     const double jan31At10 = serialFromCivil({2024, 1, 31, 10, 5, 9});
     const double feb29 = serialFromCivil({2024, 2, 29, 0, 0, 0});
+    std::string manyLines;  // a memo of thousands of line breaks and tabs
+    for (int i = 0; i < 3000; ++i) manyLines += "line " + std::to_string(i) + (i % 3 ? "\r\n" : "\t\t\n");
     return {
         {Value(1), Value("\xF0\x9F\x98\x80 \xF0\xA0\x80\x80\xE3\x90\x80 \xE0\xB8\x81 €"), Value("  x  "),
          Value("line 1\r\nline 2\n\rend\ttab "), Value(Blob{everyByte}), Value(DateTime{jan31At10}), Value("08:30:00"),
@@ -210,6 +213,7 @@ std::vector<std::vector<Value>> awkwardRows() {
         {Value(3), Value("'quoted' \x01\x1F\x7F \xEE\x9E\x8D"), Value("\t"), Value(""), Value(), Value(), Value(),
          Value(false), Value(1.7976931348623157e308), Value(2.2250738585072014e-308), Value(std::int64_t{-9007199254740993})},
         {Value(4), Value(), Value(), Value(), Value(), Value(), Value(), Value(false), Value(), Value(), Value()},
+        {Value(5), Value(), Value(), Value(manyLines), Value(), Value(), Value(), Value(false), Value(), Value(), Value()},
     };
 }
 
