@@ -278,7 +278,19 @@ bool DataModule::writesUsers(const db::TableAccess& access, const db::Database& 
     return cn_ && &db == cn_.get() && access.writesTo("AppUser");
 }
 
-void DataModule::clearUserPasswordColumn(db::Database& db) {
+std::string DataModule::administratorRow(db::Database& db) {
+    if (isAdministrator()) return {};
+    std::string out;
+    for (const auto& row : db.query("select ID, uCode, uName, gID, gName, YGID from AppUser where uCode = 'SYS'").rows) {
+        for (const auto& v : row) out += (v.isNull() ? std::string("\x1e") : v.asText()) + '\x1f';
+        out += '\n';
+    }
+    return out;
+}
+
+void DataModule::endUsersWrite(db::Database& db, const std::string& administratorRowBefore) {
+    if (!isAdministrator() && administratorRow(db) != administratorRowBefore)
+        throw db::DbError("不能修改 'SYS - 管理员' 的资料!");
     run(db, "update AppUser set uPassword = Null where uPassword is not null");
 }
 
@@ -484,8 +496,9 @@ std::int64_t DataModule::execute(const wire::ExecuteRequest& request) {
     prepareWrite(db);
     if (!writesUsers(access, db)) return run(db, sql, request.params);
     db::Transaction tx(db);
+    const std::string before = administratorRow(db);
     const std::int64_t changed = run(db, sql, request.params);
-    clearUserPasswordColumn(db);
+    endUsersWrite(db, before);
     tx.commit();
     return changed;
 }
@@ -498,12 +511,12 @@ wire::BatchResult DataModule::executeBatch(const wire::BatchRequest& request) {
     prepareWrite(db);
     wire::BatchResult result;
     db::Transaction tx(db);
-    bool usersWritten = false;
     for (std::size_t i = 0; i < request.statements.size(); ++i) {
         try {
-            const db::TableAccess access = guardClientSql(request.statements[i]);
-            usersWritten = usersWritten || writesUsers(access, db);
+            const bool users = writesUsers(guardClientSql(request.statements[i]), db);
+            const std::string before = users ? administratorRow(db) : std::string();
             result.rowsAffected.push_back(run(db, request.statements[i], {}));
+            if (users) endUsersWrite(db, before);
         } catch (const std::exception& e) {
             result.failedIndex = std::int32_t(i);
             result.message = e.what();
@@ -511,7 +524,6 @@ wire::BatchResult DataModule::executeBatch(const wire::BatchRequest& request) {
             return result;  // the transaction rolls back
         }
     }
-    if (usersWritten) clearUserPasswordColumn(db);
     tx.commit();
     return result;
 }
@@ -525,6 +537,8 @@ bool DataModule::applyLog(db::Database& db, const wire::ChangeLog& log, std::uin
     db::TableAccess written;
     if (!log.rows.empty()) written.writes.push_back(view.updateTable);
     guardClientAccess(written);
+    const bool users = writesUsers(written, db);
+    const std::string before = users ? administratorRow(db) : std::string();
     std::vector<int> logToView;
     for (const auto& c : log.columns) {
         int found = -1;
@@ -576,7 +590,7 @@ bool DataModule::applyLog(db::Database& db, const wire::ChangeLog& log, std::uin
         ++result.errorCount;
         if (maxErrors >= 0 && result.errorCount > maxErrors) return false;
     }
-    if (writesUsers(written, db)) clearUserPasswordColumn(db);
+    if (users) endUsersWrite(db, before);
     return true;
 }
 

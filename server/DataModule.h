@@ -71,9 +71,11 @@ protected:
     db::TableAccess guardClientSql(const std::string& sql);
     void guardClientAccess(const db::TableAccess& access);
     bool holdsWindowRight(std::string_view window);
-    // After a client statement wrote AppUser: its old password column is kept empty.
+    // A client statement that writes AppUser runs between these two (in a transaction): a user
+    // other than SYS may not change or delete SYS's row, and the old password column stays empty.
     bool writesUsers(const db::TableAccess& access, const db::Database& db) const;
-    void clearUserPasswordColumn(db::Database& db);
+    std::string administratorRow(db::Database& db);  // empty for SYS himself
+    void endUsersWrite(db::Database& db, const std::string& administratorRowBefore);
 
     // Runs a statement of this object's own through the command log and its guard.
     std::int64_t run(db::Database& db, const std::string& sql, const std::vector<Value>& params = {});

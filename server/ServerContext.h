@@ -1,5 +1,5 @@
-// What all server objects of one server process share: settings, the command log, and the
-// account sets that connections hold open.
+// What all server objects of one server process share: settings, the command log, the account
+// sets that connections hold open, and the login delay.
 #pragma once
 
 #include <algorithm>
@@ -59,18 +59,19 @@ bool isPlainAccountNo(const std::string& accountNo);
 
 // Slows down password guessing. Failed logins are counted per client host and user code (a
 // success clears only its own host and code) and per host over all codes (leaking one a minute,
-// never cleared by a success). From the third failure of a code, or once a host has more than ten
-// failures in hand, each attempt waits one delay step per failure beyond those, up to eight
-// steps; and it takes its turn after the host's previous waiting attempt, so parallel
-// connections of one host wait one after the other. An attempt whose turn lies more than
-// sixteen steps ahead is not checked at all and answered as failed.
+// never cleared by a success). The third attempt on a code since its last success waits one
+// delay step, each later one a step more, up to eight; once a host has more than ten failures in
+// hand, each of its attempts waits a step per failure beyond ten (up to eight). A waiting attempt
+// takes its turn after the host's previous one, so parallel connections of one host wait one
+// after the other. An attempt whose turn lies more than sixteen steps ahead is not checked at
+// all and answered as failed.
 class LoginThrottle {
 public:
     using Clock = std::chrono::steady_clock;
     explicit LoginThrottle(std::chrono::milliseconds step) : step_(step) {}
 
-    // Counts the attempt as failed until loginSucceeded says otherwise, and answers when it may
-    // be checked; nullopt when it is not to be checked (the host's queue is too long).
+    // Counts the attempt as failed until succeeded() says otherwise, and answers when it may be
+    // checked; nullopt when it is not to be checked (the host's queue is too long).
     std::optional<Clock::time_point> attempt(const std::string& host, const std::string& userCode,
                                              Clock::time_point now = Clock::now());
     void succeeded(const std::string& host, const std::string& userCode);

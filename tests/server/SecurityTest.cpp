@@ -211,6 +211,38 @@ TEST_F(SecurityTest, RightsTablesAreWrittenOnlyWithTheWindowsRight) {
     EXPECT_TRUE(contains(errorOf([&] { exec(*userAdmin, "delete from AppUser where ID = 21"); }), "的权限"));
 }
 
+// A user administrator manages the other users, never SYS's row: changing, deleting or
+// doubling it would lock the administrator out.
+TEST_F(SecurityTest, AUserAdministratorLeavesSysAlone) {
+    auto sys = login();
+    exec(*sys, "insert into AppUserGroup (ID, gName, bmid) values (1, '用户管理员', 1)");
+    exec(*sys, "insert into Sys_GroupFuncRight values ('QZ', 1, '0901', 'mnuUser', '', '2024-01-31')");
+    addUser(*sys, 2, "useradm", "p", "(1)");
+    auto admin = loginAs("useradm", "p");
+    for (const std::string& sql : {std::string("update AppUser set gID = '(1)' where ID = 1"),
+                                   std::string("update AppUser set uCode = 'old' where uCode = 'sys'"),
+                                   std::string("delete from AppUser where ID < 2"),
+                                   std::string("insert into AppUser (ID, uCode, uName) values (30, 'Sys', 'x')")}) {
+        SCOPED_TRACE(sql);
+        EXPECT_TRUE(contains(errorOf([&] { exec(*admin, sql); }), "不能修改 'SYS - 管理员' 的资料!"));
+        EXPECT_TRUE(contains(admin->executeBatch({"pTmp", {sql}}).message, "SYS - 管理员"));
+    }
+    auto users = open(*admin, "pAppUser");
+    ChangeRow remove{UpdateKind::Delete, {}, {}};
+    for (const auto& row : users.rows)
+        if (row[std::size_t(columnIndex(users, "ID"))].asInteger() == 1)
+            for (const auto& v : row) remove.oldValues.emplace_back(v);
+    ASSERT_EQ(remove.oldValues.size(), users.columns.size());
+    EXPECT_TRUE(contains(
+        errorOf([&] { admin->applyUpdates({{ChangeLog{"pAppUser", "", users.columns, {remove}}}, -1}); }),
+        "SYS - 管理员"));
+    // Other users he manages; SYS still logs in as before.
+    EXPECT_EQ(exec(*admin, "update AppUser set uName = 'n', uPassword = 'typed' where ID = 2"), 1);
+    EXPECT_EQ(open(*sys, "pTmp", "select count(*) from AppUser where uPassword is not null").rows[0][0].asInteger(), 0);
+    EXPECT_EQ(open(*sys, "pTmp", "select uCode, gID from AppUser where ID = 1").rows.at(0).at(1).asText(), "");
+    EXPECT_TRUE(canLogIn("SYS", ""));
+}
+
 // A set made by an earlier build keeps SYS's hash in AppUser.uPassword: the first opening moves
 // every hash to the password table and empties the column; the passwords keep working.
 TEST_F(SecurityTest, AnEarlierBuildsHashesMoveWhenTheSetOpens) {

@@ -1,0 +1,95 @@
+// Password guesses per second that one host gets checked: many parallel connections guessing
+// SYS's password, and one connection that interleaves another user's good login with guesses.
+// A guess counts when the server checked it (answered without checking, it cannot succeed).
+// Usage: bench_login_guess [seconds per case, default 20] [delay step ms, default 1000]
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "common/RemoteConnection.h"
+#include "server/ServerApp.h"
+
+namespace {
+
+using namespace qz;
+using Clock = std::chrono::steady_clock;
+
+std::unique_ptr<wire::RemoteConnection> connectTo(int port) {
+    auto c = std::make_unique<wire::RemoteConnection>();
+    c->setHost("127.0.0.1");
+    c->setPort(port);
+    c->open();
+    c->call("ConnectAct", {Value(0), Value("001"), Value(""), Value(""), Value("")});
+    return c;
+}
+
+bool logIn(wire::RemoteConnection& c, const std::string& code, const std::string& password) {
+    return c.call("Login", {Value(code), Value(password)}).result.asInteger() > 0;
+}
+
+// One case on a server of its own, so that no case inherits another's counts.
+void runCase(const char* what, int connections, bool interleave, int seconds, int stepMs) {
+    const auto root = bench::makeTempDir("qzguess");
+    server::ServerOptions o;
+    o.serverDir = root;
+    o.dataDir = root / "data";
+    o.listen = "127.0.0.1";
+    o.port = 0;
+    o.loginFailureDelayMs = stepMs;
+    auto app = std::make_unique<server::ServerApp>(o);
+    app->prepareDataDir();
+    std::filesystem::create_directories(o.dataDir / "001");
+    std::filesystem::copy_file(o.dataDir / "QzData.mdb", o.dataDir / "001" / "QzData.mdb");
+    if (!app->start()) throw std::runtime_error("the server could not listen");
+    {
+        auto sys = connectTo(app->port());
+        logIn(*sys, "SYS", "");
+        sys->execute(wire::ExecuteRequest{"pTmp", "insert into AppUser(ID,uCode,uName) values (2,'u1','u')", {}});
+        sys->call("SetPassword", {Value("u1"), Value(""), Value("pw")});
+    }
+    std::atomic<long> checked{0};
+    app->context().log().setListener([&](const std::string&, const std::string& line) {
+        if (line.rfind("Login failed", 0) == 0 && line.find("too many attempts") == std::string::npos) ++checked;
+    });
+
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> threads;
+    const auto start = Clock::now();
+    for (int i = 0; i < connections; ++i)
+        threads.emplace_back([&, i] {
+            auto c = connectTo(app->port());
+            auto good = interleave ? connectTo(app->port()) : nullptr;
+            for (long n = 0; !stop; ++n) {
+                logIn(*c, "SYS", "guess" + std::to_string(i) + "-" + std::to_string(n));
+                if (good) logIn(*good, "u1", "pw");
+            }
+        });
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    stop = true;
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    const long guesses = checked;
+    for (auto& t : threads) t.join();
+    app->context().log().setListener({});
+    std::printf("%-50s %6ld guesses checked in %.1f s: %.3f/s\n", what, guesses, elapsed, guesses / elapsed);
+    app.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int seconds = argc > 1 ? std::atoi(argv[1]) : 20;
+    const int stepMs = argc > 2 ? std::atoi(argv[2]) : 1000;
+    std::printf("delay step %d ms, %d s per case\n", stepMs, seconds);
+    runCase("100 parallel connections, one host", 100, false, seconds, stepMs);
+    runCase("1 connection interleaving another user's login", 1, true, seconds, stepMs);
+    return 0;
+}
