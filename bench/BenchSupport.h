@@ -2,6 +2,7 @@
 // removed at the end: an account set from the template schema, and a server in process.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <vector>
@@ -43,11 +44,19 @@ inline ProgramRun runProgram(const std::vector<std::string>& args) {
     const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return r;
+    // The child's own peak, sampled while it runs: its rusage would also count the memory of
+    // this process, whose address space it shared until it started the program.
     int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
+    const std::string statusFile = "/proc/" + std::to_string(pid) + "/status";
+    for (;;) {
+        std::ifstream in(statusFile);
+        std::string line;
+        while (std::getline(in, line))
+            if (line.rfind("VmHWM:", 0) == 0) r.peakKb = std::max(r.peakKb, std::strtol(line.c_str() + 6, nullptr, 10));
+        if (::waitpid(pid, &status, WNOHANG) == pid) break;
+        ::usleep(2000);
+    }
     r.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
-    r.peakKb = usage.ru_maxrss;
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
 }

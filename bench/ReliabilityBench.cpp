@@ -116,6 +116,7 @@ struct Figures {
     double realClientMs = 0;
     std::size_t silentLeftAfterTimeout = 0;
     double guessesPerSecond = 0;
+    int guessersAdmitted = 0;
 };
 
 void connectionMemory(BenchServer& b, Figures& f) {
@@ -124,9 +125,7 @@ void connectionMemory(BenchServer& b, Figures& f) {
     long before = residentKb();
     std::vector<int> strangers;
     for (int i = 0; i < kUnauthenticated; ++i) {
-        // Spread over hosts, so that the per-host limit does not stop the measure.
-        const std::string source = "127.0.1." + std::to_string(1 + i / 40);
-        const int fd = rawConnect(b.port(), source.c_str());
+        const int fd = rawConnect(b.port());
         if (fd < 0 || !sendAll(fd, helloFrame()) || !readReplies(fd, 1)) throw std::runtime_error("Hello failed");
         strangers.push_back(fd);
     }
@@ -201,13 +200,14 @@ void silentSockets(BenchServer& b, Figures& f) {
     std::this_thread::sleep_for(std::chrono::seconds(11));  // past the Hello time-out
     f.silentLeftAfterTimeout = b.app().connectionCount();
     for (int fd : silent) ::close(fd);
-    std::printf("%d silent sockets: %d refused at once, real client in %.1f ms, %zu left after 11 s\n", f.silentOpen,
+    std::printf("%d silent sockets: %d refused within 0.3 s, real client in %.1f ms, %zu left after 11 s\n", f.silentOpen,
                 f.silentRefused, f.realClientMs, f.silentLeftAfterTimeout);
 }
 
 void guesses(Figures& f) {
     BenchServer b("qzbench-guess", 1000);
     std::atomic<long> done{0};
+    std::atomic<int> opened{0};
     std::atomic<bool> stop{false};
     std::vector<std::thread> threads;
     for (int i = 0; i < kGuessers; ++i) {
@@ -218,6 +218,7 @@ void guesses(Figures& f) {
                 c.setPort(b.port());
                 c.open();
                 c.call("ConnectAct", {Value(0), Value("001"), Value(""), Value(""), Value("")});
+                ++opened;
                 while (!stop) {
                     c.call("Login", {Value("sys"), Value("wrong")});
                     if (!stop) ++done;
@@ -232,7 +233,9 @@ void guesses(Figures& f) {
     f.guessesPerSecond = double(counted) / (msSince(begin) / 1000.0);
     stop = true;
     for (auto& t : threads) t.join();
-    std::printf("%d connections guessing from one host: %.1f guesses/s\n", kGuessers, f.guessesPerSecond);
+    f.guessersAdmitted = opened;
+    std::printf("%d connections guessing from one host (%d admitted): %.1f guesses/s\n", kGuessers, f.guessersAdmitted,
+                f.guessesPerSecond);
 }
 
 }  // namespace
@@ -242,7 +245,8 @@ int main() {
         const auto begin = Clock::now();
         Figures f;
         {
-            BenchServer b("qzbench-reliability");
+            // Without connection limits, so that every connection of the measure opens.
+            BenchServer b("qzbench-reliability", 0, "[Transport]\r\nMaxConnections=0\r\nMaxConnectionsPerHost=0\r\n");
             connectionMemory(b, f);
         }
         {
@@ -266,10 +270,11 @@ int main() {
         std::printf("%-60s %9ld MB\n", "   peak (frame budget 256 MiB)", f.loggedFloodPeakKb / 1024);
         std::printf("%-60s %9ld MB\n", "   after they closed", f.loggedFloodAfterKb / 1024);
         std::printf("%-60s %9d\n", "3. silent sockets from one host opened", f.silentOpen);
-        std::printf("%-60s %9d\n", "   refused at once (per-host limit)", f.silentRefused);
+        std::printf("%-60s %9d\n", "   refused within 0.3 s (per-host limit 50)", f.silentRefused);
         std::printf("%-60s %9.1f ms\n", "   a client from another host logs in", f.realClientMs);
         std::printf("%-60s %9zu\n", "   connections left after the Hello time-out", f.silentLeftAfterTimeout);
         std::printf("%-60s %9.1f /s\n", "4. wrong-password guesses from one host, 100 connections", f.guessesPerSecond);
+        std::printf("%-60s %9d\n", "   of the 100 connections admitted (per-host limit)", f.guessersAdmitted);
         std::printf("\ntotal run %.1f s\n", msSince(begin) / 1000.0);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_reliability: %s\n", e.what());

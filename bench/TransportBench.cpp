@@ -466,10 +466,13 @@ void concurrentApply(BenchServer& b, Figures& f) {
 
 }  // namespace
 
-int main() {
+// --all-rows runs only figures 5 and 6.
+int main(int argc, char** argv) {
+    const bool allRowsOnly = argc > 1 && std::string(argv[1]) == "--all-rows";
     try {
         auto begin = Clock::now();
-        BenchServer b("qzbench-transport");
+        // 200 idle connections and 50 writers from this one host: no connection limits here.
+        BenchServer b("qzbench-transport", 0, "[Transport]\r\nMaxConnections=0\r\nMaxConnectionsPerHost=0\r\n");
         Figures f;
         {
             auto c = b.login();
@@ -489,11 +492,13 @@ int main() {
         }
         std::printf("server up, %d rows filled in %.0f ms\n", kRows, msSince(begin));
 
-        idleMemory(b, f);  // first, while the heap is still small
-        bulkRead(b, local, f);
-        packetLatency(b, f);
-        soloApply(b, f);
-        concurrentApply(b, f);
+        if (!allRowsOnly) {
+            idleMemory(b, f);  // first, while the heap is still small
+            bulkRead(b, local, f);
+            packetLatency(b, f);
+            soloApply(b, f);
+            concurrentApply(b, f);
+        }
         {
             qz::bench::PostgresScratch pg;
             f.pgNote = pg.why();

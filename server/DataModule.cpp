@@ -404,17 +404,42 @@ wire::DataPacket DataModule::readPacket(OpenCursor& c, std::int32_t count, std::
 
 wire::DataPacket DataModule::fetchPiece(std::uint32_t cursorId, std::size_t maxBytes) {
     auto it = cursors_.find(cursorId);
-    // Rows read ahead (or why reading them failed) come as fetchNext gives them.
-    if (it == cursors_.end() || it->second->ahead || !it->second->aheadFailure.empty()) return fetchNext(cursorId, -1);
+    if (it == cursors_.end() || (!it->second->ahead && !it->second->aheadFailure.empty()))
+        return fetchNext(cursorId, -1);  // reports the missing cursor or why reading ahead failed
+    OpenCursor& c = *it->second;
+    wire::DataPacket packet;
     try {
-        wire::DataPacket packet = readPacket(*it->second, -1, maxBytes);
-        if (packet.eof) cursors_.erase(it);
-        else packet.cursorId = cursorId;
-        return packet;
+        if (c.ahead) {
+            // Rows read ahead come first, as many as fit the piece.
+            packet = std::move(*c.ahead);
+            c.ahead.reset();
+            std::size_t bytes = 0, take = 0;
+            while (take < packet.rows.size() && bytes < maxBytes) {
+                bytes += 4;
+                for (const Value& v : packet.rows[take]) bytes += packetBytes(v);
+                ++take;
+            }
+            if (take < packet.rows.size()) {
+                wire::DataPacket rest;
+                rest.columns = packet.columns;
+                rest.blobsDeferred = packet.blobsDeferred;
+                rest.eof = packet.eof;
+                rest.rows.assign(std::make_move_iterator(packet.rows.begin() + std::ptrdiff_t(take)),
+                                 std::make_move_iterator(packet.rows.end()));
+                packet.rows.resize(take);
+                packet.eof = false;
+                c.ahead = std::move(rest);
+            }
+        } else {
+            packet = readPacket(c, -1, maxBytes);
+        }
     } catch (...) {
         cursors_.erase(cursorId);  // a failed cursor would start again at its first row
         throw;
     }
+    if (packet.eof) cursors_.erase(cursorId);
+    else packet.cursorId = cursorId;
+    return packet;
 }
 
 wire::DataPacket DataModule::fetchNext(std::uint32_t cursorId, std::int32_t count) {

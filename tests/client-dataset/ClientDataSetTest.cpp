@@ -112,6 +112,33 @@ TEST_F(DataSetServerTest, WholeDataOperationsFetchTheRemainingPackets) {
     }
 }
 
+// On a server with a 64 KiB frame limit, all rows come in many pieces.
+class DataSetStreamTest : public DataSetServerTest {
+protected:
+    std::string serverIni() const override { return "[Transport]\r\nFrameKB=64\r\n"; }
+};
+
+// A dataset that asks for all rows gets every row of a result larger than a frame, in order,
+// when it opens and when it refreshes.
+TEST_F(DataSetStreamTest, AllRowsBeyondOneFrameOpenWholeAndInOrder) {
+    fill(20);
+    for (int n = 20; n < 1280; n *= 2)
+        run("insert into T (ID, MC, SL, BZ) select ID + " + std::to_string(n) + ", MC, SL, '" + std::string(100, 'x') +
+            "' from T");
+    auto ds = dataSet("select ID, MC, BZ from T order by ID", -1);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "open" : "refresh");
+        if (pass == 0) ds->open();
+        else ds->refresh();
+        EXPECT_TRUE(ds->allFetched());
+        const auto seen = ids(*ds);
+        ASSERT_EQ(seen.size(), 1280u);
+        int outOfOrder = 0;
+        for (std::size_t i = 0; i < seen.size(); ++i) outOfOrder += seen[i] != std::int64_t(i + 1);
+        EXPECT_EQ(outOfOrder, 0);
+    }
+}
+
 TEST_F(DataSetServerTest, FieldsComeFromTypedColumnsWithoutRows) {
     fill(3);
     for (int packet : {-1, 0}) {

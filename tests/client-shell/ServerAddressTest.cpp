@@ -193,6 +193,23 @@ TEST_F(ConnectServerTest, ReconnectingClosesTheOldConnectionFirst) {
     EXPECT_ANY_THROW(cn.call("GetTableNames", {}));
 }
 
+class FullServerTest : public ConnectServerTest {
+protected:
+    std::string serverIni() const override { return "[Transport]\r\nMaxConnections=1\r\n"; }
+};
+
+// A server that is there but full says so; the clerk sees its reason, not "no server".
+TEST_F(FullServerTest, ARefusedConnectionShowsTheServersReason) {
+    write("[login]\r\nhostname=127.0.0.1\r\nport=" + port() + "\r\n");
+    auto holder = connect();
+    MessageCapture messages;
+    wire::RemoteConnection cn;
+    EXPECT_FALSE(ConnectServer(&cn, ini_));
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("服务器的连接数已达上限"))) << messages.shown[0].toStdString();
+    EXPECT_FALSE(cn.connected());
+}
+
 // --- The dialog ---------------------------------------------------------------------------
 
 void press(QWidget* target, int key) {

@@ -63,6 +63,13 @@ TEST_F(AllRowsStreamTest, RowsBeyondOneFrameArriveWholeAndInOrder) {
     EXPECT_EQ(firstOutOfOrder(rest, 101), -1);
     EXPECT_TRUE(rest.eof);
 
+    // Rows the server read ahead before a write (the whole rest) come in pieces too.
+    const wire::DataPacket opened = open(*c, "pTmp", "select ID, MC from BIG order by ID", 100);
+    exec(*c, "update BIG set MC = MC where ID = 1");
+    const wire::DataPacket readAhead = c->fetchNext(opened.cursorId, -1);
+    EXPECT_EQ(readAhead.rows.size(), std::size_t(kRows - 100));
+    EXPECT_EQ(firstOutOfOrder(readAhead, 101), -1);
+
     // A failure ends the request, not the connection.
     EXPECT_THROW(open(*c, "pTmp", "select ID from NoSuchTable"), wire::RemoteError);
     EXPECT_EQ(open(*c, "pTmp", "select count(*) as N from BIG").rows.at(0).at(0).asInteger(), kRows);
