@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdlib>
 
 #include "common/DateTime.h"
 #include "common/NumberText.h"
@@ -67,7 +68,8 @@ Value numberValue(const std::string& text) {
         if (r.ec == std::errc{} && r.ptr == text.data() + text.size()) return Value(n);
     }
     double d = 0;
-    std::from_chars(text.data(), text.data() + text.size(), d, std::chars_format::general);
+    auto r = std::from_chars(text.data(), text.data() + text.size(), d, std::chars_format::general);
+    if (r.ec != std::errc{}) d = std::strtod(text.c_str(), nullptr);  // beyond a double: infinity, as SQLite reads it
     return Value(d);
 }
 
