@@ -507,6 +507,10 @@ public:
     std::string select(const Select& s, bool /*top*/) {
         std::string out;
         const bool compound = s.cores.size() > 1;
+        // SQLite matches each ORDER BY term of a compound with a result column by its text: the
+        // literals of such a select stay in place on both sides.
+        std::optional<InPlace> matched;
+        if (compound && !s.orderBy.empty()) matched.emplace(*this);
         for (std::size_t i = 0; i < s.cores.size(); ++i) {
             if (i) out += " " + s.unionOps[i - 1] + " ";
             out += core(s.cores[i], compound);
