@@ -1,7 +1,8 @@
 // Translation time of report statements: the stock balance report (three nested derived
 // tables, iif, #dates#, group by) and the sales document header query (switch, the
 // "Z inner join K" join form). "Fresh" makes every text new by varying a numeric literal, so
-// that the cache never answers; "Cached" translates the same text again and again.
+// that the cache never answers; "Cached" translates the same text again and again; "SameShape"
+// prepares new texts of a shape the connection knows (the path every statement takes).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -87,11 +88,25 @@ void cached(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(db.translate(sql));
 }
 
+// New texts of a shape already known, as a statement runs them: the lexer lifts the literals
+// and the translation of the shape answers (Database::describe: translated, prepared, not run).
+template <std::string (*Build)(long)>
+void sameShape(benchmark::State& state) {
+    auto& db = fixture().db;
+    db.describe(Build(7));
+    std::vector<std::string> texts;
+    for (benchmark::IterationCount i = 0; i < state.max_iterations; ++i) texts.push_back(Build(nextVariant()));
+    std::size_t i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(db.describe(texts[i++]));
+}
+
 // Fixed iteration counts keep the cache of the fresh runs small.
 BENCHMARK(fresh<stockBalanceSql>)->Name("StockBalance/Fresh")->Iterations(400)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(cached<stockBalanceSql>)->Name("StockBalance/Cached")->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(fresh<salesHeaderSql>)->Name("SalesHeader/Fresh")->Iterations(400)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(cached<salesHeaderSql>)->Name("SalesHeader/Cached")->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(sameShape<stockBalanceSql>)->Name("StockBalance/SameShape")->Iterations(400)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(sameShape<salesHeaderSql>)->Name("SalesHeader/SameShape")->Iterations(400)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -270,9 +270,9 @@ private:
     std::string failure_;
 };
 
-constexpr std::size_t kCachedTranslations = 2048;  // per connection
+constexpr std::size_t kCachedTranslations = 512;  // per connection
 constexpr std::size_t kCachedStatements = 128;     // prepared statements per connection
-constexpr std::size_t kKnownShapes = 8192;
+constexpr std::size_t kKnownShapes = 1024;
 
 void appendLength(std::string& key, std::size_t n) {
     do {
@@ -384,7 +384,7 @@ struct Database::Impl {
         auto it = byText.find(key);
         if (it != byText.end()) return it->second;
         auto t = translateJet(jet, lookup());
-        if (byText.size() > 1024) byText.clear();
+        if (byText.size() > 256) byText.clear();
         byText.emplace(std::move(key), t);
         return t;
     }

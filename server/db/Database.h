@@ -1,5 +1,7 @@
 // An account-set database: one SQLite connection with our SQL functions and collation, through
-// which every statement runs as Jet SQL (translated, cached by text). Result columns are typed.
+// which every statement runs as Jet SQL. Statements are translated and prepared once per shape
+// (their text with the literals lifted out, which are bound as parameters); translations and
+// prepared statements are kept in bounded caches per connection. Result columns are typed.
 #pragma once
 
 #include <chrono>
@@ -85,7 +87,7 @@ public:
 
     const std::string& path() const;
 
-    // Translation of one Jet statement into SQLite text (cached).
+    // Translation of one Jet statement into SQLite text, literals written in place (cached).
     std::string translate(std::string_view jetSql);
     // True for a statement that returns rows (a select, not select ... into); raises what the
     // translation raises.

@@ -49,6 +49,7 @@ std::vector<Token> lexJet(std::string_view s) {
     if (s.size() > kMaxStatementBytes)
         throw TranslateError("the statement is longer than " + std::to_string(kMaxStatementBytes) + " bytes", 0);
     std::vector<Token> out;
+    out.reserve(s.size() / 4 + 2);
     std::size_t i = 0;
     const std::size_t n = s.size();
     while (i < n) {

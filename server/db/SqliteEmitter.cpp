@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdlib>
 
 #include "common/DateTime.h"
 #include "common/NumberText.h"
@@ -67,7 +68,8 @@ Value numberValue(const std::string& text) {
         if (r.ec == std::errc{} && r.ptr == text.data() + text.size()) return Value(n);
     }
     double d = 0;
-    std::from_chars(text.data(), text.data() + text.size(), d, std::chars_format::general);
+    auto r = std::from_chars(text.data(), text.data() + text.size(), d, std::chars_format::general);
+    if (r.ec != std::errc{}) d = std::strtod(text.c_str(), nullptr);  // beyond a double: infinity, as SQLite reads it
     return Value(d);
 }
 
@@ -509,6 +511,10 @@ public:
     std::string select(const Select& s, bool /*top*/) {
         std::string out;
         const bool compound = s.cores.size() > 1;
+        // SQLite matches each ORDER BY term of a compound with a result column by its text: the
+        // literals of such a select stay in place on both sides.
+        std::optional<InPlace> matched;
+        if (compound && !s.orderBy.empty()) matched.emplace(*this);
         for (std::size_t i = 0; i < s.cores.size(); ++i) {
             if (i) out += " " + s.unionOps[i - 1] + " ";
             out += core(s.cores[i], compound);

@@ -84,6 +84,11 @@ TEST_F(StatementLimitsTest, TooDeepOrTooLargeStatementsFailWithTheirLimit) {
 TEST_F(StatementLimitsTest, LargeStatementsWithinTheLimitsRun) {
     EXPECT_EQ(formatResultSet(db_->query(nested(150) + " from T")), "X\n1\n");
     EXPECT_EQ(formatResultSet(db_->query("select " + chain("+", 900) + " as X from T")), "X\n900\n");
+    // every stage walks a tree 820 high under 30 nested calls (SQLite's own parser takes about 33)
+    EXPECT_EQ(formatResultSet(db_->query("select " + repeated("abs(", 30) + chain("+", 790) + repeated(")", 30) +
+                                         " as X from T where " + repeated("abs(", 30) + chain("+", 790) +
+                                         repeated(")", 30) + " > 0")),
+              "X\n790\n");
     std::string in = "select count(*) as n from T where A in (1";
     for (int i = 2; i <= 20000; ++i) in += "," + std::to_string(i);
     EXPECT_EQ(formatResultSet(db_->query(in + ")")), "n\n1\n");

@@ -100,6 +100,9 @@ TEST_F(StatementShapeTest, StatementOfAKnownShapeGivesWhatItsOwnTranslationGives
         {"select 'x' as A, A & 'yy' as B from HP where ID = 1", "select 'xyzw' as A, A & 'y' as B from HP where ID = 1"},
         {"select * from (select 'ab' as X from HP where ID = 1) t", "select * from (select 'abcd' as X from HP where ID = 1) t"},
         {"select BH as 'A' from HP where ID = 1", "select BH as 'B' from HP where ID = 1"},
+        // a compound's ORDER BY names a result column by repeating its expression
+        {"select BH & 'x' as K from HP where ID = 1 union select BH & 'x' from HP where ID = 2 order by BH & 'x'",
+         "select BH & 'y' as K from HP where ID = 1 union select BH & 'y' from HP where ID = 2 order by BH & 'y'"},
         // text "+" a number, formats, patterns
         {"select '5' + 3 as X from HP where ID = 1", "select 'a' + 3 as X from HP where ID = 1"},
         {"select Format(RQ, 'yyyy-mm-dd') as F from Inv_ItemList where ID = 3",
@@ -139,6 +142,17 @@ TEST_F(StatementShapeTest, StatementOfAKnownShapeGivesWhatItsOwnTranslationGives
         outcome(warm, c.first, c.check, c.params);
         EXPECT_EQ(outcome(warm, c.second, c.check, c.params), own);
         EXPECT_EQ(outcome(warm, c.second, c.check, c.params), own) << "from the prepared statement";
+    }
+}
+
+TEST_F(StatementShapeTest, CompoundOrderedByARepeatedExpressionRuns) {
+    // SQLite finds the result column of such an ORDER BY term by its text
+    Database db(file_);
+    for (const char* x : {"x", "yz"}) {
+        const std::string k = std::string("BH & '") + x + "'";
+        ResultSet rs = db.query("select " + k + " as K from HP where ID = 1 union select " + k +
+                                " from HP where ID = 2 order by " + k + " desc");
+        EXPECT_EQ(formatResultSet(rs), std::string("K\nABD") + x + "\nabc" + x + "\n");
     }
 }
 
