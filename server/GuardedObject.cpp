@@ -109,6 +109,14 @@ wire::DataPacket GuardedObject::fetchNext(std::uint32_t cursorId, std::int32_t c
     });
 }
 
+wire::DataPacket GuardedObject::fetchPiece(std::uint32_t cursorId, std::size_t maxBytes) {
+    return serve([&] {
+        wire::DataPacket packet = module_->fetchPiece(cursorId, maxBytes);
+        module_->cursorUsed(cursorId);
+        return packet;
+    });
+}
+
 void GuardedObject::closeCursor(std::uint32_t cursorId) {
     serve([&] { module_->closeCursor(cursorId); });
 }

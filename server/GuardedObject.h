@@ -26,6 +26,8 @@ public:
     wire::CallResult call(const wire::CallRequest& request) override;
     wire::BatchResult executeBatch(const wire::BatchRequest& request) override;
     std::vector<Value> fetchBlobs(const wire::FetchBlobsRequest& request) override;
+    wire::DataPacket fetchPiece(std::uint32_t cursorId, std::size_t maxBytes) override;
+    bool loggedIn() const override { return module_->loggedIn(); }
     void idle() override;
 
     DataModule& module() { return *module_; }

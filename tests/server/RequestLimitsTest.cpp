@@ -252,6 +252,22 @@ TEST_F(RequestLimitsTest, DeletingASetThatDoesNotExistFails) {
     EXPECT_NE(errorOf([&] { c->call("DeleteAccountSet", {Value("777")}); }).find("帐套不存在"), std::string::npos);
 }
 
+// The transport asks the server object whether its connection has logged in: through the guard
+// in front of every object the answer must be the object's own, or a stranger's frames would be
+// held to the large limit and his connection never time out.
+class GuardedLoginTest : public ServerFixture {
+protected:
+    GuardedLoginTest() { serverIni_ = "[Transport]\nLoginFrameKB=8\n"; }
+};
+
+TEST_F(GuardedLoginTest, AStrangersFramesKeepTheSmallLimit) {
+    const Value large(std::string(16 * 1024, 'x'));
+    auto stranger = connect();
+    EXPECT_NE(errorOf([&] { stranger->call("GetServerDate", {large}); }).find("登录前的请求过大"), std::string::npos);
+    auto user = login();
+    EXPECT_NO_THROW(user->call("GetServerDate", {large}));
+}
+
 TEST(HideServerPaths, CutsTheServersFoldersAndShortensOtherPaths) {
     ServerSettings s;
     s.serverDir = "/srv/qz";
