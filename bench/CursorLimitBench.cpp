@@ -20,7 +20,7 @@ double residentMb() {
 }
 
 void run(const char* what, const std::string& ini, int cursors) {
-    qz::bench::BenchServer server("qzbench-cursors", ini);
+    qz::bench::BenchServer server("qzbench-cursors", 0, ini);
     auto c = server.login();
     qz::wire::BatchRequest fill{"pTmp", {}};
     for (int i = 2; i <= 50; ++i)

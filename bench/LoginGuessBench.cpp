@@ -55,7 +55,7 @@ void runCase(const char* what, int connections, bool interleave, int seconds, in
         sys->call("SetPassword", {Value("u1"), Value(""), Value("pw")});
     }
     std::atomic<long> checked{0};
-    app->context().log().setListener([&](const std::string&, const std::string& line) {
+    app->context().log().setListener([&](const std::string& line) {
         if (line.rfind("Login failed", 0) == 0 && line.find("too many attempts") == std::string::npos) ++checked;
     });
 
