@@ -307,6 +307,9 @@ struct Database::Impl {
     std::unordered_map<std::string, std::unique_ptr<TableInfo>> tables;  // lower-case name; null = none
     StatementClock clock;
     std::unordered_map<std::string, std::shared_ptr<const Translation>> byText;  // translate(): literals in place
+    // Texts without literals (the generated apply statements, stored SQL) skip the lexer: their
+    // translation by the exact text.
+    LruCache<std::shared_ptr<const Translation>> literalFree{kCachedTranslations};
     // Statements are translated once per shape: what each shape's translations read of its
     // literals, and the translations by shape and those values.
     std::unordered_map<std::string, std::vector<LiteralPin>> shapes;
@@ -358,6 +361,7 @@ struct Database::Impl {
         shapes.clear();
         std::vector<std::shared_ptr<const Translation>> gone;
         translations.clear(gone);
+        literalFree.clear(gone);
         if (statements) statements->clear();
     }
 
@@ -370,6 +374,7 @@ struct Database::Impl {
         std::erase_if(byText, [&](const auto& kv) { return reads(kv.second); });
         std::vector<std::shared_ptr<const Translation>> gone;
         translations.eraseIf(reads, gone);
+        literalFree.eraseIf(reads, gone);
         statements->forgetTable(table);
     }
 
@@ -392,6 +397,8 @@ struct Database::Impl {
     // The statement's translation by its shape, and its literals' values to bind. Throws what
     // translating the text raises, with the same message.
     BoundStatement prepare(std::string_view jet) {
+        const std::string text(jet);
+        if (auto* t = literalFree.find(text)) return BoundStatement{*t, {}};
         LexedStatement lx = lexStatement(jet);
         BoundStatement b;
         auto known = shapes.find(lx.shape);
@@ -413,6 +420,10 @@ struct Database::Impl {
                 std::vector<std::shared_ptr<const Translation>> evicted;
                 translations.put(std::move(key), b.translation, evicted);
             }
+        }
+        if (lx.literals.empty()) {
+            std::vector<std::shared_ptr<const Translation>> evicted;
+            literalFree.put(text, b.translation, evicted);
         }
         const auto& bindings = b.translation->literalBindings;
         b.literals.reserve(bindings.size());

@@ -21,7 +21,10 @@ using SelectPtr = std::unique_ptr<Select>;
 // (parser, rewrites, resolver, emitter, copies, destruction) recurses deeper than a thread's stack
 // allows. The height of a tree is its longest path from the statement to a leaf, chains of
 // operators included: "1+1+1" is three high.
-constexpr std::size_t kMaxStatementBytes = 1'000'000;
+// Long statements are allowed (a restored memo or BLOB literal is one long token, bound as a
+// value); the number of tokens is what costs memory and time.
+constexpr std::size_t kMaxStatementBytes = 64u << 20;  // the transport's frame limit
+constexpr std::size_t kMaxStatementTokens = 200'000;
 constexpr int kMaxNesting = 200;      // parentheses, calls, subqueries and unary operators inside each other
 constexpr int kMaxTreeHeight = 1000;  // SQLite itself refuses expression trees deeper than 1000
 constexpr int kMaxAliasCopyNodes = 20'000;  // nodes copied where a select alias stands for its expression

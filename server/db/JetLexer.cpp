@@ -1,5 +1,6 @@
 #include "server/db/JetLexer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <limits>
@@ -49,13 +50,15 @@ std::vector<Token> lexJet(std::string_view s) {
     if (s.size() > kMaxStatementBytes)
         throw TranslateError("the statement is longer than " + std::to_string(kMaxStatementBytes) + " bytes", 0);
     std::vector<Token> out;
-    out.reserve(s.size() / 4 + 2);
+    out.reserve(std::min<std::size_t>(s.size() / 4 + 2, 4096));
     std::size_t i = 0;
     const std::size_t n = s.size();
     while (i < n) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         if (c <= ' ') { ++i; continue; }
         const std::size_t start = i;
+        if (out.size() >= kMaxStatementTokens)
+            throw TranslateError("the statement has more than " + std::to_string(kMaxStatementTokens) + " tokens", start);
         if (c == '\'' || c == '"') {
             const char q = char(c);
             std::string text;

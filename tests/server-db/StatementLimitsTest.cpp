@@ -68,6 +68,7 @@ TEST_F(StatementLimitsTest, TooDeepOrTooLargeStatementsFailWithTheirLimit) {
         // calls around a long chain of operators count with it
         {"select " + repeated("abs(", 150) + chain("+", 900) + repeated(")", 150) + " as X", height},
         {"select 'x' as X from T where B = '" + std::string(kMaxStatementBytes, 'y') + "'", "longer than"},
+        {"select 1" + repeated(",1", int(kMaxStatementTokens)) + " from T", "tokens"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sql.substr(0, 80));
@@ -95,6 +96,9 @@ TEST_F(StatementLimitsTest, LargeStatementsWithinTheLimitsRun) {
     std::string doubling = "select 1 as A0";
     for (int i = 1; i < 10; ++i) doubling += ", A" + std::to_string(i - 1) + "+A" + std::to_string(i - 1) + " as A" + std::to_string(i);
     EXPECT_EQ(db_->query(doubling + " from T").rows.at(0).at(9).asInteger(), 512);
+    // a restored memo is one long literal: 3 MB of text runs and comes back whole
+    const std::string memo(3'000'000, 'm');
+    EXPECT_EQ(db_->query("select '" + memo + "' as M from T").rows.at(0).at(0).asText(), memo);
 }
 
 }  // namespace
