@@ -285,5 +285,46 @@ TEST_F(DBGridTest, PlatformColours) {
     EXPECT_EQ(grid.fixedColor(), platformColor(10272462));
 }
 
+// Painting asks only for the rows on screen: a grid over many rows paints as fast as over a few,
+// also with footers and fitted widths.
+TEST(DBGridPaint, PaintReadsOnlyTheVisibleRows) {
+    ASSERT_TRUE(ensureApplication());
+    ClientDataSet ds(QStringLiteral("cdsMany"));
+    ds.addField("BH", FieldKind::String, 10);
+    ds.addField("JE", FieldKind::Float);
+    ds.createDataSet();
+    for (int i = 0; i < 3000; ++i) {
+        ds.append();
+        ds.fieldByName("BH").setAsString(QString::number(i));
+        ds.fieldByName("JE").setAsFloat(i);
+        ds.post();
+    }
+    ds.first();
+    int texts = 0;
+    ds.fieldByName("BH").onGetText = [&](Field& f, QString& text, bool) {
+        ++texts;
+        text = f.asString();
+    };
+    DBGrid grid;
+    grid.setDataSet(&ds);
+    grid.column(1).setFooter({FooterValueType::Sum, {}, {}, {}, {}});
+    grid.setFooterRowCount(1);
+    grid.setSumListActive(true);
+    grid.setAutoFitColWidths(true);
+    grid.resize(400, 300);
+    grid.show();
+    QApplication::processEvents();
+    texts = 0;
+    grid.grab();
+    const int visibleRows = grid.viewport()->height() / grid.rowHeight() + 1;
+    EXPECT_GT(texts, 0);
+    EXPECT_LE(texts, 2 * visibleRows);
+    texts = 0;
+    grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+    grid.grab();
+    EXPECT_LE(texts, 2 * visibleRows);
+    EXPECT_EQ(grid.footerText(0, 1), "4498500");
+}
+
 }  // namespace
 }  // namespace qz::client
