@@ -1,6 +1,7 @@
 #include "client/core/Dm.h"
 
 #include "client/core/DataModuleCatalog.h"
+#include "client/core/FieldLabelCatalog.h"
 #include "client/core/GetTextHandlers.h"
 #include "common/DateTime.h"
 #include "common/IniFile.h"
@@ -41,6 +42,18 @@ void assignDate(Field& field, double serial) {
 std::uint16_t configuredPort(const std::filesystem::path& homeDir) {
     const int port = IniFile(homeDir / "SysConfig.ini").readInteger("login", "port", wire::RemoteConnection::kDefaultPort);
     return port > 0 && port <= 65535 ? std::uint16_t(port) : wire::RemoteConnection::kDefaultPort;
+}
+
+// A field seen for the first time takes its label, width, visibility and format from the
+// catalogue; what a window set stays.
+void applyFieldLabel(Field& f, const std::string& dataSet) {
+    const FieldLabelDef* def = findFieldLabel(dataSet, f.fieldName().toStdString());
+    if (!def) return;
+    f.displayLabel = qs(def->label);
+    if (f.displayWidth == 0 && def->width > 0) f.displayWidth = def->width;
+    if (!def->visible) f.visible = false;
+    if (f.displayFormat.isEmpty() && !def->displayFormat.empty() && isNumericKind(f.kind()))
+        f.displayFormat = qs(def->displayFormat);
 }
 
 }  // namespace
@@ -88,8 +101,10 @@ QString TData::serverDate() { return QString::fromStdString(cn.call("GetServerDa
 void TData::prepareFields(ClientDataSet& ds) const {
     // Only what is still unset: a window's own settings stay.
     const bool line = isLineDataSet(ds.name());
+    const std::string dataSetName = ds.name().toStdString();
     for (int i = 0; i < ds.fieldCount(); ++i) {
         Field& f = *ds.field(i);
+        if (f.displayLabel.isEmpty()) applyFieldLabel(f, dataSetName);
         if (f.editFormat.isEmpty()) applyNumberFormats(f);
         if (f.fieldClass() == FieldClass::Data && isKeyOrKindColumn(f.fieldName(), line)) f.tag = 1;
     }

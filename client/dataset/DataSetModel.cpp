@@ -117,12 +117,7 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
     Field* f = fieldAt(index.column());
     if (!f || !dataSet_ || (role != Qt::EditRole && role != Qt::DisplayRole) || index.row() >= rows_) return false;
     try {
-        if (dataSet_->currentRow() != index.row()) dataSet_->setRecNo(index.row() + 1);
-        if (dataSet_->currentRow() != index.row()) return false;
-        dataSet_->edit();
-        if (value.typeId() == QMetaType::Bool && f->kind() == FieldKind::Boolean) f->setAsBoolean(value.toBool());
-        else f->setText(value.toString());
-        return true;
+        return setFieldFromEditor(*dataSet_, index.row(), *f, value);
     } catch (const Abort&) {
         return false;
     } catch (const std::exception& e) {
@@ -134,10 +129,7 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
 Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const {
     const Field* f = fieldAt(index.column());
     if (!f || !dataSet_) return Qt::NoItemFlags;
-    Qt::ItemFlags out = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    const bool computed = f->fieldClass() == FieldClass::Calculated || f->fieldClass() == FieldClass::Lookup;
-    if (dataSet_->canModify() && !f->readOnly && !computed) out |= Qt::ItemIsEditable;
-    return out;
+    return fieldItemFlags(*dataSet_, *f);
 }
 
 QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -194,6 +186,22 @@ void DataSetModel::followCurrent() {
 void DataSetModel::fail(const std::exception& e) {
     lastError_ = QString::fromUtf8(e.what());
     emit errorOccurred(lastError_);
+}
+
+Qt::ItemFlags fieldItemFlags(const ClientDataSet& dataSet, const Field& field) {
+    Qt::ItemFlags out = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const bool computed = field.fieldClass() == FieldClass::Calculated || field.fieldClass() == FieldClass::Lookup;
+    if (dataSet.canModify() && !field.readOnly && !computed) out |= Qt::ItemIsEditable;
+    return out;
+}
+
+bool setFieldFromEditor(ClientDataSet& dataSet, int row, Field& field, const QVariant& value) {
+    if (dataSet.currentRow() != row) dataSet.setRecNo(row + 1);
+    if (dataSet.currentRow() != row) return false;
+    dataSet.edit();
+    if (value.typeId() == QMetaType::Bool && field.kind() == FieldKind::Boolean) field.setAsBoolean(value.toBool());
+    else field.setText(value.toString());
+    return true;
 }
 
 }  // namespace qz::client

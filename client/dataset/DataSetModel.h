@@ -65,6 +65,14 @@ private:
     QString lastError_;
 };
 
+// The editing rule of the item models over a dataset: a cell is editable while the dataset can be
+// modified and the field is a data field that is not read-only.
+Qt::ItemFlags fieldItemFlags(const ClientDataSet& dataSet, const Field& field);
+// An edited cell: the dataset moves to the row, enters edit state and takes the editor's value (a
+// check box's boolean, else the typed text). False when the move was refused; a value that does
+// not convert or validate raises.
+bool setFieldFromEditor(ClientDataSet& dataSet, int row, Field& field, const QVariant& value);
+
 // A stored value as a QVariant: integers as qlonglong, floats as double, texts as QString, BLOBs
 // as QByteArray, dates as QDateTime, null as an invalid QVariant.
 QVariant toVariant(const Value& v);

@@ -1,160 +1,51 @@
 #include "client/ui/DBGrid.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMenu>
+#include <QScrollBar>
 
-#include "client/dataset/ClientDataSet.h"
+#include <cmath>
+
 #include "client/core/ComFun.h"
-#include "client/dataset/DisplayText.h"
+#include "client/dataset/ClientDataSet.h"
 #include "client/dataset/Field.h"
+#include "client/ui/DBGridFooter.h"
+#include "client/ui/DBGridModel.h"
 
 namespace qz::client {
 
-// --- DBGridColumn ---
-
-int DBGridColumn::index() const {
-    for (int i = 0; i < grid_->columnCount(); ++i)
-        if (&grid_->column(i) == this) return i;
-    return -1;
+namespace {
+constexpr int kDefaultColumnWidth = 64;  // the platform's default column width
 }
 
-Field* DBGridColumn::field() const {
-    ClientDataSet* ds = grid_->dataSet();
-    return ds ? ds->findField(fieldName_) : nullptr;
-}
+QColor platformColor(int bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
-void DBGridColumn::setTitle(const QString& title) {
-    title_ = title;
-    grid_->columnChanged(*this);
-}
-
-QString DBGridColumn::caption() const {
-    if (!title_.isEmpty()) return title_;
-    if (Field* f = field()) return f->caption();
-    return fieldName_;
-}
-
-void DBGridColumn::setWidth(int pixels) {
-    width_ = pixels;
-    grid_->columnChanged(*this);
-}
-
-void DBGridColumn::setVisible(bool visible) {
-    visible_ = visible;
-    grid_->columnChanged(*this);
-}
-
-void DBGridColumn::setDisplayFormat(const QString& format) {
-    displayFormat_ = format;
-    grid_->columnChanged(*this);
-}
-
-void DBGridColumn::setSortMarker(SortMarker marker) {
-    for (int i = 0; i < grid_->columnCount(); ++i) grid_->column(i).sortMarker_ = SortMarker::None;
-    sortMarker_ = marker;
-    grid_->columnChanged(*this);
-}
-
-QString DBGridColumn::displayText(int row) const {
-    Field* f = field();
-    ClientDataSet* ds = grid_->dataSet();
-    if (!f || !ds || row < 0 || row >= ds->visibleRowCount()) return {};
-    // A format of the column's own formats the raw value; otherwise the field's text, which
-    // honours its get-text handler.
-    if (!displayFormat_.isEmpty() && (isNumericKind(f->kind()) || isDateKind(f->kind()))) {
-        FieldFormat format = fieldFormatOf(*f);
-        format.displayFormat = displayFormat_;
-        return client::displayText(ds->valueAt(row, f->index()), format);
-    }
-    return ds->displayTextAt(row, f->index());
-}
-
-// --- DBGridModel ---
-
-DBGridModel::DBGridModel(DBGrid& grid) : QAbstractTableModel(&grid), grid_(grid) {}
-
-int DBGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
-
-int DBGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : grid_.columnCount(); }
-
-QVariant DBGridModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rows_ || index.column() >= grid_.columnCount()) return {};
-    const DBGridColumn& column = grid_.column(index.column());
-    switch (role) {
-        case Qt::DisplayRole: return column.displayText(index.row());
-        case Qt::TextAlignmentRole: {
-            Field* f = column.field();
-            const bool right = f && isNumericKind(f->kind());
-            return QVariant::fromValue(Qt::AlignVCenter | (right ? Qt::AlignRight : Qt::AlignLeft));
-        }
-        default: return {};
-    }
-}
-
-QVariant DBGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < grid_.columnCount())
-        return grid_.column(section).caption();
-    if (orientation == Qt::Vertical && role == Qt::DisplayRole) return section + 1;
-    return {};
-}
-
-bool DBGridModel::canFetchMore(const QModelIndex& parent) const {
-    ClientDataSet* ds = grid_.dataSet();
-    return !parent.isValid() && ds && ds->active() && !ds->allFetched();
-}
-
-void DBGridModel::fetchMore(const QModelIndex& parent) {
-    if (!canFetchMore(parent)) return;
-    ClientDataSet* ds = grid_.dataSet();
-    const int before = rows_;
-    ds->fetchMore();  // announces the new rows through rowsAppended
-    if (rows_ == before && ds->visibleRowCount() != rows_) reset();
-}
-
-void DBGridModel::reset() {
-    beginResetModel();
-    ClientDataSet* ds = grid_.dataSet();
-    rows_ = ds && ds->active() ? ds->visibleRowCount() : 0;
-    endResetModel();
-}
-
-void DBGridModel::rowChanged(int row) {
-    if (row < 0 || row >= rows_ || columnCount() == 0) return;
-    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-}
-
-void DBGridModel::rowsInserted(int first, int last) {
-    if (first < 0 || first > rows_ || last < first) return reset();
-    beginInsertRows({}, first, last);
-    rows_ += last - first + 1;
-    endInsertRows();
-}
-
-void DBGridModel::rowRemoved(int row) {
-    if (row < 0 || row >= rows_) return reset();
-    beginRemoveRows({}, row, row);
-    --rows_;
-    endRemoveRows();
-}
-
-void DBGridModel::columnChanged(int column) {
-    if (column < 0 || column >= columnCount()) return;
-    emit headerDataChanged(Qt::Horizontal, column, column);
-    if (rows_ > 0) emit dataChanged(index(0, column), index(rows_ - 1, column));
-}
-
-// --- DBGrid ---
-
-DBGrid::DBGrid(QWidget* parent) : QTableView(parent), model_(new DBGridModel(*this)) {
+DBGrid::DBGrid(QWidget* parent)
+    : QTableView(parent),
+      model_(new DBGridModel(*this)),
+      footer_(new DBGridFooter(*this)),
+      fixedColor_(platformColor(10272462)),
+      footerColor_(platformColor(15724519)) {
     setModel(model_);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
     verticalHeader()->setVisible(false);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(rowHeight_);
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setSortIndicatorShown(true);
     horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    horizontalHeader()->setHighlightSections(false);
+    footer_->hide();
+    applyTitleStyle();
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DBGrid::titleClicked);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, footer_, qOverload<>(&QWidget::update));
+    connect(horizontalHeader(), &QHeaderView::sectionMoved, footer_, qOverload<>(&QWidget::update));
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
         if (syncing_ || !dataSet_ || !current.isValid() || !dataSet_->active()) return;
         syncing_ = true;
@@ -186,14 +77,30 @@ void DBGrid::setDataSet(ClientDataSet* dataSet) {
             connect(dataSet, &ClientDataSet::layoutChanged, this, [this] { reload(); }),
             connect(dataSet, &ClientDataSet::stateChanged, this,
                     [this] {
-                        if (dataSet_->active() != wasActive_) reload();
-                        else model_->rowChanged(dataSet_->currentRow());
+                        if (dataSet_->active() != wasActive_) return reload();
+                        model_->rowChanged(dataSet_->currentRow());
+                        dataChangedInDataSet();
                     }),
-            connect(dataSet, &ClientDataSet::dataChanged, this, [this](int row) { model_->rowChanged(row); }),
-            connect(dataSet, &ClientDataSet::rowInserted, this, [this](int row) { model_->rowsInserted(row, row); }),
-            connect(dataSet, &ClientDataSet::rowRemoved, this, [this](int row) { model_->rowRemoved(row); }),
+            connect(dataSet, &ClientDataSet::dataChanged, this,
+                    [this](int row) {
+                        model_->rowChanged(row);
+                        dataChangedInDataSet();
+                    }),
+            connect(dataSet, &ClientDataSet::rowInserted, this,
+                    [this](int row) {
+                        model_->rowsInserted(row, row);
+                        dataChangedInDataSet();
+                    }),
+            connect(dataSet, &ClientDataSet::rowRemoved, this,
+                    [this](int row) {
+                        model_->rowRemoved(row);
+                        dataChangedInDataSet();
+                    }),
             connect(dataSet, &ClientDataSet::rowsAppended, this,
-                    [this](int first, int last) { model_->rowsInserted(first, last); }),
+                    [this](int first, int last) {
+                        model_->rowsInserted(first, last);
+                        dataChangedInDataSet();
+                    }),
             connect(dataSet, &ClientDataSet::currentChanged, this, [this](int row) { syncFromDataSet(row); }),
             connect(dataSet, &QObject::destroyed, this, [this] { setDataSet(nullptr); }),
         };
@@ -201,6 +108,7 @@ void DBGrid::setDataSet(ClientDataSet* dataSet) {
     rebuildFieldColumns();
     model_->reset();
     applyColumnGeometry();
+    footer_->invalidate();
     if (dataSet) syncFromDataSet(dataSet->currentRow());
 }
 
@@ -209,8 +117,11 @@ void DBGrid::reload() {
     refreshColumns();
     model_->reset();
     applyColumnGeometry();
+    footer_->invalidate();
     if (dataSet_) syncFromDataSet(dataSet_->currentRow());
 }
+
+void DBGrid::dataChangedInDataSet() { footer_->invalidate(); }
 
 DBGridColumn& DBGrid::addColumn(const QString& fieldName, const QString& title, int width) {
     if (!ownColumns_) {
@@ -223,6 +134,7 @@ DBGridColumn& DBGrid::addColumn(const QString& fieldName, const QString& title, 
     c.width_ = width;
     model_->reset();
     applyColumnGeometry();
+    footer_->invalidate();
     if (dataSet_) syncFromDataSet(dataSet_->currentRow());
     return c;
 }
@@ -233,6 +145,7 @@ void DBGrid::clearColumns() {
     rebuildFieldColumns();
     model_->reset();
     applyColumnGeometry();
+    footer_->invalidate();
     if (dataSet_) syncFromDataSet(dataSet_->currentRow());
 }
 
@@ -264,27 +177,177 @@ void DBGrid::rebuildFieldColumns() {
     }
 }
 
+// --- titles ---
+
+void DBGrid::setUseMultiTitle(bool on) {
+    useMultiTitle_ = on;
+    model_->headersChanged();
+}
+
+QString DBGrid::titleText(const DBGridColumn& column) const {
+    QString text = column.caption();
+    if (useMultiTitle_) text.replace(QLatin1Char('|'), QLatin1Char('\n'));
+    return text;
+}
+
+void DBGrid::setFixedColor(const QColor& color) {
+    fixedColor_ = color;
+    applyTitleStyle();
+}
+
+void DBGrid::applyTitleStyle() {
+    horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background-color: %1; padding: 2px 4px; border: 0px; "
+                       "border-right: 1px solid palette(mid); border-bottom: 1px solid palette(mid); }")
+            .arg(fixedColor_.name()));
+}
+
+void DBGrid::titleClicked(int section) {
+    if (DBGridColumn* c = columnAt(section); c && onTitleClick) onTitleClick(*c);
+    applyColumnGeometry();  // the header flips its indicator by itself; the columns' markers rule
+}
+
+// --- behaviour ---
+
+void DBGrid::setReadOnly(bool readOnly) {
+    readOnly_ = readOnly;
+    setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                             : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                   QAbstractItemView::AnyKeyPressed);
+    model_->headersChanged();
+}
+
+void DBGrid::setRowSelect(bool on) {
+    rowSelect_ = on;
+    setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+}
+
+void DBGrid::setAutoFitColWidths(bool on) {
+    autoFit_ = on;
+    setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    applyColumnGeometry();
+}
+
+void DBGrid::setRowHeight(int pixels) {
+    rowHeight_ = std::max(1, pixels);
+    verticalHeader()->setDefaultSectionSize(rowHeight_);
+    updateGeometries();
+}
+
+void DBGrid::setPopupMenu(QMenu* menu) { popupMenu_ = menu; }
+
+void DBGrid::contextMenuEvent(QContextMenuEvent* event) {
+    if (!popupMenu_) return QTableView::contextMenuEvent(event);
+    popupMenu_->popup(event->globalPos());
+    event->accept();
+}
+
+void DBGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    QTableView::mouseDoubleClickEvent(event);
+    if (onDblClick && indexAt(event->position().toPoint()).isValid()) onDblClick();
+}
+
+// --- footers ---
+
+void DBGrid::setFooterRowCount(int rows) {
+    footerRows_ = std::max(0, rows);
+    footer_->setVisible(footerRows_ > 0);
+    footer_->invalidate();
+    updateGeometries();
+}
+
+void DBGrid::setFooterColor(const QColor& color) {
+    footerColor_ = color;
+    footer_->update();
+}
+
+void DBGrid::setSumListActive(bool on) {
+    sumListActive_ = on;
+    footer_->invalidate();
+}
+
+QString DBGrid::footerText(int footerRow, int column) { return footer_->text(footerRow, column); }
+
+int DBGrid::footerComputations() const { return footer_->computations(); }
+
+void DBGrid::footersChanged() { footer_->invalidate(); }
+
+// The footer strip takes the bottom of the viewport's place, above the horizontal scroll bar.
+void DBGrid::updateGeometries() {
+    if (inGeometry_) return;
+    inGeometry_ = true;
+    QTableView::updateGeometries();  // sets the margins of the headers, bottom 0
+    QMargins margins = viewportMargins();
+    margins.setBottom(footer_->preferredHeight());
+    setViewportMargins(margins);
+    placeFooter();
+    inGeometry_ = false;
+}
+
+void DBGrid::placeFooter() {
+    const QRect vp = viewport()->geometry();
+    footer_->setGeometry(vp.left(), vp.bottom() + 1, vp.width(), footer_->preferredHeight());
+    footer_->update();
+}
+
+void DBGrid::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    if (autoFit_) applyColumnGeometry();
+    placeFooter();
+}
+
+void DBGrid::scrollContentsBy(int dx, int dy) {
+    QTableView::scrollContentsBy(dx, dy);
+    if (dx != 0) footer_->update();
+}
+
+// --- geometry ---
+
 void DBGrid::columnChanged(DBGridColumn& column) {
     model_->columnChanged(column.index());
     applyColumnGeometry();
+    footer_->invalidate();
+}
+
+int DBGrid::baseWidth(const DBGridColumn& c) const {
+    if (c.width() > 0) return c.width();
+    if (Field* f = c.field(); f && f->displayWidth > 0) return f->displayWidth * fontMetrics().averageCharWidth() + 8;
+    return kDefaultColumnWidth;
 }
 
 void DBGrid::applyColumnGeometry() {
     QHeaderView* header = horizontalHeader();
     int marked = -1;
     Qt::SortOrder order = Qt::AscendingOrder;
+    std::vector<int> widths(columns_.size(), 0);
+    int total = 0;
     for (int i = 0; i < columnCount(); ++i) {
         DBGridColumn& c = column(i);
         setColumnHidden(i, !c.visible());
-        int width = c.width();
-        if (width <= 0)
-            if (Field* f = c.field(); f && f->displayWidth > 0) width = f->displayWidth * fontMetrics().averageCharWidth() + 8;
-        if (width > 0) header->resizeSection(i, width);
+        const bool explicitWidth = c.width() > 0 || (c.field() && c.field()->displayWidth > 0);
+        if (explicitWidth || autoFit_) widths[std::size_t(i)] = baseWidth(c);
+        if (c.visible()) total += widths[std::size_t(i)];
         if (c.sortMarker() != SortMarker::None) {
             marked = i;
             order = c.sortMarker() == SortMarker::Up ? Qt::AscendingOrder : Qt::DescendingOrder;
         }
     }
+    // Fitting: each visible column gets its share of the client width; the last one takes the rest
+    // of the rounding.
+    const int available = viewport()->width();
+    if (autoFit_ && total > 0 && available > 0) {
+        int used = 0, last = -1;
+        for (int i = 0; i < columnCount(); ++i)
+            if (column(i).visible()) last = i;
+        for (int i = 0; i < columnCount(); ++i) {
+            if (!column(i).visible()) continue;
+            int& w = widths[std::size_t(i)];
+            w = i == last ? std::max(1, available - used) : std::max(1, int(std::lround(double(w) * available / total)));
+            used += w;
+        }
+    }
+    for (int i = 0; i < columnCount(); ++i)
+        if (widths[std::size_t(i)] > 0) header->resizeSection(i, widths[std::size_t(i)]);
     header->setSortIndicator(marked, order);
 }
 
@@ -298,11 +361,6 @@ void DBGrid::syncFromDataSet(int row) {
         clearSelection();
     }
     syncing_ = false;
-}
-
-void DBGrid::titleClicked(int section) {
-    if (DBGridColumn* c = columnAt(section); c && onTitleClick) onTitleClick(*c);
-    applyColumnGeometry();  // the header flips its indicator by itself; the columns' markers rule
 }
 
 }  // namespace qz::client

@@ -1,10 +1,16 @@
-// The data grid: a table view over a client dataset with columns by field name, each with a
-// title, a width, visibility, a display format of its own and a sort marker in its title. The
-// selected row follows the dataset's current record and moves it. With no columns of its own the
-// grid shows one column per visible field.
+// The data grid of every list, picker and report: a table view over a client dataset with columns
+// by field name (title, width, visibility, display format, alignment, sort marker), multi-line
+// centred titles, row select, read-only or editable cells, widths fitted to the client width, a
+// fixed row height, a pop-up menu, a double-click event and footer rows with per-column sums,
+// counts and texts. The selected row follows the dataset's current record and moves it. With no
+// columns of its own the grid shows one column per visible field.
+//
+// Painting touches only the visible rows; footer totals are computed once per change of the data
+// (on the next turn of the event loop), never while painting.
 #pragma once
 
-#include <QAbstractTableModel>
+#include <QColor>
+#include <QMenu>
 #include <QPointer>
 #include <QString>
 #include <QTableView>
@@ -13,73 +19,19 @@
 #include <memory>
 #include <vector>
 
+#include "client/ui/DBGridColumn.h"
+
+
+
 namespace qz::client {
 
 class ClientDataSet;
-class DBGrid;
-class Field;
+class DBGridFooter;
+class DBGridModel;
 
-enum class SortMarker { None, Up, Down };  // Up: ascending
-
-class DBGridColumn {
-public:
-    DBGrid* grid() const { return grid_; }
-    int index() const;  // position among the grid's columns
-    const QString& fieldName() const { return fieldName_; }
-    Field* field() const;  // null while the dataset has no such field
-
-    // The title caption; empty shows the field's display label (or its name).
-    const QString& title() const { return title_; }
-    void setTitle(const QString& title);
-    QString caption() const;
-
-    int width() const { return width_; }  // pixels; 0: from the field's display width
-    void setWidth(int pixels);
-    bool visible() const { return visible_; }
-    void setVisible(bool visible);
-    // A number or date format for this column; empty: the field's own.
-    const QString& displayFormat() const { return displayFormat_; }
-    void setDisplayFormat(const QString& format);
-    SortMarker sortMarker() const { return sortMarker_; }
-    void setSortMarker(SortMarker marker);  // clears the marker of every other column
-
-    // The column's text of a row of the grid (a row in the dataset's visible order).
-    QString displayText(int row) const;
-
-private:
-    friend class DBGrid;
-    DBGridColumn(DBGrid* grid, QString fieldName) : grid_(grid), fieldName_(std::move(fieldName)) {}
-    DBGrid* grid_;
-    QString fieldName_, title_, displayFormat_;
-    int width_ = 0;
-    bool visible_ = true;
-    SortMarker sortMarker_ = SortMarker::None;
-};
-
-// The rows of the grid's dataset (in its visible order) by the grid's columns.
-class DBGridModel : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    explicit DBGridModel(DBGrid& grid);
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    // Packets are fetched as the view scrolls to the end, as the platform's grid does.
-    bool canFetchMore(const QModelIndex& parent) const override;
-    void fetchMore(const QModelIndex& parent) override;
-
-    void reset();
-    void rowChanged(int row);
-    void rowsInserted(int first, int last);  // after the dataset took them in
-    void rowRemoved(int row);                // after the dataset let it go
-    void columnChanged(int column);
-
-private:
-    DBGrid& grid_;
-    int rows_ = 0;  // the row count the view knows
-};
+// A colour number of the platform (0x00BBGGRR) as a Qt colour: footer colour 15724519, fixed
+// colour 10272462.
+QColor platformColor(int bgr);
 
 class DBGrid : public QTableView {
     Q_OBJECT
@@ -98,28 +50,85 @@ public:
     DBGridColumn& column(int index) const { return *columns_.at(std::size_t(index)); }
     DBGridColumn* columnAt(int viewColumn) const;
 
-    // A click on a column title (the platform's OnTitleClick).
+    // Titles: with multi-line titles a "|" in a caption starts a new line.
+    void setUseMultiTitle(bool on);
+    bool useMultiTitle() const { return useMultiTitle_; }
+    QString titleText(const DBGridColumn& column) const;
+    void setFixedColor(const QColor& color);  // the titles' background
+    QColor fixedColor() const { return fixedColor_; }
+
+    // Behaviour.
+    void setReadOnly(bool readOnly);  // read-only by default
+    bool isReadOnly() const { return readOnly_; }
+    void setRowSelect(bool on);  // whole rows selected (the default) or single cells
+    bool rowSelect() const { return rowSelect_; }
+    // Visible columns share the client width in proportion to their widths (no horizontal
+    // scrolling); the columns' own widths stay as set.
+    void setAutoFitColWidths(bool on);
+    bool autoFitColWidths() const { return autoFit_; }
+    void setRowHeight(int pixels);
+    int rowHeight() const { return rowHeight_; }
+    void setPopupMenu(QMenu* menu);  // shown on a right click; not owned
+    QMenu* popupMenu() const { return popupMenu_; }
+
+    // Footers: rows under the data, one footer of each column per row. Sums and counts are
+    // computed only while the sum list is active.
+    void setFooterRowCount(int rows);
+    int footerRowCount() const { return footerRows_; }
+    void setFooterColor(const QColor& color);
+    QColor footerColor() const { return footerColor_; }
+    void setSumListActive(bool on);
+    bool sumListActive() const { return sumListActive_; }
+    // The text of a footer cell as shown (computing stale totals first).
+    QString footerText(int footerRow, int column);
+    int footerComputations() const;  // how many times the totals were computed
+
+    // A click on a column title (the platform's OnTitleClick) and a double click on a row.
     std::function<void(DBGridColumn&)> onTitleClick;
+    std::function<void()> onDblClick;
 
     // The columns made from the fields follow a change of the dataset's fields.
     void refreshColumns();
     // Reads the dataset's rows and fields again (after an open, a re-sort or a filter).
     void reload();
 
+protected:
+    void updateGeometries() override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
 private:
     friend class DBGridColumn;
     void columnChanged(DBGridColumn& column);
+    void footersChanged();
+    void dataChangedInDataSet();
     void applyColumnGeometry();
+    void applyTitleStyle();
+    int baseWidth(const DBGridColumn& column) const;
     void syncFromDataSet(int row);
     void rebuildFieldColumns();
     void titleClicked(int section);
+    void placeFooter();
 
     QPointer<ClientDataSet> dataSet_;
     DBGridModel* model_;
+    DBGridFooter* footer_;
     std::vector<std::unique_ptr<DBGridColumn>> columns_;
     bool ownColumns_ = false;
     bool syncing_ = false;
     bool wasActive_ = false;
+    bool inGeometry_ = false;
+    bool useMultiTitle_ = true;
+    bool readOnly_ = true;
+    bool rowSelect_ = true;
+    bool autoFit_ = false;
+    bool sumListActive_ = false;
+    int rowHeight_ = 20;
+    int footerRows_ = 0;
+    QColor fixedColor_, footerColor_;
+    QPointer<QMenu> popupMenu_;
     std::vector<QMetaObject::Connection> dataSetConnections_;
 };
 

@@ -22,6 +22,12 @@ void SortGridByColumn(DBGridColumn& column) {
     ClientDataSet* ds = column.grid()->dataSet();
     if (!ds) return;
     const QString field = column.fieldName();
+    // One re-read of the rows by the grids, however many steps the change of order takes.
+    struct ControlsOff {
+        ClientDataSet& ds;
+        explicit ControlsOff(ClientDataSet& d) : ds(d) { ds.disableControls(); }
+        ~ControlsOff() { ds.enableControls(); }
+    } controlsOff(*ds);
     if (!ds->indexFieldNames().isEmpty()) {
         const QString name = QStringLiteral("i") + field;
         if (!ds->hasIndex(name)) ds->addIndex(name, field, field);
