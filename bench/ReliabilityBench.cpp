@@ -115,7 +115,8 @@ struct Figures {
     int silentOpen = 0, silentRefused = 0;
     double realClientMs = 0;
     std::size_t silentLeftAfterTimeout = 0;
-    double guessesPerSecond = 0;
+    double guessesPerSecond = 0;  // passwords compared
+    double answersPerSecond = 0;  // failed answers, most of them unchecked
     int guessersAdmitted = 0;
 };
 
@@ -206,6 +207,12 @@ void silentSockets(BenchServer& b, Figures& f) {
 
 void guesses(Figures& f) {
     BenchServer b("qzbench-guess", 1000);
+    // A guess counts when the server compared the password; attempts it answers as failed
+    // unchecked (too many attempts queued for that host) cannot succeed.
+    std::atomic<long> checked{0};
+    b.app().context().log().setListener([&](const std::string& line) {
+        if (line.rfind("Login failed", 0) == 0 && line.find("too many attempts") == std::string::npos) ++checked;
+    });
     std::atomic<long> done{0};
     std::atomic<int> opened{0};
     std::atomic<bool> stop{false};
@@ -230,12 +237,16 @@ void guesses(Figures& f) {
     const auto begin = Clock::now();
     std::this_thread::sleep_for(kGuessWindow);
     const long counted = done;
-    f.guessesPerSecond = double(counted) / (msSince(begin) / 1000.0);
+    const long compared = checked;
+    const double seconds = msSince(begin) / 1000.0;
+    f.answersPerSecond = double(counted) / seconds;
+    f.guessesPerSecond = double(compared) / seconds;
     stop = true;
     for (auto& t : threads) t.join();
     f.guessersAdmitted = opened;
-    std::printf("%d connections guessing from one host (%d admitted): %.1f guesses/s\n", kGuessers, f.guessersAdmitted,
-                f.guessesPerSecond);
+    b.app().context().log().setListener({});
+    std::printf("%d connections guessing from one host (%d admitted): %.2f guesses/s checked, %.1f answers/s\n",
+                kGuessers, f.guessersAdmitted, f.guessesPerSecond, f.answersPerSecond);
 }
 
 }  // namespace
@@ -273,7 +284,8 @@ int main() {
         std::printf("%-60s %9d\n", "   refused within 0.3 s (per-host limit 50)", f.silentRefused);
         std::printf("%-60s %9.1f ms\n", "   a client from another host logs in", f.realClientMs);
         std::printf("%-60s %9zu\n", "   connections left after the Hello time-out", f.silentLeftAfterTimeout);
-        std::printf("%-60s %9.1f /s\n", "4. wrong-password guesses from one host, 100 connections", f.guessesPerSecond);
+        std::printf("%-60s %9.2f /s\n", "4. passwords checked for one host, 100 connections", f.guessesPerSecond);
+        std::printf("%-60s %9.1f /s\n", "   failed answers (unchecked beyond the queue)", f.answersPerSecond);
         std::printf("%-60s %9d\n", "   of the 100 connections admitted (per-host limit)", f.guessersAdmitted);
         std::printf("\ntotal run %.1f s\n", msSince(begin) / 1000.0);
     } catch (const std::exception& e) {
