@@ -84,7 +84,7 @@ void bindValue(sqlite3* db, sqlite3_stmt* st, int index, const Value& v, FieldKi
         break;
     case Value::Type::Float:
         if (isDateKind(kind)) {
-            std::string t = canonicalDateText(v.asFloat());
+            std::string t = kind == FieldKind::Time ? canonicalTimeText(v.asFloat()) : canonicalDateText(v.asFloat());
             rc = sqlite3_bind_text(st, index, t.data(), int(t.size()), SQLITE_TRANSIENT);
         } else {
             rc = sqlite3_bind_double(st, index, v.asFloat());
@@ -101,7 +101,7 @@ void bindValue(sqlite3* db, sqlite3_stmt* st, int index, const Value& v, FieldKi
             }
             auto c = canonicalizeDateText(t);
             if (!c) throw DbError("not a date: '" + t + "'");
-            t = *c;
+            t = kind == FieldKind::Time ? canonicalTimeText(*parseDateText(*c)) : *c;
         }
         rc = sqlite3_bind_text(st, index, t.data(), int(t.size()), SQLITE_TRANSIENT);
         break;

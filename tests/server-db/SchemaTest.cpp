@@ -296,6 +296,21 @@ TEST_F(NewAccountSet, LedgerPostingsRunOnTheDocumentTables) {
     EXPECT_DOUBLE_EQ(db.query("select sum(Flag*JE) from Inv_ItemList where HPID = 8").rows.at(0).at(0).asFloat(), 9);
 }
 
+// A time column keeps the time alone however the value comes: literal, text or date parameter.
+TEST_F(NewAccountSet, TimeColumnsKeepTheTimeOfEveryValue) {
+    qz::db::Database db(writableCopy());
+    db.execute("insert into AppLog(uName, SJ) values('literal', '10:30:00')");
+    db.execute("insert into AppLog(uName, SJ) values('text', ?)", {qz::Value("10:30:00")});
+    db.execute("insert into AppLog(uName, SJ) values('serial', ?)", {qz::Value(0.4375)});
+    db.execute("insert into AppLog(uName, SJ) values('time', ?)", {qz::Value(qz::DateTime{0.4375})});
+    const auto rs = db.query("select uName, SJ & '' as S from AppLog order by uName");
+    ASSERT_EQ(rs.rows.size(), 4u);
+    for (const auto& row : rs.rows) {
+        SCOPED_TRACE(row[0].asText());
+        EXPECT_EQ(row[1].asText(), "10:30:00");
+    }
+}
+
 // SQLite converts a stored text by the column's declared type: a type it reads as numeric turns
 // '0012' into 12 and '20240131' into a number. Every text and date column must keep its text.
 TEST_F(NewAccountSet, TextAndDateColumnsReadBackWhatWasStored) {
