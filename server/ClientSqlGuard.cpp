@@ -27,9 +27,20 @@ constexpr std::array<RightsTable, 7> kRightsTables{{
 
 std::span<const RightsTable> rightsTables() { return kRightsTables; }
 
+static bool isEngineTable(std::string_view table) {
+    const auto startsWith = [&](std::string_view prefix) {
+        return table.size() >= prefix.size() && db::identEquals(table.substr(0, prefix.size()), prefix);
+    };
+    return startsWith("sqlite_") || startsWith("pragma_") || db::identEquals(table, "dbstat");
+}
+
 void checkClientAccess(const db::TableAccess& access, bool administrator, const HoldsWindowRight& holdsRight) {
     if (access.touches(schema::kPasswordTable))
         throw db::DbError("不允许访问用户口令表 " + std::string(schema::kPasswordTable) + "：口令只能通过登录和修改密码功能使用");
+    // SQLite's own tables and table functions tell the server's files and statements.
+    for (const auto* names : {&access.reads, &access.writes})
+        for (const auto& table : *names)
+            if (isEngineTable(table)) throw db::DbError("不允许访问数据库的内部表 " + table);
     if (administrator) return;
     for (const auto& table : access.writes) {
         for (const RightsTable& r : kRightsTables) {

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <thread>
 
+#include "common/SocketIo.h"
 #include "common/PasswordHash.h"
 #include "server/ClientSqlGuard.h"
 #include "server/db/JetLexer.h"
@@ -712,7 +713,7 @@ void DataModule::methodConnectAct(std::vector<Value>& args, Value& result) {
 
 Value DataModule::login(const std::string& code, const std::string& password) {
     db::Database& db = accountSet();
-    const std::string host = peer_.address.substr(0, peer_.address.rfind(':'));
+    const std::string host = wire::socketio::clientHostKey(peer_.address);
     // Every connection of the host waits for its turn; the attempt counts as failed until it is not.
     LoginThrottle& throttle = context_.loginThrottle();
     const auto turn = throttle.attempt(host, code);

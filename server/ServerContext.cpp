@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <vector>
 
 #include "common/IniFile.h"
 
@@ -127,7 +128,18 @@ void LoginThrottle::forgetIdleHosts(Clock::time_point now) {
         if (now - it->second.lastSeen > kHostForgotten && it->second.nextTurn < now) it = hosts_.erase(it);
         else ++it;
     }
-    if (hosts_.size() >= kMaxHosts) hosts_.clear();
+    if (hosts_.size() < kMaxHosts) return;
+    // Still full: forget the hosts with the fewest failures and no waiting attempt, never all of
+    // them, so that a slowed host cannot be wiped by attempts from many others.
+    std::vector<std::pair<int, std::string>> byFailures;
+    for (const auto& [name, h] : hosts_)
+        if (h.nextTurn < now) byFailures.emplace_back(h.failures, name);
+    std::sort(byFailures.begin(), byFailures.end());
+    const std::size_t keep = kMaxHosts * 9 / 10;
+    for (const auto& [failures, name] : byFailures) {
+        if (hosts_.size() <= keep) break;
+        hosts_.erase(name);
+    }
 }
 
 int ServerContext::openCount(const std::filesystem::path& file) const {

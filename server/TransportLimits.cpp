@@ -36,6 +36,7 @@ TransportLimits readTransportLimits(const std::filesystem::path& path) {
     l.helloTimeout = milliseconds(number("HelloTimeoutSec", l.helloTimeout.count() / 1000, 0, 86400) * 1000);
     l.loginTimeout = milliseconds(number("LoginTimeoutSec", l.loginTimeout.count() / 1000, 0, 86400) * 1000);
     l.idleTimeout = milliseconds(number("IdleTimeoutMin", l.idleTimeout.count() / 60000, 0, 525600) * 60000);
+    l.sendTimeout = milliseconds(number("SendTimeoutSec", l.sendTimeout.count() / 1000, 1, 86400) * 1000);
     return l;
 }
 

@@ -25,6 +25,9 @@ struct TransportLimits {
     std::chrono::milliseconds helloTimeout{10000};      // HelloTimeoutSec = 10
     std::chrono::milliseconds loginTimeout{300000};     // LoginTimeoutSec = 300
     std::chrono::milliseconds idleTimeout{86400000};    // IdleTimeoutMin = 1440
+    // A reply the client does not read for this long closes the connection (before a login, the
+    // login time-out's end comes first).
+    std::chrono::milliseconds sendTimeout{60000};       // SendTimeoutSec = 60
 
     // The bytes of one piece of an all-rows stream: well under the frame limit.
     std::size_t streamPieceBytes() const;

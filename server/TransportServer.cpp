@@ -36,6 +36,7 @@ constexpr int kMapThreshold = 512 * 1024;
 constexpr std::size_t kTrimAfterFrame = 1024 * 1024;
 // How long and how much a refused connection is still read before it closes.
 constexpr auto kLingerOnRefusal = std::chrono::milliseconds(1000);
+constexpr auto kSendGrace = std::chrono::milliseconds(1000);  // for the last word after a time-out
 constexpr std::size_t kLingerBytes = 4 * 1024 * 1024;
 constexpr auto kLingerQuiet = std::chrono::milliseconds(200);  // a client that sends nothing for this long is done
 
@@ -50,14 +51,6 @@ struct Connection {
 std::string errorFrame(std::uint32_t requestId, std::string message) {
     if (message.size() > kMaxErrorMessage) message.resize(kMaxErrorMessage);
     return encodeFrame(MessageType::Error, requestId, encode(ErrorReply{std::move(message)}));
-}
-
-// "host" of "host:port" or "[v6]:port".
-std::string hostOf(const std::string& address) {
-    const std::size_t colon = address.rfind(':');
-    std::string host = colon == std::string::npos ? address : address.substr(0, colon);
-    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-    return host;
 }
 
 std::string refusalText(const FrameRefused& e, bool loggedIn) {
@@ -141,6 +134,7 @@ private:
     FrameBudget& budget_;
     std::unique_ptr<ServerObject> object_;
     bool largeFrames_ = false;
+    Clock::time_point connected_ = Clock::now();
 };
 
 std::optional<Clock::time_point> Session::deadline(Clock::time_point connected, Clock::time_point lastBytes) const {
@@ -161,7 +155,8 @@ std::optional<Clock::time_point> Session::deadline(Clock::time_point connected, 
 std::string Session::serve() {
     FrameReader reader;
     reader.setBudget(&budget_);
-    const Clock::time_point connected = Clock::now();
+    connected_ = Clock::now();
+    const Clock::time_point connected = connected_;
     Clock::time_point lastBytes = connected;
     for (;;) {
         try {
@@ -226,7 +221,14 @@ std::string Session::refuse(const FrameRefused& e) {
 }
 
 CloseReason Session::send(const std::string& frame) {
-    if (!socketio::sendAll(fd_, frame)) return "send failed: " + socketio::errnoText(errno);
+    // A client that does not read its replies must not hold this thread: the send waits at most
+    // the send time-out, and before a login no longer than the login may take (with a moment's
+    // grace for the last word after a time-out).
+    const Clock::time_point now = Clock::now();
+    Clock::time_point until = now + limits_.sendTimeout;
+    if (!loggedIn())
+        if (const auto d = deadline(connected_, now)) until = std::min(until, std::max(*d, now + kSendGrace));
+    if (!socketio::sendAllBefore(fd_, frame, until)) return "send failed: " + socketio::errnoText(errno);
     return std::nullopt;
 }
 
@@ -435,7 +437,7 @@ void TransportServer::Impl::startConnection(int fd, const sockaddr_storage& addr
     auto connection = std::make_unique<Connection>();
     connection->fd = fd;
     connection->peer.address = socketio::formatAddress(reinterpret_cast<const sockaddr*>(&address), length);
-    connection->host = hostOf(connection->peer.address);
+    connection->host = socketio::clientHostKey(connection->peer.address);
     Connection& c = *connection;
     std::string failure;
     {

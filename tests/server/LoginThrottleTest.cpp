@@ -72,3 +72,20 @@ TEST(LoginThrottle, AnAttemptTooFarBehindIsNotCheckedAndNoStepMeansNoWait) {
 
 }  // namespace
 }  // namespace qz::server::testing
+
+namespace qz::server::testing {
+namespace {
+
+// A host that has been slowed stays slowed however many other hosts try: ten thousand source
+// addresses (any local process has all of 127.0.0.0/8) must not wipe the counts of every host.
+TEST(LoginThrottle, ManyOtherHostsDoNotClearAHostsCount) {
+    LoginThrottle t(kStep);
+    Clock::time_point now{};
+    for (int i = 0; i < 20; ++i) t.attempt("10.0.0.1", "SYS", now += std::chrono::seconds(1));
+    for (int i = 0; i < 10000; ++i)
+        t.attempt("127.0." + std::to_string(i / 256) + "." + std::to_string(i % 256), "x", now);
+    EXPECT_GT(waitOf(t, "10.0.0.1", "SYS", now += std::chrono::seconds(10)), 0);
+}
+
+}  // namespace
+}  // namespace qz::server::testing

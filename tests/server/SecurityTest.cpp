@@ -113,6 +113,15 @@ TEST_F(SecurityTest, NoClientStatementReachesThePasswordTable) {
     EXPECT_TRUE(canLogIn("U1", "u1pw"));
 }
 
+// SQLite's own tables and table functions would tell the server's folders and statements.
+TEST_F(SecurityTest, TheEnginesOwnTablesAreRefused) {
+    auto sys = login();
+    for (const char* sql : {"select file from pragma_database_list", "select * from sqlite_master",
+                            "select * from SQLITE_STMT", "select * from dbstat", "select * from Pragma_Table_List"})
+        EXPECT_TRUE(contains(errorOf([&] { open(*sys, "pTmp", sql); }), "内部表")) << sql;
+    EXPECT_EQ(open(*sys, "pTmp", "select count(*) from KH").rows.size(), 1u) << "ordinary tables still read";
+}
+
 // The old password column holds no hash: reading it through any expression gives nothing, and
 // copying it onto SYS does not let U1's password open SYS.
 TEST_F(SecurityTest, TheOldPasswordColumnHoldsNoHashAndTakesOverNothing) {

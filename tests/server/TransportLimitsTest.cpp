@@ -323,3 +323,42 @@ TEST(TransportLimitsIniTest, OpenFileLimitIsRaisedToTheHardMaximum) {
 
 }  // namespace
 }  // namespace qz::server
+
+namespace qz::server {
+namespace {
+
+// A stranger that sends requests but never reads the answers must still be closed at the login
+// time-out: otherwise the server's send waits for ever and the connection keeps its thread and
+// its place under the connection limit.
+TEST_F(TransportLimitsTest, StrangerWhoNeverReadsIsClosedAtTheLoginTimeOut) {
+    TransportLimits limits;
+    limits.loginTimeout = std::chrono::milliseconds(300);
+    limits.idleTimeout = std::chrono::milliseconds(0);
+    start(limits);
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    int small = 1024;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(server->port());
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_TRUE(sendRaw(fd, hello()));
+    std::string burst;
+    for (int i = 0; i < 200; ++i) burst += callFrame("GetServerDate");
+    // Sends until the server stops taking requests (it is stuck sending answers nobody reads).
+    int refusedInARow = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (refusedInARow < 50 && std::chrono::steady_clock::now() < until) {
+        const ssize_t n = ::send(fd, burst.data(), burst.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) break;  // closed: what should happen
+        refusedInARow = n < 0 ? refusedInARow + 1 : 0;
+        if (n < 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // more than six login time-outs
+    EXPECT_EQ(server->connectionCount(), 0u) << "a connection that never logged in still holds its thread";
+    ::close(fd);
+}
+
+}  // namespace
+}  // namespace qz::server
