@@ -44,13 +44,13 @@ ExcelCell dateCell(const Field& f, const Value& v) {
 
 // The current record's cell of a column, typed: numbers and dates as numbers with the
 // spreadsheet's format, the rest (and what a get-text handler or display values make) as text.
-ExcelCell typedCell(const DBGridColumn& column) {
+// shown: the column's display text of the record, read after the value (which fetches memo
+// contents).
+ExcelCell typedCell(const DBGridColumn& column, const Value& v, const QString& shown) {
     const Field* f = column.field();
-    if (!f) return ExcelCell::blank();
-    const Value v = f->value();
-    if (v.isNull()) return ExcelCell::blank();
+    if (!f || v.isNull()) return ExcelCell::blank();
     if (hasGetText(*f) || f->kind() == FieldKind::Boolean || !(isNumericKind(f->kind()) || isDateKind(f->kind())))
-        return ExcelCell::fromText(cellText(f->displayText()));
+        return ExcelCell::fromText(cellText(shown));
     if (isDateKind(f->kind())) return dateCell(*f, v);
     QString format = column.displayFormat().isEmpty() ? f->displayFormat : column.displayFormat();
     QString excel = excelNumberFormat(format);
@@ -98,8 +98,11 @@ GridExportTable readGridExportTable(DBGrid& grid) {
             row.reserve(columns.size());
             texts.reserve(columns.size());
             for (DBGridColumn* c : columns) {
-                row.push_back(typedCell(*c));  // reads the value first: memo contents are fetched
-                texts.push_back(c->displayText(ds->currentRow()));
+                const Field* f = c->field();
+                const Value v = f ? f->value() : Value();  // fetches memo contents first
+                QString shown = c->displayText(ds->currentRow());
+                row.push_back(typedCell(*c, v, shown));
+                texts.push_back(std::move(shown));
             }
             table.cells.rows.push_back(std::move(row));
             table.texts.push_back(std::move(texts));
