@@ -11,61 +11,20 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 
-#include "client/dataset/ClientDataSet.h"
 #include "client/core/ComFun.h"
-#include "client/ui/DBGrid.h"
-#include "client/dataset/Field.h"
+#include "client/ui/GridExport.h"
 
 namespace qz::client {
 
 namespace {
-
-constexpr int kMaxCellText = 32767;   // the spreadsheet's limit per cell
-constexpr double kFirstTrueSerial = 61;  // 1900-03-01: before it the spreadsheet's serials differ
-constexpr double kPixelsPerChar = 7;
 
 OpenFileHandler& openHandler() {
     static OpenFileHandler handler = [](const QString& path) {
         return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     };
     return handler;
-}
-
-QString cellText(const QString& text) {
-    QString t = StripCR(text);
-    if (t.size() > kMaxCellText) t.truncate(kMaxCellText);
-    return t;
-}
-
-bool hasGetText(const Field& f) {
-    if (f.onGetText) return true;
-    for (const auto& e : f.dataSet().events.fields)
-        if (e.onGetText && e.field.compare(f.fieldName(), Qt::CaseInsensitive) == 0) return true;
-    return false;
-}
-
-ExcelCell dateCell(const Field& f, const Value& v) {
-    const double serial = v.asDateSerial();
-    if (f.kind() == FieldKind::Time) return ExcelCell::fromNumber(serial - std::floor(serial), QStringLiteral("hh:mm:ss"));
-    if (serial < kFirstTrueSerial) return ExcelCell::fromText(cellText(f.displayText()));
-    const bool withTime = f.kind() == FieldKind::DateTime && serial != std::floor(serial);
-    return ExcelCell::fromNumber(serial, withTime ? QStringLiteral("yyyy-mm-dd hh:mm:ss") : QStringLiteral("yyyy-mm-dd"));
-}
-
-ExcelCell cellOf(const DBGridColumn& column) {
-    const Field* f = column.field();
-    if (!f) return ExcelCell::blank();
-    const Value v = f->value();
-    if (v.isNull()) return ExcelCell::blank();
-    // A handler or display values make the text what the user sees: it stays text.
-    if (hasGetText(*f) || f->kind() == FieldKind::Boolean || !(isNumericKind(f->kind()) || isDateKind(f->kind())))
-        return ExcelCell::fromText(cellText(f->displayText()));
-    if (isDateKind(f->kind())) return dateCell(*f, v);
-    QString format = column.displayFormat().isEmpty() ? f->displayFormat : column.displayFormat();
-    QString excel = excelNumberFormat(format);
-    if (format.isEmpty() && f->currency) excel = QStringLiteral("\"￥\"#,##0.00");
-    return ExcelCell::fromNumber(v.asFloat(), excel);
 }
 
 // One section of a platform number format in the spreadsheet's terms; empty when it has
@@ -139,39 +98,7 @@ QString excelNumberFormat(const QString& platformFormat) {
     return out.join(u';');
 }
 
-ExcelTable gridToExcelTable(DBGrid& grid) {
-    ExcelTable table;
-    std::vector<DBGridColumn*> columns;
-    for (int i = 0; i < grid.columnCount(); ++i)
-        if (grid.column(i).visible()) columns.push_back(&grid.column(i));
-    for (DBGridColumn* c : columns) {
-        QString title = c->title().isEmpty() && c->field() ? c->field()->displayLabel : c->title();
-        table.titles << cellText(title.isEmpty() ? c->fieldName() : title);
-        table.widths.push_back(c->width() > 0 ? c->width() / kPixelsPerChar : 0);
-    }
-    ClientDataSet* ds = grid.dataSet();
-    if (!ds || !ds->active() || ds->isEmpty()) return table;
-
-    const ClientDataSet::Bookmark position = ds->bookmark();
-    ds->disableControls();
-    auto restore = [&] {
-        if (ds->bookmarkValid(position)) ds->gotoBookmark(position);
-        ds->enableControls();
-    };
-    try {
-        for (ds->first(); !ds->eof(); ds->next()) {
-            std::vector<ExcelCell> row;
-            row.reserve(columns.size());
-            for (DBGridColumn* c : columns) row.push_back(cellOf(*c));
-            table.rows.push_back(std::move(row));
-        }
-    } catch (...) {
-        restore();
-        throw;
-    }
-    restore();
-    return table;
-}
+ExcelTable gridToExcelTable(DBGrid& grid) { return readGridExportTable(grid).cells; }
 
 void writeExcelTable(const ExcelTable& table, const QString& path) {
     const QByteArray file = QFile::encodeName(path);

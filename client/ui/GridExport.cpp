@@ -1,0 +1,129 @@
+#include "client/ui/GridExport.h"
+
+#include <QSaveFile>
+
+#include <cmath>
+
+#include "client/core/ComFun.h"
+#include "client/dataset/ClientDataSet.h"
+#include "client/dataset/Field.h"
+#include "client/ui/DBGrid.h"
+#include "client/ui/DelimitedTextWriter.h"
+#include "client/ui/HtmlTableWriter.h"
+#include "client/ui/RtfTableWriter.h"
+#include "client/ui/XlsWriter.h"
+
+namespace qz::client {
+
+namespace {
+
+constexpr int kMaxCellText = 32767;      // the spreadsheet's limit per cell
+constexpr double kFirstTrueSerial = 61;  // 1900-03-01: before it the spreadsheet's serials differ
+constexpr double kPixelsPerChar = 7;
+
+QString cellText(const QString& text) {
+    QString t = StripCR(text);
+    if (t.size() > kMaxCellText) t.truncate(kMaxCellText);
+    return t;
+}
+
+bool hasGetText(const Field& f) {
+    if (f.onGetText) return true;
+    for (const auto& e : f.dataSet().events.fields)
+        if (e.onGetText && e.field.compare(f.fieldName(), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+ExcelCell dateCell(const Field& f, const Value& v) {
+    const double serial = v.asDateSerial();
+    if (f.kind() == FieldKind::Time) return ExcelCell::fromNumber(serial - std::floor(serial), QStringLiteral("hh:mm:ss"));
+    if (serial < kFirstTrueSerial) return ExcelCell::fromText(cellText(f.displayText()));
+    const bool withTime = f.kind() == FieldKind::DateTime && serial != std::floor(serial);
+    return ExcelCell::fromNumber(serial, withTime ? QStringLiteral("yyyy-mm-dd hh:mm:ss") : QStringLiteral("yyyy-mm-dd"));
+}
+
+// The current record's cell of a column, typed: numbers and dates as numbers with the
+// spreadsheet's format, the rest (and what a get-text handler or display values make) as text.
+// shown: the column's display text of the record, read after the value (which fetches memo
+// contents).
+ExcelCell typedCell(const DBGridColumn& column, const Value& v, const QString& shown) {
+    const Field* f = column.field();
+    if (!f || v.isNull()) return ExcelCell::blank();
+    if (hasGetText(*f) || f->kind() == FieldKind::Boolean || !(isNumericKind(f->kind()) || isDateKind(f->kind())))
+        return ExcelCell::fromText(cellText(shown));
+    if (isDateKind(f->kind())) return dateCell(*f, v);
+    QString format = column.displayFormat().isEmpty() ? f->displayFormat : column.displayFormat();
+    QString excel = excelNumberFormat(format);
+    if (format.isEmpty() && f->currency) excel = QStringLiteral("\"￥\"#,##0.00");
+    return ExcelCell::fromNumber(v.asFloat(), excel);
+}
+
+const GridExportFileType kFileTypes[] = {
+    {QStringLiteral("Microsoft Excel (*.xls)"), QStringLiteral("xls"), writeXlsFile},
+    {QStringLiteral("Comma separated values (*.csv)"), QStringLiteral("csv"), writeCsvFile},
+    {QStringLiteral("HTML file (*.htm)"), QStringLiteral("htm"), writeHtmlFile},
+    {QStringLiteral("Rich Text Format (*.rtf)"), QStringLiteral("rtf"), writeRtfFile},
+    {QStringLiteral("Microsoft Excel Workbook (*.xls)"), QStringLiteral("xls"), writeXlsFile},
+    {QStringLiteral("Text files (*.txt)"), QStringLiteral("txt"), writeTabTextFile},
+};
+
+}  // namespace
+
+std::span<const GridExportFileType> gridExportFileTypes() { return kFileTypes; }
+
+GridExportTable readGridExportTable(DBGrid& grid) {
+    GridExportTable table;
+    std::vector<DBGridColumn*> columns;
+    for (int i = 0; i < grid.columnCount(); ++i)
+        if (grid.column(i).visible()) columns.push_back(&grid.column(i));
+    for (DBGridColumn* c : columns) {
+        QString title = c->title().isEmpty() && c->field() ? c->field()->displayLabel : c->title();
+        table.cells.titles << cellText(title.isEmpty() ? c->fieldName() : title);
+        table.cells.widths.push_back(c->width() > 0 ? c->width() / kPixelsPerChar : 0);
+        table.rightAligned.push_back(c->alignment().testFlag(Qt::AlignRight));
+    }
+    ClientDataSet* ds = grid.dataSet();
+    if (!ds || !ds->active() || ds->isEmpty()) return table;
+
+    const ClientDataSet::Bookmark position = ds->bookmark();
+    ds->disableControls();
+    auto restore = [&] {
+        if (ds->bookmarkValid(position)) ds->gotoBookmark(position);
+        ds->enableControls();
+    };
+    try {
+        for (ds->first(); !ds->eof(); ds->next()) {
+            std::vector<ExcelCell> row;
+            std::vector<QString> texts;
+            row.reserve(columns.size());
+            texts.reserve(columns.size());
+            for (DBGridColumn* c : columns) {
+                const Field* f = c->field();
+                const Value v = f ? f->value() : Value();  // fetches memo contents first
+                QString shown = c->displayText(ds->currentRow());
+                row.push_back(typedCell(*c, v, shown));
+                texts.push_back(std::move(shown));
+            }
+            table.cells.rows.push_back(std::move(row));
+            table.texts.push_back(std::move(texts));
+        }
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    return table;
+}
+
+void writeExportFile(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw GridExportError(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
+}
+
+QString withExtension(const QString& path, const QString& extension) {
+    const QString dotted = u'.' + extension;
+    return path.endsWith(dotted, Qt::CaseInsensitive) ? path : path + dotted;
+}
+
+}  // namespace qz::client
