@@ -102,6 +102,13 @@ void RemoteConnection::broken(const std::string& why) {
     throw lost;
 }
 
+void RemoteConnection::refused(const std::string& serverMessage) {
+    close();
+    const RemoteRefused refusal(serverMessage, "connection to " + where() + " closed by the server: " + serverMessage);
+    if (const LostObserver& observer = lostObserver()) observer(refusal);
+    throw refusal;
+}
+
 void RemoteConnection::connectSocket() {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -173,10 +180,8 @@ void RemoteConnection::sendFailed(int error) {
             if (n <= 0) break;
             reader_.feed(chunk, static_cast<std::size_t>(n));
             while (auto frame = reader_.pop())
-                if (frame->type == MessageType::Error && frame->requestId == 0) {
-                    close();
-                    throw RemoteRefused(decode<ErrorReply>(frame->body).message);
-                }
+                if (frame->type == MessageType::Error && frame->requestId == 0)
+                    refused(decode<ErrorReply>(frame->body).message);
         }
     } catch (const WireError&) {
     }
@@ -192,10 +197,7 @@ Frame RemoteConnection::receiveReply(std::uint32_t id, MessageType replyType) {
         } catch (const WireError& e) {
             broken(e.what());
         }
-        if (reply.requestId == 0) {  // the server's last word before it closes
-            close();
-            throw RemoteRefused(error.message);
-        }
+        if (reply.requestId == 0) refused(error.message);  // the server's last word before it closes
         throw RemoteError(error.message);
     }
     if (reply.requestId != id) broken("reply to request " + std::to_string(reply.requestId) + " instead of " +

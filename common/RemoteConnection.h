@@ -27,8 +27,9 @@ private:
     std::string detail_;
 };
 
-// The server closed the connection and said why (too many connections, no login in time, a
-// request too large); the message is the server's, for the user.
+// The server closed the connection and said why (too many connections, no login in time, idle too
+// long, a request too large); the message is the server's, for the user. connected() is false
+// afterwards; the observer (setLostObserver) has been told.
 class RemoteRefused : public RemoteError {
 public:
     using RemoteError::RemoteError;
@@ -67,9 +68,10 @@ public:
     void close();
     bool connected() const { return fd_ >= 0; }
 
-    // Told of every ConnectionLost of any connection of the process, before it is thrown, on the
-    // thread that saw it. Set once at start-up (the client's handling of a lost connection).
-    using LostObserver = std::function<void(const ConnectionLost&)>;
+    // Told of every ConnectionLost and RemoteRefused of any connection of the process, before it
+    // is thrown, on the thread that saw it. Set once at start-up (the client's handling of a lost
+    // connection).
+    using LostObserver = std::function<void(const RemoteError&)>;
     static void setLostObserver(LostObserver observer);
 
     // A request for all rows (packetRecords or count < 0) is answered by a stream of pieces;
@@ -100,6 +102,7 @@ private:
     [[noreturn]] void sendFailed(int error);
     void connectSocket();
     [[noreturn]] void broken(const std::string& why);
+    [[noreturn]] void refused(const std::string& serverMessage);
     std::string where() const;
 
     std::string host_ = "127.0.0.1";

@@ -16,6 +16,7 @@ Q_LOGGING_CATEGORY(lcConnectionLoss, "qz.client.connection")
 struct LossState {
     bool armed = false;
     bool lost = false;
+    QString serverReason;  // what the server said when it closed the connection
     std::function<void()> endProgram;
 };
 
@@ -29,18 +30,19 @@ void reportAndEnd() {
     LossState& s = state();
     if (!s.armed) return;
     MessageBoxRequest r;
-    r.text = ConnectionLostMessage();
+    r.text = ConnectionLostMessage(s.serverReason);
     r.caption = QStringLiteral("与服务器的连接已中断");
     r.icon = MsgIcon::Error;
     detail::messageBoxSink()(r);  // the one message shown while others are withheld
     if (s.endProgram) s.endProgram();
 }
 
-void onLost(const wire::ConnectionLost& lost) {
+void onLost(const wire::RemoteError& lost) {
     LossState& s = state();
     qCWarning(lcConnectionLoss).noquote() << QString::fromStdString(lost.detail());
     if (!s.armed || s.lost) return;
     s.lost = true;
+    if (dynamic_cast<const wire::RemoteRefused*>(&lost)) s.serverReason = QString::fromUtf8(lost.what());
     detail::messagesWithheld() = true;
     if (auto* app = QCoreApplication::instance())
         QMetaObject::invokeMethod(app, &reportAndEnd, Qt::QueuedConnection);
@@ -48,16 +50,18 @@ void onLost(const wire::ConnectionLost& lost) {
 
 }  // namespace
 
-QString ConnectionLostMessage() {
-    return QStringLiteral("与服务器的连接已中断，程序将退出。\n\n"
-                          "尚未保存的修改没有存入服务器。请确认网络畅通、服务器已启动"
-                          "（或与管理员联系），然后重新启动本程序。");
+QString ConnectionLostMessage(const QString& serverReason) {
+    QString text = QStringLiteral("与服务器的连接已中断，程序将退出。\n\n");
+    if (!serverReason.isEmpty()) text += QStringLiteral("服务器的说明：") + serverReason + QStringLiteral("\n\n");
+    return text + QStringLiteral("尚未保存的修改没有存入服务器。请确认网络畅通、服务器已启动"
+                                 "（或与管理员联系），然后重新启动本程序。");
 }
 
 void ArmConnectionLoss(std::function<void()> endProgram) {
     LossState& s = state();
     s.armed = true;
     s.lost = false;
+    s.serverReason.clear();
     s.endProgram = std::move(endProgram);
     detail::messagesWithheld() = false;
     wire::RemoteConnection::setLostObserver(onLost);
@@ -67,6 +71,7 @@ void DisarmConnectionLoss() {
     LossState& s = state();
     s.armed = false;
     s.lost = false;
+    s.serverReason.clear();
     s.endProgram = nullptr;
     detail::messagesWithheld() = false;
     wire::RemoteConnection::setLostObserver({});

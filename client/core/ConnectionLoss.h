@@ -11,10 +11,12 @@
 
 namespace qz::client {
 
-// The one message of a lost connection.
-QString ConnectionLostMessage();
+// The one message of a lost connection, with the server's reason when it closed the connection
+// and said why (idle too long, say).
+QString ConnectionLostMessage(const QString& serverReason = {});
 
-// Watches every connection of the process from now on. endProgram ends the event loops (the
+// Watches every connection of the process from now on: a broken connection, or one that the server
+// closed saying why. endProgram ends the event loops (the
 // program's: QCoreApplication::exit).
 void ArmConnectionLoss(std::function<void()> endProgram);
 // Stops watching and shows messages again (tests; the program's end).

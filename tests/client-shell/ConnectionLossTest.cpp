@@ -98,10 +98,35 @@ TEST_F(ConnectionLossTest, OneChineseMessageThenTheProgramEnds) {
     EXPECT_EQ(messages.shown.size(), 2u);
 }
 
+// A server with 1 KiB frames, which closes the connection of a larger request and says why.
+class ServerClosingTest : public ConnectionLossTest {
+protected:
+    std::string serverIni() const override { return "[Transport]\r\nLoginFrameKB=1\r\nFrameKB=1\r\n"; }
+};
+
+TEST_F(ServerClosingTest, TheServersReasonIsPartOfTheOneMessage) {
+    qz::testing::MessageCapture messages;
+    QEventLoop loop;
+    ArmConnectionLoss([&] { loop.exit(3); });
+    QTimer::singleShot(0, [&] {
+        const QString tooLong = QStringLiteral("select * from AppUser where uName <> '") + QString(1500, u'x') + u'\'';
+        EXPECT_FALSE(ExecSQLOnDataSet(tooLong, data_->dataSet(QStringLiteral("Tmp"))));
+        EXPECT_EQ(main_->runCommand(QStringLiteral("mnuCompact")).status, RunStatus::Failed);
+    });
+    EXPECT_EQ(loop.exec(), 3);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("请求过大"))) << messages.shown[0].toStdString();
+    EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("重新启动")));
+    EXPECT_FALSE(data_->cn.connected());
+}
+
 // The transport's own error is Chinese and names the server; the technical cause stays for the log.
 TEST_F(ConnectionLossTest, TheLostConnectionErrorIsChineseWithItsCauseForTheLog) {
     int observed = 0;
-    wire::RemoteConnection::setLostObserver([&](const wire::ConnectionLost&) { ++observed; });
+    wire::RemoteConnection::setLostObserver([&](const wire::RemoteError& e) {
+        EXPECT_NE(dynamic_cast<const wire::ConnectionLost*>(&e), nullptr);
+        ++observed;
+    });
     app_.reset();
     try {
         data_->cn.call("CompactDatabase", {Value(""), Value("")});
