@@ -173,7 +173,7 @@ QString EndOfDayText(const QString& dateText) {
 QString GetMaxBillNo(const QString& prefix, const QString& dateText, const QString& counterName,
                      ClientDataSet& dataSet) {
     wire::RemoteConnection* connection = dataSet.connection();
-    if (!connection) throw DataSetError("GetMaxBillNo: the dataset has no connection");
+    if (!connection) throw DataSetError("取单号失败：数据集没有连接服务器。");
     dataSet.close();
     // The server reads and advances the counter in one transaction.
     auto reply = connection->call("GetMaxBillNo", {Value(prefix.toStdString()), Value(dateText.toStdString()),
