@@ -47,7 +47,7 @@ void writeAnsiTextLines(const std::filesystem::path& path, const std::vector<std
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (out) out.close();
-    if (!out) throw std::runtime_error("Unable to write to " + path.string());
+    if (!out) throw std::runtime_error("无法写入文件 " + path.string() + "（磁盘已满或没有写入权限）。");
 }
 
 }  // namespace qz

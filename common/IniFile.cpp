@@ -27,7 +27,7 @@ Lines readLinesForUpdate(const std::filesystem::path& path) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return {};
     std::optional<Lines> lines = readAnsiTextLines(path);
-    if (!lines) throw std::runtime_error("Unable to read " + path.string());
+    if (!lines) throw std::runtime_error("无法读取文件 " + path.string() + "。");
     return std::move(*lines);
 }
 

@@ -65,6 +65,11 @@ int connectWithin(const addrinfo& a, std::chrono::steady_clock::time_point deadl
     return fd;
 }
 
+// A request that could not be encoded (a frame over the limit, too many rows): nothing was sent.
+RemoteError tooLarge(const WireError& e) {
+    return RemoteError("要发送给服务器的数据超出了传输的限制，没有发送。", e.what());
+}
+
 }  // namespace
 
 RemoteConnection::~RemoteConnection() { close(); }
@@ -79,9 +84,29 @@ void RemoteConnection::close() {
     reader_.setMaxFrameBytes(limit);
 }
 
+namespace {
+
+RemoteConnection::LostObserver& lostObserver() {
+    static RemoteConnection::LostObserver observer;
+    return observer;
+}
+
+}  // namespace
+
+void RemoteConnection::setLostObserver(LostObserver observer) { lostObserver() = std::move(observer); }
+
 void RemoteConnection::broken(const std::string& why) {
     close();
-    throw RemoteError("connection to " + where() + " lost: " + why);
+    const ConnectionLost lost("与服务器（" + where() + "）的连接已中断。", "connection to " + where() + " lost: " + why);
+    if (const LostObserver& observer = lostObserver()) observer(lost);
+    throw lost;
+}
+
+void RemoteConnection::refused(const std::string& serverMessage) {
+    close();
+    const RemoteRefused refusal(serverMessage, "connection to " + where() + " closed by the server: " + serverMessage);
+    if (const LostObserver& observer = lostObserver()) observer(refusal);
+    throw refusal;
 }
 
 void RemoteConnection::connectSocket() {
@@ -91,7 +116,8 @@ void RemoteConnection::connectSocket() {
     hints.ai_flags = AI_NUMERICSERV;
     addrinfo* found = nullptr;
     const int rc = ::getaddrinfo(host_.c_str(), std::to_string(port_).c_str(), &hints, &found);
-    if (rc != 0) throw RemoteError("cannot resolve " + host_ + ": " + ::gai_strerror(rc));
+    if (rc != 0) throw RemoteError("找不到服务器“" + host_ + "”，请检查服务器名称或IP地址。",
+                                  "cannot resolve " + host_ + ": " + ::gai_strerror(rc));
     const std::unique_ptr<addrinfo, AddrInfoDeleter> addresses(found);
 
     const auto deadline = std::chrono::steady_clock::now() + connectTimeout_;
@@ -100,7 +126,8 @@ void RemoteConnection::connectSocket() {
         fd_ = connectWithin(*a, deadline, error);
         if (fd_ >= 0) return;
     }
-    throw RemoteError("cannot connect to " + where() + ": " + socketio::errnoText(error));
+    throw RemoteError("无法连接服务器（" + where() + "），请确认服务器已启动、网络畅通。",
+                      "cannot connect to " + where() + ": " + socketio::errnoText(error));
 }
 
 void RemoteConnection::open() {
@@ -131,13 +158,13 @@ Frame RemoteConnection::receiveFrame() {
 }
 
 std::uint32_t RemoteConnection::sendRequest(MessageType type, const std::string& body) {
-    if (!connected()) throw RemoteError("not connected to " + where());
+    if (!connected()) throw RemoteError("未连接服务器（" + where() + "）。", "not connected to " + where());
     const std::uint32_t id = nextRequestId_++;
     std::string frame;
     try {
         frame = encodeFrame(type, id, body);
     } catch (const WireError& e) {
-        throw RemoteError(e.what());  // nothing was sent; the connection stays usable
+        throw tooLarge(e);  // nothing was sent; the connection stays usable
     }
     if (!socketio::sendAll(fd_, frame)) sendFailed(errno);
     return id;
@@ -153,10 +180,8 @@ void RemoteConnection::sendFailed(int error) {
             if (n <= 0) break;
             reader_.feed(chunk, static_cast<std::size_t>(n));
             while (auto frame = reader_.pop())
-                if (frame->type == MessageType::Error && frame->requestId == 0) {
-                    close();
-                    throw RemoteRefused(decode<ErrorReply>(frame->body).message);
-                }
+                if (frame->type == MessageType::Error && frame->requestId == 0)
+                    refused(decode<ErrorReply>(frame->body).message);
         }
     } catch (const WireError&) {
     }
@@ -172,10 +197,7 @@ Frame RemoteConnection::receiveReply(std::uint32_t id, MessageType replyType) {
         } catch (const WireError& e) {
             broken(e.what());
         }
-        if (reply.requestId == 0) {  // the server's last word before it closes
-            close();
-            throw RemoteRefused(error.message);
-        }
+        if (reply.requestId == 0) refused(error.message);  // the server's last word before it closes
         throw RemoteError(error.message);
     }
     if (reply.requestId != id) broken("reply to request " + std::to_string(reply.requestId) + " instead of " +
@@ -217,7 +239,7 @@ Reply RemoteConnection::request(MessageType type, const Request& body, MessageTy
     try {
         encoded = encode(body);
     } catch (const WireError& e) {
-        throw RemoteError(e.what());
+        throw tooLarge(e);
     }
     const Frame reply = roundTrip(type, encoded, replyType);
     try {
@@ -247,7 +269,7 @@ void RemoteConnection::getRecords(const GetRecordsRequest& r, const PieceHandler
     try {
         body = encode(r);
     } catch (const WireError& e) {
-        throw RemoteError(e.what());
+        throw tooLarge(e);
     }
     receivePieces(MessageType::GetRecords, body, r.packetRecords < 0, onPiece);
 }

@@ -15,15 +15,29 @@
 namespace qz::wire {
 
 // An error reply of the server (its message unchanged), or a connection that could not be opened
-// or broke. After a broken connection connected() is false.
+// or broke. The message is for the user (Chinese); the technical cause, when there is one (a system
+// error, a protocol fault), is in detail(), for the log.
 class RemoteError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit RemoteError(const std::string& message, std::string detail = {})
+        : std::runtime_error(message), detail_(std::move(detail)) {}
+    const std::string& detail() const { return detail_; }
+
+private:
+    std::string detail_;
 };
 
-// The server closed the connection and said why (too many connections, no login in time, a
-// request too large); the message is the server's, for the user.
+// The server closed the connection and said why (too many connections, no login in time, idle too
+// long, a request too large); the message is the server's, for the user. connected() is false
+// afterwards; the observer (setLostObserver) has been told.
 class RemoteRefused : public RemoteError {
+public:
+    using RemoteError::RemoteError;
+};
+
+// An open connection broke: the server ended, the network failed, or the server's reply could not
+// be read. connected() is false afterwards; the observer (setLostObserver) has been told.
+class ConnectionLost : public RemoteError {
 public:
     using RemoteError::RemoteError;
 };
@@ -54,6 +68,12 @@ public:
     void close();
     bool connected() const { return fd_ >= 0; }
 
+    // Told of every ConnectionLost and RemoteRefused of any connection of the process, before it
+    // is thrown, on the thread that saw it. Set once at start-up (the client's handling of a lost
+    // connection).
+    using LostObserver = std::function<void(const RemoteError&)>;
+    static void setLostObserver(LostObserver observer);
+
     // A request for all rows (packetRecords or count < 0) is answered by a stream of pieces;
     // these gather them into one packet, the same as a single reply would have been.
     DataPacket getRecords(const GetRecordsRequest& request);
@@ -82,6 +102,7 @@ private:
     [[noreturn]] void sendFailed(int error);
     void connectSocket();
     [[noreturn]] void broken(const std::string& why);
+    [[noreturn]] void refused(const std::string& serverMessage);
     std::string where() const;
 
     std::string host_ = "127.0.0.1";

@@ -8,7 +8,7 @@ packages=(
   libsqlite3-dev sqlite3
   libxlsxwriter-dev libzip-dev libpugixml-dev libfreexl-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-arphic-uming fonts-wqy-microhei
+  fonts-arphic-uming fonts-wqy-microhei qt6-translations-l10n
 )
 
 missing=()

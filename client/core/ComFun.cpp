@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "client/dataset/ClientDataSet.h"
+#include "client/dataset/DataSetValue.h"
 #include "client/dataset/DisplayText.h"
 #include "client/core/MessageSink.h"
 #include "client/core/SqlQuote.h"
@@ -56,7 +57,7 @@ QString dateLiteral(int dbType, double serial) {
 }
 
 [[noreturn]] void notAFloat(const QString& text) {
-    throw ConvertError(("'" + text + "' is not a valid floating point value").toStdString());
+    throw ConvertError(conversionError(text.toStdString(), FieldKind::Float));
 }
 
 struct DictKind {
@@ -162,7 +163,7 @@ QString SqlCaseWhen(int dbType, const QString& condition, const QString& a, cons
 
 QString EndOfDayText(const QString& dateText) {
     auto serial = dateSerialOfText(dateText);
-    if (!serial) throw ConvertError(("'" + dateText + "' is not a valid date").toStdString());
+    if (!serial) throw ConvertError(conversionError(dateText.toStdString(), FieldKind::Date));
     const double endOfDay = std::floor(*serial) + (23 * 3600 + 59 * 60 + 59) / 86400.0;
     return QString::fromStdString(floatToText(endOfDay));
 }
@@ -172,7 +173,7 @@ QString EndOfDayText(const QString& dateText) {
 QString GetMaxBillNo(const QString& prefix, const QString& dateText, const QString& counterName,
                      ClientDataSet& dataSet) {
     wire::RemoteConnection* connection = dataSet.connection();
-    if (!connection) throw DataSetError("GetMaxBillNo: the dataset has no connection");
+    if (!connection) throw DataSetError("取单号失败：数据集没有连接服务器。");
     dataSet.close();
     // The server reads and advances the counter in one transaction.
     auto reply = connection->call("GetMaxBillNo", {Value(prefix.toStdString()), Value(dateText.toStdString()),
@@ -211,7 +212,7 @@ std::int64_t BillNoToID(const QString& billNo) {
     bool ok = !digits.isEmpty();
     for (QChar c : digits) ok = ok && c >= u'0' && c <= u'9';
     const qlonglong id = ok ? digits.toLongLong(&ok) : 0;
-    if (!ok) throw ConvertError(("'" + digits + "' is not a valid integer value").toStdString());
+    if (!ok) throw ConvertError(conversionError(digits.toStdString(), FieldKind::Integer));
     return id;
 }
 

@@ -196,7 +196,7 @@ void TData::newRecord(ClientDataSet& ds) {
     };
     auto serial = [&] {
         const auto s = parseDateText(today().toStdString());
-        if (!s) throw DataSetError("GetServerDate answered no date: " + today().toStdString());
+        if (!s) throw DataSetError("服务器返回的日期无效：" + today().toStdString());
         return *s;
     };
     for (const NewRecordDef& def : dataNewRecords()) {

@@ -59,9 +59,18 @@ inline MessageBoxSink& messageBoxSink() {
     return sink;
 }
 
+// Set once the connection to the server is lost (ConnectionLoss.h): the errors that follow from the
+// loss are not shown one by one.
+inline bool& messagesWithheld() {
+    static bool withheld = false;
+    return withheld;
+}
+
 }  // namespace detail
 
+// Shows the box through the sink; while messages are withheld, shows nothing and answers Cancel.
 inline MsgAnswer ShowMessageBox(const MessageBoxRequest& request) {
+    if (detail::messagesWithheld()) return MsgAnswer::Cancel;
     return detail::messageBoxSink()(request);
 }
 

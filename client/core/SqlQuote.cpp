@@ -44,7 +44,7 @@ QString sqlLike(const QString& text, LikeMatch match) {
 }
 
 QString sqlNumber(double value) {
-    if (!std::isfinite(value)) throw SqlValueError("Not a finite number");
+    if (!std::isfinite(value)) throw SqlValueError("数值超出范围");
     if (value == 0) value = 0;  // no "-0"
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, value);
@@ -72,7 +72,7 @@ QString sqlNumberText(const QString& text) {
         auto v = textToFloat(std::string_view(latin.constData(), std::size_t(latin.size())));
         if (v && std::isfinite(*v)) return sqlNumber(*v);
     }
-    throw SqlValueError("'" + text.toStdString() + "' is not a valid number");
+    throw SqlValueError("“" + text.toStdString() + "”不是有效的数值");
 }
 
 QString sqlNumberList(const QStringList& texts) {

@@ -171,11 +171,11 @@ struct ClientDataSet::Impl {
     }
 
     void checkActive() const {
-        if (!q.active()) throw DataSetError(name() + ": Cannot perform this operation on a closed dataset");
+        if (!q.active()) throw DataSetError("数据集 " + name() + " 没有打开，无法进行此操作。");
     }
     void checkCanModify() const {
         checkActive();
-        if (q.readOnly) throw DataSetError(name() + ": Cannot modify a read-only dataset");
+        if (q.readOnly) throw DataSetError("数据集 " + name() + " 是只读的，不能修改。");
     }
 
     void emitLayout() {
@@ -517,8 +517,8 @@ struct ClientDataSet::Impl {
             writeInContext(f, raw);
             return;
         }
-        if (!editing()) throw DataSetError(name() + ": Dataset not in edit or insert mode");
-        if (f.readOnly) throw DataSetError("Field '" + str(f.caption()) + "' cannot be modified");
+        if (!editing()) throw DataSetError("数据集 " + name() + " 不在编辑或新增状态。");
+        if (f.readOnly) throw DataSetError("“" + str(f.caption()) + "”不能修改。");
         Value v = toFieldKind(raw, f.kind_);
         if (f.slot_ >= 0) {
             calcBuffer[std::size_t(f.slot_)] = std::move(v);
@@ -567,7 +567,7 @@ struct ClientDataSet::Impl {
             break;
         case Context::Row: break;
         }
-        throw DataSetError("Field '" + str(f.caption()) + "' cannot be modified");
+        throw DataSetError("“" + str(f.caption()) + "”不能修改。");
     }
 
     // The change-log values of a field: in the reconcile handler those of the failed row, else
@@ -962,7 +962,7 @@ struct ClientDataSet::Impl {
         for (const auto& f : fields)
             if (f->required && !f->readOnly && f->class_ == FieldClass::Data && f->column_ >= 0 &&
                 buffer[std::size_t(f->column_)].isNull())
-                throw DataSetError("Field '" + str(f->caption()) + "' must have a value");
+                throw DataSetError("“" + str(f->caption()) + "”必须填写。");
     }
 
     void storeBuffer() {
@@ -1368,7 +1368,7 @@ std::int64_t ClientDataSet::execute() {
 void ClientDataSet::refresh() {
     d_->checkActive();
     checkBrowseMode();
-    if (changeCount() > 0) throw DataSetError(str(name_) + ": Must apply updates before refreshing data");
+    if (changeCount() > 0) throw DataSetError("数据集 " + str(name_) + " 有尚未保存的修改，请先保存再刷新。");
     d_->fire(events.beforeRefresh);
     // Where to come back: the key of the current row, else its position.
     QStringList keys;
@@ -1552,7 +1552,7 @@ void ClientDataSet::deleteRecord() {
         cancel();
         return;
     }
-    if (d_->view.empty()) throw DataSetError(str(name_) + ": Cannot perform this operation on an empty dataset");
+    if (d_->view.empty()) throw DataSetError("数据集 " + str(name_) + " 没有记录，无法进行此操作。");
     d_->checkCanModify();
     d_->withErrorEvent(events.onDeleteError, [&] {
         d_->fire(events.beforeDelete);
@@ -1596,7 +1596,7 @@ bool ClientDataSet::bookmarkValid(Bookmark b) const {
 void ClientDataSet::gotoBookmark(Bookmark b) {
     checkBrowseMode();
     const int pos = bookmarkValid(b) ? d_->positionOf(int((b & 0xffffffffu) - 1)) : -1;
-    if (pos < 0) throw DataSetError(str(name_) + ": Record not found");
+    if (pos < 0) throw DataSetError("数据集 " + str(name_) + " 中找不到该记录。");
     d_->moveTo(pos);
 }
 
@@ -1919,7 +1919,7 @@ void ClientDataSet::loadFromFile(const QString& path) {
             const bool valid = rec.status == UpdateStatus::Unmodified || rec.status == UpdateStatus::Inserted
                                    ? !rec.values.empty() || d_->columns.empty()
                                    : rec.original() != nullptr;
-            if (!valid) throw DataSetError(str(path) + " is damaged: a changed row lacks its values");
+            if (!valid) throw DataSetError("文件 " + str(path) + " 已损坏：一条修改过的记录缺少数据。");
             d_->order.push_back(std::int32_t(d_->records.size()));
             d_->records.push_back(std::move(rec));
         }

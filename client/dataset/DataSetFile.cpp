@@ -33,22 +33,22 @@ void writeDataSetFile(const QString& path, const DataSetFileContent& content) {
         if (row.original) wire::write(w, *row.original);
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) throw DataSetError("Cannot create file " + fileName(path));
+    if (!file.open(QIODevice::WriteOnly)) throw DataSetError("无法创建文件 " + fileName(path) + "。");
     const std::string& bytes = w.bytes();
     if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !file.commit())
-        throw DataSetError("Cannot write file " + fileName(path));
+        throw DataSetError("无法写入文件 " + fileName(path) + "（磁盘已满或没有写入权限）。");
 }
 
 DataSetFileContent readDataSetFile(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) throw DataSetError("Cannot open file " + fileName(path));
+    if (!file.open(QIODevice::ReadOnly)) throw DataSetError("无法打开文件 " + fileName(path) + "。");
     const QByteArray bytes = file.readAll();
     const std::string_view data(bytes.constData(), std::size_t(bytes.size()));
     if (data.size() < 5 || data.substr(0, 4) != std::string_view(kMagic, 4))
-        throw DataSetError(fileName(path) + " is not a dataset file");
+        throw DataSetError("文件 " + fileName(path) + " 不是本程序保存的数据文件。");
     if (static_cast<std::uint8_t>(data[4]) != kVersion)
-        throw DataSetError(fileName(path) + ": unsupported dataset file version " +
-                           std::to_string(static_cast<std::uint8_t>(data[4])));
+        throw DataSetError("文件 " + fileName(path) + " 的格式版本（" +
+                           std::to_string(static_cast<std::uint8_t>(data[4])) + "）不能由本程序读取。");
     DataSetFileContent content;
     try {
         wire::Reader r(data.substr(5));
@@ -68,7 +68,7 @@ DataSetFileContent readDataSetFile(const QString& path) {
         }
         r.expectEnd();
     } catch (const wire::WireError& e) {
-        throw DataSetError(fileName(path) + " is damaged: " + e.what());
+        throw DataSetError("文件 " + fileName(path) + " 已损坏，无法读取（" + e.what() + "）。");
     }
     return content;
 }

@@ -42,13 +42,13 @@ double timeOnly(double serial) { return std::fabs(serial - std::trunc(serial)); 
 }  // namespace
 
 std::string conversionError(std::string_view text, FieldKind kind) {
-    const char* what = "value";
-    if (isIntegerKind(kind)) what = "integer value";
-    else if (isFloatKind(kind)) what = "floating point value";
-    else if (kind == FieldKind::Boolean) what = "boolean value";
-    else if (kind == FieldKind::Time) what = "time";
-    else if (isDateKind(kind)) what = kind == FieldKind::Date ? "date" : "date and time";
-    return "'" + std::string(text) + "' is not a valid " + what;
+    const char* what = "值";
+    if (isIntegerKind(kind)) what = "整数";
+    else if (isFloatKind(kind)) what = "数值";
+    else if (kind == FieldKind::Boolean) what = "逻辑值";
+    else if (kind == FieldKind::Time) what = "时间";
+    else if (isDateKind(kind)) what = kind == FieldKind::Date ? "日期" : "日期时间";
+    return "“" + std::string(text) + "”不是有效的" + what;
 }
 
 std::optional<Value> parseFieldText(std::string_view text, FieldKind kind, std::string_view displayValues) {

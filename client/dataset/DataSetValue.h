@@ -23,7 +23,7 @@ Value toFieldKind(const Value& v, FieldKind kind);
 // texts. nullopt when the text does not convert.
 std::optional<Value> parseFieldText(std::string_view text, FieldKind kind, std::string_view displayValues = {});
 
-// The message of a text that does not convert to a kind: "'abc' is not a valid integer value".
+// The message of a text that does not convert to a kind: "“abc”不是有效的整数".
 std::string conversionError(std::string_view text, FieldKind kind);
 
 // Texts: <0, 0, >0.

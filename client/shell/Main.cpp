@@ -26,7 +26,9 @@
 #include "client/ui/ShowMDIWindowObj.h"
 #include "client/ui/WindowRegistry.h"
 #include "client/ui/WindowTabs.h"
+#include "client/shell/CommandIcons.h"
 #include "client/shell/MainClose.h"
+#include "client/ui/Icons.h"
 #include "common/Value.h"
 
 namespace qz::client {
@@ -150,6 +152,7 @@ void TfrmMain::BuildBars() {
     dxbrQuick->setFont(barFont());
     dxbrQuick->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     dxbrQuick->setMovable(false);
+    dxbrQuick->setIconSize(QSize(32, 32));
     layout_->addWidget(dxbrQuick);
 
     // Rows come in menu order, each submenu before the rows it links.
@@ -168,6 +171,7 @@ void TfrmMain::BuildBars() {
             connect(item, &QAction::triggered, this, [this, command] { runCommand(command); });
         }
         item->setObjectName(name);
+        if (const QString meaning = CommandIconMeaning(name); !meaning.isEmpty()) item->setIcon(ui::icon(meaning));
         items_[name] = item;
 
         if (!c.Linked()) continue;

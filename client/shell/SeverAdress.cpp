@@ -89,7 +89,7 @@ bool ConnectServer(wire::RemoteConnection* connection, const std::filesystem::pa
             return false;
         } catch (const wire::RemoteError& e) {
             qCWarning(lcServerAddress) << "Cannot reach the server" << qs(connection->host()) << connection->port()
-                                       << qs(e.what());
+                                       << qs(e.detail());
             showMessage(QStringLiteral("找不到服务器，请检查本软件包安装目录下面的SysConfig.ini配置文件！"));
             return false;
         }

@@ -3,6 +3,7 @@
 // ends the program.
 //
 // usage: qzclient [--home DIR]   DIR: the client's folder (default: the executable's folder)
+// Exit code 3: the connection to the server was lost (the user was told).
 #include <QApplication>
 #include <QFont>
 #include <QProxyStyle>
@@ -13,9 +14,11 @@
 #include <filesystem>
 #include <optional>
 
+#include "client/core/ConnectionLoss.h"
 #include "client/core/Global.h"
 #include "client/shell/NetCardInfo.h"
 #include "client/shell/StartUp.h"
+#include "client/ui/QtTranslations.h"
 
 namespace {
 
@@ -28,6 +31,8 @@ void substituteFonts() {
     QFont::insertSubstitutions(QStringLiteral("宋体"), {ming, hei});
     QFont::insertSubstitutions(QStringLiteral("微软雅黑"), {hei, ming});
 }
+
+constexpr int kExitConnectionLost = 3;
 
 // Hints appear 5 ms after the mouse comes to rest on a control (moving on from one hint to the
 // next shows the next at once).
@@ -58,6 +63,7 @@ int main(int argc, char** argv) {
     // Start-up closes one dialog before it opens the next; the program ends by its own decision.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setStyle(new QuickHintStyle);
+    ui::InstallQtTranslations(app);  // without the file Qt's own texts stay English (logged)
     substituteFonts();
     if (!home) home = QCoreApplication::applicationDirPath().toStdString();
     std::error_code ec;
@@ -71,11 +77,17 @@ int main(int argc, char** argv) {
     ProgramStartUpSteps steps(context);
     int code = 0;
     if (StartUp(context, steps) == StartUpResult::LoggedIn) {
-        if (steps.MainWindow()) code = QApplication::exec();
-        else code = 1;
+        if (steps.MainWindow()) {
+            // A connection lost from here on: one message, then the program ends.
+            ArmConnectionLoss([] { QCoreApplication::exit(kExitConnectionLost); });
+            code = QApplication::exec();
+        } else {
+            code = 1;
+        }
     }
     delete steps.MainWindow();
     steps.FreeData();
+    DisarmConnectionLoss();
     Global = nullptr;
     NetCardInfo = nullptr;
     return code;

@@ -727,7 +727,7 @@ TEST_F(DataSetServerTest, ValidationRequiredFieldsAndChangeEvents) {
         ds->post();
         FAIL() << "posted without its key";
     } catch (const DataSetError& e) {
-        EXPECT_NE(std::string(e.what()).find("'ID' must have a value"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("“ID”必须填写"), std::string::npos) << e.what();
     }
     ds->fieldByName("ID").setAsInteger(2);
     ds->post();

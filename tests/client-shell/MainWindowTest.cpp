@@ -28,6 +28,7 @@
 #include "client/core/MessageSink.h"
 #include "client/ui/ShowMDIWindowObj.h"
 #include "client/ui/WindowRegistry.h"
+#include "client/shell/CommandIcons.h"
 #include "client/shell/Main.h"
 
 namespace qz::client {
@@ -180,6 +181,17 @@ TEST_F(MainWindow, ItemsCarryTheirNamesAndCaptionsInTheirMenus) {
     EXPECT_EQ(file, (QStringList{"mnuQcData", "mnuDataIn", "mnuInitData", "mnuBackup", "mnuRestore", "mnuCompact",
                                  "mnuYearJZ", "mnuUser", "Password_mnu", "mnuPopedom", "mnuSystemSet", "mnuAlert",
                                  "mnuAcount", "Exit_mnu"}));
+}
+
+// The items of the icon table show their pictures in the menus and on the quick-launch bar.
+TEST_F(MainWindow, ItemsOfTheIconTableCarryTheirIcons) {
+    open(kSys);
+    for (const Command& c : CommandTable()) {
+        SCOPED_TRACE(c.name);
+        const bool listed = !CommandIconMeaning(c.Name()).isEmpty();
+        EXPECT_EQ(!main_->MenuItem(c.Name())->icon().isNull(), listed);
+    }
+    EXPECT_EQ(main_->QuickBar()->iconSize(), QSize(32, 32));
 }
 
 TEST_F(MainWindow, ControlsOfTheFrame) {

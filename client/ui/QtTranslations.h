@@ -1,0 +1,18 @@
+// Qt's own texts in Chinese: standard buttons (确定, 取消, 是, 否), the file, print and colour
+// dialogs, the context menus of edits. The translation comes from the system's Qt translations
+// (qtbase_zh_CN.qm); without it the program runs with Qt's English texts and logs the fact.
+#pragma once
+
+#include <QString>
+
+class QCoreApplication;
+
+namespace qz::client::ui {
+
+// Where qtbase_zh_CN.qm is looked for: Qt's translations folder.
+QString QtTranslationsDir();
+// Installs the Chinese translation of Qt into the application, once; false (logged) when the file
+// is missing or unreadable.
+bool InstallQtTranslations(QCoreApplication& app);
+
+}  // namespace qz::client::ui
