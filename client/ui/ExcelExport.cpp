@@ -103,7 +103,7 @@ ExcelTable gridToExcelTable(DBGrid& grid) { return readGridExportTable(grid).cel
 void writeExcelTable(const ExcelTable& table, const QString& path) {
     const QByteArray file = QFile::encodeName(path);
     lxw_workbook* wb = workbook_new(file.constData());
-    if (!wb) throw ExcelExportError("cannot create the workbook");
+    if (!wb) throw ExcelExportError("不能创建Excel文件：" + path.toStdString());
     lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
     lxw_format* bold = workbook_add_format(wb);
     format_set_bold(bold);
