@@ -25,6 +25,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using qz::bench::tmpRequest;
+using qz::bench::msSince;
+using qz::bench::median;
 using qz::Value;
 using qz::bench::BenchServer;
 namespace wire = qz::wire;
@@ -39,15 +42,6 @@ constexpr const char* kPlainColumns =
     "(ID INTEGER PRIMARY KEY, Code VARCHAR(20), Name VARCHAR(50), Qty REAL, Price REAL, Amount REAL, "
     "RQ VARCHAR(19), WarehouseID INTEGER, Flag INTEGER, Note VARCHAR(100))";
 
-double msSince(Clock::time_point begin) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 // Row i: codes, names and notes of varying length, a year of dates, some nulls.
 std::vector<Value> rowValues(int i) {
     const double qty = double(i % 17 + 1), price = double((i * 37) % 9900 + 100) / 100.0;
@@ -61,14 +55,6 @@ std::vector<Value> rowValues(int i) {
             Value(i % 5 + 1),
             Value(i % 3 == 0 ? -1 : 1),
             i % 4 == 0 ? Value() : Value(std::string("delivered by the morning truck").substr(0, std::size_t(8 + i % 20)))};
-}
-
-wire::GetRecordsRequest tmpRequest(const std::string& sql, int packet) {
-    wire::GetRecordsRequest r;
-    r.provider = "pTmp";
-    r.commandText = sql;
-    r.packetRecords = packet;
-    return r;
 }
 
 void exec(wire::RemoteConnection& c, const std::string& sql) {

@@ -23,6 +23,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using qz::bench::msSince;
+using qz::bench::median;
 namespace wire = qz::wire;
 
 int kRows = 100'000;  // a first argument sets another count (for profiles)
@@ -31,15 +33,6 @@ constexpr int kRepetitions = 5;
 constexpr const char* kTable =
     "create table BatchRows (ID integer primary key, Code varchar(20), Name varchar(50), Qty double, "
     "Price currency, Amount currency, RQ datetime, WarehouseID integer, Flag smallint, Note varchar(100))";
-
-double msSince(Clock::time_point begin) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 struct RowValues {
     int id, qty, warehouse, flag;

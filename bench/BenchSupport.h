@@ -24,6 +24,26 @@
 
 namespace qz::bench {
 
+// Milliseconds since `begin`.
+inline double msSince(std::chrono::steady_clock::time_point begin) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+}
+
+// A request of the scratch provider pTmp for `sql`, `packet` rows a packet (-1: all).
+inline wire::GetRecordsRequest tmpRequest(const std::string& sql, int packet) {
+    wire::GetRecordsRequest r;
+    r.provider = "pTmp";
+    r.commandText = sql;
+    r.packetRecords = packet;
+    return r;
+}
+
+// The middle of the figures (0 for none).
+inline double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
 // A program run to its end with its standard output thrown away: wall time and peak memory.
 struct ProgramRun {
     int exitCode = -1;

@@ -30,6 +30,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using qz::bench::msSince;
+using qz::bench::median;
 using qz::Value;
 using qz::bench::BenchServer;
 using qz::client::ClientDataSet;
@@ -43,13 +45,6 @@ constexpr int kChangedRows = 1'000;
 constexpr const char* kColumns =
     "(ID integer primary key, Code varchar(20), Name varchar(50), Qty double, Price currency, Amount currency, "
     "RQ datetime, WarehouseID integer, Flag smallint, Note varchar(100))";
-
-double msSince(Clock::time_point begin) { return std::chrono::duration<double, std::milli>(Clock::now() - begin).count(); }
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 long residentKb() {
     std::ifstream in("/proc/self/status");

@@ -29,6 +29,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using qz::bench::msSince;
+using qz::bench::median;
 using qz::bench::BenchServer;
 using qz::client::ClientDataSet;
 using qz::client::ColumnFooter;
@@ -38,13 +40,6 @@ namespace wire = qz::wire;
 
 constexpr int kSizes[] = {10'000, 100'000, 1'000'000};
 constexpr int kRepetitions = 5;
-
-double msSince(Clock::time_point begin) { return std::chrono::duration<double, std::milli>(Clock::now() - begin).count(); }
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 void prepare(BenchServer& s, int rows) {
     auto c = s.login();

@@ -31,6 +31,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using qz::bench::msSince;
 using qz::Value;
 using qz::bench::BenchServer;
 namespace wire = qz::wire;
@@ -43,10 +44,6 @@ constexpr std::size_t kFloodBytes = 63u * 1024 * 1024;
 constexpr int kSilent = 1100;
 constexpr int kGuessers = 100;
 constexpr auto kGuessWindow = std::chrono::seconds(5);
-
-double msSince(Clock::time_point begin) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
-}
 
 long statusKb(const char* key) {
     std::ifstream in("/proc/self/status");

@@ -39,6 +39,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using qz::bench::tmpRequest;
+using qz::bench::msSince;
 using qz::Value;
 using qz::bench::BenchServer;
 namespace wire = qz::wire;
@@ -57,10 +59,6 @@ constexpr int kAllRowsRepetitions = 3;
 constexpr const char* kColumns =
     "(ID integer primary key, Code varchar(20), Name varchar(50), Qty double, Price currency, Amount currency, "
     "RQ datetime, WarehouseID integer, Flag smallint, Note varchar(100))";
-
-double msSince(Clock::time_point begin) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
-}
 
 double percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
@@ -97,14 +95,6 @@ struct Read {
     std::size_t rows = 0;
     double sum = 0;
 };
-
-wire::GetRecordsRequest tmpRequest(const std::string& sql, int packet) {
-    wire::GetRecordsRequest r;
-    r.provider = "pTmp";
-    r.commandText = sql;
-    r.packetRecords = packet;
-    return r;
-}
 
 std::int64_t exec(wire::RemoteConnection& c, const std::string& sql) {
     wire::ExecuteRequest r;

@@ -81,6 +81,20 @@ std::string nowText(const char* format) {
     return buf;
 }
 
+// Cuts `packet` after its first `take` rows: the rest, with the packet's end, is returned; the
+// packet itself no longer ends the result.
+wire::DataPacket splitAfter(wire::DataPacket& packet, std::size_t take) {
+    wire::DataPacket rest;
+    rest.columns = packet.columns;
+    rest.blobsDeferred = packet.blobsDeferred;
+    rest.eof = packet.eof;
+    rest.rows.assign(std::make_move_iterator(packet.rows.begin() + std::ptrdiff_t(take)),
+                     std::make_move_iterator(packet.rows.end()));
+    packet.rows.resize(take);
+    packet.eof = false;
+    return rest;
+}
+
 }  // namespace
 
 struct DataModule::OpenCursor {
@@ -420,17 +434,7 @@ wire::DataPacket DataModule::fetchPiece(std::uint32_t cursorId, std::size_t maxB
                 for (const Value& v : packet.rows[take]) bytes += packetBytes(v);
                 ++take;
             }
-            if (take < packet.rows.size()) {
-                wire::DataPacket rest;
-                rest.columns = packet.columns;
-                rest.blobsDeferred = packet.blobsDeferred;
-                rest.eof = packet.eof;
-                rest.rows.assign(std::make_move_iterator(packet.rows.begin() + std::ptrdiff_t(take)),
-                                 std::make_move_iterator(packet.rows.end()));
-                packet.rows.resize(take);
-                packet.eof = false;
-                c.ahead = std::move(rest);
-            }
+            if (take < packet.rows.size()) c.ahead = splitAfter(packet, take);
         } else {
             packet = readPacket(c, -1, maxBytes);
         }
@@ -469,15 +473,7 @@ wire::DataPacket DataModule::nextPacket(OpenCursor& c, std::uint32_t cursorId, s
         c.ahead.reset();
         const std::size_t wanted = count < 0 ? packet.rows.size() : std::size_t(count);
         if (packet.rows.size() > wanted) {
-            wire::DataPacket rest;
-            rest.columns = packet.columns;
-            rest.blobsDeferred = packet.blobsDeferred;
-            rest.eof = packet.eof;
-            rest.rows.assign(std::make_move_iterator(packet.rows.begin() + std::ptrdiff_t(wanted)),
-                             std::make_move_iterator(packet.rows.end()));
-            packet.rows.resize(wanted);
-            packet.eof = false;
-            c.ahead = std::move(rest);
+            c.ahead = splitAfter(packet, wanted);
         } else if (!packet.eof && c.cursor && (count < 0 || packet.rows.size() < wanted)) {
             wire::DataPacket more = readPacket(c, count < 0 ? -1 : std::int32_t(wanted - packet.rows.size()));
             for (auto& r : more.rows) packet.rows.push_back(std::move(r));

@@ -31,15 +31,20 @@ std::string ServerContext::key(const std::filesystem::path& file) {
     return (ec ? file : p).lexically_normal().string();
 }
 
-void ServerContext::holdOpen(const std::filesystem::path& file) {
-    const std::string k = key(file);
-    std::unique_lock lock(filesMutex_);
+ServerContext::FileUse& ServerContext::useAfterExclusive(std::unique_lock<std::mutex>& lock, const std::string& k) {
     FileUse& use = files_[k];
     if (use.exclusive) {
         ++use.waiting;
         filesChanged_.wait(lock, [&] { return !use.exclusive; });
         --use.waiting;
     }
+    return use;
+}
+
+void ServerContext::holdOpen(const std::filesystem::path& file) {
+    const std::string k = key(file);
+    std::unique_lock lock(filesMutex_);
+    FileUse& use = useAfterExclusive(lock, k);
     ++use.open;
 }
 
@@ -54,12 +59,7 @@ void ServerContext::release(const std::filesystem::path& file) {
 
 bool ServerContext::beginExclusive(const std::string& k, int allowed) {
     std::unique_lock lock(filesMutex_);
-    FileUse& use = files_[k];
-    if (use.exclusive) {
-        ++use.waiting;
-        filesChanged_.wait(lock, [&] { return !use.exclusive; });
-        --use.waiting;
-    }
+    FileUse& use = useAfterExclusive(lock, k);
     if (use.open > allowed) return false;
     use.exclusive = true;
     return true;

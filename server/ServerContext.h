@@ -152,6 +152,8 @@ private:
     mutable std::mutex filesMutex_;
     std::condition_variable filesChanged_;
     std::map<std::string, FileUse> files_;
+    // The file's use once no exclusive run holds it; `lock` holds filesMutex_.
+    FileUse& useAfterExclusive(std::unique_lock<std::mutex>& lock, const std::string& key);
     SnapshotWatch snapshots_;  // last: its thread ends before the rest goes
 };
 

@@ -31,15 +31,6 @@ protected:
     }
 };
 
-std::string errorOf(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return {};
-}
-
 struct CompactionHookReset {
     ~CompactionHookReset() { db::SetCompactionStepHook({}); }
 };

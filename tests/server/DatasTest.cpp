@@ -21,15 +21,6 @@ using wire::UpdateKind;
 
 class DatasTest : public ServerFixture {};
 
-std::string errorOf(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return {};
-}
-
 TEST_F(DatasTest, LoginGatesEverythingButTheAccountListAndTheUserList) {
     auto c = connect();
     EXPECT_EQ(open(*c, "dspAccounts").rows.size(), 0u);  // readable before ConnectAct and login

@@ -17,15 +17,6 @@ std::string repeated(const std::string& s, int n) {
     return out;
 }
 
-std::string errorOf(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
-
 class DeepStatementTest : public ServerFixture {};
 
 TEST_F(DeepStatementTest, DeepStatementsFailAndTheServerGoesOnServing) {
@@ -35,8 +26,8 @@ TEST_F(DeepStatementTest, DeepStatementsFailAndTheServerGoesOnServing) {
 
     // before a login, on the account list
     auto stranger = connect();
-    EXPECT_NE(errorOf([&] { open(*stranger, "dspAccounts", deepParens); }), "(no error)");
-    EXPECT_NE(errorOf([&] { open(*stranger, "dspAccounts", longChain); }), "(no error)");
+    EXPECT_FALSE(errorOf([&] { open(*stranger, "dspAccounts", deepParens); }).empty());
+    EXPECT_FALSE(errorOf([&] { open(*stranger, "dspAccounts", longChain); }).empty());
     EXPECT_EQ(open(*stranger, "dspAccounts").rows.size(), 0u);
 
     // after it, on the account set: the error names the limit

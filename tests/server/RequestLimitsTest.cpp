@@ -20,15 +20,6 @@ using wire::ChangeRow;
 using wire::FieldValue;
 using wire::UpdateKind;
 
-std::string errorOf(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return {};
-}
-
 class RequestLimitsTest : public ServerFixture {
 protected:
     RequestLimitsTest() {

@@ -18,15 +18,6 @@ using wire::ChangeRow;
 using wire::FieldValue;
 using wire::UpdateKind;
 
-std::string errorOf(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return {};
-}
-
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 class SecurityTest : public ServerFixture {

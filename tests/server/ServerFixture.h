@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,16 @@
 #include "server/ServerApp.h"
 
 namespace qz::server::testing {
+
+// The message of what `fn` throws; empty when it throws nothing.
+inline std::string errorOf(const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return {};
+}
 
 class ServerFixture : public ::testing::Test {
 protected:
