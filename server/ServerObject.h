@@ -33,8 +33,8 @@ public:
         return fetchNext(cursorId, std::int32_t(std::max<std::size_t>(1, maxBytes / 256)));
     }
     // Whether the connection has logged in: before that its frames are held to a small limit and
-    // it closes after the login time-out.
-    virtual bool loggedIn() const { return true; }
+    // it closes after the login time-out. No default, so that no wrapper forgets to pass it on.
+    virtual bool loggedIn() const = 0;
     // Called when a reply has gone out and no request is waiting: a chance to prepare the next
     // packet while the client reads this one. Must not throw.
     virtual void idle() {}

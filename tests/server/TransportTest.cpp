@@ -56,6 +56,7 @@ public:
         serial_ = ++s_.created;
         ++s_.alive;
     }
+    bool loggedIn() const override { return true; }  // frames of any size, no login time-out
     ~FakeObject() override {
         std::lock_guard lock(s_.mutex);
         --s_.alive;
