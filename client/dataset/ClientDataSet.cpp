@@ -5,6 +5,7 @@
 // dataset computes calculated fields, filters a row, shows another row or reconciles a failed one.
 #include "client/dataset/ClientDataSet.h"
 
+#include <optional>
 #include <QHash>
 
 #include <algorithm>
@@ -388,9 +389,17 @@ struct ClientDataSet::Impl {
         records.push_back(std::move(rec));
     }
 
+    // Room for more rows with geometric growth: reserving the exact size for every packet would
+    // copy all rows fetched so far once per packet.
+    template <class T>
+    static void reserveMore(std::vector<T>& v, std::size_t extra) {
+        const std::size_t need = v.size() + extra;
+        if (need > v.capacity()) v.reserve(std::max(need, v.capacity() * 2));
+    }
+
     void appendRows(std::vector<std::vector<Value>>& rows) {
-        records.reserve(records.size() + rows.size());
-        order.reserve(order.size() + rows.size());
+        reserveMore(records, rows.size());
+        reserveMore(order, rows.size());
         for (auto& row : rows) appendRecord(packRecord(row, blobsDeferred));
     }
 
@@ -430,7 +439,7 @@ struct ClientDataSet::Impl {
         allFetched = packet.eof;
         blobsDeferred = packet.blobsDeferred;
         appendRows(packet.rows);
-        records.reserve(records.size() + streamed.size());
+        reserveMore(records, streamed.size());
         for (auto& rec : streamed) appendRecord(std::move(rec));
         std::vector<Record>().swap(streamed);
         if (q.packetRecords == 0) closeServerCursor();
@@ -720,38 +729,85 @@ struct ClientDataSet::Impl {
         return 0;
     }
 
-    void sortRows(std::vector<std::int32_t>& rows) {
-        const std::size_t k = sortKeys.size(), n = rows.size();
-        std::vector<Value> keys(n * k);
-        for (std::size_t i = 0; i < n; ++i)
-            for (std::size_t j = 0; j < k; ++j) keys[i * k + j] = readRecord(*sortKeys[j].field, rows[i], false);
-        // Texts compare by their sort keys: one pass over each text instead of one per comparison.
-        std::vector<bool> textKey(k);
-        for (std::size_t j = 0; j < k; ++j) {
-            bool text = true;
-            for (std::size_t i = 0; i < n && text; ++i) {
-                const Value& v = keys[i * k + j];
-                text = v.isNull() || v.type() == Value::Type::Text;
-            }
-            textKey[j] = text;
-            if (!text) continue;
-            for (std::size_t i = 0; i < n; ++i) {
-                Value& v = keys[i * k + j];
-                if (!v.isNull()) v = Value(Blob{textSortKey(v.text(), sortKeys[j].caseInsensitive)});
+    // One sort key column read out of the rows: text columns as their sort-key bytes, kept in one
+    // block, with eight bytes after the prefix all keys share as an integer (most comparisons end
+    // there); other columns as values.
+    struct SortColumn {
+        bool text = true;
+        bool descending = false;
+        bool caseInsensitive = false;
+        std::vector<Value> values;
+        std::string bytes;                  // the keys one after another
+        std::vector<std::uint32_t> offset;  // key i is bytes[offset[i], offset[i + 1]); null: empty and flagged
+        std::vector<std::uint64_t> prefix;
+        std::vector<char> null;
+
+        std::string_view key(std::size_t i) const {
+            return std::string_view(bytes).substr(offset[i], offset[i + 1] - offset[i]);
+        }
+        int compare(std::size_t a, std::size_t b) const {
+            if (!text) return compareValues(values[a], values[b], caseInsensitive);
+            if (null[a] || null[b]) return null[a] == null[b] ? 0 : null[a] ? -1 : 1;
+            if (prefix[a] != prefix[b]) return prefix[a] < prefix[b] ? -1 : 1;
+            return key(a).compare(key(b));
+        }
+    };
+
+    SortColumn readSortColumn(const SortKey& key, const std::vector<std::int32_t>& rows) {
+        const std::size_t n = rows.size();
+        SortColumn c;
+        c.descending = key.descending;
+        c.caseInsensitive = key.caseInsensitive;
+        c.offset.reserve(n + 1);
+        c.null.assign(n, 0);
+        for (std::size_t i = 0; i < n && c.text; ++i) {
+            c.offset.push_back(std::uint32_t(c.bytes.size()));
+            const Value v = readRecord(*key.field, rows[i], false);
+            if (v.isNull()) c.null[i] = 1;
+            else if (v.type() != Value::Type::Text || c.bytes.size() > 0xF0000000u) c.text = false;
+            else appendTextSortKey(c.bytes, v.text(), key.caseInsensitive);
+        }
+        if (!c.text) {
+            c.values.resize(n);
+            for (std::size_t i = 0; i < n; ++i) c.values[i] = readRecord(*key.field, rows[i], false);
+            return c;
+        }
+        c.offset.push_back(std::uint32_t(c.bytes.size()));
+        std::optional<std::string_view> first;
+        std::size_t common = 0;  // bytes that every key begins with
+        for (std::size_t i = 0; i < n; ++i) {
+            if (c.null[i]) continue;
+            const std::string_view k = c.key(i);
+            if (!first) {
+                first = k;
+                common = k.size();
+            } else {
+                std::size_t m = 0;
+                while (m < common && m < k.size() && k[m] == (*first)[m]) ++m;
+                common = m;
             }
         }
+        c.prefix.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::string_view k = c.key(i);
+            std::uint64_t p = 0;
+            for (std::size_t b = common; b < common + 8; ++b)
+                p = (p << 8) | (b < k.size() ? static_cast<unsigned char>(k[b]) : 0u);
+            c.prefix[i] = p;
+        }
+        return c;
+    }
+
+    void sortRows(std::vector<std::int32_t>& rows) {
+        const std::size_t n = rows.size();
+        std::vector<SortColumn> columns;
+        columns.reserve(sortKeys.size());
+        for (const SortKey& k : sortKeys) columns.push_back(readSortColumn(k, rows));
         std::vector<std::int32_t> idx(n);
         std::iota(idx.begin(), idx.end(), 0);
         std::stable_sort(idx.begin(), idx.end(), [&](std::int32_t a, std::int32_t b) {
-            for (std::size_t j = 0; j < k; ++j) {
-                const Value& x = keys[std::size_t(a) * k + j];
-                const Value& y = keys[std::size_t(b) * k + j];
-                int c;
-                if (!textKey[j]) c = compareValues(x, y, sortKeys[j].caseInsensitive);
-                else if (x.isNull() || y.isNull()) c = x.isNull() == y.isNull() ? 0 : x.isNull() ? -1 : 1;
-                else c = x.blob().bytes.compare(y.blob().bytes);
-                if (c) return sortKeys[j].descending ? c > 0 : c < 0;
-            }
+            for (const SortColumn& column : columns)
+                if (const int c = column.compare(std::size_t(a), std::size_t(b))) return column.descending ? c > 0 : c < 0;
             return false;
         });
         std::vector<std::int32_t> sorted(n);

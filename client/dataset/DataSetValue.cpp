@@ -149,37 +149,50 @@ int compareText(std::string_view a, std::string_view b, bool caseInsensitive) {
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
-std::string textSortKey(std::string_view text, bool caseInsensitive) {
-    // Four bytes per character: rank (1 with a GBK code, 2 without, 3 an invalid byte) and value,
-    // as the database's order has them; then, after a 0 byte, a case byte per byte of the text.
-    std::string key;
-    key.reserve(text.size() * 4 + (caseInsensitive ? 0 : text.size() + 1));
+void appendTextSortKey(std::string& key, std::string_view text, bool caseInsensitive) {
+    // The database's order as bytes, each character in a prefix-free form chosen by its first
+    // byte: a GBK code below 0x7F as one byte (code + 1), a double-byte code (lead 0x81 to 0xFE) as
+    // its two bytes, other GBK codes as 0x80 and two bytes; a character without a GBK code as 0xFF
+    // 0x00 and three bytes of its code point; an invalid byte as 0xFF 0x01 and the byte. No
+    // character starts with 0, so a shorter text sorts first. Letters count as upper case; unless
+    // case-insensitive, a 0 byte and a case byte per byte of the text follow.
     std::size_t i = 0;
     while (i < text.size()) {
         char32_t cp;
-        std::uint8_t rank;
-        char32_t value;
         if (!utf8::decode(text, i, cp)) {
-            rank = 3;
-            value = static_cast<unsigned char>(text[i++]);
-        } else if (cp < 0x80) {
-            rank = 1;
-            value = cp >= 'a' && cp <= 'z' ? cp - ('a' - 'A') : cp;
-        } else if (const std::uint16_t code = gbkCodeOf(cp)) {
-            rank = 1;
-            value = code;
-        } else {
-            rank = 2;
-            value = cp;
+            key += char(0xFF);
+            key += char(0x01);
+            key += text[i++];
+            continue;
         }
-        key += char(rank);
-        key += char((value >> 16) & 0xFF);
-        key += char((value >> 8) & 0xFF);
-        key += char(value & 0xFF);
+        std::uint16_t code = 0;
+        if (cp < 0x80) code = static_cast<std::uint16_t>(cp >= 'a' && cp <= 'z' ? cp - ('a' - 'A') : cp);
+        else code = gbkCodeOf(cp);
+        if (cp < 0x80 || code != 0) {
+            if (code < 0x7F) {
+                key += char(code + 1);
+            } else {
+                if (code < 0x8100) key += char(0x80);
+                key += char(code >> 8);
+                key += char(code & 0xFF);
+            }
+            continue;
+        }
+        key += char(0xFF);
+        key += char(0x00);
+        key += char((cp >> 16) & 0xFF);
+        key += char((cp >> 8) & 0xFF);
+        key += char(cp & 0xFF);
     }
-    if (caseInsensitive) return key;
+    if (caseInsensitive) return;
     key += '\0';
     for (char c : text) key += c >= 'A' && c <= 'Z' ? '\1' : '\0';
+}
+
+std::string textSortKey(std::string_view text, bool caseInsensitive) {
+    std::string key;
+    key.reserve(text.size() * 2 + (caseInsensitive ? 0 : text.size() + 1));
+    appendTextSortKey(key, text, caseInsensitive);
     return key;
 }
 

@@ -31,6 +31,8 @@ int compareText(std::string_view a, std::string_view b, bool caseInsensitive);
 bool textStartsWith(std::string_view text, std::string_view prefix, bool caseInsensitive);
 // A byte string whose plain order is compareText's order, for sorting many texts.
 std::string textSortKey(std::string_view text, bool caseInsensitive);
+// textSortKey appended to key.
+void appendTextSortKey(std::string& key, std::string_view text, bool caseInsensitive);
 
 // Order of two values: null first, numbers and dates by value, texts by compareText, a text
 // against a number or date by the text read as one when it can be.

@@ -80,7 +80,8 @@ namespace {
 TEST(TextSortKeyTest, KeysOrderAsTheComparison) {
     const std::vector<std::string> texts = {"",     "a",   "A",    "ab",   "aB",  "Ab",  "b",    "B",  "a b", "a-b",
                                             "张三", "张",  "李四", "李",   "abc", "ABC", "z",    "~",  "1",   "10",
-                                            "9",    "é",   "Ω",    "😀",   "\xFF", "a\xFF", "张a", "张A", "A张"};
+                                            "9",    "é",   "Ω",    "😀",   "\xFF", "a\xFF", "张a", "张A", "A张",
+                                            "\x7F", "€",  "a€",   "、",   "丂",  "\xEE\x80\x80", "\xF0\x9F"};
     for (bool ci : {false, true})
         for (const auto& a : texts)
             for (const auto& b : texts) {
