@@ -125,10 +125,6 @@ void TfrmZTLogin::FormShow() {
     if (choice_.cdsAccounts.active() && !choice_.cdsAccounts.isEmpty()) DBGrid1->setFocus(Qt::OtherFocusReason);
 }
 
-void TfrmZTLogin::FormKeyDown(int& key, Qt::KeyboardModifiers) {
-    if (key == Qt::Key_Return) key = Qt::Key_Tab;
-}
-
 void TfrmZTLogin::btnOkClick() {
     try {
         updateStarted_ = choice_.Confirm(this);

@@ -64,7 +64,6 @@ public:
 
     void FormCreate() override;
     void FormShow() override;
-    void FormKeyDown(int& key, Qt::KeyboardModifiers shift) override;
     void btnOkClick();
 
 private:

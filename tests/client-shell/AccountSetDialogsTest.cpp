@@ -168,6 +168,17 @@ TEST_F(AccountSetWindows, StartUpWindowTextsAndItsRememberedRow) {
     delete w;
 }
 
+// A user who wants to stop at the account-set window presses Esc, as in the windows before it.
+TEST_F(AccountSetWindows, EscapeClosesTheStartUpWindowWithoutAChoice) {
+    TfrmZTLogin w(*context_, *data_);
+    w.RunCreate();
+    w.show();
+    press(w.DBGrid1, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), QDialog::Rejected);
+    EXPECT_TRUE(context_->CurAccountNo.isEmpty());
+}
+
 TEST_F(AccountSetWindows, StartUpWindowWithoutAServerDisablesOk) {
     app_->stop();
     MessageCapture messages;
