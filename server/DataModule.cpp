@@ -10,6 +10,7 @@
 #include "common/SocketIo.h"
 #include "common/PasswordHash.h"
 #include "server/ClientSqlGuard.h"
+#include "server/SqlServerLink.h"
 #include "server/db/JetLexer.h"
 #include "server/schema/PasswordStore.h"
 
@@ -689,7 +690,11 @@ void DataModule::methodConnectAct(std::vector<Value>& args, Value& result) {
     const std::int64_t type = args[0].asInteger();
     const std::string accountNo = args[1].asText();
     if (type != 0) {
-        context_.log().note("ConnectAct: database type " + std::to_string(type) + " is not supported");
+        const ServerSettings& settings = context_.settings();
+        const std::string link =
+            OpenSqlServerLink(settings.serverDir / "QzServer.ini", settings.linkScrambleKey, context_.linkPrompt(), context_.log());
+        if (!link.empty())
+            context_.log().note("ConnectAct: 数据库服务器已连接, 但本版本尚不能在数据库服务器上打开帐套 " + accountNo);
         result = Value(-1);
         return;
     }

@@ -74,6 +74,7 @@ ServerApp::ServerApp(ServerOptions options) : options_(std::move(options)) {
     if (std::filesystem::exists(iniPath)) {
         IniFile ini(iniPath.string());
         s.databasePassword = ini.readString("Connection", "DatabasePassword", s.databasePassword);
+        s.linkScrambleKey = ini.readString("Connection", "ScrambleKey", s.linkScrambleKey);
         readRequestLimits(ini, s.limits);
     }
     s.transport = readTransportLimits(iniPath);

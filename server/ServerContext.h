@@ -22,6 +22,8 @@ class IniFile;
 
 namespace qz::server {
 
+class LinkPrompt;
+
 // What one connection's requests may hold and take (QzServer.ini [Limits]).
 struct RequestLimits {
     // CursorsPerConnection: open cursors of one connection; beyond it the least recently used
@@ -44,6 +46,7 @@ struct ServerSettings {
     std::filesystem::path serverDir;  // the executable's folder
     std::filesystem::path dataDir;    // data/ beside the executable unless set
     std::string databasePassword = "quorvent";
+    std::string linkScrambleKey = "qvz";  // [Connection] ScrambleKey: the key of the stored link password
     int loginFailureDelayMs = 1000;  // the step of the login delay (LoginThrottle)
     RequestLimits limits;
     TransportLimits transport;  // [Transport]
@@ -136,7 +139,13 @@ public:
 
     LoginThrottle& loginThrottle() { return loginThrottle_; }
 
+    // Who answers when the database-server link does not open: the main window's operator;
+    // none on a headless server (the log says what to set).
+    LinkPrompt* linkPrompt() const { return linkPrompt_; }
+    void setLinkPrompt(LinkPrompt* prompt) { linkPrompt_ = prompt; }
+
 private:
+    LinkPrompt* linkPrompt_ = nullptr;
     static std::string key(const std::filesystem::path& file);
     bool beginExclusive(const std::string& key, int allowed);
     void endExclusive(const std::string& key);

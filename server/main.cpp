@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "server/CommandLogWriter.h"
+#include "server/LinkConfig.h"
 #include "server/Mains.h"
 #include "server/Registration.h"
 #include "server/ServerApp.h"
@@ -67,9 +68,12 @@ int runWithWindow(int argc, char** argv, ServerApp& app, const sigset_t& stop) {
     int rc = 0;
     {
         TfrmMains frmMains(app.context().log());
+        GuiLinkPrompt linkPrompt;
+        app.context().setLinkPrompt(&linkPrompt);
         QObject::connect(&frmMains, &TfrmMains::closed, &qapp, &QCoreApplication::quit);
         rc = QApplication::exec();
         app.stop();
+        app.context().setLinkPrompt(nullptr);
     }
     ::close(fd);
     return rc;
