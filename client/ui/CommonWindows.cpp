@@ -23,6 +23,7 @@
 #include "client/core/Dm.h"
 #include "client/core/Global.h"
 #include "client/dataset/ClientDataSet.h"
+#include "client/dataset/DisplayText.h"
 #include "client/ui/DBGrid.h"
 #include "client/ui/DBGridColumn.h"
 #include "client/ui/FrmRoot.h"
@@ -132,6 +133,7 @@ void SetupEditControls(QWidget* form) {
             }
         } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) {  // spin and date edits
             spin->setFrame(true);
+            if (auto* date = qobject_cast<QDateEdit*>(w)) date->setDisplayFormat(kShortDateFormat);
         } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
             check->setAttribute(Qt::WA_Hover, true);
         } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {

@@ -51,7 +51,8 @@ void DrawCellText(QPainter& painter, int alignment, const QRect& rect, const QSt
 
 // The frame colour of editor controls (the platform's button shadow).
 inline constexpr unsigned kEditFrameColor = 0xA0A0A0;
-// Every data-entry control of the form gets a visible frame in kEditFrameColor; check boxes
+// Every data-entry control of the form gets a visible frame in kEditFrameColor, date edits show
+// "yyyy-MM-dd" (the short date format the platform gave every picker); check boxes
 // highlight under the mouse; combo boxes, except on the form "frmItemEdit", run
 // EditComboDropDown() before their list opens.
 void SetupEditControls(QWidget* form);

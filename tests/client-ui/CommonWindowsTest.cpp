@@ -129,6 +129,7 @@ TEST(SetupEditControlsTest, FramesHoverAndTheDropDownHook) {
         EXPECT_TRUE(edit->hasFrame());
         EXPECT_TRUE(edit->styleSheet().contains("#a0a0a0")) << edit->styleSheet().toStdString();
         EXPECT_TRUE(date->hasFrame());
+        EXPECT_EQ(date->displayFormat(), "yyyy-MM-dd");
         EXPECT_TRUE(combo->hasFrame());
         EXPECT_TRUE(check->testAttribute(Qt::WA_Hover));
         QTest::mousePress(combo, Qt::LeftButton);
