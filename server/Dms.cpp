@@ -1,5 +1,7 @@
 #include "server/Dms.h"
 
+#include <algorithm>
+#include <cctype>
 #include <ctime>
 
 #include "common/DateTime.h"
@@ -61,6 +63,7 @@ TDatas::TDatas(ServerContext& context, PeerInfo peer) : DataModule(context, data
     addMethod("GetMaxBillNo", false, [this](std::vector<Value>& args) {
         return getMaxBillNo(arg(args, 0), arg(args, 1), args.size() > 2 ? arg(args, 2) : arg(args, 0));
     });
+    addMethod("GetNextID", false, [this](std::vector<Value>& args) { return getNextID(arg(args, 0), arg(args, 1)); });
     addMethod("SetPassword", false, [this](std::vector<Value>& args) {
         return setPassword(arg(args, 0), arg(args, 1), arg(args, 2));
     });
@@ -172,6 +175,36 @@ Value TDatas::getMaxBillNo(const std::string& prefix, const std::string& dateTex
     }
     tx.commit();
     return Value(head + number);
+}
+
+Value TDatas::getNextID(const std::string& table, const std::string& keyColumn) {
+    auto plain = [](const std::string& name) {
+        if (name.empty() || name.size() > 64 || std::isdigit(static_cast<unsigned char>(name[0]))) return false;
+        for (char c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+        return true;
+    };
+    if (!plain(table) || !plain(keyColumn)) throw db::DbError("无效的表名或字段名: " + table + "." + keyColumn);
+    const std::string maxSql = "select Max(" + keyColumn + ")+1 from " + table;
+    guardClientSql(maxSql);  // only what the client could read with its own SQL
+    std::string counterKey = "ID:" + table;
+    for (char& c : counterKey) c = char(std::toupper(static_cast<unsigned char>(c)));
+    db::Database& db = accountSet();
+    prepareWrite(db);
+    // Max(key)+1, but never below a number handed out before: two clients that ask before either
+    // has saved its row get different numbers.
+    db::Transaction tx(db);
+    auto rs = select(db, maxSql);
+    std::int64_t next = rs.rows.empty() || rs.rows[0][0].isNull() ? 1 : rs.rows[0][0].asInteger();
+    auto counter = select(db, "Select MaxNo from MaxBillNo where TableName=" + quoteText(counterKey));
+    if (counter.rows.empty()) {
+        run(db, "INSERT into MaxBillNo(TableName,MaxNo) VALUES (" + quoteText(counterKey) + "," + std::to_string(next + 1) + ")");
+    } else {
+        next = std::max(next, counter.rows[0][0].asInteger());
+        run(db, "update MaxBillNo set MaxNo = " + std::to_string(next + 1) + " where TableName = " + quoteText(counterKey));
+    }
+    tx.commit();
+    return Value(next);
 }
 
 Value TDatas::setPassword(const std::string& code, const std::string& oldPassword, const std::string& newPassword) {

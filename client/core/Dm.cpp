@@ -3,6 +3,7 @@
 #include "client/core/DataModuleCatalog.h"
 #include "client/core/FieldLabelCatalog.h"
 #include "client/core/GetTextHandlers.h"
+#include "client/core/ScratchDataSetPool.h"
 #include "common/DateTime.h"
 #include "common/IniFile.h"
 
@@ -58,7 +59,7 @@ void applyFieldLabel(Field& f, const std::string& dataSet) {
 
 }  // namespace
 
-TData::TData(const std::filesystem::path& homeDir) {
+TData::TData(const std::filesystem::path& homeDir) : homeDir_(homeDir) {
     const std::uint16_t port = configuredPort(homeDir);
     cn.setServerName("XeuS.datas");
     cn.setHost("127.0.0.1");
@@ -84,6 +85,11 @@ TData::TData(const std::filesystem::path& homeDir) {
 }
 
 TData::~TData() = default;
+
+ScratchDataSetPool& TData::scratchPool() {
+    if (!scratchPool_) scratchPool_ = std::make_unique<ScratchDataSetPool>(&cn, QStringLiteral("pTmp"));
+    return *scratchPool_;
+}
 
 ClientDataSet* TData::findDataSet(const QString& name) const {
     for (const auto& ds : dataSets_)

@@ -16,6 +16,8 @@
 
 namespace qz::client {
 
+class ScratchDataSetPool;
+
 class TData {
 public:
     // `homeDir` is the client's folder; the port comes from its SysConfig.ini [login] port (211).
@@ -32,6 +34,12 @@ public:
     ClientDataSet* findDataSet(const QString& name) const;  // null when unknown
     int dataSetCount() const { return int(dataSets_.size()); }
     ClientDataSet& dataSet(int index) const { return *dataSets_.at(std::size_t(index)); }
+
+    // The scratch datasets on cn and "pTmp" (Common.h), made on first use and freed with the module.
+    ScratchDataSetPool& scratchPool();
+
+    // The client's folder the module was made for.
+    const std::filesystem::path& homeDir() const { return homeDir_; }
 
     // "YYYY-MM-DD" from the server (GetServerDate); raises the server's error.
     QString serverDate();
@@ -50,7 +58,9 @@ private:
     void bindEvents(ClientDataSet& dataSet);
     void newRecord(ClientDataSet& dataSet);
 
+    std::filesystem::path homeDir_;
     std::vector<std::unique_ptr<ClientDataSet>> dataSets_;
+    std::unique_ptr<ScratchDataSetPool> scratchPool_;
 };
 
 // The program's module, created by start-up (which may free it and create it again).

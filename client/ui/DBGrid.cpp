@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cmath>
 
 #include "client/core/ComFun.h"
@@ -130,6 +131,21 @@ DBGridColumn& DBGrid::addColumn(const QString& fieldName, const QString& title, 
     }
     columns_.push_back(std::unique_ptr<DBGridColumn>(new DBGridColumn(this, fieldName)));
     DBGridColumn& c = *columns_.back();
+    c.title_ = title;
+    c.width_ = width;
+    model_->reset();
+    applyColumnGeometry();
+    footer_->invalidate();
+    if (dataSet_) syncFromDataSet(dataSet_->currentRow());
+    return c;
+}
+
+DBGridColumn& DBGrid::insertColumn(int position, const QString& fieldName, const QString& title, int width) {
+    ownColumns_ = true;
+    position = std::clamp(position, 0, columnCount());
+    auto it = columns_.insert(columns_.begin() + position,
+                              std::unique_ptr<DBGridColumn>(new DBGridColumn(this, fieldName)));
+    DBGridColumn& c = **it;
     c.title_ = title;
     c.width_ = width;
     model_->reset();

@@ -44,6 +44,8 @@ public:
 
     // Columns of the grid's own; the first one added replaces the columns made from the fields.
     DBGridColumn& addColumn(const QString& fieldName, const QString& title = {}, int width = 0);
+    // A column at the position (0 = the first); the columns shown so far stay, as own columns.
+    DBGridColumn& insertColumn(int position, const QString& fieldName, const QString& title = {}, int width = 0);
     void clearColumns();  // back to one column per visible field
     bool hasOwnColumns() const { return ownColumns_; }
     int columnCount() const { return int(columns_.size()); }
