@@ -151,6 +151,22 @@ TEST_F(StockWindow, AddEditThroughEditorWithQuotes) {
     EXPECT_EQ(serverRows(), QStringList({"1:总仓库:1:", "2:O'Brien仓:1:三楼"}));
 }
 
+// Save-and-new in modify mode saves the record and starts a new one before the current.
+TEST_F(StockWindow, SaveAndNewFromModify) {
+    steps_.push_back([this](TfrmStockEdit& e) {
+        type(e.RzDBEdit_WZ, "一楼");
+        e.btnInsert_New->click();
+        EXPECT_TRUE(e.FSaved);
+        EXPECT_EQ(e.FLastID, "1");
+        EXPECT_EQ(window_->FDataSet->state(), DataSetState::Insert);
+        EXPECT_EQ(window_->FDataSet->fieldByName("ID").asInteger(), 2);
+    });
+    window_->aModify->trigger();
+    EXPECT_EQ(serverRows(), QStringList{"1:总仓库:1:一楼"});
+    EXPECT_EQ(window_->FDataSet->state(), DataSetState::Browse);
+    EXPECT_EQ(window_->FDataSet->recordCount(), 1);
+}
+
 TEST_F(StockWindow, RequiredDepartment) {
     steps_.push_back([](TfrmStockEdit& e) {
         type(e.RzDBEdit_Name, "无部门");

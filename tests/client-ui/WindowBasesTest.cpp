@@ -392,3 +392,35 @@ TEST_F(WindowBases, PickerCopiesChosenRow) {
     EXPECT_EQ(idChanges, 0);
     EXPECT_EQ(target.state(), DataSetState::Insert);
 }
+
+// Prior and next: the buttons follow the position; a pending change is asked about first, and
+// Cancel leaves the record where it is while No drops the change and moves.
+TEST_F(WindowBases, EditorPriorNextAskAboutPendingChanges) {
+    ModalSteps modal;
+    ClientDataSet& ds = shared_.ds;
+    TestEditor editor(&ds, nullptr);
+    editor.FMode = "M";
+    modal.steps.push_back([&](QDialog&) {
+        EXPECT_FALSE(editor.btnPrior_New->isEnabled());
+        EXPECT_TRUE(editor.btnNext_New->isEnabled());
+        ds.edit();
+        ds.fieldByName("MC").setAsString("改过");
+        messages_.answer = MsgAnswer::Cancel;
+        editor.btnNext_New->click();
+        EXPECT_EQ(messages_.shown, QStringList{"是否保存对当前资料的修改?"});
+        EXPECT_EQ(ds.recNo(), 1);
+        messages_.answer = MsgAnswer::No;
+        editor.btnNext_New->click();
+        EXPECT_EQ(ds.recNo(), 2);
+        EXPECT_EQ(ds.changeCount(), 0);
+        ds.first();
+        EXPECT_EQ(ds.fieldByName("MC").asString(), "仓库1");
+        ds.last();
+        editor.btnPrior_New->click();
+        EXPECT_EQ(ds.recNo(), 2);
+        EXPECT_TRUE(editor.btnNext_New->isEnabled());
+        editor.btnNext_New->click();
+        EXPECT_FALSE(editor.btnNext_New->isEnabled());
+    });
+    ExecModal(editor);
+}
