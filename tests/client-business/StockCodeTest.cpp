@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -19,6 +21,7 @@
 #include "client/core/ComFun.h"
 #include "client/ui/DBGrid.h"
 #include "client/ui/DBLookupComboBox.h"
+#include "client/ui/ShowMDIWindowObj.h"
 #include "client/ui/WindowBaseHooks.h"
 #include "client/ui/WindowRegistry.h"
 #include "support/MessageCapture.h"
@@ -244,4 +247,30 @@ TEST_F(StockWindow, CloseGivesTheDataSetBack) {
     EXPECT_FALSE(bool(ck.events.onNewRecord));
     EXPECT_TRUE(bool(ck.events.afterOpen));
     EXPECT_TRUE(bool(ck.events.onReconcileError));
+}
+
+// The menu command's way in: the window manager opens the key as an MDI child, which lists the
+// warehouses; closing its frame gives the shared dataset back.
+TEST_F(StockWindow, OpensAsMdiChildByFormKey) {
+    window_->Close();
+    qz::testing::flushDeletes();
+    QMdiArea area;
+    area.resize(900, 520);
+    area.show();
+    TShowMDIWindowObj windows;
+    QPointer<QWidget> child = windows.ShowForm("TfrmStockCode", &area);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->objectName(), "frmStockCode");
+    auto* list = qobject_cast<TfrmStockCode*>(child.data());
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->FDataSet, nullptr);
+    EXPECT_EQ(list->FDataSet->recordCount(), 1);
+    EXPECT_EQ(windows.ShowForm("TfrmStockCode", &area), child.data()) << "a second command brings the same window forward";
+    area.subWindowList().first()->resize(820, 420);
+    EXPECT_TRUE(area.grab().save(QDir::temp().filePath("qz-stockcode-mdi.png")));
+    area.subWindowList().first()->close();
+    qz::testing::flushDeletes();
+    EXPECT_TRUE(child.isNull());
+    EXPECT_FALSE(data_->dataSet("Ck").active());
+    EXPECT_FALSE(bool(data_->dataSet("Ck").events.onNewRecord));
 }
