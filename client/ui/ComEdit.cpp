@@ -15,6 +15,7 @@
 #include "client/ui/ComEditModel.h"
 #include "client/ui/DBLookupComboBox.h"
 #include "client/ui/Icons.h"
+#include "client/ui/WindowGuard.h"
 #include "common/RemoteConnection.h"
 
 namespace qz::client {
@@ -24,12 +25,6 @@ namespace {
 bool editing(const ClientDataSet& ds) {
     return ds.state() == DataSetState::Edit || ds.state() == DataSetState::Insert;
 }
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 QPushButton* sideButton(QWidget* parent, const char* name, const QString& text, const char* icon) {
     auto* b = new QPushButton(text, parent);
@@ -79,26 +74,14 @@ TfrmComEdit::TfrmComEdit(QWidget* parent) : TFrmRoot(parent) {
     outer->addWidget(RzPanelLeft);
     btnInsert_New->setVisible(false);
 
-    connect(btnPrior_New, &QPushButton::clicked, this, [this] { Guarded([this] { btnPrior_NewClick(); }); });
-    connect(btnNext_New, &QPushButton::clicked, this, [this] { Guarded([this] { btnNext_NewClick(); }); });
-    connect(btnInsert_New, &QPushButton::clicked, this, [this] { Guarded([this] { btnInsert_NewClick(); }); });
-    connect(btnOk_New, &QPushButton::clicked, this, [this] { Guarded([this] { btnOk_NewClick(); }); });
-    connect(btnCancel_New, &QPushButton::clicked, this, [this] { Guarded([this] { btnCancel_NewClick(); }); });
+    connect(btnPrior_New, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnPrior_NewClick(); }); });
+    connect(btnNext_New, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnNext_NewClick(); }); });
+    connect(btnInsert_New, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnInsert_NewClick(); }); });
+    connect(btnOk_New, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnOk_NewClick(); }); });
+    connect(btnCancel_New, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnCancel_NewClick(); }); });
 }
 
 TfrmComEdit::~TfrmComEdit() { GiveBack(); }
-
-template <class F>
-bool TfrmComEdit::Guarded(F&& action) {
-    try {
-        action();
-        return true;
-    } catch (const Abort&) {
-    } catch (const std::exception& e) {
-        showMessage(QString::fromUtf8(e.what()));
-    }
-    return false;
-}
 
 void TfrmComEdit::BindControl(QWidget* control, const QString& fieldName) { bound_.emplace_back(control, fieldName); }
 
@@ -119,7 +102,7 @@ ClientDataSet& TfrmComEdit::Scratch() {
 void TfrmComEdit::FormShow() {
     TFrmRoot::FormShow();
     if (borrowed_) return;  // shown again: already set up
-    Guarded([this] { Prepare(); });
+    RunGuarded([this] { Prepare(); });
 }
 
 void TfrmComEdit::Prepare() {

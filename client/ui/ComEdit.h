@@ -105,8 +105,6 @@ private:
     void UpdateNavigation();
     void ShowFirstPage();
     bool ApplyChanges();
-    template <class F>
-    bool Guarded(F&& action);
 
     QPointer<ClientDataSet> idDataSet_;
     QString idField_;

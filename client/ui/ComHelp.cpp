@@ -20,6 +20,7 @@
 #include "client/ui/ComHelpModel.h"
 #include "client/ui/DBGrid.h"
 #include "client/ui/Icons.h"
+#include "client/ui/WindowGuard.h"
 #include "client/ui/WindowBaseHooks.h"
 
 namespace qz::client {
@@ -27,12 +28,6 @@ namespace qz::client {
 namespace {
 
 const char kHintProperty[] = "Hint";
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 QPushButton* button(QWidget* parent, const char* name, const QString& text, const char* icon = "") {
     auto* b = new QPushButton(text, parent);
@@ -46,16 +41,6 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, cons
 
 QString TfrmComHelp::Hint(const QWidget* control) { return control->property(kHintProperty).toString(); }
 void TfrmComHelp::SetHint(QWidget* control, const QString& hint) { control->setProperty(kHintProperty, hint); }
-
-template <class F>
-void TfrmComHelp::Guarded(F&& handler) {
-    try {
-        handler();
-    } catch (const Abort&) {
-    } catch (const std::exception& e) {
-        showMessage(QString::fromUtf8(e.what()));
-    }
-}
 
 TfrmComHelp::TfrmComHelp(QWidget* parent) : TFrmRoot(parent) {
     setObjectName(QStringLiteral("frmComHelp"));
@@ -111,14 +96,14 @@ TfrmComHelp::TfrmComHelp(QWidget* parent) : TFrmRoot(parent) {
     buttons->addWidget(btnCancel, 1, 2);
     layout->addLayout(buttons);
 
-    connect(btnFind, &QPushButton::clicked, this, [this] { Guarded([this] { btnFindClick(); }); });
-    connect(btnOk, &QPushButton::clicked, this, [this] { Guarded([this] { btnOkClick(); }); });
+    connect(btnFind, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnFindClick(); }); });
+    connect(btnOk, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnOkClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
-    connect(btnNew, &QPushButton::clicked, this, [this] { Guarded([this] { btnNewClick(); }); });
-    connect(btnModify, &QPushButton::clicked, this, [this] { Guarded([this] { btnModifyClick(); }); });
-    connect(btnSetColumn, &QPushButton::clicked, this, [this] { Guarded([this] { btnModifyClick(); }); });
-    connect(btnDel, &QPushButton::clicked, this, [this] { Guarded([this] { btnDelClick(); }); });
-    DBGrid1->onDblClick = [this] { Guarded([this] { DBGrid1DblClick(); }); };
+    connect(btnNew, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnNewClick(); }); });
+    connect(btnModify, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnModifyClick(); }); });
+    connect(btnSetColumn, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnModifyClick(); }); });
+    connect(btnDel, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnDelClick(); }); });
+    DBGrid1->onDblClick = [this] { RunGuarded([this] { DBGrid1DblClick(); }); };
 }
 
 TfrmComHelp::~TfrmComHelp() { GiveBack(); }
@@ -167,7 +152,7 @@ void TfrmComHelp::FormShow() {
         const QRect m = main->frameGeometry();
         move(0, m.top() + m.height() - frameGeometry().height() - 4);
     }
-    Guarded([this] {
+    RunGuarded([this] {
         if (!FDataSet) FDataSet = DBGrid1->dataSet();
         if (!FDataSet) return;
         if (!FDataSet->active()) {

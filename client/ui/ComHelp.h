@@ -81,10 +81,6 @@ public:
     virtual void DBGrid1DblClick();
     virtual void btnFindClick();
 
-protected:
-    template <class F>
-    void Guarded(F&& handler);
-
 private:
     std::vector<QWidget*> FilterControls() const;
     void GiveBack();

@@ -26,6 +26,7 @@
 #include "client/ui/GridExportMenu.h"
 #include "client/ui/GridUtils.h"
 #include "client/ui/Icons.h"
+#include "client/ui/WindowGuard.h"
 #include "client/ui/WindowBaseHooks.h"
 
 Q_LOGGING_CATEGORY(lcListForm, "qz.client.list")
@@ -37,28 +38,12 @@ namespace {
 const char kTagProperty[] = "Tag";
 const QString kDeleteCaption = QStringLiteral("资料删除");
 
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 int auditLevels() { return Global ? Global->Right.AuditNum : 0; }
 
 }  // namespace
 
 int TfrmComJbzl::Tag(const QAction* action) { return action->property(kTagProperty).toInt(); }
 void TfrmComJbzl::SetTag(QAction* action, int tag) { action->setProperty(kTagProperty, tag); }
-
-template <class F>
-void TfrmComJbzl::Guarded(F&& handler) {
-    try {
-        handler();
-    } catch (const Abort&) {
-    } catch (const std::exception& e) {
-        showMessage(QString::fromUtf8(e.what()));
-    }
-}
 
 QAction* TfrmComJbzl::makeAction(const char* name, const QString& text, const QKeySequence& shortcut, bool visible,
                                  void (TfrmComJbzl::*handler)()) {
@@ -69,7 +54,7 @@ QAction* TfrmComJbzl::makeAction(const char* name, const QString& text, const QK
     a->setVisible(visible);
     SetTag(a, 0);
     addAction(a);
-    connect(a, &QAction::triggered, this, [this, handler] { Guarded([&] { (this->*handler)(); }); });
+    connect(a, &QAction::triggered, this, [this, handler] { RunGuarded([&] { (this->*handler)(); }); });
     return a;
 }
 
@@ -170,7 +155,7 @@ TfrmComJbzl::TfrmComJbzl(QWidget* parent) : TFrmAddTab(parent) {
     btnSelectExit->setVisible(false);
     btnExit = makeButton("btnExit", aExit, "close");
     btnExit->setText(QStringLiteral("关闭(&Q)"));
-    connect(btnSelectExit, &QToolButton::clicked, this, [this] { Guarded([this] { btnSelectExitClick(); }); });
+    connect(btnSelectExit, &QToolButton::clicked, this, [this] { RunGuarded([this] { btnSelectExitClick(); }); });
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -191,7 +176,7 @@ TfrmComJbzl::TfrmComJbzl(QWidget* parent) : TFrmAddTab(parent) {
     searchLayout->addWidget(btnFind);
     searchLayout->addStretch(1);
     layout->addWidget(Panel1);
-    connect(btnFind, &QPushButton::clicked, this, [this] { Guarded([this] { btnFindClick(); }); });
+    connect(btnFind, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnFindClick(); }); });
 
     spl_left = new QSplitter(Qt::Horizontal, this);
     spl_left->setObjectName(QStringLiteral("spl_left"));
@@ -223,8 +208,8 @@ TfrmComJbzl::TfrmComJbzl(QWidget* parent) : TFrmAddTab(parent) {
     spl_left->setStretchFactor(1, 1);
     spl_left->setSizes({185, 800});
     layout->addWidget(spl_left, 1);
-    DBGrid1->onDblClick = [this] { Guarded([this] { DBGrid1DblClick(); }); };
-    DBGrid1->onTitleClick = [this](DBGridColumn& c) { Guarded([&] { DBGrid1TitleClick(c); }); };
+    DBGrid1->onDblClick = [this] { RunGuarded([this] { DBGrid1DblClick(); }); };
+    DBGrid1->onTitleClick = [this](DBGridColumn& c) { RunGuarded([&] { DBGrid1TitleClick(c); }); };
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -244,7 +229,7 @@ TfrmComJbzl::TfrmComJbzl(QWidget* parent) : TFrmAddTab(parent) {
     TabStatus->setShape(QTabBar::RoundedSouth);
     for (const char* t : {"全部", "草稿", "审核"}) TabStatus->addTab(QString::fromUtf8(t));
     layout->addWidget(TabStatus);
-    connect(TabStatus, &QTabBar::currentChanged, this, [this](int i) { Guarded([&] { TabStatusChange(i); }); });
+    connect(TabStatus, &QTabBar::currentChanged, this, [this](int i) { RunGuarded([&] { TabStatusChange(i); }); });
 
     resize(800, 500);
 }
@@ -253,7 +238,7 @@ TfrmComJbzl::~TfrmComJbzl() { GiveBack(); }
 
 void TfrmComJbzl::SetBillType(const QString& value) {
     TFrmAddTab::SetBillType(value);
-    Guarded([this] { OpenDataSet(); });
+    RunGuarded([this] { OpenDataSet(); });
 }
 
 void TfrmComJbzl::SetSelectMode(bool on) {
@@ -291,7 +276,7 @@ void TfrmComJbzl::FormShow() {
         btnModify->setText(QStringLiteral("编辑(&E)"));
     }
     PopOut->setTableName(FTableName);
-    Guarded([this] { SetTreeParam(); });
+    RunGuarded([this] { SetTreeParam(); });
     FDataSet = DBGrid1->dataSet();
     if (!FDataSet) {
         ShowMessageBox({QStringLiteral("没有设置数据集！"), QStringLiteral("出错提示"), MsgButtons::Ok, MsgIcon::Error, this});
@@ -299,7 +284,7 @@ void TfrmComJbzl::FormShow() {
     }
     Borrow();
     if (!FSQL.isEmpty()) FDataSet->commandText = FSQL;
-    if (!FSQL.isEmpty() || objectName() != QLatin1String("Rs_SingleFrm")) Guarded([this] { OpenDataSet(); });
+    if (!FSQL.isEmpty() || objectName() != QLatin1String("Rs_SingleFrm")) RunGuarded([this] { OpenDataSet(); });
     SetButton();
     if (!toolTip().isEmpty()) SetCaption(toolTip());
 }

@@ -132,10 +132,6 @@ public:
     // record is still used (the user has been told). Without it installed: false.
     bool CheckDeleteAllowed(const QString& kind, const QString& id) const;
 
-protected:
-    // Runs an action's handler; an error reaches the user as a message, Abort stops silently.
-    template <class F>
-    void Guarded(F&& handler);
 
 private:
     QAction* makeAction(const char* name, const QString& text, const QKeySequence& shortcut, bool visible,
