@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QVBoxLayout>
 
 #include "client-core/DmServerFixture.h"
 #include "client/business/masterdata/FrmDq.h"
+#include "client/core/Global.h"
 #include "client/dataset/ClientDataSet.h"
+#include "client/ui/ShowMDIWindowObj.h"
 #include "client/ui/WindowRegistry.h"
 #include "client/ui/stDBTree.h"
 #include "support/MessageCapture.h"
@@ -74,6 +78,28 @@ TEST_F(FrmDqTest, RegisteredUnderItsFormKey) {
     ASSERT_TRUE(w);
     EXPECT_EQ(w->objectName(), "frmDq");
     EXPECT_EQ(w->windowTitle(), "地区资料");
+}
+
+// The menu command mnuDq opens the window by its form key through the window manager.
+TEST_F(FrmDqTest, OpensAsAnMdiChildByItsFormKey) {
+    TGlobal global;
+    global.SetMDIWindows(std::make_unique<TShowMDIWindowObj>());
+    Global = &global;
+    {
+        QWidget host;
+        host.setObjectName("frmMain");
+        auto* area = new QMdiArea(&host);
+        (new QVBoxLayout(&host))->addWidget(area);
+        host.resize(1000, 700);
+        host.show();
+        auto* window = qobject_cast<TfrmDq*>(global.MDIWindows()->ShowForm("TfrmDq", area));
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(window->IsMdiChild());
+        EXPECT_TRUE(window->Depart->active());
+        EXPECT_TRUE(window->stDBTree1->treeModel()->indexOfKey("1").isValid());
+    }
+    qz::testing::flushDeletes();
+    Global = nullptr;
 }
 
 TEST_F(FrmDqTest, OpensWithTheSeedRegionUnderTheRoot) {
