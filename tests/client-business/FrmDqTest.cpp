@@ -158,6 +158,50 @@ TEST_F(FrmDqTest, ReparentIntoADescendantIsRefused) {
     form->asCancelDSExecute();
 }
 
+// The parent button hands the picked node to the row; the post still refuses a node below it
+// (a picker answer is not trusted blindly).
+class PickingFrmDq : public TfrmDq {
+public:
+    QString pickKey, pickText, ownKeySeen;
+    bool PickParent(const QString& ownKey, QString& key, QString& text) override {
+        ownKeySeen = ownKey;
+        key = pickKey;
+        text = pickText;
+        return true;
+    }
+};
+
+TEST_F(FrmDqTest, ParentButtonSetsParentAndPostChecksIt) {
+    select("1");
+    addUnderSelected("华东");
+    select("2");
+    addUnderSelected("上海");
+    select("1");
+    addUnderSelected("华北");
+    delete form;
+    auto* picking = new PickingFrmDq;
+    form = picking;
+    form->RunCreate();
+    form->FormShow();
+    MessageCapture messages;
+    select("4");
+    picking->pickKey = "2";
+    picking->pickText = "华东";
+    picking->RzDBButtonEdit1ButtonClick();
+    EXPECT_EQ(picking->ownKeySeen, "4");
+    ASSERT_TRUE(form->acSaveExecute());
+    EXPECT_EQ(serverRow(4), "华北/2");
+    EXPECT_EQ(parentOf("4"), "2");
+    select("2");
+    picking->pickKey = "4";
+    picking->pickText = "华北";
+    picking->RzDBButtonEdit1ButtonClick();
+    EXPECT_FALSE(form->acSaveExecute());
+    EXPECT_EQ(messages.shown, QStringList{"不能选择下级节点作为上级节点！"});
+    form->asCancelDSExecute();
+    EXPECT_EQ(serverRow(2), "华东/1");
+}
+
 TEST_F(FrmDqTest, DeleteGuards) {
     select("1");
     addUnderSelected("华东");
