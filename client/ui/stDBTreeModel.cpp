@@ -247,8 +247,6 @@ QModelIndex DBTreeModel::indexOf(const Node* node) const {
     return createIndex(node->row, 0, const_cast<Node*>(node));
 }
 
-DBTreeModel::Node* DBTreeModel::parentContainer(const Node* node) const { return node->parent; }
-
 QModelIndex DBTreeModel::rootIndex() const { return indexOf(rootNode_.get()); }
 QModelIndex DBTreeModel::indexOfKey(const QString& key) const { return indexOf(findNode(key)); }
 

@@ -142,7 +142,6 @@ private:
     Node* nodeOf(const QModelIndex& index) const;
     QModelIndex indexOf(const Node* node) const;
     Node* findNode(const QString& key) const;
-    Node* parentContainer(const Node* node) const;  // null: the top level
     bool columnsPresent() const;
     void readRow(Node& node, int row) const;
     QString currentKey() const;
