@@ -67,10 +67,11 @@ void KingFilterModel::collectValues() {
     clock.start();
     ControlsDisabled off(dataSet_);
     const bool wasFiltered = dataSet_.filtered();
-    const auto mark = dataSet_.currentRow() >= 0 ? std::optional(dataSet_.bookmark()) : std::nullopt;
+    const bool hasMark = dataSet_.currentRow() >= 0;
+    const ClientDataSet::Bookmark mark = hasMark ? dataSet_.bookmark() : 0;
     try {
         if (wasFiltered) dataSet_.setFiltered(false);
-        for (int row = 0; clock.elapsed() < valueListBudgetMs; ++row) {
+        for (int row = 0; clock.elapsed() < valueListBudgetMs && values_.size() < valueListLimit; ++row) {
             if (row >= dataSet_.visibleRowCount() && !(dataSet_.fetchMore() && row < dataSet_.visibleRowCount())) break;
             add(textual ? dataSet_.displayTextAt(row, column).trimmed() : kingValueText(dataSet_.valueAt(row, column), *f));
         }
@@ -78,7 +79,7 @@ void KingFilterModel::collectValues() {
         // a failed fetch leaves the list as far as it came
     }
     if (wasFiltered) dataSet_.setFiltered(true);
-    if (mark && dataSet_.bookmarkValid(*mark)) dataSet_.gotoBookmark(*mark);
+    if (hasMark && dataSet_.bookmarkValid(mark)) dataSet_.gotoBookmark(mark);
 }
 
 void KingFilterModel::select(int row) { selected_ = row >= 0 && row < int(lines_.size()) ? row : -1; }

@@ -35,9 +35,11 @@ public:
     int operatorCode() const { return operatorCode_; }  // -1 when none
     void chooseOperator(int code);
     // The field's distinct non-empty texts, in row order ("True" and "False" first for a boolean),
-    // read over every row (the record filter suspended) until the time budget is spent.
+    // read over every row (the record filter suspended) until the time budget is spent or the
+    // list is full (a drop-down of more entries would itself stall the dialog).
     const QStringList& values() const { return values_; }
     int valueListBudgetMs = 500;
+    int valueListLimit = 1000;
 
     // The condition list.
     const QStringList& lines() const { return lines_; }

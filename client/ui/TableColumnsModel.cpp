@@ -152,7 +152,8 @@ void TableColumnsModel::renumber() {
     };
     std::vector<Entry> rows;
     ControlsDisabled off(ds_);
-    const auto current = ds_.currentRow() >= 0 ? std::optional(ds_.bookmark()) : std::nullopt;
+    const bool hasCurrent = ds_.currentRow() >= 0;
+    const ClientDataSet::Bookmark current = hasCurrent ? ds_.bookmark() : 0;
     for (int row = 0; row < ds_.visibleRowCount(); ++row) {
         ds_.setRecNo(row + 1);
         rows.push_back({ds_.valueAt(row, xh).asInteger(), ds_.bookmark()});
@@ -165,16 +166,21 @@ void TableColumnsModel::renumber() {
         ds_.fieldByName(QStringLiteral("XH")).setAsInteger(std::int64_t(rank + 1));
         ds_.post();
     }
-    if (current && ds_.bookmarkValid(*current)) ds_.gotoBookmark(*current);
+    if (hasCurrent && ds_.bookmarkValid(current)) ds_.gotoBookmark(current);
+}
+
+bool TableColumnsModel::prepareSave() {
+    if (const auto error = positionError()) {
+        ShowMessageBox({*error, kFailed, MsgButtons::Ok, MsgIcon::Error});
+        return false;
+    }
+    renumber();
+    return true;
 }
 
 bool TableColumnsModel::save() {
     try {
-        if (const auto error = positionError()) {
-            ShowMessageBox({*error, kFailed, MsgButtons::Ok, MsgIcon::Error});
-            return false;
-        }
-        renumber();
+        if (!prepareSave()) return false;
         if (ds_.applyUpdates(0) > 0) return false;  // the reconcile dialog told why
     } catch (const Abort&) {
         return false;

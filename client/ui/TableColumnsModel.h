@@ -56,8 +56,10 @@ public:
     std::optional<QString> positionError();
     // Numbers the rows 1 to n by their positions (ties in row order).
     void renumber();
-    // 保存: checks (message "格式设置失败"), renumbers, posts and applies with error limit 0 (one
-    // transaction); then "格式设置成功，请关闭单据重新打开！". False when nothing was saved.
+    // The first half of 保存: checks the positions (message "格式设置失败") and renumbers them.
+    bool prepareSave();
+    // 保存: prepareSave, then applies with error limit 0 (one transaction) and tells
+    // "格式设置成功，请关闭单据重新打开！". False when nothing was saved.
     bool save();
     // 取消: drops what was not saved.
     void cancel();

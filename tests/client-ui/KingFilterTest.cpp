@@ -217,6 +217,10 @@ TEST_F(KingFilterTest, FieldChoiceOffersTheKindsOperatorsAndItsDistinctValues) {
     EXPECT_EQ(ds_.recordCount(), 2) << "the filter is back after the value list";
     EXPECT_EQ(ds_.fieldByName("MC").asString(), current);
 
+    model.valueListLimit = 2;  // the list stops when full
+    model.chooseField(0);
+    EXPECT_EQ(model.values(), (QStringList{"钢管", "铁板"}));
+    model.valueListLimit = 1000;
     model.valueListBudgetMs = 0;  // the time cap stops the collection
     model.chooseField(0);
     EXPECT_TRUE(model.values().isEmpty());
