@@ -1,0 +1,45 @@
+// The item filter "选择货品" (TdlgFilter_New): a grid of three goods conditions over
+// ItemFilterModel. One dialog serves the whole run, so the values typed stay for the next use;
+// ShowItemFilterDialog shows it and leaves the condition in FFilterText.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+#include "client/ui/FrmRoot.h"
+#include "client/ui/ItemFilterModel.h"
+
+namespace qz::client {
+
+class DBGrid;
+
+class TdlgFilter_New : public TFrmRoot {
+    Q_OBJECT
+public:
+    explicit TdlgFilter_New(QWidget* parent = nullptr);
+
+    ItemFilterModel& model() { return model_; }
+    DBGrid* dgTable() const { return dgTable_; }
+
+    QString FFilterText;  // the condition built on OK
+
+    void btnOkClick();  // builds the condition; a refused row keeps the dialog open
+
+    void FormShow() override;
+    void FormClose(CloseAction& action) override { action = CloseAction::caHide; }
+
+private:
+    ItemFilterModel model_;
+    DBGrid* dgTable_;
+};
+
+// The dialog of the run (created on first use, freed when the application ends).
+TdlgFilter_New& dlgFilter_New();
+// Clears FFilterText, shows the dialog modally; true when the user pressed OK.
+bool ShowItemFilterDialog();
+// How the dialog is shown (tests drive it in its place); answers the modal result.
+using ItemFilterRunner = std::function<int(TdlgFilter_New&)>;
+ItemFilterRunner& itemFilterRunner();
+
+}  // namespace qz::client

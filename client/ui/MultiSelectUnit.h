@@ -1,0 +1,40 @@
+// The multi-select dialog "多选" (TMultiSelectFrm): a check list over MultiSelectModel. The
+// caller sets FIDs to pre-check, calls LoadChoices, shows it modally and reads FConfirmed, FIDs
+// and FNames.
+#pragma once
+
+#include "client/ui/FrmRoot.h"
+#include "client/ui/MultiSelectModel.h"
+
+class QListWidget;
+class QListWidgetItem;
+
+namespace qz::client {
+
+class TMultiSelectFrm : public TFrmRoot {
+    Q_OBJECT
+    MultiSelectModel model_;  // first: the fields below refer to it
+
+public:
+    explicit TMultiSelectFrm(QWidget* parent = nullptr);
+
+    MultiSelectModel& model() { return model_; }
+    QString& FIDs = model_.FIDs;
+    QString& FNames = model_.FNames;
+    QString& FKind = model_.FKind;
+    bool& FConfirmed = model_.FConfirmed;
+
+    bool LoadChoices(const QString& kind, const MultiSelectModel::Query& query = MultiSelectModel::defaultQuery());
+
+    void btnOkClick();
+    void FormClose(CloseAction& action) override { action = CloseAction::caHide; }
+
+private:
+    void showItems();
+    void itemChanged(QListWidgetItem* item);
+
+    QListWidget* list_;
+    bool filling_ = false;
+};
+
+}  // namespace qz::client
