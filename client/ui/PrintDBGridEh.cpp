@@ -136,7 +136,7 @@ void TPrintDBGridEh::Preview(QWidget* parent) {
     // The set-up dialog from the preview's tool bar; its values show at once.
     if (auto* bar = dialog.findChild<QToolBar*>()) {
         bar->addSeparator();
-        QAction* setup = bar->addAction(ui::icon("print"), QStringLiteral("打印设置"));
+        QAction* setup = bar->addAction(ui::icon("settings"), QStringLiteral("打印设置"));
         setup->setObjectName(QStringLiteral("aPrinterSetup"));
         QObject::connect(setup, &QAction::triggered, &dialog, [this, &dialog, &printer] {
             TfPrnDBGridEhSetupDialog setupDialog(&dialog);

@@ -4,10 +4,15 @@
 // stretched rows.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
 #include <QImage>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QTimer>
 
 #include <memory>
 
@@ -141,6 +146,33 @@ TEST_F(GridPrint, SettingsOfTheClientAreTakenWhenThePrintStarts) {
     std::tie(w, h) = pdfPageSize(landscape);
     EXPECT_GT(w, h);
     EXPECT_DOUBLE_EQ(printer.PageMargins.left(), 20.5);
+}
+
+TEST_F(GridPrint, PreviewShowsThePagesAndOffersThePrinterSetUp) {
+    makeGrid(130);
+    IniFile(dir_.path() / "SysConfig.ini").writeBool("GridPrint", "HxPrint", true);
+    TPrintDBGridEh printer(grid_.get());
+    SetupListGridPrinter(printer, QStringLiteral("仓库资料"));
+    int previewPages = -1;
+    bool setupOffered = false;
+    bool landscape = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        dialog->resize(900, 700);
+        if (auto* view = dialog->findChild<QPrintPreviewWidget*>()) {
+            view->updatePreview();
+            previewPages = view->pageCount();
+            landscape = view->orientation() == QPageLayout::Landscape;
+        }
+        setupOffered = dialog->findChild<QAction*>(QStringLiteral("aPrinterSetup")) != nullptr;
+        dialog->grab().save(QStringLiteral("/tmp/qz-grid-preview.png"));
+        dialog->reject();
+    });
+    printer.Preview();
+    EXPECT_GE(previewPages, 2);
+    EXPECT_TRUE(landscape) << "the settings are loaded when the preview starts";
+    EXPECT_TRUE(setupOffered);
 }
 
 // A layout on a 300 dpi device with the printable area of A4.

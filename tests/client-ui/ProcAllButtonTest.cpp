@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "client/core/Global.h"
 #include "client/dataset/ClientDataSet.h"
 #include "client/dataset/DataBinding.h"
 #include "client/dataset/Field.h"
@@ -56,6 +57,7 @@ class ButtonDispatcher : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(qz::testing::ensureApplication());
+        window_ = std::make_unique<QWidget>();
         script() = {};
         for (const QString& key : kPickerKeys)
             WindowRegistry::global().insert(key, [key] { return static_cast<QWidget*>(new FakePicker(key)); });
@@ -70,13 +72,13 @@ protected:
     }
 
     QLineEdit* edit(const char* name, QWidget* parent = nullptr) {
-        auto* e = new QLineEdit(parent ? parent : &window_);
+        auto* e = new QLineEdit(parent ? parent : window_.get());
         e->setObjectName(QString::fromLatin1(name));
         return e;
     }
     void answer(const QString& ids, const QString& names) { script().answer = PickResult{ids, names}; }
 
-    QWidget window_;
+    std::unique_ptr<QWidget> window_;
     TProcAllButtonObj obj_;
     QStringList childQueries_;
     qz::testing::BasicMessageCapture<QString> messages_;
@@ -257,6 +259,30 @@ TEST_F(ButtonDispatcher, MissingPickerIsReportedInChinese) {
     obj_.ButtonClick(e);
     ASSERT_EQ(messages_.shown.size(), 2);
     EXPECT_EQ(messages_.shown[1], QStringLiteral("窗口“TMultiSelectFrm”不能用于选择。"));
+}
+
+TEST_F(ButtonDispatcher, EmployeeListsAreLimitedToTheUsersDepartments) {
+    TGlobal global;
+    TGlobal* previous = Global;
+    Global = &global;
+    global.Right.DeptNames = QStringLiteral("'销售部','O''Brien部'");
+    EXPECT_EQ(obj_.ScopeEmployeeSQL(),
+              QStringLiteral(" select Y.XM   from YG Y, BM C  where   Y.BMID = C.ID  and C.MC in ('销售部','O''Brien部') order by Y.XM "));
+
+    // Without a list dataset the drop-down leaves the combo alone.
+    QComboBox combo(window_.get());
+    combo.setObjectName(QStringLiteral("EMPLOYEE"));
+    combo.addItem(QStringLiteral("张三"));
+    obj_.ComboDropDown(&combo);
+    EXPECT_EQ(combo.count(), 1);
+
+    // A failed query is shown, never swallowed, and the list stays.
+    ClientDataSet offline(QStringLiteral("Tmpf"));
+    obj_.ListDataSet = &offline;
+    obj_.ButtonClick(&combo);
+    EXPECT_EQ(combo.count(), 1);
+    EXPECT_EQ(messages_.shown.size(), 1);
+    Global = previous;
 }
 
 TEST_F(ButtonDispatcher, TableNamesEveryControlOnce) {
