@@ -223,6 +223,8 @@ void GridPrintLayout::paintPage(QPainter& painter, int index) const {
 
     painter.translate(0, headerHeight_);
     painter.scale(scale_, scale_);
+    // A row taller than a page is cut at the page's grid area, not drawn over the footer band.
+    painter.setClipRect(QRectF(0, 0, width / scale_, (pageRect_.height() - headerHeight_ - footerHeight_) / scale_));
     painter.setFont(format_.font);
     QPen pen(Qt::black);
     pen.setWidthF(device(kLinePoints));
