@@ -9,6 +9,7 @@ packages=(
   libxlsxwriter-dev libzip-dev libpugixml-dev libfreexl-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-arphic-uming fonts-wqy-microhei qt6-translations-l10n
+  poppler-utils
 )
 
 missing=()
