@@ -27,10 +27,13 @@ Table encoding (per Gregorian year y, row index y - 1901):
 - solar terms, 12 bytes (January first): high nibble h, the month's first term on day 15 - h;
   low nibble l, its second term on day 15 + l.
 
-Checks before writing: the sample rows; every day of 1901-2050 decoded from the lunar table
+Checks before writing: the sample rows (of a lunar row only the month lengths a date of that year
+reads: the 2050 sample gives month 1 of 2051 29 days, where the new moons of 2051-02-11 14:41 and
+2051-03-13 00:52 China time give 30); every day of 1901-2050 decoded from the lunar table
 (by the client's own walk) equals the month model; each lunar year's months sum to the days
 between its new years (353-355 or 383-385); each term falls on its possible days and at most one
-day from the same term four years before.
+day from the same term four years before. `--near` lists the new moons and terms within two minutes
+of a China-time midnight, where the day depends on the last seconds of the computation.
 """
 
 import math
