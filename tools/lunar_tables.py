@@ -320,7 +320,6 @@ def lunar_months(first_year, last_year, near_midnight):
         for lon in range(0, 360, 30):
             jde = solar_term_jde(year, lon)
             principal.add(china_day(jde))
-            near_midnight.append(("term %d" % lon, jde))
     solstices = [china_day(solar_term_jde(y, 270)) for y in range(first_year, last_year + 1)]
 
     def month_index_of(day):
@@ -500,6 +499,8 @@ def main():
     check(months, lunar_rows, term_rows)
     text = render(lunar_rows, term_rows)
     if "--near" in sys.argv:  # instants within two minutes of a China-time midnight
+        for year in range(FIRST_YEAR, LAST_YEAR + 1):
+            near_midnight += [("term %d" % lon, solar_term_jde(year, lon)) for lon in range(0, 360, 15)]
         for what, jde in near_midnight:
             ct = china_time(jde) + 0.5
             minutes = (ct - math.floor(ct)) * 1440
