@@ -25,6 +25,7 @@ void CalendarExModel::SetSelectedDate(const QDateTime& value) {
     if (!value.isValid()) return;
     selected_ = value;
     RebuildMonth();
+    if (OnChange) OnChange(true);
 }
 
 bool CalendarExModel::change(const QDate& date) {

@@ -30,7 +30,8 @@ public:
     explicit CalendarExModel(const QDateTime& now = QDateTime::currentDateTime());
 
     const QDateTime& SelectedDate() const { return selected_; }
-    // Sets the whole date and time; the grid is rebuilt. An invalid value is ignored.
+    // Sets the whole date and time, rebuilds the grid and fires OnChange; UseCurrentDate stays as
+    // it is. An invalid value is ignored.
     void SetSelectedDate(const QDateTime& value);
 
     int Year() const { return selected_.date().year(); }
@@ -85,8 +86,8 @@ public:
     int CalLunarMonth() const;
     int CalLunarDay() const;
 
-    // Fired after every change of the selected date by a part setter (the change turns
-    // UseCurrentDate off); rebuilt is true when year or month changed.
+    // Fired after every change of the selected date (a part setter also turns UseCurrentDate off);
+    // rebuilt is true when the grid was rebuilt.
     std::function<void(bool rebuilt)> OnChange;
 
 private:

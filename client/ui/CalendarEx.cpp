@@ -82,10 +82,7 @@ TCalendarEx::TCalendarEx(QWidget* parent, const QDateTime& now)
     RebuildMonth();
 }
 
-void TCalendarEx::SetSelectedDate(const QDateTime& value) {
-    model_.SetSelectedDate(value);
-    RebuildMonth();
-}
+void TCalendarEx::SetSelectedDate(const QDateTime& value) { model_.SetSelectedDate(value); }
 
 void TCalendarEx::SetStartOfWeek(int value) {
     model_.SetStartOfWeek(value);

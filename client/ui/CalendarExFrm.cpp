@@ -60,6 +60,10 @@ TCalendarExFrm::TCalendarExFrm(QWidget* parent, Clock clock) : TFrmRoot(parent),
     lLunarDay = label(this, "lLunarDay", 14);
     lLunarHour = label(this, "lLunarHour", 14);
     for (QLabel* l : {lLunarYear, lLunarMonth, lLunarDay, lLunarHour}) l->setStyleSheet(QStringLiteral("color: #a00000"));
+    // Wide enough for the longest dates, so that a label never clips.
+    const int dateWidth = lGregorianCalendar->fontMetrics().horizontalAdvance(QStringLiteral("农历：2000 年 闰12 月 30 日"));
+    lGregorianCalendar->setMinimumWidth(dateWidth + 8);
+    lLunarCalendar->setMinimumWidth(dateWidth + 8);
 
     auto* edits = new QHBoxLayout;
     for (QWidget* w : {static_cast<QWidget*>(seYear), static_cast<QWidget*>(seMonth), static_cast<QWidget*>(seDay),
@@ -83,7 +87,7 @@ TCalendarExFrm::TCalendarExFrm(QWidget* parent, Clock clock) : TFrmRoot(parent),
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(edits);
     layout->addLayout(body, 1);
-    resize(680, 420);
+    resize(720, 430);
 
     copyDateToSpinEdits();
     seHour->setValue(start.time().hour());

@@ -90,6 +90,13 @@ TEST(CalendarExModel, SettingYearMonthAndDay) {
     EXPECT_EQ(changes, 3);
     EXPECT_EQ(m.SelectedDate().date(), QDate(2001, 2, 15));
 
+    m.SetSelectedDate(at(2010, 7, 4, 15));
+    EXPECT_EQ(changes, 4) << "setting the whole date tells the window too";
+    EXPECT_EQ(rebuilds, 3);
+    EXPECT_EQ(m.MonthOffset(), 2 - ((QDate(2010, 7, 1).dayOfWeek() % 7 + 1) % 7));
+    m.SetSelectedDate(QDateTime());
+    EXPECT_EQ(changes, 4) << "an invalid date is ignored";
+
     CalendarExModel leap(at(2000, 3, 31));
     leap.SetMonth(2);
     EXPECT_EQ(leap.Day(), 29);

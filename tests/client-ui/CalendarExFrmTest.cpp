@@ -167,6 +167,12 @@ TEST_F(CalendarExFrmTest, DrawsTheMonth) {
     ASSERT_EQ(grid.CellDay(1, 1), 1);
     image = grid.grab().toImage();
     EXPECT_GT(pixelsOf(image, 1, 1, red, true), 0);
+
+    grid.SetSelectedDate(QDateTime(QDate(2023, 3, 22), QTime(9, 0)));  // 闰二月初一
+    form_->grab().save(QStringLiteral("/tmp/qz-calendar-leap.png"));
+    EXPECT_EQ(form_->seYear->value(), 2023) << "the spin edits follow the grid";
+    EXPECT_EQ(form_->lLunarCalendar->text(), u("农历：2023 年 闰2 月 1 日"));
+    EXPECT_GT(pixelsOf(grid.grab().toImage(), grid.Model().SelectedCol(), grid.Model().SelectedRow(), red, true), 0);
 }
 
 TEST_F(CalendarExFrmTest, ColumnsAndRowsShareTheArea) {
