@@ -7,6 +7,7 @@
 #include "client/core/Dm.h"
 #include "client/core/DmBb.h"
 #include "client/core/Global.h"
+#include "client/ui/CalendarExFrm.h"
 #include "client/ui/RecError.h"
 #include "client/ui/WindowRegistry.h"
 #include "client/shell/Login.h"
@@ -66,6 +67,7 @@ DialogOutcome runConnectingDialog(Window* window) {
 QWidget* OpenMainWindow(TNetCardInfo& context) {
     // The shell's own windows that the main window opens by key.
     WindowRegistry::add("TfrmZTManager", [&context] { return static_cast<QWidget*>(new TfrmZTManager(context, *Data)); });
+    WindowRegistry::add<TCalendarExFrm>("TCalendarExFrm");
     MainIdentity identity;
     identity.title = context.VersionInfo.Title;
     identity.version = context.VersionInfo.Version;

@@ -26,6 +26,7 @@
 #include "client/core/Dm.h"
 #include "client/core/Global.h"
 #include "client/core/MessageSink.h"
+#include "client/ui/CalendarExFrm.h"
 #include "client/ui/ShowMDIWindowObj.h"
 #include "client/ui/WindowRegistry.h"
 #include "client/shell/CommandIcons.h"
@@ -350,6 +351,26 @@ TEST_F(MainWindow, AModalCommandGetsItsParameterAndIsFreed) {
     main_->MenuItem(QStringLiteral("mnuProject"))->trigger();
     EXPECT_EQ(modal_.created, 2);
     EXPECT_EQ(modal_.hint, "office");
+}
+
+// 万年历 of the tool menu opens the perpetual calendar modally and frees it when it closes.
+TEST_F(MainWindow, TheToolMenuOpensThePerpetualCalendar) {
+    open(kSys);
+    registerWindow<TCalendarExFrm>("TCalendarExFrm");  // as the program's start-up registers it
+    QString title, name;
+    QPointer<QWidget> shown;
+    QTimer::singleShot(0, [&] {
+        shown = QApplication::activeModalWidget();
+        if (!shown) return;
+        title = shown->windowTitle();
+        name = shown->objectName();
+        static_cast<QDialog*>(shown.data())->reject();
+    });
+    EXPECT_EQ(main_->runCommand(QStringLiteral("Tool_mnu")).status, RunStatus::Done);
+    EXPECT_EQ(title, u("万年历"));
+    EXPECT_EQ(name, "CalendarExFrm");
+    EXPECT_TRUE(shown.isNull()) << "freed after closing";
+    EXPECT_EQ(children(), 0);
 }
 
 TEST_F(MainWindow, ThePersonnelChartIsSetUpAfterItOpens) {
