@@ -188,8 +188,6 @@ void walkAverage(std::span<const LedgerRow> rows, std::size_t begin, std::size_t
         [&](std::size_t k) { out.push_back({k, AverageUnitCost(quantity, value, purchasePrice)}); });
 }
 
-QString lineKey(const QString& djbh, std::int64_t hh) { return djbh + u'\x1f' + QString::number(hh); }
-
 }  // namespace
 
 std::vector<IssueCost> WalkIssueCosts(std::span<const LedgerRow> rows,
@@ -210,26 +208,31 @@ std::vector<IssueCost> WalkIssueCosts(std::span<const LedgerRow> rows,
     return out;
 }
 
-std::vector<std::string> IssueCostStatements(std::span<const LedgerRow> rows, std::span<const IssueCost> costs) {
+QString DocumentLineKey(const QString& billType, const QString& djbh, std::int64_t hh) {
+    return billType.toUpper() + u'\x1f' + djbh + u'\x1f' + QString::number(hh);
+}
+
+std::vector<std::string> IssueCostStatements(std::span<const LedgerRow> rows, std::span<const IssueCost> costs,
+                                             const DocumentLineIds& lineIds) {
     std::vector<std::string> out;
     for (const IssueCost& c : costs) {
         const LedgerRow& r = rows[c.row];
         const QString cost = sqlFloat(c.cost);
-        const auto line = [&](const char* header) {
-            return " where HH=" + sqlNumber(r.hh) + " and ZBID in (select ID from " + QLatin1StringView(header) +
-                   " where DJBH=" + sqlQuote(r.djbh) + ")";
-        };
-        if (r.billType.compare(QLatin1StringView("LL"), Qt::CaseInsensitive) == 0) {
+        const bool requisition = r.billType.compare(QLatin1StringView("LL"), Qt::CaseInsensitive) == 0;
+        if (requisition) {
             if (sqlFloat(r.dj) == cost && sqlFloat(r.cbdj) == cost) continue;
             out.push_back(("update Inv_ItemList set DJ=" + cost + ",CBDJ=" + cost + ",JE=" + sqlFloat(r.sl * c.cost) +
                            " where ID=" + sqlNumber(r.id))
                               .toStdString());
-            out.push_back(("update LL set DJ=" + cost + line("LLZB")).toStdString());
         } else {
             if (sqlFloat(r.cbdj) == cost) continue;
             out.push_back(("update Inv_ItemList set CBDJ=" + cost + " where ID=" + sqlNumber(r.id)).toStdString());
-            out.push_back(("update XSKD set CBDJ=" + cost + line("XSKDZB")).toStdString());
         }
+        const auto recid = lineIds.constFind(DocumentLineKey(r.billType, r.djbh, r.hh));
+        if (recid == lineIds.constEnd()) continue;
+        out.push_back(((requisition ? "update LL set DJ=" : "update XSKD set CBDJ=") + cost +
+                       " where RECID=" + sqlQuote(*recid))
+                          .toStdString());
     }
     return out;
 }
@@ -240,29 +243,30 @@ std::vector<std::string> RequisitionTotalStatements(std::span<const RequisitionL
     QHash<QString, double> newCost;
     for (const IssueCost& c : costs) {
         const LedgerRow& r = rows[c.row];
-        if (r.billType.compare(QLatin1StringView("LL"), Qt::CaseInsensitive) == 0) newCost.insert(lineKey(r.djbh, r.hh), c.cost);
+        if (r.billType.compare(QLatin1StringView("LL"), Qt::CaseInsensitive) == 0)
+            newCost.insert(DocumentLineKey(r.billType, r.djbh, r.hh), c.cost);
     }
     struct Total {
-        QString djbh;
+        std::int64_t id = 0;
         double je = 0;
         double stored = 0;
     };
     std::vector<Total> totals;
-    QHash<QString, std::size_t> index;
+    QHash<std::int64_t, std::size_t> index;
     for (const RequisitionLine& l : lines) {
-        auto it = index.find(l.djbh);
+        auto it = index.find(l.headerId);
         if (it == index.end()) {
-            it = index.insert(l.djbh, totals.size());
-            totals.push_back({l.djbh, 0, l.headerJe});
+            it = index.insert(l.headerId, totals.size());
+            totals.push_back({l.headerId, 0, l.headerJe});
         }
-        const auto cost = newCost.constFind(lineKey(l.djbh, l.hh));
+        const auto cost = newCost.constFind(DocumentLineKey(QStringLiteral("LL"), l.djbh, l.hh));
         totals[*it].je += l.sl * (cost == newCost.constEnd() ? l.dj : *cost);
     }
     std::vector<std::string> out;
     for (const Total& t : totals) {
         const QString je = sqlFloat(t.je);
         if (je == sqlFloat(t.stored)) continue;
-        out.push_back(("update LLZB set JE=" + je + " where DJBH=" + sqlQuote(t.djbh)).toStdString());
+        out.push_back(("update LLZB set JE=" + je + " where ID=" + sqlNumber(t.id)).toStdString());
     }
     return out;
 }
@@ -300,15 +304,24 @@ RecomputeResult RecomputeCosts(ClientDataSet& query, wire::RemoteConnection& con
         result.ledgerRows = rows.size();
 
         std::vector<RequisitionLine> lines;
-        openAll(query, QStringLiteral("select M.DJBH, D.HH, D.SL, D.DJ, M.JE from LLZB M, LL D where M.ID=D.ZBID"));
+        DocumentLineIds lineIds;
+        openAll(query, QStringLiteral("select M.ID, M.DJBH, D.HH, D.SL, D.DJ, M.JE, D.RECID from LLZB M, LL D "
+                                      "where M.ID=D.ZBID"));
+        for (int i = 0, m = query.visibleRowCount(); i < m; ++i) {
+            lines.push_back({query.valueAt(i, 0).asInteger(), textAt(query, i, 1), query.valueAt(i, 2).asInteger(),
+                             query.valueAt(i, 3).asFloat(), query.valueAt(i, 4).asFloat(), query.valueAt(i, 5).asFloat(),
+                             textAt(query, i, 6)});
+            lineIds.insert(DocumentLineKey(QStringLiteral("LL"), lines.back().djbh, lines.back().hh), lines.back().recid);
+        }
+        openAll(query, QStringLiteral("select M.DJBH, D.HH, D.RECID from XSKDZB M, XSKD D where M.ID=D.ZBID"));
         for (int i = 0, m = query.visibleRowCount(); i < m; ++i)
-            lines.push_back({textAt(query, i, 0), query.valueAt(i, 1).asInteger(), query.valueAt(i, 2).asFloat(),
-                             query.valueAt(i, 3).asFloat(), query.valueAt(i, 4).asFloat()});
+            lineIds.insert(DocumentLineKey(QStringLiteral("XS"), textAt(query, i, 0), query.valueAt(i, 1).asInteger()),
+                           textAt(query, i, 2));
         query.close();
 
         const std::vector<IssueCost> costs = WalkIssueCosts(rows, goods);
         result.issuesCosted = costs.size();
-        statements = IssueCostStatements(rows, costs);
+        statements = IssueCostStatements(rows, costs, lineIds);
         for (std::string& s : RequisitionTotalStatements(lines, rows, costs)) statements.push_back(std::move(s));
     } catch (const std::exception& e) {
         result.error = QString::fromUtf8(e.what());

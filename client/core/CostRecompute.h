@@ -2,9 +2,11 @@
 // The walks are pure functions over ledger rows (first in, first out over the receipt layers; the
 // moving average over everything received). RecomputeCosts reads the ledger through the server,
 // prices every requisition and sales row of goods costed by either method, and writes what changed
-// (ledger rows, requisition and sales lines, requisition totals) as one batch in one transaction.
+// (ledger rows, requisition and sales lines, requisition totals) as one batch in one transaction,
+// each statement by a row key so that the batch stays linear in its size.
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -88,22 +90,31 @@ struct IssueCost {
 std::vector<IssueCost> WalkIssueCosts(std::span<const LedgerRow> rows,
                                       const std::unordered_map<std::int64_t, GoodsCosting>& goods);
 
-// The statements that write the costs that changed: the ledger row (a requisition's DJ, CBDJ and
-// JE; a sale's CBDJ) and the document line of that bill number and line number. Values compare as
+// The key (RECID) of each document line, by the bill type, bill number and line number of its
+// ledger row; see DocumentLineKey.
+using DocumentLineIds = QHash<QString, QString>;
+QString DocumentLineKey(const QString& billType, const QString& djbh, std::int64_t hh);
+
+// The statements that write the costs that changed: the ledger row by its ID (a requisition's DJ,
+// CBDJ and JE; a sale's CBDJ) and the document line by its key, when it has one. Values compare as
 // they are written (15 significant digits), so an unchanged cost writes nothing.
-std::vector<std::string> IssueCostStatements(std::span<const LedgerRow> rows, std::span<const IssueCost> costs);
+std::vector<std::string> IssueCostStatements(std::span<const LedgerRow> rows, std::span<const IssueCost> costs,
+                                             const DocumentLineIds& lineIds);
 
 // A requisition line as the totals see it.
 struct RequisitionLine {
+    std::int64_t headerId = 0;
     QString djbh;
     std::int64_t hh = 0;
     double sl = 0;
     double dj = 0;
     double headerJe = 0;  // the header's stored amount
+    QString recid;
 };
 
-// "update LLZB set JE=..." for every requisition whose Σ SL × DJ of its lines (with the new costs
-// of its ledger rows) differs from its stored amount. Requisitions without lines are not listed.
+// "update LLZB set JE=... where ID=..." for every requisition whose Σ SL × DJ of its lines (with
+// the new costs of its ledger rows) differs from its stored amount. Requisitions without lines
+// are not listed.
 std::vector<std::string> RequisitionTotalStatements(std::span<const RequisitionLine> lines,
                                                     std::span<const LedgerRow> rows,
                                                     std::span<const IssueCost> costs);
