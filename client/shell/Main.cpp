@@ -24,6 +24,7 @@
 #include "client/dataset/Field.h"
 #include "client/core/Global.h"
 #include "client/ui/ShowMDIWindowObj.h"
+#include "client/ui/SqlTextImportRun.h"
 #include "client/ui/WindowRegistry.h"
 #include "client/ui/WindowTabs.h"
 #include "client/shell/CommandIcons.h"
@@ -393,7 +394,10 @@ RunResult TfrmMain::RunAction(const Command& command) {
     };
     switch (command.action) {
     case CommandAction::ExcelImport: return hook(MainHooks::ExcelImport, *this, command.Code());
-    case CommandAction::ImportSqlText: return hook(MainHooks::ImportSqlText, *this);
+    case CommandAction::ImportSqlText:
+        if (MainHooks::ImportSqlText) return hook(MainHooks::ImportSqlText, *this);
+        ImportSqlText(data_.cn, clientDir_, this);
+        return status(RunStatus::Done);
     case CommandAction::AuditReminder: return hook(MainHooks::ShowAuditReminder, *this, command.Code());
     case CommandAction::UploadClient: return hook(MainHooks::UploadClient, *this);
     case CommandAction::About: return hook(MainHooks::ShowAbout, *this);

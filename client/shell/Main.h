@@ -97,7 +97,7 @@ struct MainHooks {
     static inline std::function<void(TfrmMain&, const QString& kind)> ShowAuditReminder;
     // The Excel import into the table ("hp", "yg").
     static inline std::function<void(TfrmMain&, const QString& table)> ExcelImport;
-    // The text SQL import (恢复数据).
+    // The text SQL import (恢复数据), in place of the built-in ImportSqlText.
     static inline std::function<void(TfrmMain&)> ImportSqlText;
     // The upload of a new client version (上传版本).
     static inline std::function<void(TfrmMain&)> UploadClient;

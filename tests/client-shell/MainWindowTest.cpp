@@ -28,6 +28,7 @@
 #include "client/core/MessageSink.h"
 #include "client/ui/CalendarExFrm.h"
 #include "client/ui/ShowMDIWindowObj.h"
+#include "client/ui/SqlTextImportRun.h"
 #include "client/ui/WindowRegistry.h"
 #include "client/shell/CommandIcons.h"
 #include "client/shell/Main.h"
@@ -314,8 +315,11 @@ TEST_F(MainWindow, ACommandWhoseWindowIsNotBuiltOpensNothing) {
     EXPECT_TRUE(main_->MenuItem(QStringLiteral("mnuCgsh"))->isEnabled()) << "the rights decide, not the build";
     EXPECT_EQ(main_->runCommand(QStringLiteral("Quick_mnu")).status, RunStatus::NotRegistered);
     EXPECT_EQ(main_->runCommand(QStringLiteral("mnuAlert")).status, RunStatus::NoHandler);
-    EXPECT_EQ(main_->runCommand(QStringLiteral("mnuRestore")).status, RunStatus::NoHandler);
-    EXPECT_TRUE(messages_.empty());
+    const SqlTextFileChooser chooser = sqlTextFileChooser();
+    sqlTextFileChooser() = [](QWidget*) { return QString(); };
+    EXPECT_EQ(main_->runCommand(QStringLiteral("mnuRestore")).status, RunStatus::Done) << "恢复数据 is built in";
+    sqlTextFileChooser() = chooser;
+    EXPECT_TRUE(messages_.empty()) << "a cancelled file dialog shows nothing else";
 }
 
 TEST_F(MainWindow, StockCountAndAdjustmentShareOneWindow) {

@@ -1,0 +1,74 @@
+// ImportOpeningStock: the opening quantities kept on the goods (hp.insl) become one opening stock
+// document per warehouse (KCPDZB "期初导入", its lines KCPD and their stock-ledger rows, bill type
+// KCPD, Flag +1). Each warehouse's document is one batch in one transaction, written at the
+// company's full audit level (CompanyInfo.fAuditNum), so that no later audit can post it again.
+// Goods without a warehouse (empty or 0) are booked on warehouse 1, in the same document as the
+// goods of warehouse 1; the amount is the sum over exactly the rows of the document.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace qz::wire {
+class RemoteConnection;
+}
+
+namespace qz::client {
+
+class ClientDataSet;
+
+struct OpeningGoods {
+    std::int64_t id = 0;
+    double insl = 0;
+    double jj = 0;      // a missing price is 0
+    std::int64_t ckid = 0;
+    QString sx1, sx2, sx3;
+    double sx4 = 0, sx5 = 0, sx6 = 0;
+};
+
+// The warehouse a goods row is booked on: its own, or 1 when it has none (0, empty, negative).
+std::int64_t OpeningStockWarehouse(std::int64_t ckid);
+// The goods by booking warehouse, in ascending warehouse order, each in the order given.
+std::map<std::int64_t, std::vector<OpeningGoods>> GroupOpeningStock(const std::vector<OpeningGoods>& goods);
+
+struct OpeningStockDocument {
+    std::int64_t id = 0;  // the number without its prefix "PD"
+    QString djbh;
+    QString rq;           // "YYYY-MM-DD"
+    std::int64_t ckid = 0;
+    int auditLevel = 1;
+};
+
+// The header, then per goods its line and its ledger row. `lineNo` is the running line counter:
+// it is not reset between documents, so that a run's lines are numbered 1 to n across them.
+std::vector<std::string> OpeningStockStatements(const OpeningStockDocument& doc, const std::vector<OpeningGoods>& goods,
+                                                int& lineNo);
+
+struct OpeningStockWarehouseResult {
+    std::int64_t ckid = 0;
+    QString djbh;
+    int lines = 0;
+    double je = 0;
+    QString error;  // empty when the document was written
+};
+
+struct OpeningStockResult {
+    QString error;  // a read or a number could not be had: nothing was written after it
+    std::vector<OpeningStockWarehouseResult> warehouses;
+    bool ok() const;
+};
+
+// Reads the goods with an opening quantity and the audit level on `query`, draws a "PD" number
+// per warehouse for the date (the server's date, "YYYY-MM-DD") and sends each document as one batch
+// on `connection` to the dataset's provider. A warehouse whose batch fails writes nothing and the
+// next one still runs.
+OpeningStockResult ImportOpeningStock(ClientDataSet& query, wire::RemoteConnection& connection, const QString& date);
+
+// The message for a run with failures; empty when everything was written.
+QString OpeningStockMessage(const OpeningStockResult& result);
+
+}  // namespace qz::client
