@@ -23,6 +23,7 @@
 #include "client/core/Dm.h"
 #include "client/dataset/Field.h"
 #include "client/core/Global.h"
+#include "client/ui/FrmTranExcel.h"
 #include "client/ui/ShowMDIWindowObj.h"
 #include "client/ui/WindowRegistry.h"
 #include "client/ui/WindowTabs.h"
@@ -392,7 +393,10 @@ RunResult TfrmMain::RunAction(const Command& command) {
         return status(RunStatus::Done);
     };
     switch (command.action) {
-    case CommandAction::ExcelImport: return hook(MainHooks::ExcelImport, *this, command.Code());
+    case CommandAction::ExcelImport:
+        if (MainHooks::ExcelImport) return hook(MainHooks::ExcelImport, *this, command.Code());
+        ShowExcelImport(data_.cn, command.Code(), command.Code(), true, false, clientDir_);
+        return status(RunStatus::Done);
     case CommandAction::ImportSqlText: return hook(MainHooks::ImportSqlText, *this);
     case CommandAction::AuditReminder: return hook(MainHooks::ShowAuditReminder, *this, command.Code());
     case CommandAction::UploadClient: return hook(MainHooks::UploadClient, *this);
