@@ -191,14 +191,16 @@ void ExcelImport::LoadFieldMap() {
 void ExcelImport::OpenWorkbook(const QString& path) {
     auto book = std::make_unique<Workbook>(Workbook::open(path));
     std::vector<ExcelTitle> titles;
+    std::optional<Worksheet> first;
     if (book->sheetCount() > 0) {
-        const Worksheet first = book->sheet(0);
+        first = book->sheet(0);
         for (int c = 1; c <= kTitleColumns; ++c) {
-            const QString t = first.cell(1, c).asText().trimmed();
+            const QString t = first->cell(1, c).asText().trimmed();
             if (!t.isEmpty()) titles.push_back({t, c});
         }
     }
     workbook_ = std::move(book);
+    firstSheet_ = std::move(first);
     titles_ = std::move(titles);
 }
 
@@ -263,9 +265,10 @@ ExcelImportResult ExcelImport::Run(const std::vector<bool>& tickedSheets, const 
     ReferenceResolver references(server);
 
     QStringList inserts;
+    Worksheet read;
     for (int s = 0; s < workbook_->sheetCount(); ++s) {
         if (s >= int(tickedSheets.size()) || !tickedSheets[std::size_t(s)]) continue;
-        const Worksheet sheet = workbook_->sheet(s);
+        const Worksheet& sheet = s == 0 && firstSheet_ ? *firstSheet_ : (read = workbook_->sheet(s));
         const int rows = sheet.rowCount();
         for (int r = s == 0 ? 2 : 1; r <= rows; ++r) {
             if (progress) progress(sheet.name, rows, r);

@@ -111,6 +111,7 @@ private:
     std::filesystem::path clientDir_;
     std::vector<TFieldMapItem> items_;
     std::unique_ptr<Workbook> workbook_;
+    std::optional<Worksheet> firstSheet_;  // read for the titles, kept for the run
     std::vector<ExcelTitle> titles_;
 };
 
