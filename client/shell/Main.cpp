@@ -23,6 +23,7 @@
 #include "client/core/Dm.h"
 #include "client/dataset/Field.h"
 #include "client/core/Global.h"
+#include "client/ui/FrmTranExcel.h"
 #include "client/ui/ShowMDIWindowObj.h"
 #include "client/ui/SqlTextImportRun.h"
 #include "client/ui/WindowRegistry.h"
@@ -393,7 +394,10 @@ RunResult TfrmMain::RunAction(const Command& command) {
         return status(RunStatus::Done);
     };
     switch (command.action) {
-    case CommandAction::ExcelImport: return hook(MainHooks::ExcelImport, *this, command.Code());
+    case CommandAction::ExcelImport:
+        if (MainHooks::ExcelImport) return hook(MainHooks::ExcelImport, *this, command.Code());
+        ShowExcelImport(data_.cn, command.Code(), command.Code(), true, false, clientDir_);
+        return status(RunStatus::Done);
     case CommandAction::ImportSqlText:
         if (MainHooks::ImportSqlText) return hook(MainHooks::ImportSqlText, *this);
         ImportSqlText(data_.cn, clientDir_, this);

@@ -95,7 +95,7 @@ struct MainHooks {
     static inline std::function<void(TfrmMain&, QToolBar& bar, const QString& systemCode)> BuildQuickBar;
     // The pending-audit reminder on demand (系统提示), with the kind "audit_office".
     static inline std::function<void(TfrmMain&, const QString& kind)> ShowAuditReminder;
-    // The Excel import into the table ("hp", "yg").
+    // The Excel import into the table ("hp", "yg"); when empty, the import window TFrmTranExcel.
     static inline std::function<void(TfrmMain&, const QString& table)> ExcelImport;
     // The text SQL import (恢复数据), in place of the built-in ImportSqlText.
     static inline std::function<void(TfrmMain&)> ImportSqlText;

@@ -322,6 +322,14 @@ TEST_F(MainWindow, ACommandWhoseWindowIsNotBuiltOpensNothing) {
     EXPECT_TRUE(messages_.empty()) << "a cancelled file dialog shows nothing else";
 }
 
+TEST_F(MainWindow, TheImportCommandsOpenTheExcelImport) {
+    open(kSys);
+    // The answer No to the question leaves the window unopened.
+    EXPECT_EQ(main_->runCommand(QStringLiteral("mnuDataIn_YG")).status, RunStatus::Done);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text, "本次操作将清除以前的【员工资料】，继续吗？");
+}
+
 TEST_F(MainWindow, StockCountAndAdjustmentShareOneWindow) {
     open(kSys);
     registerWindow<ListStub>("TFrmPdWork");

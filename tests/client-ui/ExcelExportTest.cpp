@@ -4,8 +4,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <zip.h>
-
 #include <map>
 #include <pugixml.hpp>
 #include <string>
@@ -15,6 +13,7 @@
 #include "client/dataset/ClientDataSet.h"
 #include "client/core/ComFun.h"
 #include "client/core/MessageSink.h"
+#include "client/core/XlsxPackage.h"
 #include "client/ui/DBGrid.h"
 #include "client/ui/ExcelExport.h"
 #include "client/dataset/Field.h"
@@ -42,40 +41,22 @@ struct Sheet {
     const SheetCell& at(const std::string& ref) const { return cells.at(ref); }
 };
 
-std::string readEntry(zip_t* z, const char* name) {
-    zip_stat_t st;
-    if (zip_stat(z, name, 0, &st) != 0) return {};
-    zip_file_t* f = zip_fopen(z, name, 0);
-    if (!f) return {};
-    std::string data(std::size_t(st.size), '\0');
-    zip_int64_t n = zip_fread(f, data.data(), st.size);
-    zip_fclose(f);
-    data.resize(n < 0 ? 0 : std::size_t(n));
-    return data;
-}
-
-std::string siText(const pugi::xml_node& si) {
-    std::string s;
-    for (auto t : si.select_nodes(".//t")) s += t.node().text().get();
-    return s;
-}
-
 Sheet readSheet(const QString& path) {
     Sheet sheet;
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
-    if (!z) {
+    std::string sheetXml, sstXml;
+    try {
+        XlsxPackage package(path);
+        sheetXml = package.entry("xl/worksheets/sheet1.xml");
+        sstXml = package.entry("xl/sharedStrings.xml");
+    } catch (const SheetReadError&) {
         ADD_FAILURE() << "not a zip file: " << path.toStdString();
         return sheet;
     }
-    const std::string sheetXml = readEntry(z, "xl/worksheets/sheet1.xml");
-    const std::string sstXml = readEntry(z, "xl/sharedStrings.xml");
-    zip_close(z);
 
     std::vector<std::string> shared;
     pugi::xml_document sst;
     if (!sstXml.empty() && sst.load_buffer(sstXml.data(), sstXml.size()))
-        for (auto si : sst.child("sst").children("si")) shared.push_back(siText(si));
+        for (auto si : sst.child("sst").children("si")) shared.push_back(xlsxStringItemText(si).toStdString());
 
     pugi::xml_document doc;
     if (!doc.load_buffer(sheetXml.data(), sheetXml.size())) {
@@ -92,7 +73,7 @@ Sheet readSheet(const QString& path) {
             cell.formula = bool(c.child("f"));
             cell.styled = bool(c.attribute("s"));
             if (cell.type == "s") cell.text = shared.at(std::stoul(cell.value));
-            else if (cell.type == "inlineStr") cell.text = siText(c.child("is"));
+            else if (cell.type == "inlineStr") cell.text = xlsxStringItemText(c.child("is")).toStdString();
             sheet.cells[c.attribute("r").value()] = cell;
         }
     }

@@ -1,0 +1,80 @@
+// Workbooks read cell by cell, whatever wrote them: a legacy .xls (BIFF, through libfreexl) or an
+// .xlsx (zip and XML, through libzip and pugixml), told apart by the file's first bytes. Each
+// sheet is read when asked for, whole, into typed cells.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "client/core/XlsxPackage.h"
+
+namespace qz::client {
+
+struct SheetCell {
+    enum class Kind : std::uint8_t { Empty, Number, Text, Date, Boolean, Error };
+    Kind kind = Kind::Empty;
+    double number = 0;  // Number; Date: the day serial; Boolean: 0 or 1
+    QString text;       // Text; Error: the error's text ("#N/A")
+
+    static SheetCell fromNumber(double v) { return {Kind::Number, v, {}}; }
+    static SheetCell fromText(QString t) { return {Kind::Text, 0, std::move(t)}; }
+    static SheetCell fromDate(double serial) { return {Kind::Date, serial, {}}; }
+
+    bool isEmpty() const { return kind == Kind::Empty || (kind == Kind::Text && text.isEmpty()); }
+    // The cell as a text: numbers with at most 15 significant digits ("1001", "2.5"), dates as
+    // "YYYY-MM-DD" (with " HH:MM:SS" when there is a time), times alone as "HH:MM:SS", booleans
+    // as "True" or "False".
+    QString asText() const;
+};
+
+class Worksheet {
+public:
+    QString name;
+
+    // The last row that holds a cell with a value (1-based; 0 for an empty sheet).
+    int rowCount() const { return int(rows_.size()); }
+    // The cell at a 1-based row and column; an empty cell outside what the sheet holds.
+    const SheetCell& cell(int row, int column) const;
+    void setCell(int row, int column, SheetCell value);
+    // Drops empty rows at the end, so that rowCount is the last row with a value.
+    void trim();
+
+private:
+    std::vector<std::vector<SheetCell>> rows_;
+};
+
+class Workbook {
+public:
+    // Opens an .xls or .xlsx file; raises SheetReadError with a message for the user.
+    static Workbook open(const QString& path);
+    Workbook(Workbook&&) noexcept;
+    Workbook& operator=(Workbook&&) noexcept;
+    ~Workbook();
+
+    const QStringList& sheetNames() const;
+    int sheetCount() const { return int(sheetNames().size()); }
+    // The sheet of that 0-based index, read now; raises SheetReadError.
+    Worksheet sheet(int index) const;
+
+    class Source;
+
+private:
+    explicit Workbook(std::unique_ptr<Source> source);
+    std::unique_ptr<Source> source_;
+};
+
+// The readers of the two formats.
+class Workbook::Source {
+public:
+    virtual ~Source() = default;
+    virtual const QStringList& sheetNames() const = 0;
+    virtual Worksheet sheet(int index) const = 0;
+};
+std::unique_ptr<Workbook::Source> openXlsSource(const QString& path);
+std::unique_ptr<Workbook::Source> openXlsxSource(const QString& path);
+
+}  // namespace qz::client

@@ -1,0 +1,243 @@
+// .xlsx workbooks: the package's relationships lead from the root to the workbook, its sheets, its
+// shared strings and its styles; a number cell whose style has a date format is a date.
+#include <QString>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "client/core/SheetReader.h"
+#include "client/core/XlsxPackage.h"
+#include "common/DateTime.h"
+#include "common/NumberText.h"
+
+namespace qz::client {
+namespace {
+
+bool endsWith(const std::string& s, const char* suffix) {
+    const std::size_t n = std::strlen(suffix);
+    return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
+}
+
+// The folder part of an entry name, with its slash ("xl/" of "xl/workbook.xml").
+std::string folderOf(const std::string& name) {
+    const auto slash = name.rfind('/');
+    return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+}
+
+// A relationship's target as an entry name: absolute targets start at the root, others at the
+// source part's folder; "." and ".." steps are resolved.
+std::string resolveTarget(const std::string& sourceFolder, const std::string& target) {
+    std::string path = !target.empty() && target[0] == '/' ? target.substr(1) : sourceFolder + target;
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const auto end = std::min(path.find('/', start), path.size());
+        const std::string part = path.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    std::string out;
+    for (const auto& p : parts) out += (out.empty() ? "" : "/") + p;
+    return out;
+}
+
+struct Relationship {
+    std::string id, type, target;
+};
+
+// The value of an attribute whose name without prefix is `localName` and which has a prefix
+// ("r:id"), as relationship references are written.
+std::string prefixedAttribute(const pugi::xml_node& node, const char* localName) {
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+        const char* colon = std::strchr(a.name(), ':');
+        if (colon && std::strcmp(colon + 1, localName) == 0 && std::strncmp(a.name(), "xmlns", 5) != 0) return a.value();
+    }
+    return {};
+}
+
+// Column number of a cell reference ("AB12" gives 28); 0 when it has no letters.
+int columnOfReference(const char* ref) {
+    int column = 0;
+    for (; *ref; ++ref) {
+        const char c = *ref;
+        if (c >= 'A' && c <= 'Z') column = column * 26 + (c - 'A' + 1);
+        else if (c >= 'a' && c <= 'z') column = column * 26 + (c - 'a' + 1);
+        else break;
+    }
+    return column;
+}
+
+// Whether a number format shows a date or time: letters y, m, d, h or s outside quoted texts,
+// escaped characters and bracketed sections ([h] of elapsed hours counts).
+bool isDateFormatCode(const std::string& code) {
+    bool inQuote = false;
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        const char c = code[i];
+        if (inQuote) {
+            if (c == '"') inQuote = false;
+            continue;
+        }
+        if (c == '"') {
+            inQuote = true;
+        } else if (c == '\\' || c == '_' || c == '*') {
+            ++i;
+        } else if (c == '[') {
+            const auto close = code.find(']', i);
+            if (close == std::string::npos) return false;
+            const std::string inner = code.substr(i + 1, close - i - 1);
+            if (inner == "h" || inner == "hh" || inner == "m" || inner == "mm" || inner == "s" || inner == "ss") return true;
+            i = close;
+        } else if (std::strchr("yYmMdDhHsS", c)) {
+            return true;
+        } else if (c == ';') {
+            break;  // the first section decides
+        }
+    }
+    return false;
+}
+
+// Built-in formats that show dates or times, including the East Asian ones (27 to 36, 50 to 58).
+bool isBuiltInDateFormat(int id) {
+    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58);
+}
+
+pugi::xml_document parse(const std::string& xml) {
+    pugi::xml_document doc;
+    if (!xml.empty()) doc.load_buffer(xml.data(), xml.size());
+    return doc;
+}
+
+class XlsxSource : public Workbook::Source {
+public:
+    explicit XlsxSource(const QString& path) : path_(path), package_(path) {
+        std::string workbook = "xl/workbook.xml";
+        for (const auto& r : relationships("_rels/.rels", ""))
+            if (endsWith(r.type, "/officeDocument")) workbook = r.target;
+        const pugi::xml_document doc = parse(package_.entry(workbook));
+        const pugi::xml_node root = xmlChild(doc, "workbook");
+        if (!root) throw SheetReadError("无法读取Excel文件“" + path.toStdString() + "”：文件已损坏或不是Excel工作簿");
+
+        const std::string prop = xmlChild(root, "workbookPr").attribute("date1904").value();
+        date1904_ = prop == "1" || prop == "true";
+
+        const auto rels = relationships(folderOf(workbook) + "_rels/" + workbook.substr(folderOf(workbook).size()) + ".rels",
+                                        folderOf(workbook));
+        for (const auto& r : rels) {
+            if (endsWith(r.type, "/sharedStrings")) readSharedStrings(r.target);
+            else if (endsWith(r.type, "/styles")) readStyles(r.target);
+        }
+        for (pugi::xml_node s = xmlChild(root, "sheets").first_child(); s; s = s.next_sibling()) {
+            if (std::strcmp(xmlLocalName(s), "sheet") != 0) continue;
+            const std::string id = prefixedAttribute(s, "id");
+            for (const auto& r : rels) {
+                if (r.id == id && endsWith(r.type, "/worksheet")) {
+                    names_ << QString::fromUtf8(s.attribute("name").value());
+                    sheetParts_.push_back(r.target);
+                }
+            }
+        }
+    }
+
+    const QStringList& sheetNames() const override { return names_; }
+
+    Worksheet sheet(int index) const override {
+        Worksheet s;
+        const pugi::xml_document doc = parse(package_.entry(sheetParts_.at(std::size_t(index))));
+        const pugi::xml_node worksheet = xmlChild(doc, "worksheet");
+        if (!worksheet) throw SheetReadError("无法读取工作表“" + names_.value(index).toStdString() + "”：文件已损坏");
+        const pugi::xml_node data = xmlChild(worksheet, "sheetData");
+        int rowNumber = 0;
+        for (pugi::xml_node row = data.first_child(); row; row = row.next_sibling()) {
+            if (std::strcmp(xmlLocalName(row), "row") != 0) continue;
+            const int r = row.attribute("r").as_int(0);
+            rowNumber = r > 0 ? r : rowNumber + 1;
+            int column = 0;
+            for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) {
+                if (std::strcmp(xmlLocalName(c), "c") != 0) continue;
+                const int at = columnOfReference(c.attribute("r").value());
+                column = at > 0 ? at : column + 1;
+                s.setCell(rowNumber, column, cellOf(c));
+            }
+        }
+        return s;
+    }
+
+private:
+    std::vector<Relationship> relationships(const std::string& relsEntry, const std::string& sourceFolder) const {
+        std::vector<Relationship> out;
+        const pugi::xml_document doc = parse(package_.entry(relsEntry));
+        for (pugi::xml_node r = xmlChild(doc, "Relationships").first_child(); r; r = r.next_sibling()) {
+            if (std::strcmp(xmlLocalName(r), "Relationship") != 0) continue;
+            if (std::strcmp(r.attribute("TargetMode").value(), "External") == 0) continue;
+            out.push_back({r.attribute("Id").value(), r.attribute("Type").value(),
+                           resolveTarget(sourceFolder, r.attribute("Target").value())});
+        }
+        return out;
+    }
+
+    void readSharedStrings(const std::string& entry) {
+        const pugi::xml_document doc = parse(package_.entry(entry));
+        for (pugi::xml_node si = xmlChild(doc, "sst").first_child(); si; si = si.next_sibling())
+            if (std::strcmp(xmlLocalName(si), "si") == 0) shared_.push_back(xlsxStringItemText(si));
+    }
+
+    void readStyles(const std::string& entry) {
+        const pugi::xml_document doc = parse(package_.entry(entry));
+        const pugi::xml_node root = xmlChild(doc, "styleSheet");
+        std::vector<int> customDates;
+        for (pugi::xml_node f = xmlChild(root, "numFmts").first_child(); f; f = f.next_sibling())
+            if (isDateFormatCode(f.attribute("formatCode").value())) customDates.push_back(f.attribute("numFmtId").as_int(-1));
+        for (pugi::xml_node xf = xmlChild(root, "cellXfs").first_child(); xf; xf = xf.next_sibling()) {
+            if (std::strcmp(xmlLocalName(xf), "xf") != 0) continue;
+            const int id = xf.attribute("numFmtId").as_int(0);
+            dateStyles_.push_back(isBuiltInDateFormat(id) ||
+                                  std::find(customDates.begin(), customDates.end(), id) != customDates.end());
+        }
+    }
+
+    SheetCell cellOf(const pugi::xml_node& c) const {
+        const std::string type = c.attribute("t").value();
+        if (type == "inlineStr") return SheetCell::fromText(xlsxStringItemText(xmlChild(c, "is")));
+        const pugi::xml_node v = xmlChild(c, "v");
+        if (!v) return {};
+        const char* raw = v.text().get();
+        if (type == "s") {
+            const auto i = std::size_t(v.text().as_ullong(~0ull));
+            return i < shared_.size() ? SheetCell::fromText(shared_[i]) : SheetCell{};
+        }
+        if (type == "str") return SheetCell::fromText(QString::fromUtf8(raw));
+        if (type == "e") return {SheetCell::Kind::Error, 0, QString::fromUtf8(raw)};
+        if (type == "b") return {SheetCell::Kind::Boolean, std::strcmp(raw, "0") == 0 ? 0.0 : 1.0, {}};
+        if (type == "d") {
+            std::string iso = raw;
+            if (const auto t = iso.find('T'); t != std::string::npos) iso[t] = ' ';
+            if (const auto serial = parseDateText(iso)) return SheetCell::fromDate(*serial);
+            return SheetCell::fromText(QString::fromUtf8(raw));
+        }
+        const auto number = textToFloat(raw);
+        if (!number) return SheetCell::fromText(QString::fromUtf8(raw));
+        const auto style = std::size_t(c.attribute("s").as_uint(0));
+        if (style < dateStyles_.size() && dateStyles_[style]) return SheetCell::fromDate(*number + (date1904_ ? 1462 : 0));
+        return SheetCell::fromNumber(*number);
+    }
+
+    QString path_;
+    XlsxPackage package_;
+    bool date1904_ = false;
+    QStringList names_;
+    std::vector<std::string> sheetParts_;
+    std::vector<QString> shared_;
+    std::vector<bool> dateStyles_;
+};
+
+}  // namespace
+
+std::unique_ptr<Workbook::Source> openXlsxSource(const QString& path) { return std::make_unique<XlsxSource>(path); }
+
+}  // namespace qz::client

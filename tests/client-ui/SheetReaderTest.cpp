@@ -1,0 +1,157 @@
+// Workbooks read back cell by cell: .xlsx written by libxlsxwriter and by hand (prefixed XML,
+// inline strings, cells without references, phonetic hints), .xls written by the client's BIFF8
+// writer; what a clerk would lose when a reader gets a cell wrong.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <zip.h>
+
+#include "client/core/SheetReader.h"
+#include "client/ui/XlsWriter.h"
+#include "tests/client-ui/WorkbookFixture.h"
+
+namespace qz::client {
+namespace {
+
+using testing::Blank;
+using testing::DateCell;
+
+// A zip package of the given entries.
+void writeZip(const QString& path, const std::vector<std::pair<std::string, std::string>>& entries) {
+    int error = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(z, nullptr);
+    for (const auto& [name, text] : entries) {
+        zip_source_t* src = zip_source_buffer(z, text.data(), text.size(), 0);
+        ASSERT_GE(zip_file_add(z, name.c_str(), src, ZIP_FL_OVERWRITE), 0);
+    }
+    ASSERT_EQ(zip_close(z), 0);
+}
+
+TEST(SheetReader, XlsxTypedCellsOnSeveralSheets) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("book.xlsx");
+    testing::writeXlsx(path, {
+        {"货品", {{"编号", "名称", Blank{}, "价格", "日期", "启用"},
+                  {1001.0, "螺丝 M3", Blank{}, 2.5, DateCell{2024, 1, 31}, true},
+                  {"A'02", "  带空格  ", Blank{}, 1234567.125, DateCell{1990, 5, 3}, false}}},
+        {"第二页", {{"X9", "甲"}}},
+        {"空表", {}},
+    });
+    const Workbook book = Workbook::open(path);
+    EXPECT_EQ(book.sheetNames(), (QStringList{"货品", "第二页", "空表"}));
+
+    const Worksheet s = book.sheet(0);
+    EXPECT_EQ(s.name, "货品");
+    EXPECT_EQ(s.rowCount(), 3);
+    EXPECT_EQ(s.cell(1, 4).asText(), "价格");
+    EXPECT_TRUE(s.cell(1, 3).isEmpty()) << "a gap in the titles stays a gap";
+    EXPECT_EQ(s.cell(2, 1).kind, SheetCell::Kind::Number);
+    EXPECT_EQ(s.cell(2, 1).asText(), "1001") << "a whole number reads without decimals";
+    EXPECT_EQ(s.cell(2, 4).asText(), "2.5");
+    EXPECT_EQ(s.cell(3, 4).asText(), "1234567.125");
+    EXPECT_EQ(s.cell(2, 5).kind, SheetCell::Kind::Date) << "a number with a date format is a date";
+    EXPECT_EQ(s.cell(2, 5).asText(), "2024-01-31");
+    EXPECT_EQ(s.cell(3, 5).asText(), "1990-05-03");
+    EXPECT_EQ(s.cell(2, 6).asText(), "True");
+    EXPECT_EQ(s.cell(3, 6).asText(), "False");
+    EXPECT_EQ(s.cell(3, 1).asText(), "A'02");
+    EXPECT_EQ(s.cell(3, 2).asText(), "  带空格  ") << "the reader keeps blanks; the import trims";
+    EXPECT_TRUE(s.cell(9, 9).isEmpty());
+
+    EXPECT_EQ(book.sheet(1).cell(1, 2).asText(), "甲");
+    EXPECT_EQ(book.sheet(2).rowCount(), 0);
+}
+
+TEST(SheetReader, XlsxWrittenByOtherProgramsReadsTheSame) {
+    // Prefixed elements, a workbook found through the root relationships, absolute and relative
+    // targets, an inline string, cells and rows without references, a rich text with a phonetic
+    // hint, an escaped carriage return, a custom date format, a date in the 1904 system.
+    const std::string rels = R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="book/main.xml"/></Relationships>)";
+    const std::string bookRels = R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="a" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="/book/s/one.xml"/>
+<Relationship Id="b" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="strings.xml"/>
+<Relationship Id="c" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="./styles.xml"/>
+<Relationship Id="d" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/chartsheet" Target="s/chart.xml"/></Relationships>)";
+    const std::string main = R"(<?xml version="1.0"?><x:workbook xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
+<x:workbookPr date1904="1"/><x:sheets><x:sheet name="数据" sheetId="1" r:id="a"/><x:sheet name="图" sheetId="2" r:id="d"/></x:sheets></x:workbook>)";
+    const std::string strings = R"(<?xml version="1.0"?><x:sst xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<x:si><x:t>编号</x:t></x:si><x:si><x:r><x:t>东</x:t></x:r><x:r><x:t>京</x:t></x:r><x:rPh sb="0" eb="2"><x:t>トウキョウ</x:t></x:rPh></x:si>
+<x:si><x:t>甲_x000D_乙</x:t></x:si></x:sst>)";
+    const std::string styles = R"(<?xml version="1.0"?><x:styleSheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<x:numFmts count="1"><x:numFmt numFmtId="164" formatCode="yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot;"/></x:numFmts>
+<x:cellXfs count="3"><x:xf numFmtId="0"/><x:xf numFmtId="164"/><x:xf numFmtId="2"/></x:cellXfs></x:styleSheet>)";
+    const std::string sheet = R"(<?xml version="1.0"?><x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><x:sheetData>
+<x:row r="1"><x:c r="A1" t="s"><x:v>0</x:v></x:c><x:c t="inlineStr"><x:is><x:t>名称</x:t></x:is></x:c><x:c r="D1" t="str"><x:v>公式</x:v></x:c></x:row>
+<x:row><x:c t="s"><x:v>1</x:v></x:c><x:c t="s"><x:v>2</x:v></x:c><x:c s="1"><x:v>0</x:v></x:c><x:c s="2"><x:v>3.10</x:v></x:c><x:c t="e"><x:v>#N/A</x:v></x:c></x:row>
+<x:row r="5"><x:c r="B5"><x:v>7</x:v></x:c></x:row></x:sheetData></x:worksheet>)";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("other.xlsx");
+    writeZip(path, {{"_rels/.rels", rels}, {"book/_rels/main.xml.rels", bookRels}, {"book/main.xml", main},
+                    {"book/strings.xml", strings}, {"book/styles.xml", styles}, {"book/s/one.xml", sheet}});
+
+    const Workbook book = Workbook::open(path);
+    EXPECT_EQ(book.sheetNames(), QStringList{"数据"}) << "a chart sheet has no cells to import";
+    const Worksheet s = book.sheet(0);
+    EXPECT_EQ(s.cell(1, 1).asText(), "编号");
+    EXPECT_EQ(s.cell(1, 2).asText(), "名称") << "a cell without a reference follows the one before";
+    EXPECT_EQ(s.cell(1, 4).asText(), "公式");
+    EXPECT_EQ(s.cell(2, 1).asText(), "东京") << "phonetic hints are not part of the text";
+    EXPECT_EQ(s.cell(2, 2).asText(), QString::fromUtf8("甲\r乙"));
+    EXPECT_EQ(s.cell(2, 3).asText(), "1904-01-01") << "serial 0 of the 1904 system under a custom date format";
+    EXPECT_EQ(s.cell(2, 4).asText(), "3.1");
+    EXPECT_EQ(s.cell(2, 5).asText(), "#N/A");
+    EXPECT_EQ(s.cell(5, 2).asText(), "7");
+    EXPECT_EQ(s.rowCount(), 5);
+}
+
+TEST(SheetReader, XlsFromTheClientsWriter) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("book.xls");
+    ExcelTable table;
+    table.titles = {"编号", "名称", "价格"};
+    table.rows = {{ExcelCell::fromText("0001"), ExcelCell::fromText("它's"), ExcelCell::fromNumber(12.75)},
+                  {ExcelCell::fromNumber(2002), ExcelCell::blank(), ExcelCell::fromNumber(-3)}};
+    writeXlsTable(table, path);
+
+    const Workbook book = Workbook::open(path);
+    ASSERT_EQ(book.sheetCount(), 1);
+    const Worksheet s = book.sheet(0);
+    EXPECT_EQ(s.rowCount(), 3);
+    EXPECT_EQ(s.cell(1, 2).asText(), "名称");
+    EXPECT_EQ(s.cell(2, 1).asText(), "0001") << "a code stored as text keeps its zeros";
+    EXPECT_EQ(s.cell(2, 2).asText(), "它's");
+    EXPECT_EQ(s.cell(2, 3).asText(), "12.75");
+    EXPECT_EQ(s.cell(3, 1).asText(), "2002");
+    EXPECT_TRUE(s.cell(3, 2).isEmpty());
+    EXPECT_EQ(s.cell(3, 3).asText(), "-3");
+}
+
+TEST(SheetReader, FilesThatAreNoWorkbookAreRefusedWithAMessage) {
+    QTemporaryDir dir;
+    const QString text = dir.filePath("a.xls");
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("编号,名称\n1,a\n");
+    f.close();
+    const QString brokenZip = dir.filePath("b.xlsx");
+    QFile z(brokenZip);
+    ASSERT_TRUE(z.open(QIODevice::WriteOnly));
+    z.write("PK\x03\x04 not really");
+    z.close();
+    for (const QString& path : {text, brokenZip, dir.filePath("missing.xlsx")}) {
+        SCOPED_TRACE(path.toStdString());
+        try {
+            Workbook::open(path);
+            ADD_FAILURE() << "opened";
+        } catch (const SheetReadError& e) {
+            EXPECT_NE(std::string(e.what()).find("Excel文件"), std::string::npos);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qz::client
