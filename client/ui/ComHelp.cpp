@@ -18,6 +18,7 @@
 #include "client/core/MessageSink.h"
 #include "client/ui/ComEdit.h"
 #include "client/ui/ComHelpModel.h"
+#include "client/ui/ConfirmDelete.h"
 #include "client/ui/DBGrid.h"
 #include "client/ui/Icons.h"
 #include "client/ui/WindowGuard.h"
@@ -269,16 +270,7 @@ void TfrmComHelp::btnDelClick() {
         ShowMessageBox({QStringLiteral("已有明细资料,不能删除!"), caption, MsgButtons::Ok, MsgIcon::Warning, this});
         return;
     }
-    if (ShowMessageBox({QStringLiteral("确定要删除此项资料吗?"), caption, MsgButtons::YesNo, MsgIcon::Question, this})
-        != MsgAnswer::Yes)
-        return;
-    FDataSet->deleteRecord();
-    try {
-        FDataSet->applyUpdates(0);
-    } catch (...) {
-        FDataSet->cancelUpdates();
-        throw;
-    }
+    if (!ConfirmAndDeleteRecord(*FDataSet, caption, this)) return;
     dsAfterOpen(*FDataSet);
 }
 

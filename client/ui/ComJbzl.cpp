@@ -22,6 +22,7 @@
 #include "client/core/MessageSink.h"
 #include "client/ui/ComEdit.h"
 #include "client/ui/ComJbzlModel.h"
+#include "client/ui/ConfirmDelete.h"
 #include "client/ui/DBGrid.h"
 #include "client/ui/GridExportMenu.h"
 #include "client/ui/GridUtils.h"
@@ -389,15 +390,10 @@ void TfrmComJbzl::aDelExecute() {
         return;
     }
     if (DeleteRefusedByDetails()) return;
-    if (ShowMessageBox({QStringLiteral("确定要删除此项资料吗?"), kDeleteCaption, MsgButtons::YesNo, MsgIcon::Question, this})
-        != MsgAnswer::Yes)
-        return;
-    FDataSet->deleteRecord();
     try {
-        FDataSet->applyUpdates(0);
+        if (!ConfirmAndDeleteRecord(*FDataSet, kDeleteCaption, this)) return;
     } catch (...) {
-        FDataSet->cancelUpdates();  // the row comes back; the error is shown by the caller
-        SetButton();
+        SetButton();  // the row came back; the error is shown by the caller
         throw;
     }
     SetButton();

@@ -187,15 +187,7 @@ void TPub_ProjectFrm::installHandlers() {
         }
         throw Abort();
     };
-    ds.events.beforeDelete = [this](ClientDataSet& d) {
-        FRememberedKey = d.fieldByName(QStringLiteral("ItemType")).asString();
-        if (FShown) stDBTree1->DoBeforeDelete();
-    };
-    ds.events.afterDelete = [this](ClientDataSet&) {
-        if (!ApplyChanges()) return;
-        if (FShown) stDBTree1->DoAfterDelete();
-    };
-    if (TData::reconcileDialog()) ds.events.onReconcileError = TData::reconcileDialog();
+    InstallDeleteHandlers(ds, QStringLiteral("ItemType"));
 }
 
 }  // namespace qz::client

@@ -566,6 +566,10 @@ void TTreeModelFrm::InstallTreeHandlers(const QString& keyField, const QString& 
     ds.events.afterPost = [this, keyField, keyControl](ClientDataSet&) {
         if (!followingKey_) afterPost(keyField, keyControl);
     };
+    InstallDeleteHandlers(ds, keyField);
+}
+
+void TTreeModelFrm::InstallDeleteHandlers(ClientDataSet& ds, const QString& keyField) {
     ds.events.beforeDelete = [this, keyField](ClientDataSet& d) {
         FRememberedKey = d.fieldByName(keyField).asString();
         if (FShown) stDBTree1->DoBeforeDelete();

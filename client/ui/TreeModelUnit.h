@@ -137,6 +137,8 @@ protected:
     // keyControl and nameControl take the focus on a refused post.
     void InstallTreeHandlers(const QString& keyField, const QString& nameField, QWidget* keyControl,
                              QWidget* nameControl, const QString& keyTestMessage);
+    // The delete handlers of InstallTreeHandlers (the tree follows, the change is sent at once).
+    void InstallDeleteHandlers(ClientDataSet& ds, const QString& keyField);
     // The key test: false (after the message) when another row holds the key typed.
     bool KeyIsFree(const QString& keyField, const QString& keyText, const QString& message, QWidget* keyControl);
     // The first value of the statement's first row, on a scratch dataset of the connection.
