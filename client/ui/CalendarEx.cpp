@@ -1,5 +1,7 @@
 #include "client/ui/CalendarEx.h"
 
+#include <QFontMetrics>
+
 #include <QHeaderView>
 #include <QPainter>
 #include <QResizeEvent>
@@ -165,9 +167,14 @@ void TCalendarEx::DrawCell(QPainter& painter, int col, int row, const QRect& rec
     painter.setPen(dayColor);
     painter.drawText(look.lowerText.isEmpty() ? rect : upper, Qt::AlignCenter, QString::number(look.day));
     if (!look.lowerText.isEmpty()) {
-        painter.setFont(fontOfSize(font(), 9));
+        // A festival name wider than the cell gets a smaller font, then an ellipsis.
+        const int room = lower.width() - 2;
+        int points = 9;
+        QFont small = fontOfSize(font(), points);
+        while (points > 7 && QFontMetrics(small).horizontalAdvance(look.lowerText) > room) small = fontOfSize(font(), --points);
+        painter.setFont(small);
         painter.setPen(look.lowerRed ? QColor(Qt::red) : fontColor);
-        painter.drawText(lower, Qt::AlignHCenter | Qt::AlignTop, look.lowerText);
+        painter.drawText(lower, Qt::AlignHCenter | Qt::AlignTop, QFontMetrics(small).elidedText(look.lowerText, Qt::ElideRight, room));
     }
     if (selected && hasFocus()) {
         painter.setPen(QPen(pal.text().color(), 1, Qt::DotLine));
