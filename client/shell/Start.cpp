@@ -42,6 +42,27 @@ void TfrmStart::ShowAndPaint() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+void TfrmStart::ShowAbout() {
+    aboutMode_ = true;
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    raise();
+    activateWindow();
+    setFocus(Qt::OtherFocusReason);
+    while (isVisible()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    aboutMode_ = false;
+}
+
+void TfrmStart::mousePressEvent(QMouseEvent* event) {
+    if (aboutMode_) hide();
+    QWidget::mousePressEvent(event);
+}
+
+void TfrmStart::keyPressEvent(QKeyEvent* event) {
+    if (aboutMode_) hide();
+    QWidget::keyPressEvent(event);
+}
+
 void WaitWithoutFreezing(int milliseconds) {
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);

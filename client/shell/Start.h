@@ -20,6 +20,15 @@ public:
     bool HasPicture() const;
     // Shows the window and paints it now.
     void ShowAndPaint();
+    // The about mode (关于): shown modally until a click or a key closes it.
+    void ShowAbout();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool aboutMode_ = false;
 };
 
 // Keeps the user interface alive (events processed, windows painted) for that many milliseconds.

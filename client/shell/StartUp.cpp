@@ -70,6 +70,10 @@ QWidget* OpenMainWindow(TNetCardInfo& context) {
     WindowRegistry::add("TfrmZTManager", [&context] { return static_cast<QWidget*>(new TfrmZTManager(context, *Data)); });
     WindowRegistry::add<TCalendarExFrm>("TCalendarExFrm");
     InstallWindowServices(context, *Data);
+    MainHooks::ShowAbout = [home = context.HomeDir()](TfrmMain&) {
+        TfrmStart about(home);
+        about.ShowAbout();
+    };
     MainIdentity identity;
     identity.title = context.VersionInfo.Title;
     identity.version = context.VersionInfo.Version;

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include <string>
@@ -157,6 +159,30 @@ TEST_F(SplashTest, ShowsStartJpgWhenPresentAndNothingOtherwise) {
     TfrmStart splash(home_);
     EXPECT_TRUE(splash.HasPicture());
     EXPECT_EQ(splash.size(), QSize(320, 200));
+}
+
+// 关于 shows the start window until the user clicks it or presses a key; it must not return at once
+// nor stay for ever.
+TEST_F(SplashTest, TheAboutModeWaitsForAClickOrAKey) {
+    for (bool byKey : {false, true}) {
+        TfrmStart about(home_);
+        bool shownWhileWaiting = false;
+        QTimer::singleShot(50, [&] {
+            shownWhileWaiting = about.isVisible() && about.isModal();
+            if (byKey) {
+                QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(&about, &key);
+            } else {
+                const QPointF at(10, 10);
+                QMouseEvent click(QEvent::MouseButtonPress, at, about.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                                  Qt::NoModifier);
+                QApplication::sendEvent(&about, &click);
+            }
+        });
+        about.ShowAbout();
+        EXPECT_TRUE(shownWhileWaiting) << byKey;
+        EXPECT_FALSE(about.isVisible()) << byKey;
+    }
 }
 
 TEST_F(SplashTest, TheWaitKeepsTheEventLoopRunning) {
