@@ -30,6 +30,8 @@ void showFilter(DBGrid& grid, ClientDataSet& dataSet) { ShowFilter(&grid, &dataS
 void printGrid(DBGrid& grid, const QString& caption) { PrintGrid(grid, caption, grid.window()); }
 
 bool stillUsed(const QString& kind, const QString& id) { return CheckDeleteAllowed(kind, id); }
+// The tree editors ask the other way round: true when the row may go.
+bool mayDelete(const QString& kind, const QString& id) { return !CheckDeleteAllowed(kind, id); }
 
 }  // namespace
 
@@ -45,7 +47,7 @@ void InstallWindowServices(TNetCardInfo& context, TData& data) {
     tree.showFind = showFind;
     tree.showFilter = showFilter;
     tree.printGrid = printGrid;
-    tree.checkDeleteAllowed = stillUsed;
+    tree.checkDeleteAllowed = mayDelete;
 
     setGridPrintIniFile(context.SysConfigFile());
 

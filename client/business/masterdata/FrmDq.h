@@ -4,41 +4,19 @@
 // suppliers along.
 #pragma once
 
-#include "client/ui/TreeModelUnit.h"
-
-class QCheckBox;
-class QLineEdit;
-class QToolButton;
+#include "client/business/masterdata/CodeTreeFrm.h"
 
 namespace qz::client {
 
-class TfrmDq : public TTreeModelFrm {
+class TfrmDq : public TCodeTreeFrm {
     Q_OBJECT
 public:
     explicit TfrmDq(QWidget* parent = nullptr);
 
-    ClientDataSet* Depart;
-    QLineEdit* edNo;
-    QLineEdit* edName;
-    QLineEdit* RzDBButtonEdit1;  // the parent (上级地区), chosen through the picker
-    QToolButton* btnParent;
-    QCheckBox* chkZT;
-
     QString FSelName;  // select mode: the chosen region's name
 
     void FormShow() override;
-    void acDeleteExecute() override;
     void GetSearchModalValue() override;
-    // The parent button: the picker of kind "Dq" for the current region.
-    void RzDBButtonEdit1ButtonClick();
-
-    // The picker; tests answer it themselves.
-    virtual bool PickParent(const QString& ownKey, QString& key, QString& text);
-
-protected:
-    TDataInfo TreeDataInfo() const override;
-    QString DeleteKind() const override { return QStringLiteral("DQ"); }
-    std::vector<TreeKeyReference> DeleteReferences() const override;
 };
 
 }  // namespace qz::client
