@@ -23,10 +23,12 @@
 #include "client/core/Dm.h"
 #include "client/dataset/Field.h"
 #include "client/core/Global.h"
+#include "client/ui/CommonWindows.h"
 #include "client/ui/FrmTranExcel.h"
 #include "client/ui/ShowMDIWindowObj.h"
 #include "client/ui/SqlTextImportRun.h"
 #include "client/ui/WindowRegistry.h"
+#include "client/ui/WaitCursor.h"
 #include "client/ui/WindowTabs.h"
 #include "client/shell/CommandIcons.h"
 #include "client/shell/MainClose.h"
@@ -66,13 +68,6 @@ public:
 
 private:
     QWidget* child_;
-};
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
 RunResult status(RunStatus s, QWidget* window = nullptr) {
@@ -360,28 +355,7 @@ RunResult TfrmMain::OpenModal(const Command& command) {
 
 bool TfrmMain::ShowModalWindow(const QString& formKey, const QString& parameter,
                                const std::function<void(QWidget&)>& afterClose) {
-    if (!WindowRegistry::global().contains(formKey)) return false;
-    QPointer<QWidget> window;
-    {
-        WaitCursor wait;
-        window = WindowRegistry::global().create(formKey);
-        if (!window) return false;
-        window->setObjectName(TShowMDIWindowObj::FormName(formKey));
-        if (!parameter.isEmpty()) window->setProperty(kHintProperty, parameter);
-        if (auto* form = qobject_cast<TFrmRoot*>(window.data())) form->RunCreate();
-    }
-    if (!window) return true;
-    if (auto* dialog = qobject_cast<QDialog*>(window.data())) {
-        dialog->exec();
-    } else {
-        qCWarning(lcMain) << formKey << "is not a dialog; shown without waiting";
-        window->setWindowModality(Qt::ApplicationModal);
-        window->show();
-        return true;
-    }
-    if (window && afterClose) afterClose(*window);
-    delete window.data();
-    return true;
+    return ShowModalWindowByKey(formKey, parameter, afterClose);
 }
 
 RunResult TfrmMain::RunAction(const Command& command) {

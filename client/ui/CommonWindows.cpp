@@ -29,17 +29,13 @@
 #include "client/ui/FrmRoot.h"
 #include "client/ui/ShowMDIWindowObj.h"
 #include "client/ui/WindowRegistry.h"
+#include "client/ui/WaitCursor.h"
 
 Q_LOGGING_CATEGORY(lcCommonWindows, "qz.client.common")
 
 namespace qz::client {
 
 namespace {
-
-struct HourGlass {
-    HourGlass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~HourGlass() { QApplication::restoreOverrideCursor(); }
-};
 
 // Runs the drop-down handler before a combo box's list opens.
 class DropDownFilter : public QObject {
@@ -175,14 +171,15 @@ void ShowReportDesigner(QObject* report, const QString& name) {
 
 // --- Windows by key ---
 
-bool ShowModalWindowByKey(const QString& formKey, const QString& parameter) {
+bool ShowModalWindowByKey(const QString& formKey, const QString& parameter,
+                          const std::function<void(QWidget&)>& afterClose) {
     if (!WindowRegistry::global().contains(formKey)) {
         qCInfo(lcCommonWindows) << "no window is registered under" << formKey;
         return false;
     }
     QPointer<QWidget> window;
     {
-        HourGlass wait;
+        WaitCursor wait;
         window = WindowRegistry::global().create(formKey);
         if (!window) return false;
         window->setObjectName(TShowMDIWindowObj::FormName(formKey));
@@ -192,8 +189,10 @@ bool ShowModalWindowByKey(const QString& formKey, const QString& parameter) {
     if (!window) return true;
     if (auto* dialog = qobject_cast<QDialog*>(window.data())) {
         dialog->exec();
+        if (window && afterClose) afterClose(*window);
         delete window.data();
     } else {
+        qCWarning(lcCommonWindows) << formKey << "is not a dialog; shown without waiting";
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setWindowModality(Qt::ApplicationModal);
         window->show();
@@ -210,7 +209,7 @@ bool RunSingleTableForm(QWidget* form, ClientDataSet* dataSet, const QString& ca
         qCWarning(lcCommonWindows) << "the window" << (form ? form->objectName() : QString()) << "takes no single-table set-up";
         return false;
     }
-    HourGlass wait;
+    WaitCursor wait;
     setup->ShowFrm_Rs_SingleForm_1(dataSet, caption, tableName, sqlText, spare, dateField);
     return true;
 }

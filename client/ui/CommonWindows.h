@@ -72,8 +72,10 @@ void ShowReportDesigner(QObject* report, const QString& name);
 // --- Windows by key ---
 
 // Creates the window registered under the key, puts the parameter into its "Hint" property (when
-// not empty), shows it modally and frees it. False when nothing is registered under the key.
-bool ShowModalWindowByKey(const QString& formKey, const QString& parameter = {});
+// not empty), shows it modally, runs afterClose on it (a dialog) and frees it. False when nothing
+// is registered under the key.
+bool ShowModalWindowByKey(const QString& formKey, const QString& parameter = {},
+                          const std::function<void(QWidget&)>& afterClose = {});
 // The SQL export window "TFrmExportSQL", modally.
 bool ShowExportSQL();
 

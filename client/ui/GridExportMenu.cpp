@@ -17,6 +17,7 @@
 #include "client/ui/DBGrid.h"
 #include "client/ui/ExcelExport.h"
 #include "client/ui/GridExport.h"
+#include "client/ui/WaitCursor.h"
 #include "common/SqlScript.h"
 
 namespace qz::client {
@@ -42,12 +43,6 @@ SaveDialog& saveDialog() {
     static SaveDialog dialog = qtSaveDialog;
     return dialog;
 }
-
-// The wait cursor while a file is written.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 

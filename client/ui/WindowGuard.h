@@ -9,17 +9,9 @@
 
 #include "client/core/ComFun.h"
 #include "client/dataset/DataSetError.h"
+#include "client/ui/WaitCursor.h"
 
 namespace qz::client {
-
-// The hourglass cursor for the lifetime of the object.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // Runs a command's handler; false when it stopped (an error was shown, or it aborted).
 template <class F>
