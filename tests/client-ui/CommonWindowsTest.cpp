@@ -1,5 +1,5 @@
 // The helpers of Common that work on windows: attribute columns placed behind the goods name or
-// specification, the cell-text position, the editor styling and its drop-down hook, the default
+// size (规格) column, the cell-text position, the editor styling and its drop-down hook, the default
 // period on date pickers, the parameter of a modal form, and the router of the payroll code windows.
 #include <gtest/gtest.h>
 
@@ -55,7 +55,7 @@ protected:
     ClientDataSet ds_{"HP"};
 };
 
-TEST_F(CommonWindowsTest, AttributeColumnsGoBehindTheLastNameOrSpecificationColumn) {
+TEST_F(CommonWindowsTest, AttributeColumnsGoBehindTheLastNameOrSizeColumn) {
     DBGrid grid;
     grid.setDataSet(&ds_);
     grid.addColumn("BH");
