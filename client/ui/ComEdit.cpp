@@ -1,6 +1,7 @@
 #include "client/ui/ComEdit.h"
 
 #include <QApplication>
+#include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -230,6 +231,22 @@ void TfrmComEdit::dsBeforePost(ClientDataSet& ds) {
         if (control->isEnabled()) control->setFocus();
         throw Abort();
     }
+}
+
+QFormLayout* TfrmComEdit::DetailForm() {
+    auto* form = new QFormLayout(TabSheet_JBXX);
+    form->setContentsMargins(16, 16, 16, 16);
+    form->setVerticalSpacing(10);
+    RzDBEdit_ID->setVisible(false);
+    RzDBEdit_ID->setReadOnly(true);
+    return form;
+}
+
+QLineEdit* TfrmComEdit::AddLineEdit(const char* objectName, int maxLength) {
+    auto* edit = new QLineEdit(TabSheet_JBXX);
+    edit->setObjectName(QLatin1String(objectName));
+    if (maxLength > 0) edit->setMaxLength(maxLength);
+    return edit;
 }
 
 void TfrmComEdit::CommitControls() {

@@ -18,6 +18,7 @@
 #include "client/core/DataSetEventSave.h"
 #include "client/ui/FrmRoot.h"
 
+class QFormLayout;
 class QFrame;
 class QLineEdit;
 class QPushButton;
@@ -91,6 +92,10 @@ public:
     bool Save(const QString& next);
 
 protected:
+    // The form of the first page for a subclass's controls (the record number kept hidden and
+    // read-only), and a line edit on that page (maxLength 0: no limit).
+    QFormLayout* DetailForm();
+    QLineEdit* AddLineEdit(const char* objectName, int maxLength);
     // Writes the text still being typed in a control into its field.
     void CommitControls();
     // The scratch dataset on the edited dataset's connection (provider "pTmp").

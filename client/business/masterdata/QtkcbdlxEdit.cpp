@@ -13,11 +13,7 @@ namespace qz::client {
 TfrmQtkcbdlxEdit::TfrmQtkcbdlxEdit(QWidget* parent) : TfrmComEdit(parent) {
     setObjectName(QStringLiteral("frmQtkcbdlxEdit"));
     setWindowTitle(QStringLiteral("其它库存变动类型"));
-    auto* form = new QFormLayout(TabSheet_JBXX);
-    form->setContentsMargins(16, 16, 16, 16);
-    form->setVerticalSpacing(10);
-    RzDBEdit_ID->setVisible(false);
-    RzDBEdit_ID->setReadOnly(true);
+    QFormLayout* form = DetailForm();
     DBEdit_MC = new QLineEdit(TabSheet_JBXX);
     DBEdit_MC->setObjectName(QStringLiteral("DBEdit_MC"));
     DBEdit_MC->setMaxLength(20);

@@ -17,11 +17,7 @@ namespace qz::client {
 TfrmSfkfsEdit::TfrmSfkfsEdit(QWidget* parent) : TfrmComEdit(parent) {
     setObjectName(QStringLiteral("frmSfkfsEdit"));
     setWindowTitle(QStringLiteral("收付款方式"));
-    auto* form = new QFormLayout(TabSheet_JBXX);
-    form->setContentsMargins(16, 16, 16, 16);
-    form->setVerticalSpacing(10);
-    RzDBEdit_ID->setVisible(false);
-    RzDBEdit_ID->setReadOnly(true);
+    QFormLayout* form = DetailForm();
     DBEdit_MC = new QLineEdit(TabSheet_JBXX);
     DBEdit_MC->setObjectName(QStringLiteral("DBEdit_MC"));
     DBEdit_MC->setMaxLength(16);

@@ -10,32 +10,17 @@
 
 namespace qz::client {
 
-namespace {
-
-QLineEdit* edit(QWidget* parent, const char* name, int maxLength) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setMaxLength(maxLength);
-    return e;
-}
-
-}  // namespace
-
 TfrmSrzclbEdit::TfrmSrzclbEdit(QWidget* parent) : TfrmComEdit(parent) {
     setObjectName(QStringLiteral("frmSrzclbEdit"));
     setWindowTitle(QStringLiteral("收入支出类别"));
-    auto* form = new QFormLayout(TabSheet_JBXX);
-    form->setContentsMargins(16, 16, 16, 16);
-    form->setVerticalSpacing(10);
-    RzDBEdit_ID->setVisible(false);
-    RzDBEdit_ID->setReadOnly(true);
-    DBEdit_BH = edit(TabSheet_JBXX, "DBEdit_BH", 6);
+    QFormLayout* form = DetailForm();
+    DBEdit_BH = AddLineEdit("DBEdit_BH", 6);
     DBEdit_BH->setVisible(false);
-    DBEdit_MC = edit(TabSheet_JBXX, "DBEdit_MC", 20);
+    DBEdit_MC = AddLineEdit("DBEdit_MC", 20);
     DBRadioGroup1 = new DBBoolRadioGroup(QStringLiteral("类别"), QStringLiteral("收入类"), QStringLiteral("支出类"),
                                          TabSheet_JBXX);
     DBRadioGroup1->setObjectName(QStringLiteral("DBRadioGroup1"));
-    DBEdit_BZ = edit(TabSheet_JBXX, "DBEdit_BZ", 32);
+    DBEdit_BZ = AddLineEdit("DBEdit_BZ", 32);
     form->addRow(QStringLiteral("名称"), DBEdit_MC);
     form->addRow(DBRadioGroup1);
     form->addRow(QStringLiteral("说明"), DBEdit_BZ);

@@ -5,36 +5,21 @@
 #include <QLineEdit>
 
 #include "client/core/Dm.h"
-#include "client/core/SqlQuote.h"
+#include "client/business/masterdata/NameDuplicate.h"
 #include "client/dataset/ClientDataSet.h"
 #include "client/ui/DBLookupComboBox.h"
 
 namespace qz::client {
 
-namespace {
-
-QLineEdit* edit(QWidget* parent, const char* name, int maxLength) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setMaxLength(maxLength);
-    return e;
-}
-
-}  // namespace
-
 TfrmStockEdit::TfrmStockEdit(QWidget* parent) : TfrmComEdit(parent) {
     setObjectName(QStringLiteral("frmStockEdit"));
     setWindowTitle(QStringLiteral("仓库"));
-    auto* form = new QFormLayout(TabSheet_JBXX);
-    form->setContentsMargins(16, 16, 16, 16);
-    form->setVerticalSpacing(10);
-    RzDBEdit_ID->setVisible(false);
-    RzDBEdit_ID->setReadOnly(true);
-    RzDBEdit_Name = edit(TabSheet_JBXX, "RzDBEdit_Name", 16);
+    QFormLayout* form = DetailForm();
+    RzDBEdit_Name = AddLineEdit("RzDBEdit_Name", 16);
     RzDBLookupComboBox_BMID = new DBLookupComboBox(TabSheet_JBXX);
     RzDBLookupComboBox_BMID->setObjectName(QStringLiteral("RzDBLookupComboBox_BMID"));
-    RzDBEdit_WZ = edit(TabSheet_JBXX, "RzDBEdit_WZ", 40);
-    RzDBEdit_BZ = edit(TabSheet_JBXX, "RzDBEdit_BZ", 40);
+    RzDBEdit_WZ = AddLineEdit("RzDBEdit_WZ", 40);
+    RzDBEdit_BZ = AddLineEdit("RzDBEdit_BZ", 40);
     form->addRow(QStringLiteral("名称"), RzDBEdit_Name);
     form->addRow(QStringLiteral("所属部门"), RzDBLookupComboBox_BMID);
     form->addRow(QStringLiteral("位置"), RzDBEdit_WZ);
@@ -62,14 +47,10 @@ void TfrmStockEdit::FormShow() {
     TfrmComEdit::FormShow();
 }
 
-QString TfrmStockEdit::DuplicateValue(const QString& name, std::int64_t id) {
-    return QStringLiteral("【仓库名称】|select MC from CK where  MC= ") + sqlQuote(name) + QStringLiteral(" and id <> ")
-           + sqlNumber(id);
-}
-
 void TfrmStockEdit::SetDuplicateValue() {
-    FDuplicateValue = DuplicateValue(FDataSet->fieldByName(QStringLiteral("MC")).asString(),
-                                     FDataSet->fieldByName(QStringLiteral("ID")).asInteger());
+    FDuplicateValue = NameDuplicateValue(QStringLiteral("仓库名称"), QStringLiteral("CK"),
+                                         FDataSet->fieldByName(QStringLiteral("MC")).asString(),
+                                         FDataSet->fieldByName(QStringLiteral("ID")).asInteger());
     TfrmComEdit::SetDuplicateValue();
 }
 

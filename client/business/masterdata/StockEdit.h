@@ -25,9 +25,6 @@ public:
     void FormShow() override;
     void SetDuplicateValue() override;
     void sDataChange(Field* field) override;
-
-    // The duplicate test for a name and the record's ID.
-    static QString DuplicateValue(const QString& name, std::int64_t id);
 };
 
 }  // namespace qz::client

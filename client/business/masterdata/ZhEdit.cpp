@@ -13,32 +13,17 @@
 
 namespace qz::client {
 
-namespace {
-
-QLineEdit* edit(QWidget* parent, const char* name, int maxLength) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    if (maxLength > 0) e->setMaxLength(maxLength);
-    return e;
-}
-
-}  // namespace
-
 TfrmZhEdit::TfrmZhEdit(QWidget* parent) : TfrmComEdit(parent) {
     setObjectName(QStringLiteral("frmZhEdit"));
     setWindowTitle(QStringLiteral("帐户"));
-    auto* form = new QFormLayout(TabSheet_JBXX);
-    form->setContentsMargins(16, 16, 16, 16);
-    form->setVerticalSpacing(10);
-    RzDBEdit_ID->setVisible(false);
-    RzDBEdit_ID->setReadOnly(true);
-    DBEdit_MC = edit(TabSheet_JBXX, "DBEdit_MC", 20);
+    QFormLayout* form = DetailForm();
+    DBEdit_MC = AddLineEdit("DBEdit_MC", 20);
     DBRadioGroup1 = new DBBoolRadioGroup(QStringLiteral("类别"), QStringLiteral("银行存款类"), QStringLiteral("现金类"),
                                          TabSheet_JBXX);
     DBRadioGroup1->setObjectName(QStringLiteral("DBRadioGroup1"));
-    DBEdit_KHYH = edit(TabSheet_JBXX, "DBEdit_KHYH", 40);
-    DBEdit_YHZH = edit(TabSheet_JBXX, "DBEdit_YHZH", 20);
-    DBEdit_QCJE = edit(TabSheet_JBXX, "DBEdit_QCJE", 0);
+    DBEdit_KHYH = AddLineEdit("DBEdit_KHYH", 40);
+    DBEdit_YHZH = AddLineEdit("DBEdit_YHZH", 20);
+    DBEdit_QCJE = AddLineEdit("DBEdit_QCJE", 0);
     DBEdit_QCJE->setAlignment(Qt::AlignRight);
     form->addRow(QStringLiteral("帐户名称"), DBEdit_MC);
     form->addRow(DBRadioGroup1);
