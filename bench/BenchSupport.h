@@ -143,7 +143,7 @@ public:
         c->setHost("127.0.0.1");
         c->setPort(app_->port());
         c->open();
-        if (c->call("ConnectAct", {Value(0), Value("001"), Value(""), Value(""), Value("")}).result.asInteger() != 0)
+        if (c->call("ConnectAct", {Value(0), Value(""), Value("001"), Value(""), Value("")}).result.asInteger() != 0)
             throw std::runtime_error("ConnectAct failed");
         if (c->call("Login", {Value("sys"), Value("")}).result.asInteger() <= 0) throw std::runtime_error("Login failed");
         return c;

@@ -26,7 +26,7 @@ std::unique_ptr<wire::RemoteConnection> connectTo(int port) {
     c->setHost("127.0.0.1");
     c->setPort(port);
     c->open();
-    c->call("ConnectAct", {Value(0), Value("001"), Value(""), Value(""), Value("")});
+    c->call("ConnectAct", {Value(0), Value(""), Value("001"), Value(""), Value("")});
     return c;
 }
 

@@ -161,7 +161,7 @@ void flood(BenchServer& b, bool login, long& beforeKb, long& peak, long& afterKb
             if (fd < 0) return;
             std::string opening = helloFrame();
             if (login)
-                opening += callFrame(2, "ConnectAct", {Value(0), Value("001"), Value(""), Value(""), Value("")}) +
+                opening += callFrame(2, "ConnectAct", {Value(0), Value(""), Value("001"), Value(""), Value("")}) +
                            callFrame(3, "Login", {Value("sys"), Value("")});
             if (sendAll(fd, opening) && readReplies(fd, login ? 3 : 1) && sendAll(fd, announce))
                 for (std::size_t sent = 0; sent < kFloodBytes && sendAll(fd, chunk); sent += chunk.size()) {
@@ -221,7 +221,7 @@ void guesses(Figures& f) {
                 c.setHost("127.0.0.1");
                 c.setPort(b.port());
                 c.open();
-                c.call("ConnectAct", {Value(0), Value("001"), Value(""), Value(""), Value("")});
+                c.call("ConnectAct", {Value(0), Value(""), Value("001"), Value(""), Value("")});
                 ++opened;
                 while (!stop) {
                     c.call("Login", {Value("sys"), Value("wrong")});

@@ -686,9 +686,10 @@ wire::CallResult DataModule::call(const wire::CallRequest& request) {
 }
 
 void DataModule::methodConnectAct(std::vector<Value>& args, Value& result) {
-    if (args.size() < 2) throw db::DbError("ConnectAct needs the database type and the account set");
+    // DataBaseType, ServerName, DataBaseName (the account set), User, Password.
+    if (args.size() < 3) throw db::DbError("ConnectAct needs the database type, the server name and the account set");
     const std::int64_t type = args[0].asInteger();
-    const std::string accountNo = args[1].asText();
+    const std::string accountNo = args[2].asText();
     if (type != 0) {
         const ServerSettings& settings = context_.settings();
         const std::string link =

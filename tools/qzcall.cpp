@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     try {
         c.open();
         if (!account.empty()) {
-            auto r = c.call("ConnectAct", {qz::Value(0), qz::Value(account), qz::Value(""), qz::Value(""), qz::Value("")});
+            auto r = c.call("ConnectAct", {qz::Value(0), qz::Value(""), qz::Value(account), qz::Value(""), qz::Value("")});
             if (r.result.asInteger() != 0) throw std::runtime_error("ConnectAct refused account set " + account);
         }
         if (haveUser && c.call("Login", {qz::Value(user), qz::Value(password)}).result.asInteger() <= 0)

@@ -54,8 +54,8 @@ bool TLoginFlow::Connect() {
     if (context_.DataBaseType == kSqlServerDb && !ConnectServer(&data_.cn, context_.SysConfigFile())) return false;
     try {
         const Value result = data_.cn
-                                 .call("ConnectAct", {Value(context_.DataBaseType), Value(context_.CurAccountNo.toStdString()),
-                                                      Value(""), Value(""), Value("")})
+                                 .call("ConnectAct", {Value(context_.DataBaseType), Value(""),
+                                                      Value(context_.CurAccountNo.toStdString()), Value(""), Value("")})
                                  .result;
         if (result.asInteger() != 0) return false;
         appUser(data_).open();

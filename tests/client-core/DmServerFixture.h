@@ -31,7 +31,7 @@ protected:
 
     static void logIn(wire::RemoteConnection& c) {
         c.open();
-        ASSERT_EQ(c.call("ConnectAct", {Value(0), Value("001"), Value(""), Value(""), Value("")}).result.asInteger(), 0);
+        ASSERT_EQ(c.call("ConnectAct", {Value(0), Value(""), Value("001"), Value(""), Value("")}).result.asInteger(), 0);
         ASSERT_GT(c.call("Login", {Value("sys"), Value("")}).result.asInteger(), 0);
     }
 

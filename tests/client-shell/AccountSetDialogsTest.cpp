@@ -191,7 +191,7 @@ TEST_F(AccountSetWindows, StartUpWindowWithoutAServerDisablesOk) {
 
 TEST_F(AccountSetWindows, ManagerWindowTextsAndMenu) {
     data_->cn.open();
-    data_->cn.call("ConnectAct", {Value(0), Value("001"), Value(""), Value(""), Value("")});
+    data_->cn.call("ConnectAct", {Value(0), Value(""), Value("001"), Value(""), Value("")});
     data_->cn.call("Login", {Value("SYS"), Value("")});
     QPointer<TfrmZTManager> w = new TfrmZTManager(*context_, *data_);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("帐套管理"));

@@ -55,7 +55,7 @@ protected:
     void logIn(const char* user = "SYS", const char* password = "") {
         data_->cn.setPort(app_->port());
         data_->cn.open();
-        ASSERT_EQ(data_->cn.call("ConnectAct", {Value(0), Value("001"), Value(""), Value(""), Value("")}).result.asInteger(), 0);
+        ASSERT_EQ(data_->cn.call("ConnectAct", {Value(0), Value(""), Value("001"), Value(""), Value("")}).result.asInteger(), 0);
         ASSERT_GT(data_->cn.call("Login", {Value(user), Value(password)}).result.asInteger(), 0);
         context_->CurAccountNo = QStringLiteral("001");
         context_->CurAccountName = QStringLiteral("演示帐套");
@@ -196,7 +196,7 @@ TEST_F(AccountSetManagement, NewCreatesTheSetWithItsDatabaseAndStandsOnIt) {
 
     // The new set is a working account set.
     auto c = connect();
-    EXPECT_EQ(c->call("ConnectAct", {Value(0), Value("003"), Value(""), Value(""), Value("")}).result.asInteger(), 0);
+    EXPECT_EQ(c->call("ConnectAct", {Value(0), Value(""), Value("003"), Value(""), Value("")}).result.asInteger(), 0);
     EXPECT_GT(c->call("Login", {Value("SYS"), Value("")}).result.asInteger(), 0);
 }
 
@@ -272,7 +272,7 @@ TEST_F(AccountSetManagement, DeleteAsksThenRemovesFolderAndRowTogether) {
 
 TEST_F(AccountSetManagement, ASetAnotherConnectionHasOpenStays) {
     auto other = connect();
-    other->call("ConnectAct", {Value(0), Value("002"), Value(""), Value(""), Value("")});
+    other->call("ConnectAct", {Value(0), Value(""), Value("002"), Value(""), Value("")});
     ASSERT_GT(other->call("Login", {Value("SYS"), Value("")}).result.asInteger(), 0);
     MessageRequestCapture messages;
     ASSERT_TRUE(select("002"));

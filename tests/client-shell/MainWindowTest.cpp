@@ -81,7 +81,7 @@ protected:
         ClientHomeFixture::SetUp();
         data_ = std::make_unique<TData>(home_);
         data_->cn.open();
-        ASSERT_EQ(data_->cn.call("ConnectAct", {Value(0), Value("001"), Value(""), Value(""), Value("")}).result.asInteger(), 0);
+        ASSERT_EQ(data_->cn.call("ConnectAct", {Value(0), Value(""), Value("001"), Value(""), Value("")}).result.asInteger(), 0);
         ASSERT_GT(data_->cn.call("Login", {Value("sys"), Value("")}).result.asInteger(), 0);
         global_ = std::make_unique<TGlobal>();
         Global = global_.get();

@@ -186,7 +186,7 @@ TEST_F(ConnectServerTest, ReconnectingClosesTheOldConnectionFirst) {
     MessageCapture messages;
     wire::RemoteConnection cn;
     ASSERT_TRUE(ConnectServer(&cn, ini_));
-    ASSERT_EQ(cn.call("ConnectAct", {Value(0), Value("001"), Value(""), Value(""), Value("")}).result.asInteger(), 0);
+    ASSERT_EQ(cn.call("ConnectAct", {Value(0), Value(""), Value("001"), Value(""), Value("")}).result.asInteger(), 0);
     ASSERT_GT(cn.call("Login", {Value("SYS"), Value("")}).result.asInteger(), 0);
     ASSERT_TRUE(ConnectServer(&cn, ini_));
     // A new server object: nobody is logged in on it.

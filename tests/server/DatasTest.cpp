@@ -24,7 +24,7 @@ class DatasTest : public ServerFixture {};
 TEST_F(DatasTest, LoginGatesEverythingButTheAccountListAndTheUserList) {
     auto c = connect();
     EXPECT_EQ(open(*c, "dspAccounts").rows.size(), 0u);  // readable before ConnectAct and login
-    EXPECT_EQ(c->call("ConnectAct", {Value(0), Value("001"), Value(""), Value(""), Value("")}).result.asInteger(), 0);
+    EXPECT_EQ(c->call("ConnectAct", {Value(0), Value(""), Value("001"), Value(""), Value("")}).result.asInteger(), 0);
 
     auto users = open(*c, "pAppUser");
     ASSERT_EQ(users.rows.size(), 1u);
@@ -49,7 +49,7 @@ TEST_F(DatasTest, LoginGatesEverythingButTheAccountListAndTheUserList) {
     EXPECT_EQ(c->call("SetPassword", {Value("SYS"), Value("bad"), Value("s3cret")}).result.asInteger(), 0);
     EXPECT_EQ(c->call("SetPassword", {Value("SYS"), Value(""), Value("s3cret")}).result.asInteger(), 1);
     auto other = connect();
-    other->call("ConnectAct", {Value(0), Value("001"), Value(""), Value(""), Value("")});
+    other->call("ConnectAct", {Value(0), Value(""), Value("001"), Value(""), Value("")});
     EXPECT_EQ(other->call("Login", {Value("SYS"), Value("")}).result.asInteger(), 0);
     EXPECT_GT(other->call("Login", {Value("SYS"), Value("s3cret")}).result.asInteger(), 0);
 }
@@ -57,11 +57,17 @@ TEST_F(DatasTest, LoginGatesEverythingButTheAccountListAndTheUserList) {
 TEST_F(DatasTest, ConnectActAcceptsOnlyPlainAccountNumbers) {
     auto c = connect();
     for (const char* bad : {"..", "../001", "001/../..", "", "a b"})
-        EXPECT_EQ(c->call("ConnectAct", {Value(0), Value(bad), Value(""), Value(""), Value("")}).result.asInteger(), -1)
+        EXPECT_EQ(c->call("ConnectAct", {Value(0), Value(""), Value(bad), Value(""), Value("")}).result.asInteger(), -1)
             << bad;
     // A set without a database is accepted here and fails at the first request.
-    EXPECT_EQ(c->call("ConnectAct", {Value(0), Value("999"), Value(""), Value(""), Value("")}).result.asInteger(), 0);
+    EXPECT_EQ(c->call("ConnectAct", {Value(0), Value(""), Value("999"), Value(""), Value("")}).result.asInteger(), 0);
     EXPECT_FALSE(errorOf([&] { c->call("Login", {Value("SYS"), Value("")}); }).empty());
+
+    // The arguments come in their declared order: the account set is DataBaseName, the third; the
+    // server name beside it is not used (a client naming its server must still reach its set).
+    auto named = connect();
+    EXPECT_EQ(named->call("ConnectAct", {Value(0), Value("qz-server"), Value("001"), Value(""), Value("")}).result.asInteger(), 0);
+    EXPECT_GT(named->call("Login", {Value("SYS"), Value("")}).result.asInteger(), 0);
 }
 
 TEST_F(DatasTest, ProvidersWriteTheirTableByTheKeyAlone) {
@@ -333,7 +339,7 @@ TEST_F(DatasTest, AccountSetsAreCreatedAndDeletedByTheServer) {
 
     // A set another connection holds open is not deleted; the set in use neither.
     auto other = connect();
-    other->call("ConnectAct", {Value(0), Value("002"), Value(""), Value(""), Value("")});
+    other->call("ConnectAct", {Value(0), Value(""), Value("002"), Value(""), Value("")});
     other->call("Login", {Value("SYS"), Value("")});
     EXPECT_NE(errorOf([&] { c->call("DeleteAccountSet", {Value("002")}); }).find("正在使用"), std::string::npos);
     EXPECT_NE(errorOf([&] { c->call("DeleteAccountSet", {Value("001")}); }).find("正在使用"), std::string::npos);
@@ -349,7 +355,7 @@ TEST_F(DatasTest, AccountSetsAreCreatedAndDeletedByTheServer) {
     exec(*c, "insert into AppUser(ID,uCode,uName,uPassword) values (2,'u2','用户','x')");
     c->call("SetPassword", {Value("u2"), Value(""), Value("pw")});
     auto user = connect();
-    user->call("ConnectAct", {Value(0), Value("001"), Value(""), Value(""), Value("")});
+    user->call("ConnectAct", {Value(0), Value(""), Value("001"), Value(""), Value("")});
     EXPECT_GT(user->call("Login", {Value("u2"), Value("pw")}).result.asInteger(), 0);
     EXPECT_NE(errorOf([&] { user->call("CreateAccountSet", {Value("004"), Value("x"), Value("")}); }).find("管理员"),
               std::string::npos);
@@ -461,7 +467,7 @@ TEST_F(DatasTest, OnlyTheAdministratorWritesTheAccountList) {
     exec(*c, "insert into AppUser(ID,uCode,uName,uPassword) values (2,'u2','用户','x')");
     c->call("SetPassword", {Value("u2"), Value(""), Value("pw")});
     auto user = connect();
-    user->call("ConnectAct", {Value(0), Value("001"), Value(""), Value(""), Value("")});
+    user->call("ConnectAct", {Value(0), Value(""), Value("001"), Value(""), Value("")});
     ASSERT_GT(user->call("Login", {Value("u2"), Value("pw")}).result.asInteger(), 0);
     EXPECT_NE(errorOf([&] { exec(*user, "delete from Act_QZSys", "dspAccounts"); }).find("管理员"), std::string::npos);
     EXPECT_NE(errorOf([&] { user->executeBatch({"dspAccounts", {"delete from Act_QZSys"}}); }).find("管理员"),

@@ -177,7 +177,7 @@ TEST_F(RequestLimitsTest, BeforeALoginClientTextIsRefused) {
              {"dspAccounts", join}, {"dspAccounts", "select 1 as X from Act_QZSys"}, {"pAccountTemp", join}}) {
         EXPECT_NE(errorOf([&] { open(*c, provider, sql); }).find("请先登录"), std::string::npos) << provider << sql;
     }
-    c->call("ConnectAct", {Value(0), Value("001"), Value(""), Value(""), Value("")});
+    c->call("ConnectAct", {Value(0), Value(""), Value("001"), Value(""), Value("")});
     EXPECT_NE(errorOf([&] { open(*c, "pAppUser", "select uCode from AppUser"); }).find("请先登录"), std::string::npos);
     EXPECT_EQ(open(*c, "pAppUser").rows.size(), 1u);
     ASSERT_GT(c->call("Login", {Value("SYS"), Value("")}).result.asInteger(), 0);
@@ -222,7 +222,7 @@ TEST_F(RequestLimitsTest, InvalidUtf8IsRefusedWhereverItArrives) {
 TEST_F(RequestLimitsTest, ErrorsNameNoServerPath) {
     const std::string root = root_.string();
     auto stranger = connect();
-    stranger->call("ConnectAct", {Value(0), Value("999"), Value(""), Value(""), Value("")});
+    stranger->call("ConnectAct", {Value(0), Value(""), Value("999"), Value(""), Value("")});
     const std::string before = errorOf([&] { stranger->call("Login", {Value("SYS"), Value("")}); });
     EXPECT_NE(before.find("不能打开帐套数据库：999"), std::string::npos) << before;
     EXPECT_EQ(before.find(root), std::string::npos) << before;

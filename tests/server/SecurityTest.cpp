@@ -33,14 +33,14 @@ protected:
     std::unique_ptr<wire::RemoteConnection> loginAs(const std::string& code, const std::string& password,
                                                     const std::string& accountNo = "001") {
         auto c = connect();
-        c->call("ConnectAct", {Value(0), Value(accountNo), Value(""), Value(""), Value("")});
+        c->call("ConnectAct", {Value(0), Value(""), Value(accountNo), Value(""), Value("")});
         EXPECT_GT(c->call("Login", {Value(code), Value(password)}).result.asInteger(), 0) << code;
         return c;
     }
 
     bool canLogIn(const std::string& code, const std::string& password) {
         auto c = connect();
-        c->call("ConnectAct", {Value(0), Value("001"), Value(""), Value(""), Value("")});
+        c->call("ConnectAct", {Value(0), Value(""), Value("001"), Value(""), Value("")});
         return c->call("Login", {Value(code), Value(password)}).result.asInteger() > 0;
     }
 
@@ -297,7 +297,7 @@ TEST_F(LoginDelayTest, ParallelGuessesFromOneHostWaitInTurn) {
     std::vector<std::unique_ptr<wire::RemoteConnection>> connections;
     for (int i = 0; i < kAttempts; ++i) {
         connections.push_back(connect());
-        connections.back()->call("ConnectAct", {Value(0), Value("001"), Value(""), Value(""), Value("")});
+        connections.back()->call("ConnectAct", {Value(0), Value(""), Value("001"), Value(""), Value("")});
     }
     std::vector<std::int64_t> answers(kAttempts, -1);
     const auto start = std::chrono::steady_clock::now();

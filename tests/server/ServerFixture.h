@@ -93,7 +93,7 @@ protected:
     std::unique_ptr<wire::RemoteConnection> login(const std::string& progId = "XeuS.datas",
                                                   const std::string& accountNo = "001") {
         auto c = connect(progId);
-        EXPECT_EQ(c->call("ConnectAct", {Value(0), Value(accountNo), Value(""), Value(""), Value("")}).result.asInteger(), 0);
+        EXPECT_EQ(c->call("ConnectAct", {Value(0), Value(""), Value(accountNo), Value(""), Value("")}).result.asInteger(), 0);
         EXPECT_GT(c->call("Login", {Value("sys"), Value("")}).result.asInteger(), 0);
         return c;
     }

@@ -37,12 +37,12 @@ protected:
 // gets -1 and the server serves on.
 TEST_F(SqlServerLink, HeadlessServerLogsWhatToSetAndRefuses) {
     auto c = connect();
-    EXPECT_EQ(c->call("ConnectAct", {Value(1), Value("001"), Value(""), Value(""), Value("")}).result.asInteger(), -1);
+    EXPECT_EQ(c->call("ConnectAct", {Value(1), Value(""), Value("001"), Value(""), Value("")}).result.asInteger(), -1);
     const std::string log = app_->context().log().text();
     EXPECT_NE(log.find("数据库服务器连接失败"), std::string::npos) << log;
     EXPECT_NE(log.find("[Connection]"), std::string::npos);
     EXPECT_NE(log.find("ServerName"), std::string::npos);
-    EXPECT_EQ(c->call("ConnectAct", {Value(0), Value("001"), Value(""), Value(""), Value("")}).result.asInteger(), 0);
+    EXPECT_EQ(c->call("ConnectAct", {Value(0), Value(""), Value("001"), Value(""), Value("")}).result.asInteger(), 0);
 }
 
 TEST_F(SqlServerLink, TheOperatorMayDeclineOrConfigure) {
