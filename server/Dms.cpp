@@ -8,6 +8,7 @@
 #include "common/IniFile.h"
 #include "common/PasswordHash.h"
 #include "common/SqlScript.h"
+#include "server/DataClearing.h"
 #include "server/db/JetLexer.h"
 #include "server/db/Maintenance.h"
 #include "server/db/SqliteEmitter.h"
@@ -71,6 +72,9 @@ TDatas::TDatas(ServerContext& context, PeerInfo peer) : DataModule(context, data
         return createAccountSet(arg(args, 0), arg(args, 1), arg(args, 2));
     });
     addMethod("DeleteAccountSet", false, [this](std::vector<Value>& args) { return deleteAccountSet(arg(args, 0)); });
+    addMethod("ClearData", false, [this](std::vector<Value>& args) {
+        return clearData(args.size() > 0 && args[0].asBoolean(), args.size() > 1 && args[1].asBoolean());
+    });
 }
 
 Value TDatas::getAccounts() {
@@ -148,6 +152,17 @@ Value TDatas::backupData() {
         context_.log().note(std::string("BackupData: ") + e.what());
         return Value(0);
     }
+    return Value(1);
+}
+
+// Empties the chosen groups in one write transaction; only SYS may. Answers 1 after the commit.
+Value TDatas::clearData(bool goods, bool business) {
+    if (!isAdministrator()) throw db::DbError("只有系统管理员(SYS)才能清除数据");
+    db::Database& db = accountSet();
+    prepareWrite(db);
+    db::Transaction tx(db);
+    ClearDataTables(db, {goods, business}, [&](const std::string& sql) { run(db, sql); });
+    tx.commit();
     return Value(1);
 }
 

@@ -20,6 +20,7 @@ private:
     Value setPassword(const std::string& code, const std::string& oldPassword, const std::string& newPassword);
     Value createAccountSet(const std::string& accountNo, const std::string& name, const std::string& company);
     Value deleteAccountSet(const std::string& accountNo);
+    Value clearData(bool goods, bool business);
 };
 
 // The identifier every row of the account list carries.

@@ -13,6 +13,7 @@
 #include "client/shell/WindowServices.h"
 #include "client/shell/Login.h"
 #include "client/shell/Main.h"
+#include "client/shell/MaintenanceWindows.h"
 #include "client/shell/NetCardInfo.h"
 #include "client/shell/SeverAdress.h"
 #include "client/shell/Start.h"
@@ -69,6 +70,7 @@ QWidget* OpenMainWindow(TNetCardInfo& context) {
     // The shell's own windows that the main window opens by key.
     WindowRegistry::add("TfrmZTManager", [&context] { return static_cast<QWidget*>(new TfrmZTManager(context, *Data)); });
     WindowRegistry::add<TCalendarExFrm>("TCalendarExFrm");
+    RegisterMaintenanceWindows(*Data, context.CurAccountNo);
     InstallWindowServices(context, *Data);
     MainHooks::ShowAbout = [home = context.HomeDir()](TfrmMain&) {
         TfrmStart about(home);
