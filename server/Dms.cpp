@@ -8,7 +8,9 @@
 #include "common/IniFile.h"
 #include "common/PasswordHash.h"
 #include "common/SqlScript.h"
+#include "server/BillNumber.h"
 #include "server/DataClearing.h"
+#include "server/YearEndClosing.h"
 #include "server/db/JetLexer.h"
 #include "server/db/Maintenance.h"
 #include "server/db/SqliteEmitter.h"
@@ -72,6 +74,8 @@ TDatas::TDatas(ServerContext& context, PeerInfo peer) : DataModule(context, data
         return createAccountSet(arg(args, 0), arg(args, 1), arg(args, 2));
     });
     addMethod("DeleteAccountSet", false, [this](std::vector<Value>& args) { return deleteAccountSet(arg(args, 0)); });
+    addMethod("YearEndCheck", false, [this](std::vector<Value>&) { return yearEndCheck(); });
+    addMethod("YearEndClose", false, [this](std::vector<Value>&) { return yearEndClose(); });
     addMethod("ClearData", false, [this](std::vector<Value>& args) {
         return clearData(args.size() > 0 && args[0].asBoolean(), args.size() > 1 && args[1].asBoolean());
     });
@@ -166,30 +170,78 @@ Value TDatas::clearData(bool goods, bool business) {
     return Value(1);
 }
 
+namespace {
+
+// The server's date (local time) as a day serial at midnight.
+double todaySerial() {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return serialFromCivil({tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday});
+}
+
+}  // namespace
+
+SqlRunner TDatas::sqlRunner(db::Database& db) {
+    return {[this, &db](const std::string& q) { return select(db, q); },
+            [this, &db](const std::string& q, const std::vector<Value>& p) { run(db, q, p); }};
+}
+
+// The documents the closing would empty without their having been posted.
+Value TDatas::yearEndCheck() {
+    db::Database& db = accountSet();
+    const SqlRunner sql = sqlRunner(db);
+    return Value(CountUnauditedDocuments(sql, [&db](const std::string& table) {
+        const db::TableInfo* info = db.table(table);
+        return info && info->column("uFlag");
+    }));
+}
+
+// Backs up, then carries the closing stock over in one write transaction while no other
+// connection holds the set; compacts after the commit. Answers the number of opening documents.
+Value TDatas::yearEndClose() {
+    if (!isAdministrator()) throw db::DbError("只有系统管理员(SYS)才能年末结转");
+    db::Database& db = accountSet();
+    const SqlRunner sql = sqlRunner(db);
+    OpeningStockPosted posted;
+    bool empty = false;
+    const bool alone = context_.exclusively(dbFile(), 1, [&] {
+        if (backupData().asInteger() != 1) throw db::DbError("备份数据失败，没有年末结转：请检查服务器的备份目录");
+        prepareWrite(db);
+        db::Transaction tx(db);
+        const std::vector<ClosingStock> stock = ReadClosingStock(sql);
+        if (stock.empty()) {
+            empty = true;
+            return;
+        }
+        ClearDataTables(db, {false, true}, [this, &db](const std::string& q) { run(db, q); });
+        posted = PostOpeningStock(stock, todaySerial() - 1, sql, billNumberStatements(db));
+        tx.commit();
+    });
+    if (!alone) throw db::DbError("还有其他用户在使用本帐套，请他们退出后再年末结转");
+    if (empty) throw db::DbError("没有业务数据，不能年结转！");
+    try {
+        compactDatabase();
+    } catch (const std::exception& e) {
+        context_.log().note(std::string("YearEndClose: compaction after the commit: ") + e.what());
+    }
+    return Value(posted.documents);
+}
+
 Value TDatas::getMaxBillNo(const std::string& prefix, const std::string& dateText, const std::string& counter) {
     const auto serial = parseDateText(dateText);
     if (!serial) throw db::DbError("单号日期无效: " + dateText);
-    const std::string yyyymm = dateOnlyText(*serial).substr(0, 4) + dateOnlyText(*serial).substr(5, 2);
-    const std::string head = prefix + yyyymm;
-    const std::string key = counter + yyyymm;
     db::Database& db = accountSet();
     prepareWrite(db);
     // Read and advance in one write transaction: two connections never draw one number.
     db::Transaction tx(db);
-    auto rs = select(db, "Select MaxNo from MaxBillNo where TableName=" + quoteText(key));
-    std::string number;
-    if (rs.rows.empty()) {
-        number = "0001";
-        run(db, "INSERT into MaxBillNo(TableName,MaxNo) VALUES (" + quoteText(key) + ",2)");
-    } else {
-        std::int64_t n = rs.rows[0][0].asInteger();
-        if (n == 0) n = 1;
-        // Past 9,999 the number keeps all its digits: cut to four it would repeat an earlier one.
-        number = n < 10000 ? PadDigitRuns(std::to_string(n), 4) : std::to_string(n);
-        run(db, "update MaxBillNo set MaxNo = " + std::to_string(n + 1) + " where TableName = " + quoteText(key));
-    }
+    const std::string number = DrawBillNumber(billNumberStatements(db), prefix, *serial, counter);
     tx.commit();
-    return Value(head + number);
+    return Value(number);
+}
+
+BillNumberStatements TDatas::billNumberStatements(db::Database& db) {
+    return {[this, &db](const std::string& sql) { return select(db, sql); }, [this, &db](const std::string& sql) { run(db, sql); }};
 }
 
 Value TDatas::getNextID(const std::string& table, const std::string& keyColumn) {

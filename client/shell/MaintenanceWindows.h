@@ -1,5 +1,5 @@
 // The shell's data maintenance windows that the main window opens by key: "TFrmInitData",
-// "TFrmExportSQL" and the exit dialog "TFrmExit".
+// "TFrmYearJZ", "TFrmExportSQL" and the exit dialog "TFrmExit".
 #pragma once
 
 #include <QString>

@@ -16,6 +16,7 @@
 #include "client/shell/ExitUnit.h"
 #include "client/shell/ExportSQLUnit.h"
 #include "client/shell/InitDataUnit.h"
+#include "client/shell/YearJZUnit.h"
 #include "common/SqlScript.h"
 #include "support/MessageCapture.h"
 
@@ -170,6 +171,91 @@ TEST_F(MaintenanceWindows, ExitDialogLeavesOnlyAfterAWrittenBackup) {
     EXPECT_TRUE(w.isVisible());
     ASSERT_FALSE(messages.shown.isEmpty());
     EXPECT_TRUE(messages.shown.last().startsWith(QStringLiteral("备份数据失败")));
+}
+
+// --- Year-end closing ----------------------------------------------------------------------
+
+class YearEndClosing : public MaintenanceWindows {
+protected:
+    void SetUp() override {
+        MaintenanceWindows::SetUp();
+        // Warehouse 1: goods 1 in at 3 units worth 10, goods 2 in and out (nothing left);
+        // warehouse 2: goods 1 short by 2; no warehouse: goods 3, one unit worth 4.
+        for (const char* sql : {
+                 "insert into Inv_ItemList (RQ,BillType,Flag,DJBH,HPID,HH,SL,DJ,CKID,SX1) values (#2024-02-01#,'CGSH',1,'CS1',1,1,3,3.3333333333333335,1,'红')",
+                 "insert into Inv_ItemList (RQ,BillType,Flag,DJBH,HPID,HH,SL,DJ,CKID) values (#2024-02-01#,'CGSH',1,'CS1',2,2,0.3,2,1)",
+                 "insert into Inv_ItemList (RQ,BillType,Flag,DJBH,HPID,HH,SL,DJ,CKID) values (#2024-02-02#,'XSKD',-1,'XK1',2,1,0.1,2,1)",
+                 "insert into Inv_ItemList (RQ,BillType,Flag,DJBH,HPID,HH,SL,DJ,CKID) values (#2024-02-02#,'XSKD',-1,'XK1',2,2,0.2,2,1)",
+                 "insert into Inv_ItemList (RQ,BillType,Flag,DJBH,HPID,HH,SL,DJ,CKID) values (#2024-02-03#,'XSKD',-1,'XK2',1,1,2,5,2)",
+                 "insert into Inv_ItemList (RQ,BillType,Flag,DJBH,HPID,HH,SL,DJ,CKID) values (#2024-02-04#,'QTRK',1,'QT1',3,1,1,4,0)",
+                 "insert into AppLog (RQ, uName, LogText) values (#2024-02-04#, 'SYS', '登录')",
+             })
+            exec(data_->cn, sql);
+    }
+};
+
+TEST_F(YearEndClosing, CarriesTheClosingStockOverAsOpeningCounts) {
+    MessageCapture messages;
+    messages.answer = MsgAnswer::Yes;
+    TFrmYearJZ w(*data_);
+    ASSERT_TRUE(w.RzBitBtn1Click()) << messages.shown.join(u'|').toStdString();
+    // The receipt of the fixture is not audited: the user is told before he confirms.
+    ASSERT_GE(messages.shown.size(), 2);
+    EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("1 张单据"))) << messages.shown[0].toStdString();
+    EXPECT_EQ(messages.shown.last(), QStringLiteral("年末结存成功！"));
+
+    const QDate opening = QDate::currentDate().addDays(-1);
+    const std::string month = opening.toString(QStringLiteral("yyyyMM")).toStdString();
+    auto headers = open(data_->cn, "pTmp", "select ID, DJBH, CKID, uFlag from KCPDZB order by DJBH");
+    ASSERT_EQ(headers.rows.size(), 3u) << "one document per warehouse, the one without a warehouse too";
+    EXPECT_EQ(headers.rows[0][1].asText(), "PD" + month + "0001");
+    EXPECT_EQ(headers.rows[2][1].asText(), "PD" + month + "0003");
+    EXPECT_EQ(headers.rows[0][0].asInteger(), std::stoll(month + "0001")) << "IDs beyond 32 bits stay whole";
+    std::vector<std::int64_t> warehouses;
+    for (const auto& h : headers.rows) {
+        warehouses.push_back(h[2].asInteger());
+        EXPECT_EQ(h[3].asInteger(), 1);
+    }
+    EXPECT_EQ(warehouses, (std::vector<std::int64_t>{1, 2, 1})) << "stock without a warehouse books to warehouse 1";
+
+    // Goods 2 sums to zero (0.3 - 0.1 - 0.2 in floating point) and gets no line.
+    auto lines = open(data_->cn, "pTmp", "select HH, HPID, SL, DJ, SX1, RECID, ZBID from KCPD order by HH");
+    ASSERT_EQ(lines.rows.size(), 3u);
+    EXPECT_EQ(lines.rows[0][1].asInteger(), 1);
+    EXPECT_NEAR(lines.rows[0][3].asFloat(), 10.0 / 3.0, 1e-9);
+    EXPECT_EQ(lines.rows[0][4].asText(), "红");
+    EXPECT_EQ(lines.rows[1][2].asFloat(), -2) << "a shortage carries over as a negative opening";
+    EXPECT_EQ(lines.rows[1][5].asText(), "2_" + std::to_string(lines.rows[1][6].asInteger())) << "HH runs on across documents";
+
+    auto ledger = open(data_->cn, "pTmp", "select count(*), sum(SL*Flag), sum(JE) from Inv_ItemList where BillType='KCPD'");
+    EXPECT_EQ(ledger.rows[0][0].asInteger(), 3);
+    EXPECT_NEAR(ledger.rows[0][1].asFloat(), 3 - 2 + 1, 1e-9);
+    EXPECT_NEAR(ledger.rows[0][2].asFloat(), 10 - 10 + 4, 1e-9);
+    EXPECT_EQ(count("Inv_ItemList"), 3) << "the year's ledger rows are gone";
+    EXPECT_EQ(count("CGSHZB") + count("AppLog"), 0);
+    EXPECT_EQ(count("HP") + count("Pub_ItemType"), 2) << "master data stays";
+}
+
+TEST_F(YearEndClosing, RefusedWhileOthersWorkOrWithoutABackup) {
+    MessageCapture messages;
+    messages.answer = MsgAnswer::Yes;
+    {
+        auto other = login();
+        open(*other, "pTmp", "select count(*) from HP");
+        TFrmYearJZ w(*data_);
+        EXPECT_FALSE(w.RzBitBtn1Click());
+        EXPECT_TRUE(messages.shown.last().contains(QStringLiteral("其他用户"))) << messages.shown.last().toStdString();
+    }
+    // The backup folder cannot be made: nothing is closed.
+    std::filesystem::remove_all(root_ / "backup");
+    std::ofstream(root_ / "backup") << "a file where the backup folder should be";
+    std::ofstream(root_ / "BackInfo.ini") << "[Back]\r\nDir=" << (root_ / "backup" / "sub").string() << "\r\n";
+    TFrmYearJZ w(*data_);
+    EXPECT_FALSE(w.RzBitBtn1Click());
+    EXPECT_TRUE(messages.shown.last().contains(QStringLiteral("备份"))) << messages.shown.last().toStdString();
+    EXPECT_EQ(count("Inv_ItemList"), 6);
+    EXPECT_EQ(count("CGSH"), 1);
+    EXPECT_EQ(count("KCPDZB"), 0);
 }
 
 }  // namespace
