@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "client-shell/ClientHomeFixture.h"
 #include "client/core/Dm.h"
@@ -236,26 +237,35 @@ TEST_F(YearEndClosing, CarriesTheClosingStockOverAsOpeningCounts) {
     EXPECT_EQ(count("HP") + count("Pub_ItemType"), 2) << "master data stays";
 }
 
-TEST_F(YearEndClosing, RefusedWhileOthersWorkOrWithoutABackup) {
+TEST_F(YearEndClosing, RefusedWithoutABackupOrWhileOthersWork) {
     MessageCapture messages;
     messages.answer = MsgAnswer::Yes;
+    auto unchanged = [&] {
+        EXPECT_EQ(count("Inv_ItemList"), 6);
+        EXPECT_EQ(count("CGSH"), 1);
+        EXPECT_EQ(count("KCPDZB"), 0);
+    };
     {
         auto other = login();
         open(*other, "pTmp", "select count(*) from HP");
         TFrmYearJZ w(*data_);
         EXPECT_FALSE(w.RzBitBtn1Click());
         EXPECT_TRUE(messages.shown.last().contains(QStringLiteral("其他用户"))) << messages.shown.last().toStdString();
+        unchanged();
     }
-    // The backup folder cannot be made: nothing is closed.
+    // The backup folder cannot be made: nothing is closed. (The other connection may still be
+    // leaving; either refusal leaves the data as it was.)
     std::filesystem::remove_all(root_ / "backup");
     std::ofstream(root_ / "backup") << "a file where the backup folder should be";
     std::ofstream(root_ / "BackInfo.ini") << "[Back]\r\nDir=" << (root_ / "backup" / "sub").string() << "\r\n";
-    TFrmYearJZ w(*data_);
-    EXPECT_FALSE(w.RzBitBtn1Click());
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        TFrmYearJZ w(*data_);
+        EXPECT_FALSE(w.RzBitBtn1Click());
+        if (!messages.shown.last().contains(QStringLiteral("其他用户"))) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     EXPECT_TRUE(messages.shown.last().contains(QStringLiteral("备份"))) << messages.shown.last().toStdString();
-    EXPECT_EQ(count("Inv_ItemList"), 6);
-    EXPECT_EQ(count("CGSH"), 1);
-    EXPECT_EQ(count("KCPDZB"), 0);
+    unchanged();
 }
 
 }  // namespace
