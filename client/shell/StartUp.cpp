@@ -11,6 +11,7 @@
 #include "client/ui/RecError.h"
 #include "client/ui/WindowRegistry.h"
 #include "client/shell/WindowServices.h"
+#include "client/shell/AlertUnit.h"
 #include "client/shell/Login.h"
 #include "client/shell/Main.h"
 #include "client/shell/MaintenanceWindows.h"
@@ -71,6 +72,9 @@ QWidget* OpenMainWindow(TNetCardInfo& context) {
     WindowRegistry::add("TfrmZTManager", [&context] { return static_cast<QWidget*>(new TfrmZTManager(context, *Data)); });
     WindowRegistry::add<TCalendarExFrm>("TCalendarExFrm");
     RegisterMaintenanceWindows(*Data, context.CurAccountNo);
+    MainHooks::ShowAuditReminder = [&context](TfrmMain& main, const QString& kind) {
+        ShowAuditAlert(main, *Data, Global->Right, kind, false, context.SysConfigFile());
+    };
     InstallWindowServices(context, *Data);
     MainHooks::ShowAbout = [home = context.HomeDir()](TfrmMain&) {
         TfrmStart about(home);
@@ -91,6 +95,11 @@ QWidget* OpenMainWindow(TNetCardInfo& context) {
         return nullptr;
     }
     main->show();
+    try {
+        ShowAuditAlert(*main, *Data, Global->Right, QStringLiteral("audit_office"), true, context.SysConfigFile());
+    } catch (const std::exception& e) {
+        showMessage(QString::fromUtf8(e.what()));
+    }
     return main;
 }
 

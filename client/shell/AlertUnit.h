@@ -1,0 +1,67 @@
+// TFrmAlert "系统提示": the documents waiting for their first audit, per document type the user may
+// audit. At start-up only the types with pending documents are shown (and only when the user has
+// not switched the reminder off); from the menu every type the user may audit.
+#pragma once
+
+#include <QString>
+
+#include <filesystem>
+#include <functional>
+
+#include "client/ui/FrmBase.h"
+
+class QCheckBox;
+class QPushButton;
+class QTabWidget;
+
+namespace qz::client {
+
+class ClientDataSet;
+class DBGrid;
+class TData;
+class TSystemFunctionRight;
+class TfrmMain;
+
+// The counting select for the user (the union of the types he may audit, by the rights of all his
+// groups); "" when he may audit none. atStartup keeps the types with a count above 0.
+QString AuditAlertSQL(const TSystemFunctionRight& right, bool atStartup);
+// The menu command (and rights key) of a type caption ("采购入库" -> "mnuCgsh"); "" when unknown.
+QString AuditAlertCommand(const QString& caption);
+
+// What restricts a document list opened from the reminder to the pending documents; the document
+// lists set it. By default the list gets the property "PendingOnly".
+std::function<void(QWidget& list)>& ShowPendingDocuments();
+
+class TFrmAlert : public TFrmBase {
+    Q_OBJECT
+public:
+    TFrmAlert(TfrmMain& main, TData& data, std::filesystem::path sysConfig, QWidget* parent = nullptr);
+    ~TFrmAlert() override;
+
+    QTabWidget* RzPageClient;
+    QWidget* TabAudit;
+    QWidget* TabKC;
+    DBGrid* GridAudit;
+    QCheckBox* RzCheckBox1;
+    QPushButton* RzBitBtn1;
+    QPushButton* btnOk_New;
+    ClientDataSet* Tmp_KC;
+
+    void FormCreate() override;
+    void FormShow() override;
+    void FormClose(CloseAction& action) override;
+    // Opens the current type's document list through the window manager (rights checked there).
+    QWidget* GridAuditDblClick();
+
+    void Fill(const QString& sql);
+
+private:
+    TfrmMain& main_;
+    std::filesystem::path sysConfig_;
+};
+
+// The only entry: kind "audit_office". Answers the window shown, or null.
+TFrmAlert* ShowAuditAlert(TfrmMain& main, TData& data, const TSystemFunctionRight& right, const QString& kind,
+                          bool atStartup, const std::filesystem::path& sysConfig);
+
+}  // namespace qz::client
