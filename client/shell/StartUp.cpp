@@ -1,6 +1,8 @@
 #include "client/shell/StartUp.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QToolBar>
 #include <QWidget>
 
 #include "client/core/ComFun.h"
@@ -13,6 +15,7 @@
 #include "client/shell/WindowServices.h"
 #include "client/shell/AlertUnit.h"
 #include "client/shell/Login.h"
+#include "client/shell/SetQuickUnit.h"
 #include "client/shell/Main.h"
 #include "client/shell/MaintenanceWindows.h"
 #include "client/shell/NetCardInfo.h"
@@ -72,6 +75,9 @@ QWidget* OpenMainWindow(TNetCardInfo& context) {
     WindowRegistry::add("TfrmZTManager", [&context] { return static_cast<QWidget*>(new TfrmZTManager(context, *Data)); });
     WindowRegistry::add<TCalendarExFrm>("TCalendarExFrm");
     RegisterMaintenanceWindows(*Data, context.CurAccountNo);
+    MainHooks::BuildQuickBar = [](TfrmMain& main, QToolBar& bar, const QString& systemCode) {
+        BuildQuickBar(main, bar, *Data, Global->Right.UserCode, systemCode);
+    };
     MainHooks::ShowAuditReminder = [&context](TfrmMain& main, const QString& kind) {
         ShowAuditAlert(main, *Data, Global->Right, kind, false, context.SysConfigFile());
     };
@@ -94,6 +100,13 @@ QWidget* OpenMainWindow(TNetCardInfo& context) {
         showMessage(QString::fromUtf8(e.what()));
         return nullptr;
     }
+    WindowRegistry::add("TfrmSetQuick", [main = QPointer<TfrmMain>(main)] {
+        return static_cast<QWidget*>(new TfrmSetQuick(
+            *Data, Global->Right.UserCode, [main](const QString& name) { return main && main->CommandAllowed(name); },
+            [main] {
+                if (main) BuildQuickBar(*main, *main->QuickBar(), *Data, Global->Right.UserCode, QString::fromLatin1(kSystemCode));
+            }));
+    });
     main->show();
     try {
         ShowAuditAlert(*main, *Data, Global->Right, QStringLiteral("audit_office"), true, context.SysConfigFile());

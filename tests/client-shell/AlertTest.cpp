@@ -6,7 +6,7 @@
 #include <QCheckBox>
 #include <QMdiArea>
 
-#include "client-shell/ClientHomeFixture.h"
+#include "client-shell/MainFormFixture.h"
 #include "client/core/Dm.h"
 #include "client/core/Global.h"
 #include "client/dataset/ClientDataSet.h"
@@ -43,20 +43,14 @@ TEST(AuditAlertSQL, CountsTheTypesAnyOfTheUsersGroupsMayAudit) {
 
 class ListStub : public TFrmBase {};
 
-class AuditAlert : public qz::testing::ClientHomeFixture {
+class AuditAlert : public qz::testing::MainFormFixture {
 protected:
     void SetUp() override {
-        ClientHomeFixture::SetUp();
-        data_ = std::make_unique<TData>(home_);
-        data_->cn.open();
-        ASSERT_EQ(data_->cn.call("ConnectAct", {Value(0), Value(""), Value("001"), Value(""), Value("")}).result.asInteger(), 0);
-        ASSERT_GT(data_->cn.call("Login", {Value("sys"), Value("")}).result.asInteger(), 0);
-        global_ = std::make_unique<TGlobal>();
-        Global = global_.get();
+        MainFormFixture::SetUp();
         for (const char* sql : {
                  "insert into AppUserGroup (ID, gName, bmid) values (1, '采购组', 1)",
                  "insert into AppUser (ID, uCode, uName, uPassword, gID, gName, YGID) values (2, 'zhang', '张三', '', '(1)', '采购组', 1)",
-                 "insert into Sys_GroupFuncRight values ('QZ', 1, '0301', 'mnuCgsh', 'Insert,Auditing1', '2024-01-31')",
+                 "insert into Sys_GroupFuncRight values ('QZ', 1, '0402', 'mnuCgsh', 'Insert,Auditing1', '2024-01-31')",
                  "insert into CGSHZB (ID, DJBH, uFlag) values (1, 'CS1', 0)",
                  "insert into CGSHZB (ID, DJBH, uFlag) values (2, 'CS2', 0)",
                  "insert into CGSHZB (ID, DJBH, uFlag) values (3, 'CS3', 0)",
@@ -64,20 +58,12 @@ protected:
              })
             exec(data_->cn, sql);
         WindowRegistry::global().insert(QStringLiteral("TfrmPurInWork"), [] { return static_cast<QWidget*>(new ListStub); });
-        ClientDataSet& tmp = data_->dataSet(QStringLiteral("Tmp"));
-        ASSERT_TRUE(global_->Right.LoadUser(2, tmp));
-        global_->Right.LoadCompanyInfo(tmp);
-        main_ = std::make_unique<TfrmMain>(*data_, *global_, home_);
-        main_->RunCreate();
+        openMain(2);
     }
 
     void TearDown() override {
-        main_.reset();
         WindowRegistry::global().remove(QStringLiteral("TfrmPurInWork"));
-        Global = nullptr;
-        global_.reset();
-        data_.reset();
-        ClientHomeFixture::TearDown();
+        MainFormFixture::TearDown();
     }
 
     TFrmAlert* show(bool atStartup) {
@@ -93,9 +79,6 @@ protected:
         return out;
     }
 
-    std::unique_ptr<TData> data_;
-    std::unique_ptr<TGlobal> global_;
-    std::unique_ptr<TfrmMain> main_;
 };
 
 TEST_F(AuditAlert, StartupShowsPendingTypesAndTheListOpensOnce) {

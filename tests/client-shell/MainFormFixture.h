@@ -1,0 +1,48 @@
+// A server in process, the client's data module logged in as SYS, and a main window opened for a
+// user of the account set (his rights loaded as the login loads them).
+#pragma once
+
+#include <memory>
+
+#include "client-shell/ClientHomeFixture.h"
+#include "client/core/Dm.h"
+#include "client/core/Global.h"
+#include "client/shell/Main.h"
+
+namespace qz::testing {
+
+class MainFormFixture : public ClientHomeFixture {
+protected:
+    void SetUp() override {
+        ClientHomeFixture::SetUp();
+        data_ = std::make_unique<client::TData>(home_);
+        data_->cn.open();
+        ASSERT_EQ(data_->cn.call("ConnectAct", {Value(0), Value(""), Value("001"), Value(""), Value("")}).result.asInteger(), 0);
+        ASSERT_GT(data_->cn.call("Login", {Value("sys"), Value("")}).result.asInteger(), 0);
+        global_ = std::make_unique<client::TGlobal>();
+        client::Global = global_.get();
+    }
+
+    void TearDown() override {
+        main_.reset();
+        client::Global = nullptr;
+        global_.reset();
+        data_.reset();
+        ClientHomeFixture::TearDown();
+    }
+
+    // Loads the user's rights and creates the main window (FormCreate run).
+    void openMain(std::int64_t userId) {
+        client::ClientDataSet& tmp = data_->dataSet(QStringLiteral("Tmp"));
+        ASSERT_TRUE(global_->Right.LoadUser(userId, tmp));
+        global_->Right.LoadCompanyInfo(tmp);
+        main_ = std::make_unique<client::TfrmMain>(*data_, *global_, home_);
+        main_->RunCreate();
+    }
+
+    std::unique_ptr<client::TData> data_;
+    std::unique_ptr<client::TGlobal> global_;
+    std::unique_ptr<client::TfrmMain> main_;
+};
+
+}  // namespace qz::testing

@@ -1,0 +1,106 @@
+// The quick-launch bar and its editor over a server in process: the shared list for a user
+// without his own, the exit button at the end, the editor's tree limited to what the user may
+// run, its checks and moves, and a saved list that replaces the shared one.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QListWidget>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include "client-shell/MainFormFixture.h"
+#include "client/shell/SetQuickUnit.h"
+#include "support/MessageCapture.h"
+
+namespace qz::client {
+namespace {
+
+QStringList buttons(QToolBar& bar) {
+    QStringList out;
+    for (QAction* a : bar.actions()) out << a->objectName();
+    return out;
+}
+
+QTreeWidgetItem* findNode(QTreeWidget& tree, const QString& caption) {
+    const auto found = tree.findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+class QuickBar : public qz::testing::MainFormFixture {
+protected:
+    void SetUp() override {
+        MainFormFixture::SetUp();
+        for (const char* sql : {
+                 "insert into AppUserGroup (ID, gName, bmid) values (1, '采购组', 1)",
+                 "insert into AppUser (ID, uCode, uName, uPassword, gID, gName, YGID) values (2, 'zhang', '张三', '', '(1)', '采购组', 1)",
+                 "insert into Sys_GroupFuncRight values ('QZ', 1, '0402', 'mnuCgsh', 'Insert', '2024-01-31')",
+                 "insert into Sys_GroupFuncRight values ('QZ', 1, '0401', 'mnuCgsq', 'Insert', '2024-01-31')",
+             })
+            exec(data_->cn, sql);
+        openMain(2);
+    }
+
+    void build() { BuildQuickBar(*main_, *main_->QuickBar(), *data_, QStringLiteral("zhang"), QStringLiteral("office")); }
+
+    std::unique_ptr<TfrmSetQuick> editor() {
+        auto w = std::make_unique<TfrmSetQuick>(
+            *data_, QStringLiteral("zhang"), [this](const QString& name) { return main_->CommandAllowed(name); },
+            [this] { build(); });
+        w->show();
+        return w;
+    }
+};
+
+TEST_F(QuickBar, SharedListUntilTheUserSavesHisOwn) {
+    build();
+    QStringList shared = buttons(*main_->QuickBar());
+    ASSERT_EQ(shared.size(), 7) << shared.join(u' ').toStdString();
+    EXPECT_EQ(shared.first(), QStringLiteral("mnuCkdb_1")) << "the shared list in its order";
+    EXPECT_EQ(shared.last(), QStringLiteral("btnExit"));
+
+    qz::testing::MessageCapture messages;
+    auto w = editor();
+    EXPECT_EQ(w->DstList->count(), 6) << "editing starts from the shared list";
+    w->DstList->clear();
+
+    // The tree offers what the user may run, under its group; nothing he may not.
+    ASSERT_NE(findNode(*w->fcTreeView1, QStringLiteral("采购入库")), nullptr);
+    EXPECT_EQ(findNode(*w->fcTreeView1, QStringLiteral("用户管理")), nullptr);
+    EXPECT_EQ(findNode(*w->fcTreeView1, QStringLiteral("人事管理")), nullptr) << "a group with nothing to run goes";
+
+    w->fcTreeView1->setCurrentItem(nullptr);
+    w->AddQuickItem();
+    EXPECT_EQ(messages.shown.last(), QStringLiteral("请选择左边树功能节点！"));
+    w->fcTreeView1->setCurrentItem(findNode(*w->fcTreeView1, QStringLiteral("采购管理")));
+    w->AddQuickItem();
+    EXPECT_EQ(messages.shown.last(), QStringLiteral("请选择子节点！"));
+
+    for (const char* caption : {"采购入库", "采购申请", "采购入库"}) {
+        w->fcTreeView1->setCurrentItem(findNode(*w->fcTreeView1, QString::fromUtf8(caption)));
+        w->AddQuickItem();
+    }
+    EXPECT_EQ(w->ListedNodes(), (QStringList{QStringLiteral("0402"), QStringLiteral("0401")})) << "no function twice";
+    w->DstList->setCurrentRow(0);
+    w->btnUpClick();
+    EXPECT_EQ(w->ListedNodes().first(), QStringLiteral("0402")) << "the first entry does not move up";
+    w->btnDownClick();
+    EXPECT_EQ(w->ListedNodes(), (QStringList{QStringLiteral("0401"), QStringLiteral("0402")}));
+
+    ASSERT_TRUE(w->btnOkClick());
+    auto rows = open(data_->cn, "pTmp", "select XH, FuncNodeNo from Sys_UserQuick where UserNo='zhang' order by XH");
+    ASSERT_EQ(rows.rows.size(), 2u);
+    EXPECT_EQ(rows.rows[1][0].asInteger(), 1);
+    EXPECT_EQ(rows.rows[1][1].asText(), "0402");
+    EXPECT_EQ(buttons(*main_->QuickBar()),
+              (QStringList{QStringLiteral("mnuCgsq_1"), QStringLiteral("mnuCgsh_1"), QStringLiteral("btnExit")}))
+        << "the bar is rebuilt from the saved list";
+
+    // Saving an empty list brings the shared list back; the bar still ends with the exit button.
+    auto again = editor();
+    again->DstList->clear();
+    ASSERT_TRUE(again->btnOkClick());
+    EXPECT_EQ(buttons(*main_->QuickBar()), shared);
+}
+
+}  // namespace
+}  // namespace qz::client
