@@ -1,6 +1,8 @@
 #include "client/shell/StartUp.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QToolBar>
 #include <QWidget>
@@ -15,6 +17,7 @@
 #include "client/shell/WindowServices.h"
 #include "client/shell/AlertUnit.h"
 #include "client/shell/Login.h"
+#include "client/shell/MDIClientUnit.h"
 #include "client/shell/SetQuickUnit.h"
 #include "client/shell/Main.h"
 #include "client/shell/MaintenanceWindows.h"
@@ -70,6 +73,21 @@ DialogOutcome runConnectingDialog(Window* window) {
 
 }  // namespace
 
+namespace {
+
+// The start page, the first MDI child; it has no close button.
+void OpenNavigationPage(TfrmMain& main, TNetCardInfo& context) {
+    const TVersionInfo& info = context.VersionInfo;
+    auto* nav = new TfrmMDIClient(main, Global->Right, context.HomeDir(), Global->Right.UserCode,
+                                  {info.EMail, info.WebAddress, info.ContactLink});
+    nav->RunCreate();
+    QMdiSubWindow* frame = main.MdiArea()->addSubWindow(nav, Qt::SubWindow | Qt::WindowTitleHint);
+    nav->show();
+    frame->show();
+}
+
+}  // namespace
+
 QWidget* OpenMainWindow(TNetCardInfo& context) {
     // The shell's own windows that the main window opens by key.
     WindowRegistry::add("TfrmZTManager", [&context] { return static_cast<QWidget*>(new TfrmZTManager(context, *Data)); });
@@ -108,6 +126,7 @@ QWidget* OpenMainWindow(TNetCardInfo& context) {
             }));
     });
     main->show();
+    OpenNavigationPage(*main, context);
     try {
         ShowAuditAlert(*main, *Data, Global->Right, QStringLiteral("audit_office"), true, context.SysConfigFile());
     } catch (const std::exception& e) {
