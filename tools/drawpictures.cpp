@@ -1,5 +1,6 @@
 // Draws the client's own pictures into a folder: start.jpg (the splash, 400 x 300, with the
-// product's name and version) and client.jpg (the main window's background).
+// product's name and version), client.jpg (the main window's background) and top.jpg (the
+// navigation page's banner).
 // usage: drawpictures DIR
 #include <QFont>
 #include <QGuiApplication>
@@ -81,6 +82,22 @@ QImage background(const qz::client::TVersionInfo& info) {
     return image;
 }
 
+// The navigation page's banner (top.jpg), stretched over the page's width.
+QImage banner(const qz::client::TVersionInfo& info) {
+    QImage image(1200, 82, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient wash(0, 0, 1200, 0);
+    wash.setColorAt(0, QColor(0x1c, 0x4a, 0x86));
+    wash.setColorAt(1, QColor(0x6d, 0xa4, 0xe8));
+    p.fillRect(image.rect(), wash);
+    drawEmblem(p, QPointF(50, 41), 26, QColor(255, 255, 255, 220));
+    p.setPen(Qt::white);
+    p.setFont(uiFont(22, true));
+    p.drawText(QRectF(90, 0, 600, 82), Qt::AlignLeft | Qt::AlignVCenter, info.Title + QStringLiteral(" · 业务导航"));
+    return image;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,7 +110,8 @@ int main(int argc, char** argv) {
     const QString dir = QString::fromLocal8Bit(argv[1]);
     const qz::client::TVersionInfo info;
     if (!splash(info).save(dir + QStringLiteral("/start.jpg"), "JPG", 92) ||
-        !background(info).save(dir + QStringLiteral("/client.jpg"), "JPG", 90)) {
+        !background(info).save(dir + QStringLiteral("/client.jpg"), "JPG", 90) ||
+        !banner(info).save(dir + QStringLiteral("/top.jpg"), "JPG", 90)) {
         std::fprintf(stderr, "drawpictures: cannot write the pictures to %s\n", argv[1]);
         return 1;
     }

@@ -255,11 +255,22 @@ void TfrmMDIClient::FlatBBaseClick(QAbstractButton* sender) {
         b->setFixedWidth(chosen ? 107 : 83);
         if (chosen) PageControl1->setCurrentIndex(int(i));
     }
-    if (!sender) return;
+    chosen_ = sender;
+    placeShape();
+}
+
+// The highlight frame around the chosen group button, once the buttons are laid out.
+void TfrmMDIClient::placeShape() {
+    if (!chosen_) return;
     PaneLeft->layout()->activate();
-    const QRect r = sender->geometry();
+    const QRect r = chosen_->geometry();
     ShapeMove->setGeometry(r.left() - 4, r.top() - 4, r.width() + 6, r.height() + 7);
     ShapeMove->raise();
+}
+
+void TfrmMDIClient::FormShow() {
+    TFrmRoot::FormShow();
+    placeShape();
 }
 
 TNavigationFrame* TfrmMDIClient::Frame(const QString& menuItem) const { return findChild<TNavigationFrame*>(menuItem); }

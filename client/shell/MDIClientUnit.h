@@ -57,6 +57,7 @@ public:
     std::vector<QAbstractButton*> GroupButtons;  // FlatBBase ... FlatBRs
 
     void FormCreate() override;
+    void FormShow() override;
     // Shows the page of the button.
     void FlatBBaseClick(QAbstractButton* sender);
     void fcTree_FunctionDblClick();
@@ -75,12 +76,14 @@ protected:
 private:
     void buildPages(const NavigationContact& contact);
     void showRecent();
+    void placeShape();
 
     TfrmMain& main_;
     const TSystemFunctionRight& right_;
     std::filesystem::path clientDir_;
     QString userCode_;
     RecentFunctionList recent_;
+    QAbstractButton* chosen_ = nullptr;
 };
 
 }  // namespace qz::client

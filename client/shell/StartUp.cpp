@@ -83,6 +83,7 @@ void OpenNavigationPage(TfrmMain& main, TNetCardInfo& context) {
     nav->RunCreate();
     QMdiSubWindow* frame = main.MdiArea()->addSubWindow(nav, Qt::SubWindow | Qt::WindowTitleHint);
     nav->show();
+    frame->setGeometry(main.MdiArea()->viewport()->rect());
     frame->show();
 }
 
