@@ -9,6 +9,7 @@
 #include "common/PasswordHash.h"
 #include "common/SqlScript.h"
 #include "server/BillNumber.h"
+#include "server/ClientReleases.h"
 #include "server/DataClearing.h"
 #include "server/YearEndClosing.h"
 #include "server/db/JetLexer.h"
@@ -74,6 +75,18 @@ TDatas::TDatas(ServerContext& context, PeerInfo peer) : DataModule(context, data
         return createAccountSet(arg(args, 0), arg(args, 1), arg(args, 2));
     });
     addMethod("DeleteAccountSet", false, [this](std::vector<Value>& args) { return deleteAccountSet(arg(args, 0)); });
+    addMethod("GetClientVersion", true, [this](std::vector<Value>& args) {
+        return Value(StoredClientVersion(accountList(), arg(args, 0)));
+    });
+    addMethod("DownloadClient", true, [this](std::vector<Value>& args) { return Value(StoredClientRelease(accountList(), arg(args, 0))); });
+    addMethod("UploadClient", false, [this](std::vector<Value>& args) {
+        if (!isAdministrator()) throw db::DbError("只有系统管理员(SYS)才能上传版本");
+        if (args.size() < 4 || args[3].type() != Value::Type::Blob) throw db::DbError("UploadClient needs the product, file name, version and release");
+        db::Database& accounts = accountList();
+        prepareWrite(accounts);
+        StoreClientRelease(accounts, arg(args, 0), arg(args, 1), arg(args, 2), args[3].blob());
+        return Value(1);
+    });
     addMethod("YearEndCheck", false, [this](std::vector<Value>&) { return yearEndCheck(); });
     addMethod("YearEndClose", false, [this](std::vector<Value>&) { return yearEndClose(); });
     addMethod("ClearData", false, [this](std::vector<Value>& args) {

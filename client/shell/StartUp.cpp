@@ -1,6 +1,9 @@
 #include "client/shell/StartUp.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QProcess>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -16,7 +19,9 @@
 #include "client/ui/WindowRegistry.h"
 #include "client/shell/WindowServices.h"
 #include "client/shell/AlertUnit.h"
+#include "client/shell/DownLoadUnit.h"
 #include "client/shell/Login.h"
+#include "client/shell/ReleaseKey.h"
 #include "client/shell/MDIClientUnit.h"
 #include "client/shell/SetQuickUnit.h"
 #include "client/shell/Main.h"
@@ -97,6 +102,12 @@ QWidget* OpenMainWindow(TNetCardInfo& context) {
     MainHooks::BuildQuickBar = [](TfrmMain& main, QToolBar& bar, const QString& systemCode) {
         BuildQuickBar(main, bar, *Data, Global->Right.UserCode, systemCode);
     };
+    MainHooks::UploadClient = [&context](TfrmMain& main) {
+        const QString start = QFileInfo(QCoreApplication::applicationDirPath()).absolutePath();
+        const QString file = QFileDialog::getOpenFileName(&main, QString(), start, QStringLiteral("客户端程序 (qzclient)"));
+        if (file.isEmpty()) return;
+        showMessage(UploadClientRelease(Data->cn, context.VersionInfo.KeyWord, context.VersionInfo.Version, file));
+    };
     MainHooks::ShowAuditReminder = [&context](TfrmMain& main, const QString& kind) {
         ShowAuditAlert(main, *Data, Global->Right, kind, false, context.SysConfigFile());
     };
@@ -137,7 +148,20 @@ QWidget* OpenMainWindow(TNetCardInfo& context) {
 }
 
 ProgramStartUpSteps::ProgramStartUpSteps(TNetCardInfo& context)
-    : createMainWindow([&context] { return OpenMainWindow(context); }), context_(context) {}
+    : createMainWindow([&context] { return OpenMainWindow(context); }), context_(context) {
+    SetNewVersionCheck([&context](QWidget* owner) {
+        static ClientUpdate update;
+        update = {&Data->cn,
+                  context.VersionInfo.KeyWord,
+                  context.VersionInfo.Version,
+                  QCoreApplication::applicationFilePath().toStdString(),
+                  ReleasePublicKey(),
+                  [](const std::filesystem::path& program) {
+                      return QProcess::startDetached(QString::fromStdString(program.string()), QCoreApplication::arguments().mid(1));
+                  }};
+        return CheckNewVersion(owner, update);
+    });
+}
 
 ProgramStartUpSteps::~ProgramStartUpSteps() { delete splash_; }
 
