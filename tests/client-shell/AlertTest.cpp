@@ -47,10 +47,8 @@ class AuditAlert : public qz::testing::MainFormFixture {
 protected:
     void SetUp() override {
         MainFormFixture::SetUp();
+        addClerk({"0402|mnuCgsh|Insert,Auditing1"});
         for (const char* sql : {
-                 "insert into AppUserGroup (ID, gName, bmid) values (1, '采购组', 1)",
-                 "insert into AppUser (ID, uCode, uName, uPassword, gID, gName, YGID) values (2, 'zhang', '张三', '', '(1)', '采购组', 1)",
-                 "insert into Sys_GroupFuncRight values ('QZ', 1, '0402', 'mnuCgsh', 'Insert,Auditing1', '2024-01-31')",
                  "insert into CGSHZB (ID, DJBH, uFlag) values (1, 'CS1', 0)",
                  "insert into CGSHZB (ID, DJBH, uFlag) values (2, 'CS2', 0)",
                  "insert into CGSHZB (ID, DJBH, uFlag) values (3, 'CS3', 0)",

@@ -2,6 +2,9 @@
 // user of the account set (his rights loaded as the login loads them).
 #pragma once
 
+#include <QStringList>
+
+#include <initializer_list>
 #include <memory>
 
 #include "client-shell/ClientHomeFixture.h"
@@ -29,6 +32,20 @@ protected:
         global_.reset();
         data_.reset();
         ClientHomeFixture::TearDown();
+    }
+
+    // The group 采购组 (ID 1) and its member zhang (user 2), holding the given function rights,
+    // each as "FuncNodeNo|ObjectName|FuncItems".
+    void addClerk(std::initializer_list<const char*> rights) {
+        exec(data_->cn, "insert into AppUserGroup (ID, gName, bmid) values (1, '采购组', 1)");
+        exec(data_->cn, "insert into AppUser (ID, uCode, uName, uPassword, gID, gName, YGID) "
+                        "values (2, 'zhang', '张三', '', '(1)', '采购组', 1)");
+        for (const char* right : rights) {
+            const QStringList parts = QString::fromUtf8(right).split(u'|');
+            exec(data_->cn, ("insert into Sys_GroupFuncRight values ('QZ', 1, '" + parts.value(0) + "', '" + parts.value(1) +
+                             "', '" + parts.value(2) + "', '2024-01-31')")
+                                .toStdString());
+        }
     }
 
     // Loads the user's rights and creates the main window (FormCreate run).

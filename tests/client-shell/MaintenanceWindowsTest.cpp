@@ -12,7 +12,7 @@
 #include <fstream>
 #include <thread>
 
-#include "client-shell/ClientHomeFixture.h"
+#include "client-shell/MainFormFixture.h"
 #include "client/core/Dm.h"
 #include "client/shell/ExitUnit.h"
 #include "client/shell/ExportSQLUnit.h"
@@ -35,14 +35,10 @@ TEST(ExportSQL, OffersTheDataTablesOnly) {
     EXPECT_EQ(ExportFileName(QDateTime(QDate(2009, 3, 5), QTime(14, 7, 9))), QStringLiteral("导出数据_20090305140709"));
 }
 
-class MaintenanceWindows : public qz::testing::ClientHomeFixture {
+class MaintenanceWindows : public qz::testing::MainFormFixture {
 protected:
     void SetUp() override {
-        ClientHomeFixture::SetUp();
-        data_ = std::make_unique<TData>(home_);
-        data_->cn.open();
-        ASSERT_EQ(data_->cn.call("ConnectAct", {Value(0), Value(""), Value("001"), Value(""), Value("")}).result.asInteger(), 0);
-        ASSERT_GT(data_->cn.call("Login", {Value("sys"), Value("")}).result.asInteger(), 0);
+        MainFormFixture::SetUp();
         for (const char* sql : {
                  "insert into Pub_ItemType (ItemType, TypeName, ParentCode) values (1, '原料', 0)",
                  "insert into HP (ID, BH, PM, HPLBID) values (1, 'A01', '螺丝', 1)",
@@ -63,8 +59,6 @@ protected:
         messages.answer = MsgAnswer::Yes;
         return w.RzBitBtn1Click();
     }
-
-    std::unique_ptr<TData> data_;
 };
 
 TEST_F(MaintenanceWindows, ClearingEmptiesTheChosenGroupsOnly) {

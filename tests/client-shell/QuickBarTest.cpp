@@ -30,13 +30,7 @@ class QuickBar : public qz::testing::MainFormFixture {
 protected:
     void SetUp() override {
         MainFormFixture::SetUp();
-        for (const char* sql : {
-                 "insert into AppUserGroup (ID, gName, bmid) values (1, '采购组', 1)",
-                 "insert into AppUser (ID, uCode, uName, uPassword, gID, gName, YGID) values (2, 'zhang', '张三', '', '(1)', '采购组', 1)",
-                 "insert into Sys_GroupFuncRight values ('QZ', 1, '0402', 'mnuCgsh', 'Insert', '2024-01-31')",
-                 "insert into Sys_GroupFuncRight values ('QZ', 1, '0401', 'mnuCgsq', 'Insert', '2024-01-31')",
-             })
-            exec(data_->cn, sql);
+        addClerk({"0402|mnuCgsh|Insert", "0401|mnuCgsq|Insert"});
         openMain(2);
     }
 
