@@ -3,7 +3,9 @@
 // picture of a new row, the delete guard, the mnemonic rebuild and the tree menu.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBuffer>
+#include <QTimer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -22,6 +24,7 @@
 #include "client/core/Global.h"
 #include "client/core/ScopeSql.h"
 #include "client/core/SqlQuote.h"
+#include "client/ui/CommonWindows.h"
 #include "client/ui/DBGrid.h"
 #include "client/ui/stDBTree.h"
 #include "support/TempDir.h"
@@ -360,6 +363,19 @@ TEST_F(FrmHpTest, EditorOpensByItsFormKeyForThePicker) {
     for (const char* name : {"RzDBEdit_ID", "RzDBButtonEdit1", "DW", "RzDBEdit_Name", "DBEzjm", "Image1", "SpeedButton1",
                              "SpeedButton2", "SpeedButton3", "RzDBLookupComboBox_HPHSFFID", "TabSheet_HPSX", "RzPanel1"})
         EXPECT_TRUE(editor->findChild<QObject*>(name)) << name;
+}
+
+// The goods picker opens the editor by its form key to add a goods row.
+TEST_F(FrmHpTest, EditorByFormKeyAddsAGoodsRow) {
+    QTimer::singleShot(0, [] {
+        auto* e = qobject_cast<TfrmItemEdit*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->FMode, "A");
+        fill(*e, "卷尺", "5米");
+        e->btnOk_New->click();
+    });
+    ASSERT_TRUE(ShowModalWindowByKey("TfrmItemEdit", "A"));
+    EXPECT_EQ(rows("select BH, PM, GG from HP where PM='卷尺'"), QStringList{"0006:卷尺:5米"});
 }
 
 // Two of the six attributes captioned: two editors in one row, the text one with its button.

@@ -136,6 +136,22 @@ TEST_F(ItemTypeFrmTest, CategoryUsedByGoodsOrWithChildrenIsNotDeleted) {
     EXPECT_EQ(row(3), "");
 }
 
+// The key is not typed in the window; a key changed all the same takes the sub-categories and the
+// goods along in the same transaction.
+TEST_F(ItemTypeFrmTest, ChangedKeyTakesChildrenAndGoodsAlong) {
+    add("五金");
+    select("1");
+    add("工具");
+    exec("insert into HP (ID, BH, PM, HPLBID) values (1, '0001', '扳手', 1)");
+    select("1");
+    form->ItemType->edit();
+    form->ItemType->fieldByName("ItemType").setAsInteger(10);
+    ASSERT_TRUE(form->acSaveExecute());
+    EXPECT_EQ(row(1), "");
+    EXPECT_EQ(serverValue("select ParentCode from Pub_ItemType where ItemType=2"), "10");
+    EXPECT_EQ(serverValue("select HPLBID from HP where ID=1"), "10");
+}
+
 // Categories barred for the user's group are not in the tree.
 TEST_F(ItemTypeFrmTest, BarredCategoriesLeftOut) {
     add("五金");

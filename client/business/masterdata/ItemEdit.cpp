@@ -302,6 +302,10 @@ void TfrmItemEdit::buildAttributeEditors() {
 }
 
 void TfrmItemEdit::FormShow() {
+    // Opened by its form key (the goods picker does): created here, in the mode given as Hint.
+    if (!Created()) RunCreate();
+    if (const QString mode = property("Hint").toString(); mode == QLatin1String("A") || mode == QLatin1String("I"))
+        FMode = mode;
     FRequiredFields = QStringLiteral("BH;PM;aHPLBMC;DW");
     FTableName = kTable;
     if (Data) {

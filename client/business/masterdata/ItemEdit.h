@@ -1,7 +1,9 @@
 // TfrmItemEdit: the goods editor. Code, category, unit, name and specification, prices, stock
 // limits, stock kind and costing method, flags, remark, the company's named attributes and one
 // picture. A new row's ID is drawn by the server; a picture chosen for a new row is stored once
-// the row is saved; the minimum stock may not exceed the maximum.
+// the row is saved; the minimum stock may not exceed the maximum. Opened by its form key (the goods
+// picker does), the parameter "A" or "I" makes it add a row to the data module's Hp, or to
+// FDataSource when the opener set it.
 #pragma once
 
 #include <QByteArray>
