@@ -10,6 +10,7 @@
 #include "client/ui/CalendarExFrm.h"
 #include "client/ui/RecError.h"
 #include "client/ui/WindowRegistry.h"
+#include "client/shell/AdminWindows.h"
 #include "client/shell/WindowServices.h"
 #include "client/shell/Login.h"
 #include "client/shell/Main.h"
@@ -69,6 +70,7 @@ QWidget* OpenMainWindow(TNetCardInfo& context) {
     // The shell's own windows that the main window opens by key.
     WindowRegistry::add("TfrmZTManager", [&context] { return static_cast<QWidget*>(new TfrmZTManager(context, *Data)); });
     WindowRegistry::add<TCalendarExFrm>("TCalendarExFrm");
+    RegisterAdministrationWindows();
     InstallWindowServices(context, *Data);
     MainHooks::ShowAbout = [home = context.HomeDir()](TfrmMain&) {
         TfrmStart about(home);
