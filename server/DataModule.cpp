@@ -312,7 +312,7 @@ DataModule::UsersBefore DataModule::usersBefore(db::Database& db) {
     return out;
 }
 
-void DataModule::endUsersWrite(db::Database& db, const UsersBefore& before) {
+void DataModule::endUsersWrite(db::Database& db, const UsersBefore& before, bool dropDeleted) {
     if (!isAdministrator() && administratorRow(db) != before.administratorRow)
         throw db::DbError("不能修改 'SYS - 管理员' 的资料!");
     run(db, "update AppUser set uPassword = Null where uPassword is not null");
@@ -325,7 +325,12 @@ void DataModule::endUsersWrite(db::Database& db, const UsersBefore& before) {
         db.execute("delete from AppUserPassword where uCode = ? and uCode <> ?", {Value(code), Value(oldCode)});
         db.execute("update AppUserPassword set uCode = ? where uCode = ?", {Value(code), Value(oldCode)});
     }
-    db.execute("delete from AppUserPassword where uCode not in (select uCode from AppUser where uCode is not null)");
+    if (!dropDeleted) return;
+    for (const auto& [id, oldCode] : before.codes) {
+        if (!db.query("select ID from AppUser where ID = ?", {Value(id)}).rows.empty()) continue;
+        if (!db.query("select ID from AppUser where uCode = ?", {Value(oldCode)}).rows.empty()) continue;
+        db.execute("delete from AppUserPassword where uCode = ?", {Value(oldCode)});
+    }
 }
 
 std::int64_t DataModule::run(db::Database& db, const std::string& sql, const std::vector<Value>& params) {
@@ -631,7 +636,7 @@ bool DataModule::applyLog(db::Database& db, const wire::ChangeLog& log, std::uin
         ++result.errorCount;
         if (maxErrors >= 0 && result.errorCount > maxErrors) return false;
     }
-    if (users) endUsersWrite(db, before);
+    if (users) endUsersWrite(db, before, true);
     return true;
 }
 

@@ -80,9 +80,11 @@ protected:
     };
     UsersBefore usersBefore(db::Database& db);
     std::string administratorRow(db::Database& db);
-    // Also keeps the password hashes with their users: a renamed code takes its hash along, and
-    // the hash of a deleted user goes (a new user of that code does not inherit it).
-    void endUsersWrite(db::Database& db, const UsersBefore& before);
+    // Also keeps the password hashes with their users: a renamed code takes its hash along. With
+    // dropDeleted (rows deleted one by one through a change log, as the user list does) the hash
+    // of a deleted user goes, so that a new user of that code does not inherit it; a plain
+    // statement (a restore script empties AppUser before it inserts the rows again) keeps them.
+    void endUsersWrite(db::Database& db, const UsersBefore& before, bool dropDeleted = false);
 
     // Runs a statement of this object's own through the command log and its guard.
     std::int64_t run(db::Database& db, const std::string& sql, const std::vector<Value>& params = {});

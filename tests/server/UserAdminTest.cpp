@@ -73,10 +73,31 @@ TEST_F(UserAdminTest, PasswordsFollowTheirUsers) {
     EXPECT_TRUE(canLogIn("li2", "li-pw"));
     EXPECT_FALSE(canLogIn("li", "li-pw"));
 
-    exec(*sys_, "delete from AppUser where ID = 3");
+    // The user list deletes a user as a row of its change log.
+    const wire::DataPacket users = open(*sys_, "pAppUser");
+    wire::ChangeRow remove{wire::UpdateKind::Delete, {}, {}};
+    for (const auto& row : users.rows)
+        if (row[std::size_t(columnIndex(users, "ID"))].asInteger() == 3)
+            for (const auto& v : row) remove.oldValues.emplace_back(v);
+    ASSERT_EQ(remove.oldValues.size(), users.columns.size());
+    const wire::ApplyResult applied = sys_->applyUpdates({{wire::ChangeLog{"pAppUser", "", users.columns, {remove}}}, 0});
+    ASSERT_TRUE(applied.committed);
     exec(*sys_, "insert into AppUser (ID, uCode, uName, gID, gName) values (4, 'wang', '新王五', '(1)', '仓管组')");
     EXPECT_FALSE(canLogIn("wang", "wang-pw")) << "the new user has no password until one is set";
     EXPECT_FALSE(contains(sys_->call("UsersWithPassword", {}).result.asText(), "wang"));
+}
+
+// A restore script empties the user table and inserts its rows again, statement by statement:
+// every user keeps his password, the administrator above all.
+TEST_F(UserAdminTest, RestoringTheUserTableKeepsThePasswords) {
+    const wire::BatchResult restored = sys_->executeBatch(
+        {"pTmp",
+         {"delete from AppUser",
+          "insert into AppUser (ID, uCode, uName, gID, gName, YGID) values (1, 'SYS', '管理员', '', '', 0)",
+          "insert into AppUser (ID, uCode, uName, gID, gName, YGID) values (2, 'li', '李四', '(1)', '仓管组', 0)"}});
+    ASSERT_EQ(restored.failedIndex, -1) << restored.message;
+    EXPECT_TRUE(canLogIn("SYS", ""));
+    EXPECT_TRUE(canLogIn("li", "li-pw"));
 }
 
 TEST_F(UserAdminTest, TheAdministratorSeesWhoHasAPassword) {
