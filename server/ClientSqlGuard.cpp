@@ -12,8 +12,9 @@ namespace qz::server {
 namespace {
 
 // Users by the user list; groups, their function rights, the users' withheld functions, the
-// barred goods categories and the group action and menu lists by the rights editor.
-constexpr std::array<RightsTable, 7> kRightsTables{{
+// barred goods categories and the group action and menu lists by the rights editor; the company
+// settings (the department scope is one of them) and the item rights offered, by the settings.
+constexpr std::array<RightsTable, 9> kRightsTables{{
     {"AppUser", "mnuUser", "用户管理"},
     {"AppUserGroup", "mnuPopedom", "权限分配"},
     {"Sys_GroupFuncRight", "mnuPopedom", "权限分配"},
@@ -21,6 +22,8 @@ constexpr std::array<RightsTable, 7> kRightsTables{{
     {"Sys_GroupUnRight_HPLB", "mnuPopedom", "权限分配"},
     {"AppGroupAction", "mnuPopedom", "权限分配"},
     {"AppGroupMenu", "mnuPopedom", "权限分配"},
+    {"CompanyInfo", "mnuSystemSet", "系统设置"},
+    {"Sys_FuncItem", "mnuSystemSet", "系统设置"},
 }};
 
 }  // namespace

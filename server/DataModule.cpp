@@ -304,10 +304,33 @@ std::string DataModule::administratorRow(db::Database& db) {
     return out;
 }
 
-void DataModule::endUsersWrite(db::Database& db, const std::string& administratorRowBefore) {
-    if (!isAdministrator() && administratorRow(db) != administratorRowBefore)
+DataModule::UsersBefore DataModule::usersBefore(db::Database& db) {
+    UsersBefore out;
+    out.administratorRow = administratorRow(db);
+    for (const auto& row : db.query("select ID, uCode from AppUser").rows)
+        if (!row[0].isNull() && !row[1].isNull()) out.codes.emplace_back(row[0].asInteger(), row[1].asText());
+    return out;
+}
+
+void DataModule::endUsersWrite(db::Database& db, const UsersBefore& before, bool dropDeleted) {
+    if (!isAdministrator() && administratorRow(db) != before.administratorRow)
         throw db::DbError("不能修改 'SYS - 管理员' 的资料!");
     run(db, "update AppUser set uPassword = Null where uPassword is not null");
+    for (const auto& [id, oldCode] : before.codes) {
+        auto now = db.query("select uCode from AppUser where ID = ?", {Value(id)});
+        if (now.rows.size() != 1 || now.rows[0][0].isNull()) continue;
+        const std::string code = now.rows[0][0].asText();
+        if (code == oldCode) continue;
+        // A code taken over from another user does not bring that user's hash along.
+        db.execute("delete from AppUserPassword where uCode = ? and uCode <> ?", {Value(code), Value(oldCode)});
+        db.execute("update AppUserPassword set uCode = ? where uCode = ?", {Value(code), Value(oldCode)});
+    }
+    if (!dropDeleted) return;
+    for (const auto& [id, oldCode] : before.codes) {
+        if (!db.query("select ID from AppUser where ID = ?", {Value(id)}).rows.empty()) continue;
+        if (!db.query("select ID from AppUser where uCode = ?", {Value(oldCode)}).rows.empty()) continue;
+        db.execute("delete from AppUserPassword where uCode = ?", {Value(oldCode)});
+    }
 }
 
 std::int64_t DataModule::run(db::Database& db, const std::string& sql, const std::vector<Value>& params) {
@@ -519,7 +542,7 @@ std::int64_t DataModule::execute(const wire::ExecuteRequest& request) {
     prepareWrite(db);
     if (!writesUsers(access, db)) return run(db, sql, request.params);
     db::Transaction tx(db);
-    const std::string before = administratorRow(db);
+    const UsersBefore before = usersBefore(db);
     const std::int64_t changed = run(db, sql, request.params);
     endUsersWrite(db, before);
     tx.commit();
@@ -537,7 +560,7 @@ wire::BatchResult DataModule::executeBatch(const wire::BatchRequest& request) {
     for (std::size_t i = 0; i < request.statements.size(); ++i) {
         try {
             const bool users = writesUsers(guardClientSql(request.statements[i]), db);
-            const std::string before = users ? administratorRow(db) : std::string();
+            const UsersBefore before = users ? usersBefore(db) : UsersBefore{};
             result.rowsAffected.push_back(run(db, request.statements[i], {}));
             if (users) endUsersWrite(db, before);
         } catch (const std::exception& e) {
@@ -561,7 +584,7 @@ bool DataModule::applyLog(db::Database& db, const wire::ChangeLog& log, std::uin
     if (!log.rows.empty()) written.writes.push_back(view.updateTable);
     guardClientAccess(written);
     const bool users = writesUsers(written, db);
-    const std::string before = users ? administratorRow(db) : std::string();
+    const UsersBefore before = users ? usersBefore(db) : UsersBefore{};
     std::vector<int> logToView;
     for (const auto& c : log.columns) {
         int found = -1;
@@ -613,7 +636,7 @@ bool DataModule::applyLog(db::Database& db, const wire::ChangeLog& log, std::uin
         ++result.errorCount;
         if (maxErrors >= 0 && result.errorCount > maxErrors) return false;
     }
-    if (users) endUsersWrite(db, before);
+    if (users) endUsersWrite(db, before, true);
     return true;
 }
 

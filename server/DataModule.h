@@ -74,8 +74,17 @@ protected:
     // A client statement that writes AppUser runs between these two (in a transaction): a user
     // other than SYS may not change or delete SYS's row, and the old password column stays empty.
     bool writesUsers(const db::TableAccess& access, const db::Database& db) const;
-    std::string administratorRow(db::Database& db);  // empty for SYS himself
-    void endUsersWrite(db::Database& db, const std::string& administratorRowBefore);
+    struct UsersBefore {
+        std::string administratorRow;  // empty for SYS himself
+        std::vector<std::pair<std::int64_t, std::string>> codes;  // ID and login code of every user
+    };
+    UsersBefore usersBefore(db::Database& db);
+    std::string administratorRow(db::Database& db);
+    // Also keeps the password hashes with their users: a renamed code takes its hash along. With
+    // dropDeleted (rows deleted one by one through a change log, as the user list does) the hash
+    // of a deleted user goes, so that a new user of that code does not inherit it; a plain
+    // statement (a restore script empties AppUser before it inserts the rows again) keeps them.
+    void endUsersWrite(db::Database& db, const UsersBefore& before, bool dropDeleted = false);
 
     // Runs a statement of this object's own through the command log and its guard.
     std::int64_t run(db::Database& db, const std::string& sql, const std::vector<Value>& params = {});

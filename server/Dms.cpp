@@ -71,6 +71,7 @@ TDatas::TDatas(ServerContext& context, PeerInfo peer) : DataModule(context, data
     addMethod("SetPassword", false, [this](std::vector<Value>& args) {
         return setPassword(arg(args, 0), arg(args, 1), arg(args, 2));
     });
+    addMethod("UsersWithPassword", false, [this](std::vector<Value>&) { return usersWithPassword(); });
     addMethod("CreateAccountSet", false, [this](std::vector<Value>& args) {
         return createAccountSet(arg(args, 0), arg(args, 1), arg(args, 2));
     });
@@ -303,6 +304,16 @@ Value TDatas::setPassword(const std::string& code, const std::string& oldPasswor
     context_.log().note("SetPassword: the password of " + quoteText(user) + " is changed");
     schema::setPasswordHash(db, user, hashPassword(newPassword));
     return Value(1);
+}
+
+// The login codes that have a password set, one a line: the administrator's user list shows
+// which users can log in, never a password or a hash.
+Value TDatas::usersWithPassword() {
+    if (!isAdministrator()) throw db::DbError("只有系统管理员可以查看用户的密码状态");
+    std::string out;
+    for (const auto& row : accountSet().query("select uCode from AppUserPassword where uHash is not null order by uCode").rows)
+        out += row[0].asText() + "\n";
+    return Value(out);
 }
 
 // Creating a set is one step for the list and the folder: the template is copied without

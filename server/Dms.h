@@ -20,6 +20,7 @@ private:
     Value getMaxBillNo(const std::string& prefix, const std::string& dateText, const std::string& counter);
     Value getNextID(const std::string& table, const std::string& keyColumn);
     Value setPassword(const std::string& code, const std::string& oldPassword, const std::string& newPassword);
+    Value usersWithPassword();
     Value createAccountSet(const std::string& accountNo, const std::string& name, const std::string& company);
     Value deleteAccountSet(const std::string& accountNo);
     Value clearData(bool goods, bool business);

@@ -17,6 +17,7 @@
 #include "client/ui/CalendarExFrm.h"
 #include "client/ui/RecError.h"
 #include "client/ui/WindowRegistry.h"
+#include "client/shell/AdminWindows.h"
 #include "client/shell/WindowServices.h"
 #include "client/shell/AlertUnit.h"
 #include "client/shell/DownLoadUnit.h"
@@ -99,6 +100,7 @@ QWidget* OpenMainWindow(TNetCardInfo& context) {
     WindowRegistry::add("TfrmZTManager", [&context] { return static_cast<QWidget*>(new TfrmZTManager(context, *Data)); });
     WindowRegistry::add<TCalendarExFrm>("TCalendarExFrm");
     RegisterMaintenanceWindows(*Data, context.CurAccountNo);
+    RegisterAdministrationWindows();
     MainHooks::BuildQuickBar = [](TfrmMain& main, QToolBar& bar, const QString& systemCode) {
         BuildQuickBar(main, bar, *Data, Global->Right.UserCode, systemCode);
     };
