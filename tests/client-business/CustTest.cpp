@@ -118,7 +118,7 @@ TEST_F(CustomerWindow, NewCustomerWithQuote) {
     });
     window_->aNew->trigger();
     EXPECT_TRUE(messages_.shown.isEmpty()) << messages_.shown.join("|").toStdString();
-    EXPECT_EQ(rows("select MC, QC, DQID, XYED, ZJM, ZT from KH where ID > 2"), QStringList{"O'Hara:O'Hara:4:5000:PY6:0"});
+    EXPECT_EQ(rows("select MC, QC, DQID, XYED, ZJM from KH where ID > 2 and not ZT"), QStringList{"O'Hara:O'Hara:4:5000:PY6"});
     EXPECT_EQ(window_->FDataSet->fieldByName("aDQMC").asString(), "华北");
 }
 

@@ -132,14 +132,15 @@ TEST_F(PartyPickers, CustomerPickerSearchesMnemonicAndCopiesTheChoice) {
 TEST_F(PartyPickers, SupplierPickerHandsBackIdAndName) {
     std::unique_ptr<TfrmGysHelp> picker(open<TfrmGysHelp>("TfrmGysHelp"));
     EXPECT_EQ(picker->Edit3->objectName(), "Edit3");
-    EXPECT_EQ(TfrmComHelp::Hint(picker->Edit3), "%ZJM");
-    EXPECT_EQ(TfrmComHelp::Hint(picker->Edit7), "%LXR");
+    EXPECT_EQ(TfrmComHelp::Hint(picker->Edit3), "%G.ZJM");
+    EXPECT_EQ(TfrmComHelp::Hint(picker->Edit7), "%G.LXR");
     step_ = [&](QDialog&) {
         picker->Edit3->setText("HD2");
         picker->btnFind->click();
         picker->DBGrid1->onDblClick();
     };
     const auto chosen = picker->pick({"GYS", {}, {}, {}});
+    EXPECT_TRUE(messages_.shown.isEmpty()) << messages_.shown.join("|").toStdString();
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(chosen->ids, "2");
     EXPECT_EQ(chosen->names, "宏大");

@@ -22,10 +22,10 @@ TfrmGysHelp::TfrmGysHelp(QWidget* parent) : TfrmPartyHelp(kSuppliers, parent) {
     Edit3->setObjectName(QStringLiteral("Edit7"));
     Edit7 = Edit3;
     Edit3 = EditHelpCode;
-    SetHint(Edit1, QStringLiteral("%BH"));
-    SetHint(Edit2, QStringLiteral("%MC"));
-    SetHint(Edit3, QStringLiteral("%ZJM"));
-    SetHint(Edit7, QStringLiteral("%LXR"));
+    SetHint(Edit1, QStringLiteral("%G.BH"));
+    SetHint(Edit2, QStringLiteral("%G.MC"));
+    SetHint(Edit3, QStringLiteral("%G.ZJM"));
+    SetHint(Edit7, QStringLiteral("%G.LXR"));
     DBGrid1->addColumn(QStringLiteral("BH"), {}, 50);
     DBGrid1->addColumn(QStringLiteral("ZJM"), QStringLiteral("助记码"), 60);
     DBGrid1->addColumn(QStringLiteral("MC"), {}, 148);

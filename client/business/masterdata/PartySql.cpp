@@ -35,12 +35,14 @@ QString PartyListSql(const PartyKind& kind, const QString& searchText, const QSt
 }
 
 QString PartyPickerSql(const PartyKind& kind, const QString& filter) {
+    // The shared datasets carry the region name (and the customers' discount level) as fields.
     if (isCustomer(kind))
-        return QStringLiteral(" select K.*,D.MC as aDQMC,K.QMJE-K.YXJE as aSJJE  from KH K inner join DQ D on "
-                              "K.DQID=D.ID  where 1=1 and not K.ZT  ")
+        return QStringLiteral(" select K.*,D.MC as aDQMC,VIPName,K.QMJE-K.YXJE as aSJJE  from (KH K inner join DQ D on "
+                              "K.DQID=D.ID) left outer join VIP V on K.LevelID=V.id  where 1=1 and not K.ZT  ")
                + filter + QStringLiteral(" order by K.BH");
-    return QStringLiteral(" select *,QMJE-YXJE as aSJJE  from GYS  where not ZT ") + filter
-           + QStringLiteral(" order by BH");
+    return QStringLiteral(" select G.*,C.MC as aDQMC,G.QMJE-G.YXJE as aSJJE  from GYS G left join DQ C on G.DQID=C.ID "
+                          " where not G.ZT ")
+           + filter + QStringLiteral(" order by G.BH");
 }
 
 QString RegionNameSql(std::int64_t regionID) { return QStringLiteral("select MC from DQ where ID = ") + sqlNumber(regionID); }
