@@ -7,6 +7,8 @@
 #include "client/dataset/ClientDataSet.h"
 #include "client/dataset/DataSetError.h"
 
+#include <utility>
+
 namespace qz::client {
 
 namespace {
@@ -26,6 +28,9 @@ constexpr DeleteReference kReferences[] = {
     {"CUST", "VIP Crm_LinkMan Crm_SaleChance Crm_CustVisit Crm_Custgj Crm_HeTong", "KHID"},
     // Suppliers: requisitions, orders, receipts, returns, payments and expenses.
     {"PUR", "CGSQZB CGDDZB CGSHZB CGTHZB CGFKZB FYKZZB SC_CGJHZB SC_WtjgZB", "GYSID"},
+    // The stock ledger names customers and suppliers in one column; the bill type tells which.
+    {"CUST", "Inv_ItemList", "CustVendID", RefMatch::Number, "BillType in ('XS','PS','XT')"},
+    {"PUR", "Inv_ItemList", "CustVendID", RefMatch::Number, "BillType in ('CS','CT')"},
     {"DQ", "KH GYS", "DQID"},
     // Warehouses: document headers and lines, transfers both ways, the ledger, goods' default.
     {"CK", "CGSHZB CGTHZB XSKDZB XSTHZB LSKDZB LLZB TLZB CPJCZB QTKCBDZB KCPDZB CHTJZB CKZZZB SC_WLXQJHZB SC_WtjgZB", "CKID"},
@@ -73,6 +78,9 @@ QString condition(const QString& column, RefMatch match, const QString& id) {
     return {};
 }
 
+// Other names of kinds: the tables' own names.
+constexpr std::pair<const char*, const char*> kKindNames[] = {{"KH", "CUST"}, {"GYS", "PUR"}};
+
 QString selectPart(const QString& table, const QString& where) {
     return QStringLiteral(" select top 1 1 from ") + table + QStringLiteral(" where ") + where;
 }
@@ -107,18 +115,27 @@ QStringList DeleteKinds() {
     return kinds;
 }
 
-QString DeleteCheckSql(const QString& kind, const QString& id) {
+QString DeleteKindOf(const QString& name) {
+    for (const auto& [alias, kind] : kKindNames)
+        if (name.compare(QLatin1String(alias), Qt::CaseInsensitive) == 0) return QLatin1String(kind);
+    return name;
+}
+
+QString DeleteCheckSql(const QString& name, const QString& id) {
+    const QString kind = DeleteKindOf(name);
     QStringList parts;
     for (const DeleteReference& r : kReferences) {
         if (kind.compare(QLatin1String(r.kind), Qt::CaseInsensitive) != 0) continue;
-        const QString where = condition(QLatin1String(r.column), r.match, id);
+        QString where = condition(QLatin1String(r.column), r.match, id);
+        if (r.also) where += QStringLiteral(" and ") + QLatin1String(r.also);
         for (const QString& table : QString::fromLatin1(r.tables).split(u' ', Qt::SkipEmptyParts))
             parts << selectPart(table, where);
     }
     return parts.join(QStringLiteral(" union "));
 }
 
-QString DeleteMessage(const QString& kind) {
+QString DeleteMessage(const QString& name) {
+    const QString kind = DeleteKindOf(name);
     for (const DeleteKindMessage& m : kMessages)
         if (kind.compare(QLatin1String(m.kind), Qt::CaseInsensitive) == 0) return QString::fromUtf8(m.message);
     return QString::fromUtf8(kDefaultDeleteMessage);

@@ -23,6 +23,7 @@ struct DeleteReference {
     const char* tables;
     const char* column;
     RefMatch match = RefMatch::Number;
+    const char* also = nullptr;  // a further condition on the referring rows
 };
 
 // The message a kind refuses with; kinds not listed use kDefaultDeleteMessage.
@@ -34,6 +35,8 @@ struct DeleteKindMessage {
 inline constexpr char kDefaultDeleteMessage[] = "该数据已被引用,不能删除！";
 
 std::span<const DeleteReference> DeleteReferences();
+// The kind a name stands for: "KH" is "CUST", "GYS" is "PUR"; other names are kinds themselves.
+QString DeleteKindOf(const QString& name);
 std::span<const DeleteKindMessage> DeleteKindMessages();
 QStringList DeleteKinds();  // every kind of the table, upper case, in table order
 

@@ -65,6 +65,7 @@ constexpr Command kCommands[] = {
     win("mnuBm", "部门资料", "Base_mnu", "TDepartFrm"),
     win("mnuDq", "地区资料", "Base_mnu", "TfrmDq"),
     win("mnuGys", "供应商资料", "Base_mnu", "TfrmVendCust"),
+    win("mnuKh", "客户资料", "Base_mnu", "TfrmCust"),
     win("mnuYg", "人员资料", "Base_mnu", "TfrmEemployee"),
     win("mnuCk", "仓库资料", "Base_mnu", "TfrmStockCode"),
     win("mnuHp", "货品资料", "Base_mnu", "TfrmHp"),

@@ -45,6 +45,7 @@ INSERT INTO Sys_FuncTree_office (FuncNodeNo, PrevNodeNo, FuncNodeName, ObjectTyp
     ('0210', '0200', '收入支出类别', 'Data', 'mnuSrzclb'),
     ('0211', '0200', '收付款方式', 'Data', 'mnuSfkfs'),
     ('0212', '0200', '选项', 'Data', 'mnuProject'),
+    ('0213', '0200', '客户资料', 'Data', 'mnuKh'),
 
     ('0300', '0000', '人事管理', '', ''),
     ('0301', '0300', '员工档案', 'Data', 'mnuYgdy'),

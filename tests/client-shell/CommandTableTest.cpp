@@ -68,6 +68,7 @@ const Row kItems[] = {
     {"mnuBm", "部门资料", "Base_mnu", "window TDepartFrm"},
     {"mnuDq", "地区资料", "Base_mnu", "window TfrmDq"},
     {"mnuGys", "供应商资料", "Base_mnu", "window TfrmVendCust"},
+    {"mnuKh", "客户资料", "Base_mnu", "window TfrmCust"},
     {"mnuYg", "人员资料", "Base_mnu", "window TfrmEemployee"},
     {"mnuCk", "仓库资料", "Base_mnu", "window TfrmStockCode"},
     {"mnuHp", "货品资料", "Base_mnu", "window TfrmHp"},

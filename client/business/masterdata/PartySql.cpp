@@ -1,0 +1,121 @@
+#include "client/business/masterdata/PartySql.h"
+
+#include <QByteArrayAlgorithms>
+
+#include "client/core/SqlQuote.h"
+#include "client/ui/ComJbzlModel.h"
+
+namespace qz::client {
+
+const PartyKind kCustomers{"KH", "K", "D", "Kh", "KH", "mnuKh", nullptr};
+const PartyKind kSuppliers{"GYS", "G", "C", "Gys", "GYS", "mnuGys", "供应商简称"};
+
+namespace {
+
+bool isCustomer(const PartyKind& kind) { return qstrcmp(kind.table, "KH") == 0; }
+
+QString dateLiteral(const QDate& d) { return u'#' + d.toString(QStringLiteral("yyyy-MM-dd")) + u'#'; }
+
+}  // namespace
+
+QString PartyListSql(const PartyKind& kind, const QString& searchText, const QStringList& regionIDs) {
+    const QString a = QLatin1String(kind.alias);
+    QString sql = isCustomer(kind)
+                      ? QStringLiteral(" select K.*,D.MC as aDQMC,VIPName, K.QMJE-K.YXJE as aSJJE  from (KH K left outer "
+                                       "join DQ D on K.DQID=D.ID) left outer join VIP V on K.LevelID=V.id where 1=1 ")
+                      : QStringLiteral(" select G.*,G.QMJE-G.YXJE as aSJJE, C.MC as aDQMC from GYS G left join DQ C on "
+                                       "G.DQID=C.ID where 1=1 ");
+    sql += QuickSearchWhere(searchText, {{a + QStringLiteral(".BH"), LikeMatch::StartsWith},
+                                         {a + QStringLiteral(".MC"), LikeMatch::StartsWith},
+                                         {a + QStringLiteral(".ZJM"), LikeMatch::StartsWith, true}});
+    if (!regionIDs.isEmpty())
+        sql += QStringLiteral(" and ") + QLatin1String(kind.regionAlias) + QStringLiteral(".ID In(")
+               + sqlNumberList(regionIDs) + QStringLiteral(" )");
+    return sql + QStringLiteral(" order by ") + a + QStringLiteral(".BH");
+}
+
+QString PartyPickerSql(const PartyKind& kind, const QString& filter) {
+    // The shared datasets carry the region name (and the customers' discount level) as fields.
+    if (isCustomer(kind))
+        return QStringLiteral(" select K.*,D.MC as aDQMC,VIPName,K.QMJE-K.YXJE as aSJJE  from (KH K inner join DQ D on "
+                              "K.DQID=D.ID) left outer join VIP V on K.LevelID=V.id  where 1=1 and not K.ZT  ")
+               + filter + QStringLiteral(" order by K.BH");
+    return QStringLiteral(" select G.*,C.MC as aDQMC,G.QMJE-G.YXJE as aSJJE  from GYS G left join DQ C on G.DQID=C.ID "
+                          " where not G.ZT ")
+           + filter + QStringLiteral(" order by G.BH");
+}
+
+QString RegionNameSql(std::int64_t regionID) { return QStringLiteral("select MC from DQ where ID = ") + sqlNumber(regionID); }
+
+QString PartyBalanceSql(const PartyKind& kind, std::int64_t id) {
+    return QStringLiteral("select QMJE, QMJE-YXJE as aSJJE from ") + QLatin1String(kind.table)
+           + QStringLiteral(" where ID=") + sqlNumber(id);
+}
+
+QString CustomerCardSql(std::int64_t id) { return QStringLiteral("select * from KH where ID = ") + sqlNumber(id); }
+
+QString ReceiptFilter(const QString& supplierName, const QString& number, const QDate& from, const QDate& to) {
+    QString f;
+    if (from.isValid()) f += QStringLiteral(" and Z.RQ >= ") + dateLiteral(from);
+    // Up to the end of the last day, whatever time of day a receipt carries.
+    if (to.isValid()) f += QStringLiteral(" and Z.RQ < ") + dateLiteral(to.addDays(1));
+    if (!supplierName.trimmed().isEmpty()) f += QStringLiteral(" and K.MC = ") + sqlQuote(supplierName.trimmed());
+    if (!number.trimmed().isEmpty())
+        f += QStringLiteral(" and Z.DJBH like ") + sqlLike(number.trimmed(), LikeMatch::StartsWith);
+    return f;
+}
+
+QString ReceiptListSql(const QString& filter) {
+    return QStringLiteral("select Z.ID, Z.DJBH, Z.RQ, Z.JE, switch(Z.CGLX=1,'现款', Z.CGLX=2,'记帐') as aCGLX, "
+                          "K.BH as aGYSBH, K.MC as aGYSMC from CGSHZB Z inner join GYS K on Z.GYSID=K.ID "
+                          "where Z.ID > 0")
+           + filter + QStringLiteral(" order by Z.DJBH");
+}
+
+QString ReceiptLinesSql(std::int64_t receiptID) {
+    return QStringLiteral("select M.*, H.BH as aBH, H.PM as aPM, H.DW as aDW, H.GG as aGG, M.SL*M.DJ as cJE "
+                          "from CGSH M inner join HP H on M.HPID=H.ID where M.ZBID = ")
+           + sqlNumber(receiptID) + QStringLiteral(" order by M.HH");
+}
+
+namespace {
+
+struct ValueListName {
+    const char* name;
+    int kind;
+    bool substring;
+};
+
+// Tested in this order; only the employee combos match by part of their name.
+constexpr ValueListName kValueLists[] = {
+    {"COMITEMTYPE", 9991, false}, {"COMITEMNAME", 9992, false}, {"COMINCTYPE", 9993, false},
+    {"COMDEPART", 9994, false},   {"COMUSE", 9995, false},      {"COMAREA", 9996, false},
+    {"COMBGEMPLOYEE", 9997, true}, {"COMUNIT", 9998, false},    {"COMCLEAR", 9999, false},
+};
+
+}  // namespace
+
+int ValueListKind(const QString& comboName) {
+    const QString name = comboName.toUpper();
+    for (const ValueListName& v : kValueLists) {
+        const QLatin1String n(v.name);
+        if (v.substring ? name.contains(n) : name == n) return v.kind;
+    }
+    return 0;
+}
+
+QString ValueListSql(int kind, const QString& deptFrom, const QString& deptIDs) {
+    switch (kind) {
+        case 0: return {};
+        case 9994: return QStringLiteral(" select MC from ") + deptFrom + QStringLiteral(" order by MC ");
+        // By the departments' IDs: two departments of one name in different branches stay apart.
+        case 9997:
+            return QStringLiteral(" select Y.XM from YG Y where Y.BMID in (") + deptIDs
+                   + QStringLiteral(") order by Y.XM ");
+        default:
+            return QStringLiteral(" select Name from zc_Project where Pid = ") + sqlNumber(kind)
+                   + QStringLiteral(" order by Name ");
+    }
+}
+
+}  // namespace qz::client
