@@ -70,6 +70,7 @@ TEST_F(DocumentRender, ManyLinesRunOverPagesWithTheirTitles) {
         EXPECT_EQ(text.contains(QStringLiteral("合计")), p == pages) << "page " << p;
     }
     for (int i = 1; i <= 120; ++i) EXPECT_EQ(occurrences(all, goodsName(i)), 1) << "line " << i;
+    EXPECT_TRUE(RenderDocumentPage(layout, d, 1, 96, kPrintDate).save(QStringLiteral("/tmp/docprint-page2.png")));
 }
 
 // The page breaks themselves: consecutive, each line on exactly one page, and the totals moved
