@@ -30,6 +30,7 @@ void substituteFonts() {
     const QString hei = QStringLiteral("WenQuanYi Micro Hei");
     QFont::insertSubstitutions(QStringLiteral("宋体"), {ming, hei});
     QFont::insertSubstitutions(QStringLiteral("微软雅黑"), {hei, ming});
+    QFont::insertSubstitutions(QStringLiteral("黑体"), {hei, ming});
 }
 
 constexpr int kExitConnectionLost = 3;
