@@ -26,6 +26,8 @@
 
 #include "bench/BenchSupport.h"
 #include "client/business/masterdata/SelectItem.h"
+#include "client/business/masterdata/SelectItemSql.h"
+#include "client/core/ScopeSql.h"
 #include "client/core/Dm.h"
 #include "client/dataset/ClientDataSet.h"
 #include "client/ui/DBGrid.h"
@@ -78,8 +80,20 @@ std::filesystem::path clientHome(std::uint16_t port) {
 
 void paint(QWidget& w) { QPixmap frame = w.grab(); }
 
+// The statement alone: opened on a dataset of its own with the picker's packet size.
+double timeQuery(const QString& sql) {
+    ClientDataSet ds(QStringLiteral("cdsProbe"));
+    ds.setConnection(&Data->cn);
+    ds.providerName = QStringLiteral("pTmpf");
+    ds.packetRecords = 5000;
+    ds.commandText = sql;
+    const auto begin = Clock::now();
+    ds.open();
+    return msSince(begin);
+}
+
 struct Figures {
-    std::vector<double> open, search, category, stockOne, stockWalk, scroll;
+    std::vector<double> open, search, category, stockOne, stockWalk, scroll, searchSql, categorySql;
     int matches = 0, categoryRows = 0;
 };
 
@@ -125,6 +139,10 @@ void measure(int goods) {
             f.stockOne.push_back(msSince(begin));
         }
 
+        f.searchSql.push_back(timeQuery(select_item::SearchSql(scope::kItemTypeFrom, QStringLiteral("HP0012"))));
+        f.categorySql.push_back(timeQuery(select_item::GoodsSql(
+            scope::kItemTypeFrom, select_item::TreeFilter(QString::number(1 + r % 10), false, false))));
+
         begin = Clock::now();
         picker->stDBTree1->selectKey(QString::number(1 + r % 10));
         picker->stDBTree1Click();
@@ -145,9 +163,9 @@ void measure(int goods) {
         QApplication::processEvents();
     }
     Data = nullptr;
-    std::printf("%8d %9.0f %9.1f %9.1f %11.1f %9.2f %11.1f %9.1f %8d %8d\n", goods, prepMs / 1000.0, median(f.open),
-                median(f.search), median(f.category), median(f.stockOne), median(f.stockWalk), median(f.scroll), f.matches,
-                f.categoryRows);
+    std::printf("%8d %9.0f %9.1f %9.1f %11.1f %9.2f %11.1f %9.1f %8d %8d %10.1f %10.1f\n", goods, prepMs / 1000.0,
+                median(f.open), median(f.search), median(f.category), median(f.stockOne), median(f.stockWalk),
+                median(f.scroll), f.matches, f.categoryRows, median(f.searchSql), median(f.categorySql));
     std::error_code ec;
     std::filesystem::remove_all(home, ec);
 }
@@ -158,8 +176,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     try {
-        std::printf("%8s %9s %9s %9s %11s %9s %11s %9s %8s %8s\n", "goods", "setup s", "open ms", "search ms",
-                    "category ms", "stock ms", "100 rows ms", "scroll ms", "matches", "cat rows");
+        std::printf("%8s %9s %9s %9s %11s %9s %11s %9s %8s %8s %10s %10s\n", "goods", "setup s", "open ms", "search ms",
+                    "category ms", "stock ms", "100 rows ms", "scroll ms", "matches", "cat rows", "search sql", "cat sql");
         for (int goods : kSizes) measure(goods);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_goodspicker: %s\n", e.what());
