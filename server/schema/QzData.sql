@@ -369,11 +369,11 @@ CREATE TABLE HP (
 );
 CREATE INDEX HP_BH ON HP (BH);
 -- The goods picker: LIKE 'prefix%' searches of code, name and mnemonic are served by NOCASE
--- indexes (SQLite's LIKE optimisation compares with NOCASE), the category filter by HPLBID.
+-- indexes (SQLite's LIKE optimisation compares with NOCASE). No index on HPLBID: a category's
+-- goods stream in code order through HP_BH, where an HPLBID index would sort them all first.
 CREATE INDEX HP_BH_Like ON HP (BH COLLATE NOCASE);
 CREATE INDEX HP_PM_Like ON HP (PM COLLATE NOCASE);
 CREATE INDEX HP_ZJM_Like ON HP (ZJM COLLATE NOCASE);
-CREATE INDEX HP_HPLBID ON HP (HPLBID);
 
 CREATE TABLE Hp_Pict (
     ID              INTEGER NOT NULL,

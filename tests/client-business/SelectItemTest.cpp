@@ -7,10 +7,12 @@
 
 #include <QCheckBox>
 #include <QDate>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 #include "client-core/DmServerFixture.h"
 #include "client/business/masterdata/SelectItem.h"
@@ -281,6 +283,31 @@ TEST_F(SelectItemWindow, EditorOpensByKeyOnTheCurrentGoods) {
         EXPECT_EQ(messages_.shown, QStringList{"找不到窗口“TfrmItemEdit”，不能编辑货品。"});
         EXPECT_FALSE(data_->dataSet("Hp").active());  // the shared goods dataset is left as it was
     }
+}
+
+// The default editor route: the shared goods dataset stands on the picked goods while the editor
+// (by its form key, the mode in its Hint) is open, and is left closed as it was found.
+TEST_F(SelectItemWindow, EditorWorksOnTheSharedGoodsDataSetPositionedOnThePick) {
+    if (WindowRegistry::global().contains("TfrmItemEdit")) GTEST_SKIP() << "the real goods editor is registered";
+    QStringList seen;
+    WindowRegistry::global().insert("TfrmItemEdit", [&seen] {
+        auto* editor = new QDialog;
+        QTimer::singleShot(0, editor, [editor, &seen] {
+            ClientDataSet& hp = Data->dataSet("Hp");
+            seen << editor->property("Hint").toString() + ':' + (hp.active() ? hp.fieldByName("BH").asString() : "-");
+            editor->done(QDialog::Accepted);
+        });
+        return static_cast<QWidget*>(editor);
+    });
+    open();
+    picker_->FDataSet->setRecNo(3);
+    picker_->btnModify->click();
+    picker_->btnNew->click();
+    WindowRegistry::global().remove("TfrmItemEdit");
+    EXPECT_EQ(seen, QStringList({"M:A003", "A:-"}));
+    EXPECT_FALSE(data_->dataSet("Hp").active());
+    EXPECT_EQ(picker_->FDataSet->fieldByName("BH").asString(), "A003");
+    EXPECT_TRUE(messages_.shown.isEmpty()) << messages_.shown.join("|").toStdString();
 }
 
 // Without the goods right a user cannot create or change goods from the picker.
