@@ -235,7 +235,11 @@ public:
         case Expr::Kind::IsNull: return expr(*e.args[0]) + (e.negated ? " IS NOT NULL" : " IS NULL");
         case Expr::Kind::Like: {
             std::string s = expr(*e.args[0]) + (e.negated ? " NOT LIKE " : " LIKE ") + expr(*e.args[1]);
-            if (e.args.size() > 2) s += " ESCAPE " + expr(*e.args[2]);
+            if (e.args.size() > 2) {
+                // SQLite serves LIKE 'prefix%' from an index only with the escape written in place.
+                InPlace keep(*this);
+                s += " ESCAPE " + expr(*e.args[2]);
+            }
             return s;
         }
         case Expr::Kind::Exists: return "EXISTS (" + select(*e.select, false) + ")";

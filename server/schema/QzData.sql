@@ -368,6 +368,12 @@ CREATE TABLE HP (
     UNIQUE (ID)
 );
 CREATE INDEX HP_BH ON HP (BH);
+-- The goods picker: LIKE 'prefix%' searches of code, name and mnemonic are served by NOCASE
+-- indexes (SQLite's LIKE optimisation compares with NOCASE). No index on HPLBID: a category's
+-- goods stream in code order through HP_BH, where an HPLBID index would sort them all first.
+CREATE INDEX HP_BH_Like ON HP (BH COLLATE NOCASE);
+CREATE INDEX HP_PM_Like ON HP (PM COLLATE NOCASE);
+CREATE INDEX HP_ZJM_Like ON HP (ZJM COLLATE NOCASE);
 
 CREATE TABLE Hp_Pict (
     ID              INTEGER NOT NULL,

@@ -66,6 +66,9 @@ TEST_F(StatementShapeTest, StatementOfAKnownShapeGivesWhatItsOwnTranslationGives
         const char* check = "";
         std::vector<Value> params = {};
     } cases[] = {
+        // the escape character of LIKE is part of the shape (written in place)
+        {R"(select ID from HP where BH like 'a%' escape '\' order by ID)",
+         R"(select ID from HP where BH like 'x!_%' escape '!' order by ID)"},
         // a text compared with a date column is read as a date; the empty text as no date
         {"select ID from Inv_ItemList where RQ <= '2024-01-31' order by ID",
          "select ID from Inv_ItemList where RQ <= '2024-1-31 23:59' order by ID"},
