@@ -1,0 +1,32 @@
+// TFrmShowPic: the small stay-on-top picture window beside the goods and employee lists. A double
+// click opens the shown picture with the desktop's program.
+#pragma once
+
+#include <QByteArray>
+#include <QDialog>
+
+class QLabel;
+
+namespace qz::client {
+
+struct StoredPicture;
+
+class TFrmShowPic : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmShowPic(QWidget* parent = nullptr);
+
+    QLabel* Image1 = nullptr;
+
+    // Shows the picture (an empty one clears the window).
+    void showPicture(const StoredPicture& picture);
+    const QByteArray& pictureBytes() const { return bytes_; }
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    QByteArray bytes_;
+};
+
+}  // namespace qz::client
