@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,6 +22,7 @@
 #include "client/business/masterdata/Eemployee.h"
 #include "client/business/masterdata/EemployeeModel.h"
 #include "client/business/masterdata/EmployeeEdit.h"
+#include "client/business/masterdata/ShowPic.h"
 #include "client/core/Common.h"
 #include "client/core/Global.h"
 #include "client/core/ScopeSql.h"
@@ -255,11 +258,13 @@ TEST_F(EmployeeWindow, NewIdDoesNotCollideWithAnotherClient) {
         EXPECT_NE(e.FDataSet->fieldByName("ID").asInteger(), otherId);
         e.FDataSet->fieldByName("BMID").setAsInteger(2);
         typeInto(e.RzDBEdit_Name, "周九");
+        emit e.RzDBEdit_Name->editingFinished();
+        EXPECT_EQ(e.FDataSet->fieldByName("ZJM").asString(), "ZJ") << "the mnemonic follows the name";
         e.btnOk_New->click();
     });
     window_->aNew->trigger();
     EXPECT_EQ(otherId, 6);
-    EXPECT_EQ(rows("select ID from YG where XM = '周九'"), QStringList{"5"});
+    EXPECT_EQ(rows("select ID, ZJM from YG where XM = '周九'"), QStringList{"5:ZJ"});
 }
 
 // An employee named by a document is not deleted; cancelling keeps the employee and his photo;
@@ -334,4 +339,70 @@ TEST_F(EmployeeWindow, PickerModeHandsBackTheRow) {
     EXPECT_EQ(result->names, "O'Brien");
     EXPECT_EQ(list->FSelBMID, "4");
     EXPECT_EQ(list->FSelBMMC, "财务部");
+}
+
+// A photo chosen for a new employee is stored once he is saved; for a stored employee at once,
+// replacing the one before; an unreadable file is refused; "清空" deletes it after asking.
+TEST_F(EmployeeWindow, PhotoUploadReplaceAndClear) {
+    const QString dir = QString::fromStdString((root_ / "pics").string());
+    QDir().mkpath(dir);
+    QImage red(24, 32, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(dir + "/red.bmp"));
+    ASSERT_TRUE(red.save(dir + "/red.jpeg", "JPG"));
+    QFile bad(dir + "/bad.jpg");
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("no picture");
+    bad.close();
+    QString chosen;
+    auto previous = TfrmEmployeeEdit::ChoosePictureFile();
+    TfrmEmployeeEdit::ChoosePictureFile() = [&](QWidget*) { return chosen; };
+
+    chosen = dir + "/red.bmp";
+    steps_.push_back([&](TfrmEmployeeEdit& e) {
+        e.FDataSet->fieldByName("BMID").setAsInteger(2);
+        typeInto(e.RzDBEdit_Name, "吴十");
+        e.btnUpload->click();
+        EXPECT_FALSE(e.Image1->pixmap().isNull()) << "the chosen picture shows at once";
+        EXPECT_EQ(rows("select count(*) from Yg_Pict"), QStringList{"0"}) << "nothing stored before the employee";
+        e.btnOk_New->click();
+    });
+    window_->aNew->trigger();
+    EXPECT_TRUE(messages_.shown.isEmpty()) << messages_.shown.join("|").toStdString();
+    EXPECT_EQ(rows("select YGID, Ext from Yg_Pict"), QStringList{"5:.bmp"});
+
+    ASSERT_TRUE(window_->FDataSet->locate("ID", {Value(std::int64_t{5})}));
+    chosen = dir + "/red.jpeg";
+    steps_.push_back([&](TfrmEmployeeEdit& e) {
+        EXPECT_FALSE(e.Image1->pixmap().isNull()) << "the stored photo is shown";
+        e.btnUpload->click();
+        chosen = dir + "/bad.jpg";
+        e.btnUpload->click();
+        e.btnCancel_New->click();
+    });
+    window_->aModify->trigger();
+    EXPECT_EQ(messages_.shown, QStringList{"不支持图片格式！"});
+    EXPECT_EQ(rows("select YGID, Ext from Yg_Pict"), QStringList{"5:.jpg"}) << "one photo per employee, the format read from the bytes";
+
+    messages_.shown.clear();
+    messages_.answer = MsgAnswer::Yes;
+    steps_.push_back([](TfrmEmployeeEdit& e) {
+        e.btnClear->click();
+        EXPECT_TRUE(e.Image1->pixmap().isNull());
+        e.btnCancel_New->click();
+    });
+    window_->aModify->trigger();
+    EXPECT_EQ(messages_.shown, QStringList{"确实要删除图片吗？"});
+    EXPECT_EQ(rows("select count(*) from Yg_Pict"), QStringList{"0"});
+    TfrmEmployeeEdit::ChoosePictureFile() = previous;
+}
+
+// The list shows the current employee's photo beside it; in picker mode no viewer opens.
+TEST_F(EmployeeWindow, PictureViewerOutsidePickerMode) {
+    window_->FormActivate();
+    ASSERT_NE(window_->FShowPic, nullptr);
+    window_->SetPickerMode(true);
+    delete window_->FShowPic.data();
+    window_->FormActivate();
+    EXPECT_EQ(window_->FShowPic, nullptr);
 }

@@ -9,6 +9,8 @@
 
 #include "client/business/masterdata/EemployeeModel.h"
 #include "client/business/masterdata/EmployeeEdit.h"
+#include "client/business/masterdata/ProcBlobObj.h"
+#include "client/business/masterdata/ShowPic.h"
 #include "client/core/ComFun.h"
 #include "client/core/Dm.h"
 #include "client/core/Global.h"
@@ -54,11 +56,30 @@ TfrmEemployee::TfrmEemployee(QWidget* parent) : TfrmComJbzl(parent) {
     setWindowTitle(QStringLiteral("员工资料"));
     for (const GridColumn& c : kColumns) DBGrid1->addColumn(QLatin1String(c.field), QString::fromUtf8(c.title), c.width);
     DBGrid1->column(8).setVisible(false);  // JG
+    DBGrid1->setAutoFitColWidths(false);   // many columns: scrolled, not squeezed
     // The separator in front of the export button.
     ExcelSeparator = nullptr;
     const int excelAt = ToolBar1->layout()->indexOf(btnExcel);
     if (excelAt > 0)
         if (auto* line = qobject_cast<QFrame*>(ToolBar1->layout()->itemAt(excelAt - 1)->widget())) ExcelSeparator = line;
+}
+
+TfrmEemployee::~TfrmEemployee() = default;
+
+void TfrmEemployee::FormActivate() {
+    TfrmComJbzl::FormActivate();
+    if (FSelectMode || FShowPic) return;
+    FShowPic = new TFrmShowPic(this);
+    FShowPic->show();
+    ShowCurrentPicture();
+}
+
+void TfrmEemployee::dsAfterScroll(ClientDataSet&) { ShowCurrentPicture(); }
+
+void TfrmEemployee::ShowCurrentPicture() {
+    if (!FShowPic || !FBlob) return;
+    const bool hasRow = FDataSet && FDataSet->active() && !FDataSet->isEmpty();
+    FShowPic->showPicture(hasRow ? FBlob->ReadPicture(FDataSet->fieldByName(QStringLiteral("ID")).asString()) : StoredPicture{});
 }
 
 void TfrmEemployee::SetPickerMode(bool on) {
@@ -73,6 +94,7 @@ void TfrmEemployee::FormCreate() {
     FSelected = false;
     FTableName = QStringLiteral("YG");
     TfrmComJbzl::FormCreate();
+    FBlob = std::make_unique<TProcBlobObj>(QStringLiteral("yg_pict"));
 }
 
 void TfrmEemployee::FormShow() {

@@ -5,6 +5,9 @@
 // photos in the same transaction.
 #pragma once
 
+#include <QPointer>
+
+#include <memory>
 #include <optional>
 
 #include "client/ui/ButtonEditPicker.h"
@@ -12,10 +15,14 @@
 
 namespace qz::client {
 
+class TFrmShowPic;
+class TProcBlobObj;
+
 class TfrmEemployee : public TfrmComJbzl, public ButtonEditPicker {
     Q_OBJECT
 public:
     explicit TfrmEemployee(QWidget* parent = nullptr);
+    ~TfrmEemployee() override;
 
     QFrame* ExcelSeparator;
 
@@ -28,6 +35,12 @@ public:
     bool PickerMode() const { return FSelectMode; }
 
     void FormCreate() override;
+    // The picture viewer: made on the first activation outside picker mode, it follows the row.
+    void FormActivate() override;
+    void dsAfterScroll(ClientDataSet& dataSet) override;
+    void ShowCurrentPicture();
+    QPointer<TFrmShowPic> FShowPic;
+    std::unique_ptr<TProcBlobObj> FBlob;
     void FormShow() override;
     void SetTreeParam() override;
     void OpenDataSet() override;

@@ -3,6 +3,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QMouseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,7 +17,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "client/business/masterdata/ProcBlobObj.h"
 #include "client/core/ComFun.h"
+#include "client/core/Pinyin.h"
 #include "client/core/Dm.h"
 #include "client/core/Global.h"
 #include "client/core/MessageSink.h"
@@ -102,9 +108,19 @@ QString EmployeeRecordSql(const QString& table, const QString& code) {
 }
 
 std::function<QString(const QString&)>& TfrmEmployeeEdit::MnemonicOf() {
-    static std::function<QString(const QString&)> mnemonic;
+    static std::function<QString(const QString&)> mnemonic = [](const QString& name) { return GetMnemonicCode(name); };
     return mnemonic;
 }
+
+std::function<QString(QWidget*)>& TfrmEmployeeEdit::ChoosePictureFile() {
+    static std::function<QString(QWidget*)> choose = [](QWidget* owner) {
+        return QFileDialog::getOpenFileName(owner, QString(), QString(),
+                                            QStringLiteral("all(*.jpg *.jpeg *.bmp);;*.jpg *.jpeg;;*.bmp"));
+    };
+    return choose;
+}
+
+TfrmEmployeeEdit::~TfrmEmployeeEdit() = default;
 
 TfrmEmployeeEdit::TfrmEmployeeEdit(QWidget* parent) : TfrmComEdit(parent) {
     setObjectName(QStringLiteral("frmEmployeeEdit"));
@@ -244,6 +260,11 @@ TfrmEmployeeEdit::TfrmEmployeeEdit(QWidget* parent) : TfrmComEdit(parent) {
         g->onDblClick = [this, n] { RecordGridDblClick(n); };
     }
     connect(RzPageClient, &QTabWidget::currentChanged, this, [this](int i) { RunGuarded([&] { RzPageClientChanging(i); }); });
+    connect(btnUpload, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnUploadClick(); }); });
+    connect(btnClear, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnClearClick(); }); });
+    connect(btnZoom, &QPushButton::clicked, this, [this] { RunGuarded([this] { Image1DblClick(); }); });
+    Image1->installEventFilter(this);
+    FBlob = std::make_unique<TProcBlobObj>(QStringLiteral("yg_pict"));
     connect(ButtonNewItem, &QToolButton::clicked, this, [this] { RunGuarded([this] { ButtonNewItemClick(); }); });
     resize(880, 560);
 }
@@ -277,6 +298,8 @@ void TfrmEmployeeEdit::FormShow() {
     }
     TfrmComEdit::FormShow();
     SetCaption(QStringLiteral("员工信息"));
+    FPictureFile.clear();
+    LoadPhoto();
     if (!nameExitConnected_) {
         nameExitConnected_ = true;
         connect(RzDBEdit_Name, &QLineEdit::editingFinished, this, [this] { RunGuarded([this] { RzDBEdit_NameExit(); }); });
@@ -358,6 +381,91 @@ void TfrmEmployeeEdit::RecordGridDblClick(int page) {
     ShowMessageBox({QStringLiteral("请到【") + QString::fromUtf8(pages[std::size_t(page - 1)].module)
                         + QStringLiteral("】模块进行相关操作！"),
                     QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Information, this});
+}
+
+bool TfrmEmployeeEdit::RowIsStored() const { return FDataSet && FDataSet->state() != DataSetState::Insert; }
+
+void TfrmEmployeeEdit::LoadPhoto() {
+    Image1->clear();
+    if (!FDataSet || !RowIsStored()) return;
+    FBlob->LoadPicture(FDataSet->fieldByName(QStringLiteral("ID")).asString(), Image1);
+    Image1->setScaledContents(true);
+}
+
+void TfrmEmployeeEdit::StorePendingPhoto() {
+    if (FPictureFile.isEmpty() || FLastID.isEmpty()) return;
+    FBlob->SavePicture(FLastID, FPictureFile);
+    FPictureFile.clear();
+}
+
+void TfrmEmployeeEdit::btnOk_NewClick() {
+    if (Save(QStringLiteral("0"))) StorePendingPhoto();
+}
+
+void TfrmEmployeeEdit::btnInsert_NewClick() {
+    if (!Save(QStringLiteral("1"))) return;
+    StorePendingPhoto();
+    FPictureFile.clear();
+    Image1->clear();
+}
+
+void TfrmEmployeeEdit::btnPrior_NewClick() {
+    TfrmComEdit::btnPrior_NewClick();
+    FPictureFile.clear();
+    LoadPhoto();
+}
+
+void TfrmEmployeeEdit::btnNext_NewClick() {
+    TfrmComEdit::btnNext_NewClick();
+    FPictureFile.clear();
+    LoadPhoto();
+}
+
+void TfrmEmployeeEdit::btnUploadClick() {
+    const QString file = ChoosePictureFile() ? ChoosePictureFile()(this) : QString();
+    if (file.isEmpty()) return;
+    const QImage image(file);
+    if (image.isNull()) {
+        ShowMessageBox({QStringLiteral("不支持图片格式！"), QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning, this});
+        return;
+    }
+    Image1->setPixmap(QPixmap::fromImage(image));
+    Image1->setScaledContents(true);
+    if (RowIsStored()) FBlob->SavePicture(FDataSet->fieldByName(QStringLiteral("ID")).asString(), file);
+    else FPictureFile = file;
+}
+
+void TfrmEmployeeEdit::btnClearClick() {
+    if (!RowIsStored()) {
+        FPictureFile.clear();
+        Image1->clear();
+        return;
+    }
+    const QString id = FDataSet->fieldByName(QStringLiteral("ID")).asString();
+    if (id.isEmpty() || id == QLatin1String("0")) return;
+    if (ShowMessageBox({QStringLiteral("确实要删除图片吗？"), QStringLiteral("询问"), MsgButtons::YesNo, MsgIcon::Question, this})
+        != MsgAnswer::Yes)
+        return;
+    if (FBlob->DeletePicture(id)) Image1->clear();
+}
+
+void TfrmEmployeeEdit::Image1DblClick() {
+    QByteArray bytes;
+    if (!FPictureFile.isEmpty()) {
+        QFile f(FPictureFile);
+        if (f.open(QIODevice::ReadOnly)) bytes = f.readAll();
+    } else if (RowIsStored()) {
+        bytes = FBlob->ReadPicture(FDataSet->fieldByName(QStringLiteral("ID")).asString()).bytes;
+    }
+    if (!bytes.isEmpty()) OpenPictureExternally(bytes);
+}
+
+bool TfrmEmployeeEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Image1 && event->type() == QEvent::MouseButtonDblClick) {
+        RunGuarded([this] { Image1DblClick(); });
+        return true;
+    }
+    return TfrmComEdit::eventFilter(watched, event);
 }
 
 }  // namespace qz::client

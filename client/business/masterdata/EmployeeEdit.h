@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "client/ui/ComEdit.h"
@@ -20,6 +21,7 @@ namespace qz::client {
 
 class DBGrid;
 class DBLookupComboBox;
+class TProcBlobObj;
 
 // One record page of the card: its caption, table and the message a double click shows.
 struct EmployeeRecordPage {
@@ -37,6 +39,7 @@ class TfrmEmployeeEdit : public TfrmComEdit {
     Q_OBJECT
 public:
     explicit TfrmEmployeeEdit(QWidget* parent = nullptr);
+    ~TfrmEmployeeEdit() override;
 
     QLineEdit *RzDBEdit_BH, *RzDBEdit_Name, *RzDBEdit_Zjm;
     QComboBox *XB, *LZLX;
@@ -53,6 +56,10 @@ public:
     QWidget* Control(const QString& fieldName) const;
 
     void FormShow() override;
+    void btnOk_NewClick() override;
+    void btnInsert_NewClick() override;
+    void btnPrior_NewClick() override;
+    void btnNext_NewClick() override;
     void dsOnNewRecord(ClientDataSet& dataSet) override;
     void sDataChange(Field* field) override;
     void SetDuplicateValue() override;
@@ -62,10 +69,27 @@ public:
     void RzPageClientChanging(int newIndex);
     void RecordGridDblClick(int page);
 
-    // The mnemonic of a name; none until the program installs it.
+    // The photo: "上传" chooses a file (stored at once for a saved employee, after the save for a
+    // new one), "清空" deletes it after asking, "放大" and a double click open it outside.
+    void btnUploadClick();
+    void btnClearClick();
+    void Image1DblClick();
+    // The photo file chosen for a new employee, stored once he is saved.
+    QString FPictureFile;
+    std::unique_ptr<TProcBlobObj> FBlob;
+    // The file dialog of "上传"; tests answer it themselves.
+    static std::function<QString(QWidget* owner)>& ChoosePictureFile();
+
+    // The mnemonic of a name (the pinyin initials, GetMnemonicCode).
     static std::function<QString(const QString& name)>& MnemonicOf();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    bool RowIsStored() const;
+    void LoadPhoto();
+    void StorePendingPhoto();
     void LookupName(Field* key, const char* nameField, const char* table);
     std::vector<std::pair<QString, QWidget*>> controls_;
     bool nameExitConnected_ = false;
