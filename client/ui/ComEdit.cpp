@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "client/core/ComFun.h"
+#include "client/core/Common.h"
 #include "client/core/MessageSink.h"
 #include "client/dataset/DataBinding.h"
 #include "client/ui/ComEditModel.h"
@@ -195,13 +196,9 @@ void TfrmComEdit::dsBeforeEdit(ClientDataSet&) { SnapshotValues(); }
 
 void TfrmComEdit::dsOnNewRecord(ClientDataSet& ds) {
     if (ds.state() == DataSetState::Insert && !FTableName.isEmpty()) {
-        if (Field* id = ds.findField(QStringLiteral("ID"))) {
-            ClientDataSet& tmp = Scratch();
-            tmp.close();
-            tmp.commandText = NewIdSql(FTableName);
-            tmp.open();
-            const std::int64_t next = tmp.isEmpty() || tmp.field(0)->isNull() ? 1 : tmp.field(0)->asInteger();
-            tmp.close();
+        if (Field* id = ds.findField(QStringLiteral("ID")); id && ds.connection()) {
+            // Drawn by the server: two clients adding at the same time never get the same ID.
+            const std::int64_t next = GetNextID(FTableName, *ds.connection());
             id->setAsInteger(next);
             if (Field* bh = ds.findField(QStringLiteral("BH"))) bh->setAsString(CodeOfId(next));
         }

@@ -141,8 +141,9 @@ TProcAllButtonObj::TProcAllButtonObj() {
 
 QString TProcAllButtonObj::ScopeEmployeeSQL() const {
     if (!Global) return {};
-    return QStringLiteral(" select Y.XM   from YG Y, BM C  where   Y.BMID = C.ID  and C.MC in (") +
-           Global->Right.GetScopeDeptNames() + QStringLiteral(")") + QStringLiteral(" order by Y.XM ");
+    // By department ID: two departments of one name are two departments.
+    return QStringLiteral(" select Y.XM   from YG Y, BM C  where   Y.BMID = C.ID  and C.ID in (") + Global->Right.DeptIDs +
+           QStringLiteral(")") + QStringLiteral(" order by Y.XM ");
 }
 
 bool TProcAllButtonObj::FillItems(ClientDataSet& dataSet, QStringList& items, const QString& sql) {

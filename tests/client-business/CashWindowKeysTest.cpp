@@ -20,7 +20,10 @@ TEST(CashWindowKeys, EachKeyMakesItsWindow) {
     for (const Case& c : {Case{"TfrmArapZh", "frmArapZh", "帐户资料"},
                           Case{"TfrmArapType", "frmArapType", "收付款方式资料"},
                           Case{"TfrmArapZcLb", "frmArapZcLb", "收入支出类别资料"},
-                          Case{"TfrmQtkcbdlx", "frmQtkcbdlx", "其它库存变动类型资料"}}) {
+                          Case{"TfrmQtkcbdlx", "frmQtkcbdlx", "其它库存变动类型资料"},
+                          Case{"TfrmArapYhck", "frmArapYhck", "银行存款/取款单总表"},
+                          Case{"TfrmSrzclbHelp", "frmSrzclbHelp", "选择收支类别"},
+                          Case{"TfrmEemployee", "frmEemployee", "员工资料"}}) {
         std::unique_ptr<QWidget> w(WindowRegistry::global().create(c.key));
         ASSERT_NE(w, nullptr) << c.key << " opens nothing from its menu command";
         EXPECT_EQ(w->objectName(), QString::fromUtf8(c.objectName));

@@ -265,9 +265,11 @@ TEST_F(ButtonDispatcher, EmployeeListsAreLimitedToTheUsersDepartments) {
     TGlobal global;
     TGlobal* previous = Global;
     Global = &global;
+    // By department ID: a department of the same name as one in scope lends its employees nothing.
     global.Right.DeptNames = QStringLiteral("'销售部','O''Brien部'");
+    global.Right.DeptIDs = QStringLiteral("3,7");
     EXPECT_EQ(obj_.ScopeEmployeeSQL(),
-              QStringLiteral(" select Y.XM   from YG Y, BM C  where   Y.BMID = C.ID  and C.MC in ('销售部','O''Brien部') order by Y.XM "));
+              QStringLiteral(" select Y.XM   from YG Y, BM C  where   Y.BMID = C.ID  and C.ID in (3,7) order by Y.XM "));
 
     // Without a list dataset the drop-down leaves the combo alone.
     QComboBox combo(window_.get());
