@@ -1,19 +1,19 @@
 #include "client/business/masterdata/MnemonicHook.h"
 
+#include "client/core/Pinyin.h"
+
 namespace qz::client {
 
 namespace {
 
-QString noMnemonic(const QString&) { return {}; }
-
 MnemonicFunction& current() {
-    static MnemonicFunction f = &noMnemonic;
+    static MnemonicFunction f = &GetMnemonicCode;
     return f;
 }
 
 }  // namespace
 
-void setMnemonicFunction(MnemonicFunction function) { current() = function ? function : &noMnemonic; }
+void setMnemonicFunction(MnemonicFunction function) { current() = function ? function : &GetMnemonicCode; }
 
 QString MnemonicOf(const QString& text) { return current()(text).trimmed(); }
 

@@ -1,5 +1,5 @@
-// The mnemonic (first pinyin letters) the party editors give a new name. The function that
-// computes it lives in another unit; until it is installed every mnemonic is "".
+// The mnemonic (first pinyin letters) the party editors give a new name: GetMnemonicCode unless a
+// test installs another function.
 #pragma once
 
 #include <QString>
@@ -8,7 +8,7 @@ namespace qz::client {
 
 using MnemonicFunction = QString (*)(const QString& text);
 
-// Installs the function (null: back to the default that answers "").
+// Installs the function (null: back to GetMnemonicCode).
 void setMnemonicFunction(MnemonicFunction function);
 // The mnemonic of the text, trimmed.
 QString MnemonicOf(const QString& text);
