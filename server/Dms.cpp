@@ -11,6 +11,9 @@
 #include "server/db/JetLexer.h"
 #include "server/db/Maintenance.h"
 #include "server/db/SqliteEmitter.h"
+#include "server/documents/BillNumber.h"
+#include "server/documents/DocumentCalls.h"
+#include "server/documents/DocumentStore.h"
 #include "server/schema/PasswordStore.h"
 
 namespace qz::server {
@@ -71,6 +74,43 @@ TDatas::TDatas(ServerContext& context, PeerInfo peer) : DataModule(context, data
         return createAccountSet(arg(args, 0), arg(args, 1), arg(args, 2));
     });
     addMethod("DeleteAccountSet", false, [this](std::vector<Value>& args) { return deleteAccountSet(arg(args, 0)); });
+    addMethod("SaveDocument", false, [this](std::vector<Value>& args) { return documentCall(documents::callSaveDocument, args); });
+    addMethod("AuditDocument", false, [this](std::vector<Value>& args) { return documentCall(documents::callAuditDocument, args); });
+    addMethod("UnauditDocument", false, [this](std::vector<Value>& args) {
+        return documentCall(documents::callUnauditDocument, args);
+    });
+    addMethod("DeleteDocument", false, [this](std::vector<Value>& args) {
+        return documentCall(documents::callDeleteDocument, args);
+    });
+}
+
+class TDatas::Documents : public documents::DocumentStore {
+public:
+    explicit Documents(TDatas& d) : d_(d) {}
+    db::Database& database() override { return d_.accountSet(); }
+    std::int64_t run(const std::string& sql, const std::vector<Value>& params) override {
+        return d_.run(d_.accountSet(), sql, params);
+    }
+    db::ResultSet select(const std::string& sql, const std::vector<Value>& params) override {
+        return d_.select(d_.accountSet(), sql, params);
+    }
+    bool apply(const wire::ChangeLog& log, std::uint32_t index, wire::ApplyResult& result) override {
+        return d_.applyLog(d_.accountSet(), log, index, result, 0);
+    }
+    std::string updateTableOf(const std::string& provider) const override {
+        const ProviderDef* def = findProvider(datasProviders(), provider);
+        return def ? std::string(def->updateTable) : std::string();
+    }
+    std::string userCode() const override { return d_.userCode(); }
+
+private:
+    TDatas& d_;
+};
+
+Value TDatas::documentCall(Value (*method)(documents::DocumentStore&, const std::vector<Value>&), std::vector<Value>& args) {
+    prepareWrite(accountSet());
+    Documents store(*this);
+    return method(store, args);
 }
 
 Value TDatas::getAccounts() {
@@ -152,29 +192,14 @@ Value TDatas::backupData() {
 }
 
 Value TDatas::getMaxBillNo(const std::string& prefix, const std::string& dateText, const std::string& counter) {
-    const auto serial = parseDateText(dateText);
-    if (!serial) throw db::DbError("单号日期无效: " + dateText);
-    const std::string yyyymm = dateOnlyText(*serial).substr(0, 4) + dateOnlyText(*serial).substr(5, 2);
-    const std::string head = prefix + yyyymm;
-    const std::string key = counter + yyyymm;
     db::Database& db = accountSet();
     prepareWrite(db);
     // Read and advance in one write transaction: two connections never draw one number.
     db::Transaction tx(db);
-    auto rs = select(db, "Select MaxNo from MaxBillNo where TableName=" + quoteText(key));
-    std::string number;
-    if (rs.rows.empty()) {
-        number = "0001";
-        run(db, "INSERT into MaxBillNo(TableName,MaxNo) VALUES (" + quoteText(key) + ",2)");
-    } else {
-        std::int64_t n = rs.rows[0][0].asInteger();
-        if (n == 0) n = 1;
-        // Past 9,999 the number keeps all its digits: cut to four it would repeat an earlier one.
-        number = n < 10000 ? PadDigitRuns(std::to_string(n), 4) : std::to_string(n);
-        run(db, "update MaxBillNo set MaxNo = " + std::to_string(n + 1) + " where TableName = " + quoteText(key));
-    }
+    Documents store(*this);
+    const std::string number = documents::drawBillNumber(store, prefix, dateText, counter);
     tx.commit();
-    return Value(head + number);
+    return Value(number);
 }
 
 Value TDatas::getNextID(const std::string& table, const std::string& keyColumn) {

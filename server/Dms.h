@@ -6,6 +6,10 @@
 
 namespace qz::server {
 
+namespace documents {
+class DocumentStore;
+}
+
 class TDatas : public DataModule {
 public:
     TDatas(ServerContext& context, PeerInfo peer);
@@ -20,6 +24,9 @@ private:
     Value setPassword(const std::string& code, const std::string& oldPassword, const std::string& newPassword);
     Value createAccountSet(const std::string& accountNo, const std::string& name, const std::string& company);
     Value deleteAccountSet(const std::string& accountNo);
+
+    class Documents;  // the account set as the document methods see it
+    Value documentCall(Value (*method)(documents::DocumentStore&, const std::vector<Value>&), std::vector<Value>& args);
 };
 
 // The identifier every row of the account list carries.
