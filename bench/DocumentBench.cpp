@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
     const int runs = argc > 2 ? std::atoi(argv[2]) : 20;
     qz::bench::BenchServer server("qz-bench-documents");
     auto conn = server.login();
+    for (const char* t : {"HP", "CK", "GYS"}) exec(*conn, std::string("delete from ") + t);
     exec(*conn, "insert into CK(ID,MC) values (1,'一号仓')");
     exec(*conn, "insert into GYS(ID,BH,MC) values (7,'G7','供应商')");
     for (int g = 1; g <= 50; ++g)
