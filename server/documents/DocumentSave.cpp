@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 
 #include "common/DateTime.h"
 #include "server/db/JetLexer.h"
@@ -177,6 +178,7 @@ private:
         const int zbid = ensureColumn(log, "ZBID", FieldKind::Integer);
         const int number = tableHas(store_, table, "DJBH") ? ensureColumn(log, "DJBH", FieldKind::String, 14) : -1;
         const int key = type_.lineKey.empty() ? -1 : ensureColumn(log, type_.lineKey, FieldKind::String, 25);
+        std::size_t inserts = 0;
         for (auto& row : log.rows) {
             if (row.kind != wire::UpdateKind::Insert) {
                 const Value* owner = originalValue(row, zbid);
@@ -187,31 +189,43 @@ private:
             }
             setValue(row, zbid, Value(id_));
             if (number >= 0) setValue(row, number, Value(number_));
-            if (key >= 0) {
-                lineKeys_.push_back(nextLineKey());
-                setValue(row, key, Value(lineKeys_.back()));
-            }
+            ++inserts;
         }
+        if (key < 0 || inserts == 0) return;
+        lineKeys_ = drawLineKeys(inserts);
+        std::size_t next = 0;
+        for (auto& row : log.rows)
+            if (row.kind == wire::UpdateKind::Insert) setValue(row, key, Value(lineKeys_[next++]));
     }
 
     // "<ID>_<n>", n past the document's own keys and past any key the table holds already.
-    std::string nextLineKey() {
+    std::vector<std::string> drawLineKeys(std::size_t count) {
+        constexpr std::size_t kBatch = 500;  // keys looked up in one statement
         const std::string table(type_.lineTable), column(type_.lineKey), stem = std::to_string(id_) + "_";
-        if (nextLine_ == 0) {
-            nextLine_ = 1;
-            auto rs = store_.select("select " + column + " from " + table + " where ZBID=?", {Value(id_)});
-            for (const auto& r : rs.rows) {
-                const std::string k = r[0].asText();
-                if (k.size() > stem.size() && k.compare(0, stem.size(), stem) == 0 &&
-                    k.find_first_not_of("0123456789", stem.size()) == std::string::npos && k.size() - stem.size() < 10)
-                    nextLine_ = std::max<std::int64_t>(nextLine_, std::stoll(k.substr(stem.size())) + 1);
+        std::int64_t n = 1;
+        for (const auto& r : store_.select("select " + column + " from " + table + " where ZBID=?", {Value(id_)}).rows) {
+            const std::string k = r[0].asText();
+            if (k.size() > stem.size() && k.size() - stem.size() < 10 && k.compare(0, stem.size(), stem) == 0 &&
+                k.find_first_not_of("0123456789", stem.size()) == std::string::npos)
+                n = std::max<std::int64_t>(n, std::stoll(k.substr(stem.size())) + 1);
+        }
+        std::vector<std::string> keys;
+        while (keys.size() < count) {
+            std::vector<Value> batch;
+            std::string marks;
+            for (std::size_t i = 0; i < std::min(kBatch, count - keys.size()); ++i) {
+                batch.emplace_back(stem + std::to_string(n++));
+                marks += marks.empty() ? "?" : ",?";
             }
+            std::set<std::string> taken;
+            for (const auto& r : store_.select("select " + column + " from " + table + " where " + column + " in (" + marks + ")",
+                                               batch)
+                                     .rows)
+                taken.insert(r[0].asText());
+            for (const auto& k : batch)
+                if (!taken.count(k.text())) keys.push_back(k.text());
         }
-        for (;;) {
-            std::string k = stem + std::to_string(nextLine_++);
-            auto rs = store_.select("select count(*) from " + table + " where " + column + "=?", {Value(k)});
-            if (rs.rows.front()[0].asInteger() == 0) return k;
-        }
+        return keys;
     }
 
     void apply(const wire::ChangeLog& log, std::uint32_t index, const char* failure) {
@@ -246,7 +260,6 @@ private:
     std::int64_t id_ = 0;
     std::string number_;
     std::vector<std::string> lineKeys_;
-    std::int64_t nextLine_ = 0;
 };
 
 }  // namespace

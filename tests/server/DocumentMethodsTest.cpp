@@ -27,13 +27,15 @@ protected:
 // A new receipt gets the month's first number, the ID of its digits, its lines that ID, the number
 // and keys of the server's own (the client's clock key is replaced); the counter moves on.
 TEST_F(DocumentMethodsTest, SaveDrawsTheNumberAndTheLineKeys) {
+    // A key of that form stored by some other path is passed over.
+    sql("insert into CGSH(RECID,ZBID,HH,HPID) values ('2026120001_2',1,1,1)");
     const auto first = saveReceipt(*conn_);
     ASSERT_TRUE(first.ok) << first.message;
     EXPECT_EQ(first.number, "CS2026120001");
     EXPECT_EQ(first.id, 2026120001);
     EXPECT_EQ(first.flag, 0);
-    EXPECT_EQ(first.lineKeys, (std::vector<std::string>{"2026120001_1", "2026120001_2"}));
-    auto lines = rows("select RECID, ZBID, DJBH from CGSH order by HH");
+    EXPECT_EQ(first.lineKeys, (std::vector<std::string>{"2026120001_1", "2026120001_3"}));
+    auto lines = rows("select RECID, ZBID, DJBH from CGSH where ZBID=2026120001 order by HH");
     ASSERT_EQ(lines.rows.size(), 2u);
     EXPECT_EQ(lines.rows[0][0].asText(), "2026120001_1");
     EXPECT_EQ(lines.rows[1][1].asInteger(), 2026120001);
