@@ -26,12 +26,4 @@ std::string DrawBillNumber(const BillNumberStatements& sql, const std::string& p
     return prefix + yyyymm + number;
 }
 
-std::int64_t BillNumberID(const std::string& billNo) {
-    const auto first = billNo.find_first_of("0123456789");
-    if (first == std::string::npos) return 0;
-    std::int64_t id = 0;
-    for (std::size_t i = first; i < billNo.size() && billNo[i] >= '0' && billNo[i] <= '9'; ++i) id = id * 10 + (billNo[i] - '0');
-    return id;
-}
-
 }  // namespace qz::server

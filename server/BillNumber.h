@@ -23,8 +23,4 @@ struct BillNumberStatements {
 std::string DrawBillNumber(const BillNumberStatements& sql, const std::string& prefix, double serial,
                            const std::string& counter);
 
-// The record ID a bill number stands for: its digits from the first one on ("PD2008120001" ->
-// 2008120001); 0 when it has none.
-std::int64_t BillNumberID(const std::string& billNo);
-
 }  // namespace qz::server

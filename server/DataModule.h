@@ -90,6 +90,11 @@ protected:
     std::int64_t run(db::Database& db, const std::string& sql, const std::vector<Value>& params = {});
     db::ResultSet select(db::Database& db, const std::string& sql, const std::vector<Value>& params = {});
 
+    // Applies one change log inside the caller's transaction, as an apply request does; false when
+    // more rows failed than maxErrors allows.
+    bool applyLog(db::Database& db, const wire::ChangeLog& log, std::uint32_t logIndex, wire::ApplyResult& result,
+                  std::int32_t maxErrors);
+
     ServerContext& context_;
 
 private:
@@ -105,8 +110,6 @@ private:
     std::string closedCursorMessage(std::uint32_t cursorId) const;
     wire::DataPacket nextPacket(OpenCursor& cursor, std::uint32_t cursorId, std::int32_t count);
     std::string sqlFor(const ProviderDef& def, const std::string& commandText) const;
-    bool applyLog(db::Database& db, const wire::ChangeLog& log, std::uint32_t logIndex, wire::ApplyResult& result,
-                  std::int32_t maxErrors);
 
     void methodConnectAct(std::vector<Value>& args, Value& result);
     Value login(const std::string& code, const std::string& password);

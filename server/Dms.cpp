@@ -15,6 +15,9 @@
 #include "server/db/JetLexer.h"
 #include "server/db/Maintenance.h"
 #include "server/db/SqliteEmitter.h"
+#include "server/documents/BillNumber.h"
+#include "server/documents/DocumentCalls.h"
+#include "server/documents/DocumentStore.h"
 #include "server/schema/PasswordStore.h"
 
 namespace qz::server {
@@ -93,6 +96,43 @@ TDatas::TDatas(ServerContext& context, PeerInfo peer) : DataModule(context, data
     addMethod("ClearData", false, [this](std::vector<Value>& args) {
         return clearData(args.size() > 0 && args[0].asBoolean(), args.size() > 1 && args[1].asBoolean());
     });
+    addMethod("SaveDocument", false, [this](std::vector<Value>& args) { return documentCall(documents::callSaveDocument, args); });
+    addMethod("AuditDocument", false, [this](std::vector<Value>& args) { return documentCall(documents::callAuditDocument, args); });
+    addMethod("UnauditDocument", false, [this](std::vector<Value>& args) {
+        return documentCall(documents::callUnauditDocument, args);
+    });
+    addMethod("DeleteDocument", false, [this](std::vector<Value>& args) {
+        return documentCall(documents::callDeleteDocument, args);
+    });
+}
+
+class TDatas::Documents : public documents::DocumentStore {
+public:
+    explicit Documents(TDatas& d) : d_(d) {}
+    db::Database& database() override { return d_.accountSet(); }
+    std::int64_t run(const std::string& sql, const std::vector<Value>& params) override {
+        return d_.run(d_.accountSet(), sql, params);
+    }
+    db::ResultSet select(const std::string& sql, const std::vector<Value>& params) override {
+        return d_.select(d_.accountSet(), sql, params);
+    }
+    bool apply(const wire::ChangeLog& log, std::uint32_t index, wire::ApplyResult& result) override {
+        return d_.applyLog(d_.accountSet(), log, index, result, 0);
+    }
+    std::string updateTableOf(const std::string& provider) const override {
+        const ProviderDef* def = findProvider(datasProviders(), provider);
+        return def ? std::string(def->updateTable) : std::string();
+    }
+    std::string userCode() const override { return d_.userCode(); }
+
+private:
+    TDatas& d_;
+};
+
+Value TDatas::documentCall(Value (*method)(documents::DocumentStore&, const std::vector<Value>&), std::vector<Value>& args) {
+    prepareWrite(accountSet());
+    Documents store(*this);
+    return method(store, args);
 }
 
 Value TDatas::getAccounts() {

@@ -8,6 +8,10 @@
 
 namespace qz::server {
 
+namespace documents {
+class DocumentStore;
+}
+
 class TDatas : public DataModule {
 public:
     TDatas(ServerContext& context, PeerInfo peer);
@@ -28,6 +32,9 @@ private:
     SqlRunner sqlRunner(db::Database& db);
     Value yearEndCheck();
     Value yearEndClose();
+
+    class Documents;  // the account set as the document methods see it
+    Value documentCall(Value (*method)(documents::DocumentStore&, const std::vector<Value>&), std::vector<Value>& args);
 };
 
 // The identifier every row of the account list carries.

@@ -5,6 +5,7 @@
 
 #include "common/DataTableList.h"
 #include "common/DateTime.h"
+#include "server/documents/BillNumber.h"
 
 namespace qz::server {
 
@@ -49,7 +50,7 @@ OpeningStockPosted PostOpeningStock(const std::vector<ClosingStock>& stock, doub
     std::int64_t hh = 0;
     for (const std::string& w : warehouses) {
         const std::string billNo = DrawBillNumber(numbers, "PD", openingSerial, "PD");
-        const std::int64_t id = BillNumberID(billNo);
+        const std::int64_t id = documents::billNoToId(billNo).value_or(0);
         const std::int64_t c = (w.empty() || w == "0") ? 1 : std::stoll(w);
         sql.execute("insert into KCPDZB(ID,DJBH,RQ,CKID,BillType,JE,uFlag,YGID,BZ) values (?,?," + date +
                         ",?,'KCPD',0,1,1,'年末结转')",

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -17,6 +18,7 @@ struct DocumentResult {
     std::int64_t id = 0;  // the header's ID (drawn with the number for a new document)
     QString number;       // DJBH as stored
     int flag = 0;         // uFlag after the call
+    QStringList lineKeys; // the RECIDs the server gave the inserted lines, in the order of the line log
 };
 
 struct DocumentSaveRequest {
@@ -38,7 +40,8 @@ public:
     // Raises uFlag by one when it still equals expectedFlag; on reaching the company's audit levels
     // writes the stock-ledger rows and the referenced quantities in the same transaction.
     virtual DocumentResult auditDocument(const QString& headerTable, std::int64_t id, int expectedFlag) = 0;
-    // The reverse: lowers uFlag by one; a posted document's ledger rows and referenced quantities go.
+    // The reverse: uFlag back to 0 from any level; its ledger rows go, and the referenced quantities
+    // when it had been posted.
     virtual DocumentResult unauditDocument(const QString& headerTable, std::int64_t id, int expectedFlag) = 0;
     // Deletes lines and header together, only while uFlag is 0.
     virtual DocumentResult deleteDocument(const QString& headerTable, std::int64_t id) = 0;

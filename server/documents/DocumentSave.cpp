@@ -1,0 +1,288 @@
+#include "server/documents/DocumentSave.h"
+
+#include <algorithm>
+#include <optional>
+#include <set>
+
+#include "common/DateTime.h"
+#include "server/db/JetLexer.h"
+#include "server/documents/BillNumber.h"
+#include "server/documents/ChangeLogFields.h"
+#include "server/documents/DocumentMessages.h"
+#include "server/documents/DocumentStore.h"
+#include "server/documents/DocumentTypes.h"
+#include "server/documents/StoredHeader.h"
+
+namespace qz::server::documents {
+
+namespace {
+
+constexpr const char* kRowChanged = "Record not found or changed by another user";
+constexpr const char* kNewDocumentNumber = "新单";
+constexpr int kNumberAttempts = 10000;  // numbers of a month that may already be taken
+
+// A refusal: the transaction is rolled back and the client shows the text.
+struct Refused {
+    std::string text;
+};
+
+// The same value, as the client read it and as it is stored now.
+bool sameValue(const Value& a, const Value& b) {
+    if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
+    using T = Value::Type;
+    if (a.type() == T::Text && b.type() == T::Text) return a.text() == b.text();
+    if (a.type() == T::DateTime || b.type() == T::DateTime) return a.asDateSerial() == b.asDateSerial();
+    if (a.type() == T::Text || b.type() == T::Text || a.type() == T::Blob || b.type() == T::Blob)
+        return a.asText() == b.asText();
+    return a.asFloat() == b.asFloat();
+}
+
+bool comparable(FieldKind kind) { return kind != FieldKind::Memo && kind != FieldKind::Blob; }
+
+bool tableHas(DocumentStore& store, std::string_view table, std::string_view column) {
+    const db::TableInfo* info = store.database().table(table);
+    return info && info->column(column);
+}
+
+bool numberTaken(DocumentStore& store, const DocumentType& type, const std::string& number, std::int64_t id,
+                 std::int64_t exceptId) {
+    auto rs = store.select("select count(*) from " + std::string(type.headerTable) + " where (ID=? or DJBH=?) and ID<>?",
+                           {Value(id), Value(number), Value(exceptId)});
+    return !rs.rows.empty() && rs.rows.front()[0].asInteger() > 0;
+}
+
+class Save {
+public:
+    Save(DocumentStore& store, const DocumentType& type, SaveRequest& request)
+        : store_(store), type_(type), request_(request) {}
+
+    wire::DocumentReply run() {
+        checkTables();
+        if (request_.header.rows.size() > 1) throw Refused{message::kOneHeader};
+        wire::ChangeRow* header = request_.header.rows.empty() ? nullptr : &request_.header.rows.front();
+        if (header && header->kind == wire::UpdateKind::Delete) throw Refused{message::kOneHeader};
+        if (header && header->kind == wire::UpdateKind::Insert) startNew(*header);
+        else startStored(header);
+        prepareLines();
+        apply(request_.header, 0, message::kHeaderFailed);
+        apply(request_.lines, 1, message::kLinesFailed);
+        checkLines();
+        wire::DocumentReply reply;
+        reply.ok = true;
+        reply.id = id_;
+        reply.number = number_;
+        reply.flag = 0;
+        reply.lineKeys = std::move(lineKeys_);
+        return reply;
+    }
+
+private:
+    void checkTables() {
+        auto check = [&](const wire::ChangeLog& log, std::string_view table) {
+            if (log.rows.empty()) return;
+            if (!db::identEquals(store_.updateTableOf(log.provider), table))
+                throw Refused{message::kWrongTable + log.provider};
+        };
+        check(request_.header, type_.headerTable);
+        check(request_.lines, type_.lineTable);
+    }
+
+    // A new document: its number drawn now (or, drawn at creation, checked), its ID the number's
+    // digits, not audited.
+    void startNew(wire::ChangeRow& header) {
+        const wire::ChangeLog& log = request_.header;
+        const Value* date = currentValue(header, columnOf(log, "RQ"));
+        if (!date || date->isNull() || !parseDateText(date->asText())) throw Refused{message::kNoDate};
+        if (request_.numberAtCreation) {
+            const Value* given = currentValue(header, columnOf(log, "DJBH"));
+            number_ = given ? given->asText() : std::string();
+            if (number_.empty() || number_ == kNewDocumentNumber) throw Refused{message::kBadNumber};
+            id_ = idOf(number_);
+            if (numberTaken(store_, type_, number_, id_, 0)) throw Refused{message::kNumberTaken + number_};
+        } else {
+            const std::string prefix = type_.prefix.empty() ? request_.prefix : std::string(type_.prefix);
+            // A number some other path stored already is skipped; the counter moves past it.
+            for (int attempt = 0;; ++attempt) {
+                number_ = drawBillNumber(store_, prefix, date->asText(), prefix);
+                id_ = idOf(number_);
+                if (!numberTaken(store_, type_, number_, id_, 0)) break;
+                if (attempt >= kNumberAttempts) throw Refused{message::kNumberTaken + number_};
+            }
+        }
+        wire::ChangeLog& edit = request_.header;
+        setValue(header, ensureColumn(edit, "ID", FieldKind::Integer), Value(id_));
+        setValue(header, ensureColumn(edit, "DJBH", FieldKind::String, 12), Value(number_));
+        setValue(header, ensureColumn(edit, "uFlag", FieldKind::Integer), Value(0));
+        newDocument_ = true;
+    }
+
+    std::int64_t idOf(const std::string& number) const {
+        const auto id = billNoToId(number);
+        if (!id) throw Refused{message::kBadNumber};
+        return *id;
+    }
+
+    // A stored document: found by the header's key or its lines', still not audited, and as the
+    // client read it.
+    void startStored(wire::ChangeRow* header) {
+        const wire::ChangeLog& log = request_.header;
+        if (header) {
+            const Value* id = originalValue(*header, columnOf(log, "ID"));
+            if (!id || id->isNull()) throw Refused{message::kNoDocument};
+            id_ = id->asInteger();
+        } else {
+            id_ = idFromLines();
+        }
+        const auto stored = readHeader(store_, type_, id_);
+        if (!stored) throw Refused{message::kNoDocument};
+        if (stored->flag() != 0) throw Refused{message::kAuditedNoChange};
+        number_ = stored->number();
+        if (!header) return;
+        for (std::size_t c = 0; c < log.columns.size(); ++c) {
+            const Value* now = stored->field(log.columns[c].name);
+            if (!now) continue;  // a joined column
+            const Value* read = originalValue(*header, int(c));
+            if (read && comparable(log.columns[c].kind) && !sameValue(*read, *now)) throw Refused{message::kChangedByOther};
+            if (!assigns(*header, int(c))) continue;
+            const Value& to = *header->newValues[c];
+            const std::string& name = log.columns[c].name;
+            if ((db::identEquals(name, "ID") || db::identEquals(name, "uFlag") || db::identEquals(name, "AuditName")) &&
+                !sameValue(to, *now))
+                throw Refused{message::kAuditFieldsNoChange};
+            if (db::identEquals(name, "DJBH") && !sameValue(to, *now)) {
+                number_ = to.asText();
+                if (number_.empty() || number_ == kNewDocumentNumber) throw Refused{message::kBadNumber};
+                if (numberTaken(store_, type_, number_, -1, id_)) throw Refused{message::kNumberTaken + number_};
+            }
+        }
+    }
+
+    // The document whose lines alone changed: the one header all its lines name.
+    std::int64_t idFromLines() const {
+        const int zbid = columnOf(request_.lines, "ZBID");
+        std::optional<std::int64_t> id;
+        for (const auto& row : request_.lines.rows) {
+            const Value* v = row.kind == wire::UpdateKind::Insert ? currentValue(row, zbid) : originalValue(row, zbid);
+            if (!v || v->isNull() || (id && *id != v->asInteger())) throw Refused{message::kLineNotOfDocument};
+            id = v->asInteger();
+        }
+        if (!id) throw Refused{message::kNoDocument};
+        return *id;
+    }
+
+    // Every line belongs to this document; new lines take its ID and number, and keys drawn here.
+    void prepareLines() {
+        wire::ChangeLog& log = request_.lines;
+        if (log.rows.empty()) return;
+        const std::string table(type_.lineTable);
+        const int zbid = ensureColumn(log, "ZBID", FieldKind::Integer);
+        const int number = tableHas(store_, table, "DJBH") ? ensureColumn(log, "DJBH", FieldKind::String, 14) : -1;
+        const int key = type_.lineKey.empty() ? -1 : ensureColumn(log, type_.lineKey, FieldKind::String, 25);
+        std::size_t inserts = 0;
+        for (auto& row : log.rows) {
+            if (row.kind != wire::UpdateKind::Insert) {
+                const Value* owner = originalValue(row, zbid);
+                if (newDocument_ || !owner || owner->asInteger() != id_) throw Refused{message::kLineNotOfDocument};
+                if (assigns(row, zbid) && row.newValues[std::size_t(zbid)]->asInteger() != id_)
+                    throw Refused{message::kLineNotOfDocument};
+                continue;
+            }
+            setValue(row, zbid, Value(id_));
+            if (number >= 0) setValue(row, number, Value(number_));
+            ++inserts;
+        }
+        if (key < 0 || inserts == 0) return;
+        lineKeys_ = drawLineKeys(inserts);
+        std::size_t next = 0;
+        for (auto& row : log.rows)
+            if (row.kind == wire::UpdateKind::Insert) setValue(row, key, Value(lineKeys_[next++]));
+    }
+
+    // "<ID>_<n>", n past the document's own keys and past any key the table holds already.
+    std::vector<std::string> drawLineKeys(std::size_t count) {
+        constexpr std::size_t kBatch = 500;  // keys looked up in one statement
+        const std::string table(type_.lineTable), column(type_.lineKey), stem = std::to_string(id_) + "_";
+        std::int64_t n = 1;
+        for (const auto& r : store_.select("select " + column + " from " + table + " where ZBID=?", {Value(id_)}).rows) {
+            const std::string k = r[0].asText();
+            if (k.size() > stem.size() && k.size() - stem.size() < 10 && k.compare(0, stem.size(), stem) == 0 &&
+                k.find_first_not_of("0123456789", stem.size()) == std::string::npos)
+                n = std::max<std::int64_t>(n, std::stoll(k.substr(stem.size())) + 1);
+        }
+        std::vector<std::string> keys;
+        while (keys.size() < count) {
+            std::vector<Value> batch;
+            std::string marks;
+            for (std::size_t i = 0; i < std::min(kBatch, count - keys.size()); ++i) {
+                batch.emplace_back(stem + std::to_string(n++));
+                marks += marks.empty() ? "?" : ",?";
+            }
+            std::set<std::string> taken;
+            for (const auto& r : store_.select("select " + column + " from " + table + " where " + column + " in (" + marks + ")",
+                                               batch)
+                                     .rows)
+                taken.insert(r[0].asText());
+            for (const auto& k : batch)
+                if (!taken.count(k.text())) keys.push_back(k.text());
+        }
+        return keys;
+    }
+
+    void apply(const wire::ChangeLog& log, std::uint32_t index, const char* failure) {
+        if (log.rows.empty()) return;
+        wire::ApplyResult result;
+        if (store_.apply(log, index, result) && result.errors.empty()) return;
+        const std::string why = result.errors.empty() ? std::string() : result.errors.front().message;
+        if (why == kRowChanged) throw Refused{message::kChangedByOther};
+        throw Refused{std::string(failure) + why};
+    }
+
+    // What the stored document must hold: lines where its type needs them, goods on every line.
+    void checkLines() {
+        const std::string table(type_.lineTable);
+        if (type_.linesRequired) {
+            auto rs = store_.select("select count(*) from " + table + " where ZBID=?", {Value(id_)});
+            if (rs.rows.front()[0].asInteger() == 0) throw Refused{message::kNoLines};
+        }
+        if (type_.goodsLines) {
+            auto rs = store_.select("select HH from " + table + " where ZBID=? and (HPID is null or HPID=0) order by HH",
+                                    {Value(id_)});
+            if (!rs.rows.empty())
+                throw Refused{message::kLineWithoutGoodsBefore + rs.rows.front()[0].asText() +
+                              message::kLineWithoutGoodsAfter};
+        }
+    }
+
+    DocumentStore& store_;
+    const DocumentType& type_;
+    SaveRequest& request_;
+    bool newDocument_ = false;
+    std::int64_t id_ = 0;
+    std::string number_;
+    std::vector<std::string> lineKeys_;
+};
+
+}  // namespace
+
+wire::DocumentReply saveDocument(DocumentStore& store, SaveRequest request) {
+    wire::DocumentReply reply;
+    const DocumentType* type = findDocumentType(request.headerTable);
+    if (!type) {
+        reply.message = message::kUnknownType + request.headerTable;
+        return reply;
+    }
+    try {
+        db::Transaction tx(store.database());
+        reply = Save(store, *type, request).run();
+        tx.commit();
+    } catch (const Refused& r) {
+        reply = {};
+        reply.message = r.text;
+    } catch (const std::exception& e) {
+        reply = {};
+        reply.message = std::string(message::kHeaderFailed) + e.what();
+    }
+    return reply;
+}
+
+}  // namespace qz::server::documents

@@ -1,0 +1,65 @@
+#include "server/documents/DocumentTypes.h"
+
+#include "server/db/JetLexer.h"
+
+namespace qz::server::documents {
+
+namespace {
+
+using F = PostingForm;
+
+constexpr PostingRule kNone{};
+constexpr PostingRule trade(std::string_view billType, int flag, std::string_view party, std::string_view settle,
+                            std::string_view cost) {
+    return {F::Trade, billType, {}, flag, party, settle, cost, true, false};
+}
+constexpr PostingRule stock(std::string_view billType, int flag, bool employee, bool references = false) {
+    return {F::Stock, billType, {}, flag, {}, {}, "DJ", employee, references};
+}
+
+// Retail sales are numbered LS and post as "PS", product receipts are numbered CP and post as "CJ":
+// the bill types the stock reports name them by.
+constexpr DocumentType kTypes[] = {
+    // Purchasing.
+    {"CGSQZB", "CGSQ", "CQ", "", true, true, kNone},
+    {"CGDDZB", "CGDD", "CD", "RECID", true, true, kNone},
+    {"CGSHZB", "CGSH", "CS", "RECID", true, true, trade("CS", 1, "GYSID", "CGLX", "DJ")},
+    {"CGTHZB", "CGTH", "CT", "RECID", true, true, trade("CT", -1, "GYSID", "THLX", "DJ")},
+    {"CGFKZB", "CGFK", "CK", "RECID", false, false, kNone},
+    // Sales.
+    {"XSDDZB", "XSDD", "XD", "RECID", true, true, kNone},
+    {"XSKDZB", "XSKD", "XS", "RECID", true, true, trade("XS", -1, "KHID", "XSLX", "CBDJ")},
+    {"XSTHZB", "XSTH", "XT", "RECID", true, true, trade("XT", 1, "KHID", "THLX", "CBDJ")},
+    {"LSKDZB", "LSKD", "LS", "RECID", true, true, trade("PS", -1, "KHID", "XSLX", "CBDJ")},
+    {"XSSKZB", "XSSK", "XK", "RECID", false, false, kNone},
+    // Stock.
+    {"LLZB", "LL", "LL", "RECID", true, true, stock("LL", -1, true, true)},
+    {"TLZB", "TL", "TL", "RECID", true, true, stock("TL", 1, true)},
+    {"CPJCZB", "CPJC", "CP", "RECID", true, true, stock("CJ", 1, false)},
+    {"CKDBZB", "CKDB", "DB", "RECID", true, true, {F::Transfer, {}, "DBTYPE", 0, {}, {}, "DJ", false, false}},
+    {"KCPDZB", "KCPD", "PD", "RECID", true, true, {F::StockCount, {}, "BillType", 1, {}, {}, "DJ", false, false}},
+    {"QTKCBDZB", "QTKCBD", "QB", "RECID", true, true, {F::OtherStockChange, "QB", {}, 0, {}, {}, "DJ", false, false}},
+    {"CKZZZB", "CKZZ", "ZZ", "", true, true, {F::Assembly, {}, "BillType", 0, {}, {}, "DJ", false, false}},
+    // Money.
+    {"FYKZZB", "FYKZ", "KZ", "RECID", true, false, kNone},
+    {"QTSRZB", "QTSR", "SR", "RECID", true, false, kNone},
+    // Production plans.
+    {"SC_SCJHZB", "SC_SCJH", "SC", "", true, true, kNone},
+    {"SC_WLXQJHZB", "SC_WLXQJH", "WL", "", true, true, kNone},
+    {"SC_CGJHZB", "SC_CGJH", "CJ", "", true, true, kNone},
+    {"SC_BOMZB", "SC_BOM", "BO", "", true, true, kNone},
+    {"SC_PRODUCEORDERZB", "SC_ProduceOrder", "OR", "", true, true, kNone},
+    {"SC_WTJGZB", "SC_Wtjg", "WT", "", true, true, kNone},
+};
+
+}  // namespace
+
+std::span<const DocumentType> documentTypes() { return kTypes; }
+
+const DocumentType* findDocumentType(std::string_view headerTable) {
+    for (const DocumentType& t : kTypes)
+        if (db::identEquals(t.headerTable, headerTable)) return &t;
+    return nullptr;
+}
+
+}  // namespace qz::server::documents

@@ -1,0 +1,47 @@
+// The document types the document methods serve, as data: each keyed by its header table, with
+// its line table, number prefix, line key and the rule by which its audit posts to the stock
+// ledger. The rule is chosen by the header table a request names, never by the document's number.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace qz::server::documents {
+
+enum class PostingForm {
+    None,              // the audit changes only uFlag
+    Trade,             // purchase and sales documents: party, settlement type, tax and discount
+    Stock,             // stock documents: one row per line into or out of the header's warehouse
+    Transfer,          // two rows per line: into DRCID, out of DCCID
+    OtherStockChange,  // into or out of stock by the change type's inbound flag (QTKCBDLX.RKL)
+    StockCount,        // the signed difference; a count ("KCPD") posts SL - KCSL, skipping zeros
+    Assembly,          // the header's goods in (HPZZ) or out (HPCF), the part lines the other way
+};
+
+struct PostingRule {
+    PostingForm form = PostingForm::None;
+    std::string_view billType;       // the ledger's bill type; empty: the header's column billTypeField
+    std::string_view billTypeField;  // DBTYPE of transfers, BillType of counts and assemblies
+    int flag = 0;                    // +1 into stock, -1 out of it (Trade, Stock)
+    std::string_view partyField;     // GYSID or KHID (Trade)
+    std::string_view settleField;    // CGLX, THLX or XSLX (Trade)
+    std::string_view costField;      // the line column posted as CBDJ: DJ or CBDJ
+    bool employee = false;           // YGID from the header; otherwise 0
+    bool adjustsReferences = false;  // FIFO requisitions consume their source receipt rows (RefSL)
+};
+
+struct DocumentType {
+    std::string_view headerTable;  // "CGSHZB"
+    std::string_view lineTable;    // "CGSH"
+    std::string_view prefix;       // number prefix "CS"; the counter of MaxBillNo is prefix + YYYYMM
+    std::string_view lineKey;      // "RECID" when the lines have a key of their own; empty: ZBID, HH
+    bool linesRequired = true;     // a document without lines is refused
+    bool goodsLines = true;        // every line names goods (HPID)
+    PostingRule posting;
+};
+
+std::span<const DocumentType> documentTypes();
+// Lookup by header table, ignoring case; null for a table that is no document's header.
+const DocumentType* findDocumentType(std::string_view headerTable);
+
+}  // namespace qz::server::documents

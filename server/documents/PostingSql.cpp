@@ -1,0 +1,87 @@
+#include "server/documents/PostingSql.h"
+
+#include "server/db/SqliteEmitter.h"
+
+namespace qz::server::documents {
+
+namespace {
+
+// The ledger columns every stock row writes, in the order of the selects below.
+constexpr const char* kStockColumns = "RQ,BillType,Flag,DJBH,HPID,HH,SL,DJ,CBDJ,JE,CKID,YGID";
+constexpr const char* kTradeColumns = "RQ,BillType,Flag,DJBH,HPID,HH,NZK,NSL,SL,DJ,CBDJ,JE,CustVendID,CKID,F1,YGID";
+
+struct Attrs {
+    std::string columns;  // ",SX1,SX3"
+    std::string values;   // ",D.SX1,D.SX3"
+};
+
+Attrs attrsOf(const std::vector<std::string>& attributes) {
+    Attrs a;
+    for (const auto& name : attributes) {
+        a.columns += "," + name;
+        a.values += ",D." + name;
+    }
+    return a;
+}
+
+std::string billTypeOf(const PostingRule& rule) {
+    return rule.billType.empty() ? "M." + std::string(rule.billTypeField) : db::quoteText(std::string(rule.billType));
+}
+
+std::string fromHeaderAndLines(const DocumentType& type) {
+    return " from " + std::string(type.headerTable) + " M, " + std::string(type.lineTable) + " D where M.ID=D.ZBID and M.ID=?";
+}
+
+std::string insertInto(const char* columns, const Attrs& a) {
+    return "insert into Inv_ItemList(" + std::string(columns) + a.columns + ")";
+}
+
+// One row per line into or out of `warehouse`.
+std::string stockRows(const DocumentType& type, const std::string& billType, int flag, const std::string& quantity,
+                      const std::string& warehouse, const Attrs& a) {
+    const PostingRule& r = type.posting;
+    const std::string cost = "D." + std::string(r.costField);
+    return insertInto(kStockColumns, a) + " select D.RQ," + billType + "," + std::to_string(flag) +
+           ",M.DJBH,D.HPID,D.HH," + quantity + ",D.DJ," + cost + "," + quantity + "*D.DJ," + warehouse + "," +
+           (r.employee ? "M.YGID" : "0") + a.values + fromHeaderAndLines(type);
+}
+
+}  // namespace
+
+std::vector<std::string> postingStatements(const DocumentType& type, const PostingChoice& choice,
+                                           const std::vector<std::string>& attributes) {
+    const PostingRule& r = type.posting;
+    const Attrs a = attrsOf(attributes);
+    const std::string billType = billTypeOf(r);
+    switch (r.form) {
+        case PostingForm::None:
+            return {};
+        case PostingForm::Trade:
+            return {insertInto(kTradeColumns, a) + " select D.RQ," + billType + "," + std::to_string(r.flag) +
+                    ",M.DJBH,D.HPID,D.HH,D.NZK,D.NSL,D.SL,D.DJ,D." + std::string(r.costField) + ",D.SL*D.DJ,M." +
+                    std::string(r.partyField) + ",M.CKID,M." + std::string(r.settleField) + ",M.YGID" + a.values +
+                    fromHeaderAndLines(type)};
+        case PostingForm::Stock:
+            return {stockRows(type, billType, r.flag, "D.SL", "M.CKID", a)};
+        case PostingForm::OtherStockChange:
+            return {stockRows(type, billType, choice.flag, "D.SL", "M.CKID", a)};
+        case PostingForm::Transfer:
+            return {stockRows(type, billType, 1, "D.SL", "M.DRCID", a), stockRows(type, billType, -1, "D.SL", "M.DCCID", a)};
+        case PostingForm::StockCount: {
+            const std::string q = choice.countDifference ? "(D.SL-D.KCSL)" : "D.SL";
+            return {stockRows(type, billType, 1, q, "M.CKID", a) + " and " + q + " <> 0"};
+        }
+        case PostingForm::Assembly: {
+            const std::string product = std::string("insert into Inv_ItemList(") + kStockColumns + ") select M.RQ," +
+                                        billType + "," + std::to_string(choice.assemblySign) +
+                                        ",M.DJBH,M.HPID,1,M.SL,M.DJ,M.DJ,M.SL*M.DJ,M.CKID,0 from " +
+                                        std::string(type.headerTable) + " M where M.ID=?";
+            return {product, stockRows(type, billType, -choice.assemblySign, "D.SL", "M.CKID", a)};
+        }
+    }
+    return {};
+}
+
+std::string unpostingStatement() { return "delete from Inv_ItemList where DJBH=?"; }
+
+}  // namespace qz::server::documents

@@ -1,0 +1,78 @@
+#include "server/documents/StockPosting.h"
+
+#include "server/db/JetLexer.h"
+#include "server/documents/DocumentMessages.h"
+#include "server/documents/DocumentStore.h"
+#include "server/documents/PostingSql.h"
+
+namespace qz::server::documents {
+
+namespace {
+
+std::string headerText(const StoredHeader& header, std::string_view field) {
+    const Value* v = field.empty() ? nullptr : header.field(field);
+    return v ? v->asText() : std::string();
+}
+
+PostingChoice choiceFor(DocumentStore& store, const DocumentType& type, const StoredHeader& header) {
+    PostingChoice c;
+    switch (type.posting.form) {
+        case PostingForm::OtherStockChange: {
+            const Value* kind = header.field("QTKCBDLXID");
+            auto rs = store.select("select RKL from QTKCBDLX where ID=?", {kind ? *kind : Value()});
+            c.flag = !rs.rows.empty() && rs.rows.front()[0].asBoolean() ? 1 : -1;
+            break;
+        }
+        case PostingForm::StockCount:
+            c.countDifference = db::identEquals(headerText(header, type.posting.billTypeField), "KCPD");
+            break;
+        case PostingForm::Assembly: {
+            const std::string kind = headerText(header, type.posting.billTypeField);
+            if (db::identEquals(kind, "HPZZ")) c.assemblySign = 1;
+            else if (db::identEquals(kind, "HPCF")) c.assemblySign = -1;
+            else throw db::DbError(message::kBadAssemblyKind + kind);
+            break;
+        }
+        default:
+            break;
+    }
+    return c;
+}
+
+bool hasLedgerRows(DocumentStore& store, const std::string& number) {
+    auto rs = store.select("select count(*) from Inv_ItemList where DJBH=?", {Value(number)});
+    return !rs.rows.empty() && rs.rows.front()[0].asInteger() > 0;
+}
+
+// FIFO requisition lines consume the receipt row they were taken from (SRCNO, SRCSEQ).
+void adjustReferences(DocumentStore& store, const DocumentType& type, const StoredHeader& header, int sign) {
+    if (!type.posting.adjustsReferences) return;
+    auto lines = store.select("select D.SL, D.SRCNO, D.SRCSEQ from " + std::string(type.lineTable) +
+                                  " D inner join HP H on D.HPID=H.ID where D.ZBID=? and H.HPHSFSID=2",
+                              {Value(header.id())});
+    for (const auto& line : lines.rows)
+        store.run("update Inv_ItemList set RefSL=RefSL+? where DJBH=? and HH=?",
+                  {Value(sign * line[0].asFloat()), line[1], line[2]});
+}
+
+}  // namespace
+
+void postDocument(DocumentStore& store, const DocumentType& type, const StoredHeader& header) {
+    if (type.posting.form == PostingForm::None) return;
+    const std::string number = header.number();
+    const bool posted = hasLedgerRows(store, number);
+    store.run(unpostingStatement(), {Value(number)});
+    for (const auto& sql : postingStatements(type, choiceFor(store, type, header), attributeFields(store)))
+        store.run(sql, {Value(header.id())});
+    if (!posted) adjustReferences(store, type, header, 1);
+}
+
+void unpostDocument(DocumentStore& store, const DocumentType& type, const StoredHeader& header) {
+    if (type.posting.form == PostingForm::None) return;
+    const std::string number = header.number();
+    const bool posted = hasLedgerRows(store, number);
+    store.run(unpostingStatement(), {Value(number)});
+    if (posted) adjustReferences(store, type, header, -1);
+}
+
+}  // namespace qz::server::documents

@@ -1,0 +1,19 @@
+// Posting a document to the stock ledger and taking it off again, inside the caller's transaction.
+// A document's ledger rows are exactly those with its DJBH: posting first deletes them, so it can
+// never double, and the referenced quantities follow whether it had rows before.
+#pragma once
+
+#include "server/documents/DocumentTypes.h"
+#include "server/documents/StoredHeader.h"
+
+namespace qz::server::documents {
+
+class DocumentStore;
+
+// Writes the ledger rows of the document (after deleting any earlier ones); the first time it is
+// posted, FIFO requisitions add their quantities to the RefSL of their source receipt rows.
+void postDocument(DocumentStore& store, const DocumentType& type, const StoredHeader& header);
+// Deletes its ledger rows; when it had any, the referenced quantities are given back.
+void unpostDocument(DocumentStore& store, const DocumentType& type, const StoredHeader& header);
+
+}  // namespace qz::server::documents

@@ -1,0 +1,140 @@
+// A server in process with documents: change logs built from field lists, the document methods
+// called as a client calls them, and the rows they leave (headers, lines, ledger, counters).
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ServerFixture.h"
+#include "common/DocumentReply.h"
+#include "server/db/Database.h"
+
+namespace qz::server::testing {
+
+using Fields = std::vector<std::pair<std::string, Value>>;
+
+// New rows of a provider: the columns are the fields named in any row, in order of appearance.
+inline wire::ChangeLog insertLog(const std::string& provider, const std::vector<Fields>& rows) {
+    wire::ChangeLog log;
+    log.provider = provider;
+    auto column = [&](const std::string& name) {
+        for (std::size_t i = 0; i < log.columns.size(); ++i)
+            if (log.columns[i].name == name) return i;
+        wire::ColumnMeta meta;
+        meta.name = name;
+        log.columns.push_back(meta);
+        return log.columns.size() - 1;
+    };
+    for (const auto& fields : rows)
+        for (const auto& f : fields) column(f.first);
+    for (const auto& fields : rows) {
+        wire::ChangeRow row{wire::UpdateKind::Insert, {}, std::vector<wire::FieldValue>(log.columns.size())};
+        for (const auto& f : fields) row.newValues[column(f.first)] = f.second;
+        log.rows.push_back(std::move(row));
+    }
+    return log;
+}
+
+// A change of the row `read` (as the provider delivered it) setting `fields`; kind Delete when
+// `remove`.
+inline wire::ChangeLog changeLog(const std::string& provider, const wire::DataPacket& packet,
+                                 const std::vector<Value>& read, const Fields& fields, bool remove = false) {
+    wire::ChangeLog log;
+    log.provider = provider;
+    log.columns = packet.columns;
+    wire::ChangeRow row{remove ? wire::UpdateKind::Delete : wire::UpdateKind::Modify, {},
+                        std::vector<wire::FieldValue>(packet.columns.size())};
+    for (const auto& v : read) row.oldValues.emplace_back(v);
+    for (const auto& f : fields) row.newValues[std::size_t(columnIndex(packet, f.first))] = f.second;
+    log.rows.push_back(std::move(row));
+    return log;
+}
+
+inline wire::ChangeLog emptyLog(const std::string& provider) {
+    wire::ChangeLog log;
+    log.provider = provider;
+    return log;
+}
+
+class DocumentFixture : public ServerFixture {
+protected:
+    void SetUp() override {
+        ServerFixture::SetUp();
+        conn_ = login();
+        for (const char* t : {"HP", "CK", "GYS", "KH"}) sql(std::string("delete from ") + t);
+        sql("insert into HP(ID,BH,PM,HPHSFSID) values (1,'001','甲',1)");
+        sql("insert into HP(ID,BH,PM,HPHSFSID) values (2,'002','乙',1)");
+        sql("insert into HP(ID,BH,PM,HPHSFSID) values (3,'003','丙',2)");
+        sql("insert into CK(ID,MC) values (1,'一号仓')");
+        sql("insert into CK(ID,MC) values (2,'二号仓')");
+        sql("insert into GYS(ID,BH,MC) values (7,'G7','供应商')");
+        sql("insert into KH(ID,BH,MC) values (9,'K9','客户')");
+    }
+    void TearDown() override {
+        conn_.reset();
+        ServerFixture::TearDown();
+    }
+
+    void sql(const std::string& text) { exec(*conn_, text); }
+    wire::DataPacket rows(const std::string& text) { return open(*conn_, "pTmp", text); }
+    Value value(const std::string& text) {
+        auto p = rows(text);
+        return p.rows.empty() ? Value() : p.rows[0][0];
+    }
+    std::int64_t count(const std::string& text) { return value(text).asInteger(); }
+
+    static wire::DocumentReply save(wire::RemoteConnection& c, const std::string& table, const wire::ChangeLog& header,
+                                    const wire::ChangeLog& lines, bool numberAtCreation = false,
+                                    const std::string& prefix = "") {
+        return wire::decodeDocumentReply(c.call("SaveDocument", {Value(table), Value(prefix), Value(numberAtCreation),
+                                                                 wire::encodeChangeLog(header), wire::encodeChangeLog(lines)})
+                                             .result);
+    }
+    static wire::DocumentReply audit(wire::RemoteConnection& c, const std::string& table, std::int64_t id, int expected) {
+        return wire::decodeDocumentReply(c.call("AuditDocument", {Value(table), Value(id), Value(expected)}).result);
+    }
+    static wire::DocumentReply unaudit(wire::RemoteConnection& c, const std::string& table, std::int64_t id, int expected) {
+        return wire::decodeDocumentReply(c.call("UnauditDocument", {Value(table), Value(id), Value(expected)}).result);
+    }
+    static wire::DocumentReply remove(wire::RemoteConnection& c, const std::string& table, std::int64_t id) {
+        return wire::decodeDocumentReply(c.call("DeleteDocument", {Value(table), Value(id)}).result);
+    }
+
+    // A purchase receipt of `lines` lines (goods 1 and 2 by turns, quantity 10 + line, price 2).
+    wire::DocumentReply saveReceipt(wire::RemoteConnection& c, const std::string& date = "2026-12-05", int lines = 2) {
+        std::vector<Fields> rowsOfLines;
+        for (int i = 1; i <= lines; ++i)
+            rowsOfLines.push_back({{"HH", Value(i)}, {"RQ", Value(date)}, {"CKID", Value(1)}, {"HPID", Value(1 + (i + 1) % 2)},
+                                   {"SL", Value(double(10 + i))}, {"DJ", Value(2.0)}, {"RECID", Value("client")}});
+        return save(c, "CGSHZB",
+                    insertLog("pCgshzb", {{{"DJBH", Value("新单")}, {"RQ", Value(date)}, {"GYSID", Value(7)},
+                                           {"CKID", Value(1)}, {"CGLX", Value(2)}, {"JE", Value(0.0)}}}),
+                    insertLog("pCgsh", rowsOfLines));
+    }
+
+    // A provider's rows (its own SQL) whose `key` is `value`, ordered by HH when it has one.
+    static wire::DataPacket rowsOf(wire::RemoteConnection& c, const std::string& provider, const std::string& key,
+                                   std::int64_t value) {
+        auto p = open(c, provider);
+        const int at = columnIndex(p, key), hh = columnIndex(p, "HH");
+        std::erase_if(p.rows, [&](const std::vector<Value>& r) { return r[std::size_t(at)].asInteger() != value; });
+        if (hh >= 0)
+            std::sort(p.rows.begin(), p.rows.end(), [&](const auto& a, const auto& b) {
+                return a[std::size_t(hh)].asInteger() < b[std::size_t(hh)].asInteger();
+            });
+        return p;
+    }
+
+    // The account set's database file, for what the server offers no request for (triggers).
+    std::string accountSetFile() const { return (root_ / "data" / "001" / "QzData.mdb").string(); }
+    void native(const std::string& sqliteSql) {
+        db::Database file(accountSetFile());
+        file.executeNative(sqliteSql);
+    }
+
+    std::unique_ptr<wire::RemoteConnection> conn_;
+};
+
+}  // namespace qz::server::testing
