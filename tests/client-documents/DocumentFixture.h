@@ -57,7 +57,9 @@ public:
         if (failLoad) throw std::runtime_error("no such table");
         if (!lines.active()) lines.createDataSet();
         else lines.emptyDataSet();
-        const std::int64_t id = QRegularExpression(QStringLiteral("(-?\\d+)$")).match(sql).captured(1).toLongLong();
+        // The rows come as the server's would, whatever the dataset's read-only flag.
+        const bool readOnly = std::exchange(lines.readOnly, false);
+        const std::int64_t id = QRegularExpression(QStringLiteral("ZBID = (-?\\d+)")).match(sql).captured(1).toLongLong();
         for (const auto& row : storedLines[id]) {
             lines.append();
             for (const auto& [name, value] : row) lines.fieldByName(name).setValue(value);
@@ -65,6 +67,7 @@ public:
         }
         lines.mergeChangeLog();
         lines.first();
+        lines.readOnly = readOnly;
     }
     std::optional<GoodsRow> GoodsByCode(const QString& code, const QString&) override {
         codes << code;

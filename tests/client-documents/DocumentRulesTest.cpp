@@ -4,6 +4,7 @@
 #include "client/business/documents/DocumentActionState.h"
 #include "client/business/documents/DocumentConfig.h"
 #include "client/business/documents/DocumentRules.h"
+#include "client/business/documents/DocumentServices.h"
 
 namespace qz::client {
 namespace {
@@ -90,6 +91,15 @@ TEST(DocumentConfigCheck, AMissingTableOrCopyPairIsAProgrammingError) {
     EXPECT_EQ(GetBillPrefix("cgshzb"), "CS");
     EXPECT_EQ(GetBillPrefix("CKDBZB"), "DB");
     EXPECT_EQ(GetBillPrefix("HP"), "");
+}
+
+// A code or barcode typed with quotes must reach SQL as one literal, never as SQL of its own.
+TEST(DocumentGoodsSql, TypedCodesAndBarcodesAreQuoted) {
+    const QString sql = GoodsByCodeSql("X' or '1'='1", ",SX1,SX3");
+    EXPECT_TRUE(sql.endsWith("where BH = 'X'' or ''1''=''1'")) << sql.toStdString();
+    EXPECT_TRUE(sql.contains("TypeName,SX1,SX3 from HP H"));
+    EXPECT_TRUE(GoodsByBarcodeSql("69'01", {}).endsWith("where BarCode = '69''01'"));
+    EXPECT_FALSE(GoodsByCodeSql("A", ",SX1;delete from HP").contains("delete"));  // only attribute columns pass
 }
 
 // --- actionState() as a table ---

@@ -135,6 +135,8 @@ TEST_F(PurInWindowTest, ViewModeEnablesNothingThatChangesData) {
     EXPECT_FALSE(w.PanelBottom->isEnabled());
     EXPECT_TRUE(w.aPrint->isEnabled());
     EXPECT_TRUE(w.aExit->isEnabled());
+    EXPECT_EQ(w.DBGrid1->model()->rowCount(), 1);
+    EXPECT_EQ(w.DBGrid1->model()->index(0, 1).data().toString(), "螺丝");
     grab("purin-view.png");
 }
 
@@ -198,6 +200,23 @@ TEST_F(PurInWindowTest, HeaderDiscountIsRoundedAndGoesToEveryLine) {
     lines.last();
     EXPECT_DOUBLE_EQ(lines.fieldByName("NZK").asFloat(), 0.9);
     EXPECT_DOUBLE_EQ(w.model()->defaultDiscount(), 0.9);
+}
+
+// Closing with changes asks; Cancel keeps the window and its changes, No closes without saving.
+TEST_F(PurInWindowTest, ClosingWithChangesAsksTheSaveQuestion) {
+    TfrmPurIn& w = open("I");
+    messages.answer = MsgAnswer::Cancel;
+    w.Close();
+    QApplication::processEvents();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(messages.shown, QStringList{"保存单据吗?"});
+    EXPECT_TRUE(w.model()->modified());
+    messages.answer = MsgAnswer::No;
+    w.Close();
+    QApplication::processEvents();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(methods.saves.empty());
+    EXPECT_TRUE(header.isEmpty());  // the unsaved new receipt is gone from the list's dataset
 }
 
 TEST(PurInList, TheListReadsTheInvoiceKindFromTheStoredCodeAndTakesTheWholeLastDay) {

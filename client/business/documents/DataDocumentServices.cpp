@@ -22,12 +22,15 @@ QString attributeColumns(const QString& attrFields) {
     return valid.match(attrFields).hasMatch() ? attrFields : QString();
 }
 
-std::optional<GoodsRow> goodsWhere(const QString& condition, const QString& attrFields) {
+QString goodsSql(const QString& condition, const QString& attrFields) {
+    return QStringLiteral(" select H.ID,BH,PM,GG,DW,JJ,JJJ,JHY,JVIP,JQJ,HPHSFSID,TypeName") + attributeColumns(attrFields) +
+           QStringLiteral(" from HP H left join Pub_ItemType P on H.HPLBID=P.ItemType where ") + condition;
+}
+
+std::optional<GoodsRow> goodsWhere(const QString& sql, const QString& attrFields) {
     const QString attrs = attributeColumns(attrFields);
     ScratchLease lease = LeaseFreeDataSet();
     ClientDataSet& ds = lease.dataSet();
-    const QString sql = QStringLiteral(" select ID,BH,PM,GG,DW,JJ,JJJ,JHY,JVIP,JQJ,HPHSFSID,TypeName") + attrs +
-                        QStringLiteral(" from HP H left join Pub_ItemType P on H.HPLBID=P.ItemType where ") + condition;
     ds.close();
     ds.commandText = sql;
     ds.open();
@@ -67,15 +70,15 @@ public:
     }
 
     std::optional<GoodsRow> GoodsByCode(const QString& code, const QString& attrFields) override {
-        return goodsWhere(QStringLiteral("BH = ") + sqlQuote(code), attrFields);
+        return goodsWhere(GoodsByCodeSql(code, attrFields), attrFields);
     }
 
     std::optional<GoodsRow> GoodsByBarcode(const QString& barcode, const QString& attrFields) override {
-        return goodsWhere(QStringLiteral("BarCode = ") + sqlQuote(barcode), attrFields);
+        return goodsWhere(GoodsByBarcodeSql(barcode, attrFields), attrFields);
     }
 
     std::optional<GoodsRow> GoodsById(std::int64_t id, const QString& attrFields) override {
-        return goodsWhere(QStringLiteral("H.ID = ") + sqlNumber(id), attrFields);
+        return goodsWhere(goodsSql(QStringLiteral("H.ID = ") + sqlNumber(id), attrFields), attrFields);
     }
 
     double StockQty(std::int64_t goodsId, const QDate& date, std::int64_t warehouseId) override {
@@ -91,6 +94,14 @@ public:
 };
 
 }  // namespace
+
+QString GoodsByCodeSql(const QString& code, const QString& attrFields) {
+    return goodsSql(QStringLiteral("BH = ") + sqlQuote(code), attrFields);
+}
+
+QString GoodsByBarcodeSql(const QString& barcode, const QString& attrFields) {
+    return goodsSql(QStringLiteral("BarCode = ") + sqlQuote(barcode), attrFields);
+}
 
 std::unique_ptr<DocumentServices> MakeDataDocumentServices() { return std::make_unique<DataDocumentServices>(); }
 

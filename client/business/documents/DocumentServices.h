@@ -37,6 +37,9 @@ public:
 
 // The services over the data module's connection (Data), for the running program.
 std::unique_ptr<DocumentServices> MakeDataDocumentServices();
+// Their goods queries: the code or barcode as typed, quoted; attrFields only as ",SX1,SX3".
+QString GoodsByCodeSql(const QString& code, const QString& attrFields);
+QString GoodsByBarcodeSql(const QString& barcode, const QString& attrFields);
 
 enum class PromptButtons { Ok, YesNo, YesNoCancel };
 enum class PromptIcon { None, Information, Warning, Question };
