@@ -105,7 +105,7 @@ void measure(int goods) {
     const auto home = clientHome(server.port());
     TData data(home);
     data.cn.open();
-    if (data.cn.call("ConnectAct", {qz::Value(0), qz::Value("001"), qz::Value(""), qz::Value(""), qz::Value("")}).result.asInteger() != 0 ||
+    if (data.cn.call("ConnectAct", {qz::Value(0), qz::Value(""), qz::Value("001"), qz::Value(""), qz::Value("")}).result.asInteger() != 0 ||
         data.cn.call("Login", {qz::Value("sys"), qz::Value("")}).result.asInteger() <= 0)
         throw std::runtime_error("login failed");
     Data = &data;

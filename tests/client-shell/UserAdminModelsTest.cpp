@@ -273,7 +273,7 @@ TEST_F(AdminModels, PasswordChangesGoThroughTheServer) {
     li.setHost("127.0.0.1");
     li.setPort(app_->port());
     li.open();
-    li.call("ConnectAct", {Value(0), Value("001"), Value(""), Value(""), Value("")});
+    li.call("ConnectAct", {Value(0), Value(""), Value("001"), Value(""), Value("")});
     ASSERT_GT(li.call("Login", {Value("li"), Value("first")}).result.asInteger(), 0);
 
     struct Case {

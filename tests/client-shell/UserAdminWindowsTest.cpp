@@ -62,7 +62,7 @@ protected:
         ClientHomeFixture::SetUp();
         data_ = std::make_unique<TData>(home_);
         data_->cn.open();
-        ASSERT_EQ(data_->cn.call("ConnectAct", {Value(0), Value("001"), Value(""), Value(""), Value("")}).result.asInteger(), 0);
+        ASSERT_EQ(data_->cn.call("ConnectAct", {Value(0), Value(""), Value("001"), Value(""), Value("")}).result.asInteger(), 0);
         ASSERT_GT(data_->cn.call("Login", {Value("SYS"), Value("")}).result.asInteger(), 0);
         Data = data_.get();
         global_ = std::make_unique<TGlobal>();
@@ -283,7 +283,7 @@ TEST_F(AdminWindows, PasswordDialogChangesOwnPasswordThroughTheServer) {
     again.setHost("127.0.0.1");
     again.setPort(app_->port());
     again.open();
-    again.call("ConnectAct", {Value(0), Value("001"), Value(""), Value(""), Value("")});
+    again.call("ConnectAct", {Value(0), Value(""), Value("001"), Value(""), Value("")});
     EXPECT_GT(again.call("Login", {Value("SYS"), Value("New-1")}).result.asInteger(), 0);
 }
 

@@ -25,14 +25,14 @@ protected:
 
     std::unique_ptr<wire::RemoteConnection> loginAs(const std::string& code, const std::string& password) {
         auto c = connect();
-        c->call("ConnectAct", {Value(0), Value("001"), Value(""), Value(""), Value("")});
+        c->call("ConnectAct", {Value(0), Value(""), Value("001"), Value(""), Value("")});
         EXPECT_GT(c->call("Login", {Value(code), Value(password)}).result.asInteger(), 0) << code;
         return c;
     }
 
     bool canLogIn(const std::string& code, const std::string& password) {
         auto c = connect();
-        c->call("ConnectAct", {Value(0), Value("001"), Value(""), Value(""), Value("")});
+        c->call("ConnectAct", {Value(0), Value(""), Value("001"), Value(""), Value("")});
         return c->call("Login", {Value(code), Value(password)}).result.asInteger() > 0;
     }
 

@@ -1,0 +1,262 @@
+#include "client/business/documents/Cgsh.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include "client/business/documents/DocumentEnvironment.h"
+#include "client/business/documents/DocumentHooks.h"
+#include "client/core/ComFun.h"
+#include "client/dataset/ClientDataSet.h"
+#include "client/dataset/DataBinding.h"
+#include "client/ui/CommonWindows.h"
+#include "client/ui/DBGrid.h"
+#include "client/ui/DBGridColumn.h"
+#include "client/ui/DBLookupComboBox.h"
+#include "client/ui/WindowRegistry.h"
+
+namespace qz::client {
+
+namespace {
+
+const bool registered = WindowRegistry::add<TfrmPurIn>(QStringLiteral("TfrmPurIn"));
+
+int intOf(const ClientDataSet& ds, const char* name) {
+    const Field* f = ds.findField(QLatin1String(name));
+    return f ? int(f->asInteger()) : 0;
+}
+
+}  // namespace
+
+DocumentConfig PurchaseReceiptConfig() {
+    DocumentConfig c;
+    c.headerTable = QStringLiteral("CGSHZB");
+    c.lineTable = QStringLiteral("CGSH");
+    c.objectName = QStringLiteral("mnuCgsh");
+    c.formName = QStringLiteral("frmPurIn");
+    c.caption = QStringLiteral("采购入库单");
+    c.copyPairs = DocumentConfig::ParseCopyPairs(QStringLiteral("ID,ZBID; RQ,RQ; CKID,CKID;DJBH,DJBH"));
+    c.requiredFields = DocumentConfig::ParseFieldList(QStringLiteral("DJBH;RQ;AGYSMC;CKID;ACGLX;AFPLX;YWY"));
+    c.keyFields = {QStringLiteral("aBH")};
+    c.partnerCodeFields = {QStringLiteral("aGYSBH")};
+    c.itemCodeField = QStringLiteral("aBH");
+    c.lineNoField = QStringLiteral("HH");
+    c.posted = true;
+    c.lineSelect = QStringLiteral(
+        " select M.*,  H.BH as aBH, H.PM as aPM, H.DW as aDW, H.GG as aGG,H.HPHSFSID,TypeName  from (CGSH M left join HP H "
+        "on M.HPID=H.ID) left join Pub_ItemType P on H.HPLBID=P.ItemType  where ZBID = %1  order by M.HH");
+    c.copySkipHeader << QStringLiteral("XFJE") << QStringLiteral("SFKFSID") << QStringLiteral("ZHID");
+    return c;
+}
+
+DocumentTraits PurchaseReceiptTraits() {
+    DocumentTraits t;
+    t.referMenu = true;
+    t.pricing = PricingRule::Purchase;
+    t.pickerFilter = GoodsPickerFilter::Any;
+    return t;
+}
+
+std::optional<double> TaxRateOfInvoiceKind(int fplx) {
+    switch (fplx) {
+    case 1: return 0.0;
+    case 2: return 3.0;
+    case 3: return 17.0;
+    default: return std::nullopt;
+    }
+}
+
+// What the receipt adds to the engine.
+class TfrmPurIn::Hooks : public DocumentHooks {
+public:
+    void HeaderNewRecord(DocumentModel&, ClientDataSet& h) override {
+        auto set = [&](const char* name, const Value& v) {
+            if (Field* f = h.findField(QLatin1String(name))) f->setValue(v);
+        };
+        set("SFKFSID", Value(0));
+        set("ZHID", Value(0));
+        set("FPLX", Value(1));
+        set("aFPLX", Value("收据"));
+        set("CGLX", Value(2));  // credit: the purchase payment settles it
+        set("YWY", Value());
+    }
+    void LineNewRecord(DocumentModel& m, ClientDataSet& lines) override {
+        if (Field* nsl = lines.findField(QStringLiteral("NSL")))
+            if (const auto rate = TaxRateOfInvoiceKind(intOf(m.header(), "FPLX"))) nsl->setValue(Value(*rate));
+    }
+    void HeaderFieldChanged(DocumentModel& m, Field& f) override {
+        // The invoice kind chosen: its code and the tax rate of every line.
+        if (f.fieldName().compare(QStringLiteral("aFPLX"), Qt::CaseInsensitive) != 0) return;
+        static const QStringList kinds{QStringLiteral("收据"), QStringLiteral("普通发票"), QStringLiteral("增值税发票")};
+        const int index = kinds.indexOf(f.asString());
+        if (Field* fplx = m.header().findField(QStringLiteral("FPLX")); fplx && index >= 0) fplx->setValue(Value(index + 1));
+        m.setLinesValue(QStringLiteral("NSL"), TaxRateOfInvoiceKind(index + 1).value_or(0));
+    }
+    bool BeforeSave(DocumentModel& m) override {
+        const Field* paid = m.header().findField(QStringLiteral("XFJE"));
+        if (!paid || paid->asFloat() == 0) return true;
+        if (intOf(m.header(), "SFKFSID") == 0) {
+            m.prompts().Tell(QStringLiteral("结算方式不能为空！"));
+            return false;
+        }
+        if (intOf(m.header(), "ZHID") == 0) {
+            m.prompts().Tell(QStringLiteral("付款账户不能为空！"));
+            return false;
+        }
+        return true;
+    }
+    void Refer(DocumentModel& m) override {
+        if (!ShowModalWindowByKey(QStringLiteral("TReferBaseFrm"), QStringLiteral("CGSQZB;CGSQ;CGSH")))
+            m.prompts().Tell(QStringLiteral("没有安装选择单据窗口！"));
+    }
+};
+
+TfrmPurIn::TfrmPurIn(QWidget* parent) : TfrmComDj(parent), hooks_(std::make_unique<Hooks>()) {
+    setObjectName(QStringLiteral("frmPurIn"));
+    SetCaption(QStringLiteral("采购入库单"));
+    Label1->setText(Caption());
+
+    auto pickerEdit = [this](const char* name, const char* button, const QString& text, const QString& field, int row,
+                             int column, QToolButton*& btn) {
+        QLineEdit* e = AddHeaderEdit(name, text, field, row, column);
+        e->setReadOnly(true);
+        btn = new QToolButton(e);
+        btn->setObjectName(QLatin1String(button));
+        btn->setText(QStringLiteral("…"));
+        btn->setCursor(Qt::ArrowCursor);
+        auto* l = new QHBoxLayout(e);
+        l->setContentsMargins(0, 0, 1, 0);
+        l->addStretch(1);
+        l->addWidget(btn);
+        return e;
+    };
+    CombVendor = pickerEdit("CombVendor", "btnVendor", QStringLiteral("供应商："), QStringLiteral("aGYSMC"), 0, 0, btnVendor);
+    auto* ckLabel = new QLabel(QStringLiteral("仓库："), Panel3);
+    DBLookupComboBox1 = new DBLookupComboBox(Panel3);
+    DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
+    HeaderLayout->addWidget(ckLabel, 0, 2);
+    HeaderLayout->addWidget(DBLookupComboBox1, 0, 3);
+    RegisterHeaderControl(DBLookupComboBox1, QStringLiteral("CKID"), QStringLiteral("仓库"));
+    CombEmp = pickerEdit("CombEmp", "btnEmp", QStringLiteral("业务员："), QStringLiteral("YWY"), 0, 2, btnEmp);
+    auto* typeLabel = new QLabel(QStringLiteral("采购类型："), Panel3);
+    DBComboBoxCGLX = new QComboBox(Panel3);
+    DBComboBoxCGLX->setObjectName(QStringLiteral("DBComboBoxCGLX"));
+    DBComboBoxCGLX->addItems({QStringLiteral("现款"), QStringLiteral("挂帐")});
+    HeaderLayout->addWidget(typeLabel, 0, 6);
+    HeaderLayout->addWidget(DBComboBoxCGLX, 0, 7);
+    RegisterHeaderControl(DBComboBoxCGLX, QStringLiteral("CGLX"), QStringLiteral("采购类型"));
+    DBEdit6 = AddHeaderEdit("DBEdit6", QStringLiteral("送货单号："), QStringLiteral("SHDH"), 1, 0);
+    DBEdit7 = AddHeaderEdit("DBEdit7", QStringLiteral("请购单号："), QStringLiteral("QGDH"), 1, 1);
+    DBEdit8 = AddHeaderEdit("DBEdit8", QStringLiteral("月结方式："), QStringLiteral("JSFS"), 1, 2);
+    dbedtXSJE = AddHeaderEdit("dbedtXSJE", QStringLiteral("折扣："), QStringLiteral("NZK"), 1, 3);
+    DBEdit3 = AddHeaderEdit("DBEdit3", QStringLiteral("备注："), QStringLiteral("BZ"), 2, 0);
+
+    // Hidden controls of the form.
+    DBComboBox2 = new QComboBox(Panel3);
+    DBComboBox2->setObjectName(QStringLiteral("DBComboBox2"));
+    DBComboBox2->addItems({QStringLiteral("收据"), QStringLiteral("普通发票"), QStringLiteral("增值税发票")});
+    DBComboBox2->setVisible(false);
+    RegisterHeaderControl(DBComboBox2, QStringLiteral("aFPLX"), QStringLiteral("发票类型"));
+    auto hiddenEdit = [this](const char* name, const QString& field) {
+        auto* e = new QLineEdit(Panel3);
+        e->setObjectName(QLatin1String(name));
+        e->setProperty("qzField", field);
+        e->setVisible(false);
+        RegisterHeaderControl(e, field, field);
+        return e;
+    };
+    DBEdit5 = hiddenEdit("DBEdit5", QStringLiteral("PH"));
+    DBEdit4 = hiddenEdit("DBEdit4", QStringLiteral("FKQX"));
+    DBEdit1 = hiddenEdit("DBEdit1", QStringLiteral("XFJE"));
+    DBEdit2 = hiddenEdit("DBEdit2", QStringLiteral("YFJE"));
+    DBEdit2->setReadOnly(true);
+    DBLookupComboBox2 = new DBLookupComboBox(Panel3);
+    DBLookupComboBox2->setObjectName(QStringLiteral("DBLookupComboBox2"));
+    DBLookupComboBox2->setVisible(false);
+    DBLookupComboBox3 = new DBLookupComboBox(Panel3);
+    DBLookupComboBox3->setObjectName(QStringLiteral("DBLookupComboBox3"));
+    DBLookupComboBox3->setVisible(false);
+
+    struct Col {
+        const char* field;
+        const char* title;
+        int width;
+    };
+    for (const Col& c : {Col{"aBH", "货品编号", 150}, Col{"aPM", "货品名称", 170}, Col{"aGG", "规格", 54},
+                         Col{"aDW", "单位", 39}, Col{"TypeName", "货品类别", 53}, Col{"SL", "数量", 64},
+                         Col{"DJ", "单价", 76}, Col{"NZK", "折扣", 48}, Col{"cJE", "金额", 82}, Col{"BZ", "备注", 152},
+                         Col{"SHDH", "送货单号", 100}, Col{"QGDH", "请购单号", 100}})
+        DBGrid1->addColumn(QLatin1String(c.field), QString::fromUtf8(c.title), c.width);
+
+    connect(btnVendor, &QToolButton::clicked, this,
+            [this] { PickHeader(QLatin1String(kSupplierPickerKey), QStringLiteral("GYS"), QStringLiteral("GYSID"), QStringLiteral("aGYSMC")); });
+    connect(btnEmp, &QToolButton::clicked, this, [this] {
+        if (PickHeader(QLatin1String(kEmployeePickerKey), QString(), QStringLiteral("YGID"), QStringLiteral("YWY")))
+            if (Field* jsr = model()->header().findField(QStringLiteral("JSR"))) jsr->setAsString(CombEmp->text());
+    });
+    connect(dbedtXSJE, &QLineEdit::editingFinished, this, [this] { dbedtXSJEExit(); });
+    connect(DBComboBoxCGLX, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+        if (!model() || !model()->actionState().editable) return;
+        ClientDataSet& h = model()->header();
+        if (Field* f = h.findField(QStringLiteral("CGLX"))) {
+            if (h.state() == DataSetState::Browse) h.edit();
+            f->setValue(Value(index + 1));
+        }
+    });
+    connect(DBComboBox2, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+        if (!model() || !model()->actionState().editable) return;
+        ClientDataSet& h = model()->header();
+        if (h.state() == DataSetState::Browse) h.edit();
+        if (Field* f = h.findField(QStringLiteral("aFPLX"))) f->setAsString(DBComboBox2->itemText(index));
+    });
+}
+
+TfrmPurIn::~TfrmPurIn() {
+    if (model()) model()->close();
+}
+
+DocumentSetup TfrmPurIn::Setup() {
+    return {PurchaseReceiptConfig(), PurchaseReceiptTraits(), QStringLiteral("Cgshzb"), QStringLiteral("Cgsh"), hooks_.get()};
+}
+
+void TfrmPurIn::BindHeaderControls(ClientDataSet& header) {
+    const DocumentEnvironment& env = documentEnvironment();
+    if (ClientDataSet* ck = env.dataSet(QStringLiteral("Ck"))) {
+        if (!ck->active()) OpenSQL(*ck, ck->commandText);
+        DBLookupComboBox1->setListSource(ck, QStringLiteral("ID"), QStringLiteral("MC"));
+    }
+    if (ClientDataSet* sf = env.dataSet(QStringLiteral("Sfkfs"))) DBLookupComboBox2->setListSource(sf, QStringLiteral("ID"), QStringLiteral("MC"));
+    if (ClientDataSet* zh = env.dataSet(QStringLiteral("Zh"))) DBLookupComboBox3->setListSource(zh, QStringLiteral("ID"), QStringLiteral("MC"));
+    DBLookupComboBox1->bind(&header, QStringLiteral("CKID"));
+    DBLookupComboBox2->bind(&header, QStringLiteral("SFKFSID"));
+    DBLookupComboBox3->bind(&header, QStringLiteral("ZHID"));
+    connect(model(), &DocumentModel::changed, this, [this] { showPurchaseType(); });
+}
+
+void TfrmPurIn::showPurchaseType() {
+    if (!model()) return;
+    const ClientDataSet& h = model()->header();
+    const Field* cglx = h.findField(QStringLiteral("CGLX"));
+    DBComboBoxCGLX->setCurrentIndex(cglx && !model()->headerEmpty() ? int(cglx->asInteger()) - 1 : -1);
+    const Field* fplx = h.findField(QStringLiteral("FPLX"));
+    DBComboBox2->setCurrentIndex(fplx && !model()->headerEmpty() ? int(fplx->asInteger()) - 1 : -1);
+}
+
+void TfrmPurIn::dbedtXSJEExit() {
+    if (!model() || !model()->actionState().editable) return;
+    if (DataBinding* b = DataBinding::of(dbedtXSJE)) b->commit();
+    ClientDataSet& h = model()->header();
+    Field* nzk = h.findField(QStringLiteral("NZK"));
+    if (!nzk || nzk->asFloat() == 0) return;
+    const double rounded = QString::asprintf("%.1f", nzk->asFloat()).toDouble();
+    if (h.state() == DataSetState::Browse) h.edit();
+    nzk->setValue(Value(rounded));
+    model()->setDefaultDiscount(rounded);
+    model()->setLinesValue(QStringLiteral("NZK"), rounded);
+    RefreshActions();
+}
+
+}  // namespace qz::client

@@ -1,0 +1,128 @@
+// TfrmComDj: the document window, a thin view over DocumentModel. It builds the tool bar, the
+// title, header and barcode panels and the line grid, shows the model's actionState() after each
+// change, turns keys and clicks into model calls, hosts the goods drop-down and the pickers, and
+// commits the grid's editor before a save. A concrete document names its settings in Setup() and
+// adds its header controls in its constructor.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "client/business/documents/DocumentModel.h"
+#include "client/ui/FrmRoot.h"
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QToolButton;
+
+namespace qz::client {
+
+class DBGrid;
+class DocumentHooks;
+
+// What a concrete document gives the engine when it is shown.
+struct DocumentSetup {
+    DocumentConfig config;
+    DocumentTraits traits;
+    QString headerDataSet;  // "Cgshzb": the data module's header dataset, shared with the list
+    QString lineDataSet;    // "Cgsh"
+    DocumentHooks* hooks = nullptr;
+};
+
+class TfrmComDj : public TFrmRoot {
+    Q_OBJECT
+public:
+    explicit TfrmComDj(QWidget* parent = nullptr);
+    ~TfrmComDj() override;
+
+    // Tool bar.
+    QFrame* ControlBar1;
+    QFrame* ToolBar1;
+    QToolButton *btnPrior, *btnNext, *btnNew, *btnSave, *btnCancel, *btnDel, *btnAudit, *btnUnAudit, *btnFormat,
+        *btnPrint, *btnRefer, *btnPreview;
+    QFrame* ToolBar2;  // the hidden navigator
+    // Panels.
+    QFrame *Panel1, *pTitle, *Panel3, *PanelBottom;
+    QLabel *Label1, *lblBillDate, *lblInvoNo, *pStatus, *Label3, *Label7;
+    QLineEdit *BillDate, *DBEditBillNo, *editBarcode, *editNum;
+    QGridLayout* HeaderLayout;  // Panel3's grid of header controls
+    DBGrid* DBGrid1;
+    QComboBox* wwDBLKProductCode;
+    // Menus.
+    QMenu *PopupMenu1, *PopupOpt;
+    QAction *pmnInsert, *pmnInsert1, *pmnDelete, *pmnSave, *pmnLoad;
+    QAction *Menu_CopyBill, *Menu_ExportExcel, *Menu_cds, *Menu_Ref;
+    // Actions.
+    QAction *aPrior, *aNext, *aSave, *aCancel, *aPreview, *aPrint, *aExit, *aNew, *aDel, *aAudit, *aUnAudit, *aModify,
+        *aInsert, *aDelete, *aRefer, *aFirst, *aLast, *aCalendar, *aCalculator, *aHelp, *aFormat;
+
+    // Set by the opener before showing: 'A', 'I', 'M' or 'V'; 'A' and 'I' become 'M' after the
+    // first save.
+    QString FOpenMode = QStringLiteral("M");
+    bool FLinkOpened = false;
+    int FVisibleColumnCount = 0;
+
+    DocumentModel* model() const { return model_.get(); }
+
+    // A header control showing a field: its label goes into the required-field message and the
+    // Excel output; the model focuses it by field name.
+    void RegisterHeaderControl(QWidget* control, const QString& field, const QString& label);
+    // A labelled edit bound to a header field, placed in Panel3's grid at (row, column pair).
+    QLineEdit* AddHeaderEdit(const char* name, const QString& label, const QString& field, int row, int column);
+
+    void FormShow() override;
+    void FormCloseQuery(bool& canClose) override;
+    void FormClose(CloseAction& action) override;
+    void FormKeyDown(int& key, Qt::KeyboardModifiers shift) override;
+    void FormKeyPress(QChar& key) override;
+
+    // The actions, as the window runs them (tests call them too).
+    virtual void aReferExecute();
+    virtual void aSaveExecute();
+    void RefreshActions();
+
+protected:
+    // The document's settings, asked once when the window is first shown.
+    virtual DocumentSetup Setup() = 0;
+    // After the model exists and before it opens: documents bind their header controls here.
+    virtual void BindHeaderControls(ClientDataSet& header) { (void)header; }
+    // Called by the grid for the goods code column: the picker, then the drop-down.
+    void OpenGoodsPicker();
+    void ShowGoodsCombo();
+    // Opens the picker of the form key for a header field pair (ID field, name field).
+    bool PickHeader(const QString& formKey, const QString& kind, const QString& idField, const QString& nameField);
+
+private:
+    QAction* makeAction(const char* name, const QString& caption, const QKeySequence& key);
+    QToolButton* makeButton(const char* name, QAction* action, const QIcon& icon);
+    void addSeparator(const char* name);
+    void buildMenus();
+    void connectActions();
+    void commitEditors();
+    void enterInGrid();
+    void loadTableColumns();
+    void acceptGoodsCombo();
+    void filterGoodsCombo(const QString& text);
+    void run(const std::function<void()>& step);
+
+    std::unique_ptr<DocumentServices> services_;
+    std::unique_ptr<DocumentPrompts> prompts_;
+    std::unique_ptr<DocumentModel> model_;
+    std::vector<std::pair<QPointer<QWidget>, QString>> headerControls_;
+    bool setUp_ = false;
+    DocumentHooks* hooks_ = nullptr;
+};
+
+// The document window of the specification's name.
+using TfrmBill = TfrmComDj;
+
+}  // namespace qz::client

@@ -1,0 +1,100 @@
+#include "client/business/documents/DocumentRules.h"
+
+#include <cmath>
+
+#include "client/core/Common.h"
+
+namespace qz::client {
+
+EnterTarget NextCellOnEnter(int currentColumn, const std::vector<bool>& readOnlyOrHidden, int visibleColumnCount) {
+    const int count = int(readOnlyOrHidden.size());
+    if (count == 0) return {0, true};
+    const int last = (visibleColumnCount > 0 ? std::min(visibleColumnCount, count) : count) - 1;
+    int column = currentColumn + 1;
+    while (column < last && readOnlyOrHidden[std::size_t(column)]) ++column;
+    if (column < last) return {column, false};
+    return {readOnlyOrHidden[0] && count > 1 ? 1 : 0, true};
+}
+
+double DiscountFactor(double nzk) { return nzk == 0 ? 1.0 : nzk; }
+
+double NewLineDiscount(double headerDiscount, double defaultDiscount) {
+    if (headerDiscount != 0) return headerDiscount;
+    return defaultDiscount != 0 ? defaultDiscount : 1.0;
+}
+
+double LineAmount(double sl, double dj, double nzk) { return sl * dj * DiscountFactor(nzk); }
+
+std::optional<double> PriceFromAmount(double amount, double sl, double nzk) {
+    if (sl == 0) return std::nullopt;
+    return amount / (sl * DiscountFactor(nzk));
+}
+
+double RoundMoney(double value) { return std::round(value * 100.0) / 100.0; }
+
+LinePrice PriceByRule(PricingRule rule, const GoodsRow& goods, const QString& priceLevel) {
+    LinePrice p;
+    switch (rule) {
+    case PricingRule::Purchase:
+        p.dj = goods.jj;
+        break;
+    case PricingRule::Sales:
+        p.dj = goods.jjj;
+        if (priceLevel == QStringLiteral("会员价")) p.dj = goods.jhy;
+        else if (priceLevel == QStringLiteral("VIP价")) p.dj = goods.jvip;
+        else if (priceLevel == QStringLiteral("零售价")) p.dj = goods.jqj;
+        p.cbdj = goods.jj;
+        p.costFromAverage = goods.hphsfsid == 1;
+        break;
+    case PricingRule::Retail:
+        p.dj = goods.jqj;
+        p.cbdj = goods.jj;
+        p.costFromAverage = goods.hphsfsid == 1;
+        break;
+    case PricingRule::RequisitionAverage:
+        p.dj = goods.jj;
+        p.priceFromAverage = goods.hphsfsid == 1;
+        break;
+    case PricingRule::None:
+        break;
+    }
+    return p;
+}
+
+bool GoodsMatches(const QString& typed, const QString& bh, const QString& pm, const QString& zjm) {
+    if (typed.isEmpty()) return true;
+    return bh.startsWith(typed, Qt::CaseInsensitive) || pm.startsWith(typed, Qt::CaseInsensitive) ||
+           zjm.startsWith(typed.toUpper());
+}
+
+int EffectiveAuditLevels(int auditLevels) { return auditLevels < 1 ? 1 : auditLevels; }
+
+bool IsFullyAudited(int flag, int auditLevels) { return flag >= EffectiveAuditLevels(auditLevels); }
+
+QString AuditCaption(int flag, int auditLevels) {
+    const int n = EffectiveAuditLevels(auditLevels);
+    if (n == 1) return QStringLiteral("审核(&O)");
+    const int level = IsFullyAudited(flag, n) ? n : flag + 1;
+    return DigitToChinese(QString::number(level)) + QStringLiteral("审(&O)");
+}
+
+QString AuditStatusText(int flag, int auditLevels) {
+    return IsFullyAudited(flag, auditLevels) ? QStringLiteral("已审核") : QStringLiteral("草稿");
+}
+
+QString DocumentStatusWhere(int tabIndex, int auditLevels) {
+    const QString n = QString::number(EffectiveAuditLevels(auditLevels));
+    if (tabIndex == 1) return QStringLiteral(" and uFlag < ") + n;
+    if (tabIndex == 2) return QStringLiteral(" and uFlag >= ") + n;
+    return {};
+}
+
+QString DocumentListWhere(bool pendingOnly, bool byDate, const QDate& from, const QDate& to, const QString& statusWhere,
+                          int auditLevels) {
+    if (pendingOnly) return DocumentStatusWhere(1, auditLevels);
+    if (!byDate || !from.isValid() || !to.isValid()) return statusWhere;
+    auto jet = [](const QDate& d) { return u'#' + d.toString(QStringLiteral("yyyy-MM-dd")) + u'#'; };
+    return QStringLiteral(" and Z.RQ >=") + jet(from) + QStringLiteral(" and Z.RQ <") + jet(to.addDays(1)) + statusWhere;
+}
+
+}  // namespace qz::client

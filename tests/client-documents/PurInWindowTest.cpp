@@ -1,0 +1,239 @@
+// The purchase receipt window over local datasets, scripted services and document methods.
+#include "DocumentFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include "client/business/documents/Cgsh.h"
+#include "client/business/documents/Cgshzb.h"
+#include "client/business/documents/DocumentEnvironment.h"
+#include "client/business/documents/DocumentMethodsProvider.h"
+#include "client/ui/DBGrid.h"
+#include "client/ui/DBGridColumn.h"
+#include "client/ui/WindowRegistry.h"
+#include "support/MessageCapture.h"
+
+namespace qz::client::testing {
+namespace {
+
+// Hands the window a services object that forwards to the fixture's fake.
+class ForwardingServices : public DocumentServices {
+public:
+    explicit ForwardingServices(FakeServices& f) : f_(f) {}
+    QDate ServerDate() override { return f_.ServerDate(); }
+    QString DrawBillNumber(const QString& p, const QDate& d) override { return f_.DrawBillNumber(p, d); }
+    void LoadLines(ClientDataSet& l, const QString& sql) override { f_.LoadLines(l, sql); }
+    std::optional<GoodsRow> GoodsByCode(const QString& c, const QString& a) override { return f_.GoodsByCode(c, a); }
+    std::optional<GoodsRow> GoodsByBarcode(const QString& b, const QString& a) override { return f_.GoodsByBarcode(b, a); }
+    std::optional<GoodsRow> GoodsById(std::int64_t id, const QString& a) override { return f_.GoodsById(id, a); }
+    double StockQty(std::int64_t g, const QDate& d, std::int64_t w) override { return f_.StockQty(g, d, w); }
+    double AveragePrice(std::int64_t g, const QDate& d, std::int64_t w) override { return f_.AveragePrice(g, d, w); }
+
+private:
+    FakeServices& f_;
+};
+
+class PurInWindowTest : public DocumentFixture {
+protected:
+    void SetUp() override {
+        DocumentFixture::SetUp();
+        header.close();
+        for (const char* name : {"FPLX", "CGLX", "SFKFSID", "ZHID", "YGID"}) header.addField(QLatin1String(name), FieldKind::Integer);
+        for (const char* name : {"XFJE"}) header.addField(QLatin1String(name), FieldKind::Float);
+        for (const char* name : {"aFPLX", "YWY", "JSR", "SHDH", "QGDH", "JSFS", "PH"})
+            header.addField(QLatin1String(name), FieldKind::String, 50);
+        header.close();
+        header.createDataSet();
+        lines.addField("NSL", FieldKind::Float);
+        lines.addField("TypeName", FieldKind::String, 20);
+        lines.addField("SHDH", FieldKind::String, 50);
+        lines.addField("QGDH", FieldKind::String, 50);
+        saved_ = documentEnvironment();
+        DocumentEnvironment& env = documentEnvironment();
+        env.dataSet = [this](const QString& name) -> ClientDataSet* {
+            if (name == "Cgshzb") return &header;
+            if (name == "Cgsh") return &lines;
+            return nullptr;
+        };
+        env.context = [this](const QString&) { return context; };
+        env.tableColumns = [this](const QString&) { return columns; };
+        env.services = [this] { return std::make_unique<ForwardingServices>(services); };
+        env.pick = [this](const QString& key, const PickRequest&) -> std::optional<PickResult> {
+            picked << key;
+            return pickResult;
+        };
+        previousProvider_ = SetDocumentMethodsProvider([this] { return &methods; });
+        messages.answer = MsgAnswer::Yes;
+    }
+    void TearDown() override {
+        if (window) {
+            window->Close();
+            delete window.data();
+        }
+        qz::testing::flushDeletes();
+        documentEnvironment() = saved_;
+        SetDocumentMethodsProvider(previousProvider_);
+    }
+
+    TfrmPurIn& open(const char* mode) {
+        window = static_cast<TfrmPurIn*>(WindowRegistry::global().create("TfrmPurIn"));
+        window->FOpenMode = QLatin1String(mode);
+        window->RunCreate();
+        window->show();
+        QApplication::processEvents();
+        return *window;
+    }
+
+    void grab(const char* file) {
+        window->resize(1000, 620);
+        QApplication::processEvents();
+        EXPECT_TRUE(window->grab().save(QStringLiteral("/tmp/") + QLatin1String(file)));
+    }
+
+    QPointer<TfrmPurIn> window;
+    std::vector<TableColumnSetting> columns;
+    std::optional<PickResult> pickResult;
+    QStringList picked;
+    qz::testing::MessageCapture messages;
+    DocumentEnvironment saved_;
+    DocumentMethodsProvider previousProvider_;
+};
+
+TEST_F(PurInWindowTest, ANewReceiptShowsItsDraftWithBlankLinesAndTheReceiptsNames) {
+    TfrmPurIn& w = open("I");
+    EXPECT_EQ(w.objectName(), "frmPurIn");
+    EXPECT_EQ(w.Caption(), "采购入库单");
+    EXPECT_EQ(w.Label1->text(), "采购入库单");
+    EXPECT_EQ(w.pStatus->text(), "草稿");
+    EXPECT_EQ(w.FOpenMode, "A");
+    EXPECT_TRUE(w.aSave->isEnabled());
+    EXPECT_FALSE(w.aNew->isEnabled());
+    EXPECT_FALSE(w.aAudit->isEnabled());
+    EXPECT_EQ(w.DBEditBillNo->text(), "CS2026120001");
+    EXPECT_EQ(lines.recordCount(), 15);
+    EXPECT_EQ(header.fieldByName("FPLX").asInteger(), 1);
+    EXPECT_EQ(header.fieldByName("CGLX").asInteger(), 2);  // payable by the purchase payment
+    EXPECT_EQ(w.DBComboBoxCGLX->currentText(), "挂帐");
+    EXPECT_FALSE(w.DBGrid1->isReadOnly());
+    EXPECT_TRUE(w.btnSave->isEnabled());
+    EXPECT_EQ(w.btnAudit->text(), "审核");
+    grab("purin-new.png");
+}
+
+TEST_F(PurInWindowTest, ViewModeEnablesNothingThatChangesData) {
+    storeDocument(5, 0, {{"A001", 2, 2.5}});
+    TfrmPurIn& w = open("V");
+    for (QAction* a : {w.aNew, w.aSave, w.aCancel, w.aDel, w.aAudit, w.aUnAudit, w.aInsert, w.aDelete, w.Menu_CopyBill,
+                       w.Menu_Ref, w.Menu_cds, w.pmnLoad, w.pmnInsert, w.pmnDelete})
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    EXPECT_TRUE(w.DBGrid1->isReadOnly());
+    EXPECT_FALSE(w.CombVendor->isEnabled());
+    EXPECT_FALSE(w.PanelBottom->isEnabled());
+    EXPECT_TRUE(w.aPrint->isEnabled());
+    EXPECT_TRUE(w.aExit->isEnabled());
+    EXPECT_EQ(w.DBGrid1->model()->rowCount(), 1);
+    EXPECT_EQ(w.DBGrid1->model()->index(0, 1).data().toString(), "螺丝");
+    grab("purin-view.png");
+}
+
+TEST_F(PurInWindowTest, EnterInTheGridSkipsTheReadOnlyGoodsColumns) {
+    TfrmPurIn& w = open("I");
+    w.DBGrid1->setFocus();
+    w.DBGrid1->setCurrentIndex(w.DBGrid1->model()->index(0, 0));
+    int key = Qt::Key_Return;
+    w.FormKeyDown(key, Qt::NoModifier);
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(w.DBGrid1->currentIndex().column(), 4);  // past 货品名称, 规格 and 单位
+    EXPECT_EQ(w.DBGrid1->currentIndex().row(), 0);
+}
+
+TEST_F(PurInWindowTest, GoodsPickerFillsTheLineAndSaveAndAuditGoToTheServer) {
+    TfrmPurIn& w = open("I");
+    header.fieldByName("aGYSMC").setValue(Value("华东五金"));
+    header.fieldByName("YWY").setValue(Value("赵六"));
+    w.DBGrid1->setCurrentIndex(w.DBGrid1->model()->index(0, 0));
+    pickResult = PickResult{QStringLiteral("12"), QStringLiteral("垫圈")};
+    w.DBGrid1->onDblClick();
+    EXPECT_EQ(picked, QStringList{"TfrmSelectItem"});
+    EXPECT_EQ(lines.fieldByName("aBH").asString(), "B002");
+    EXPECT_DOUBLE_EQ(lines.fieldByName("NSL").asFloat(), 0);  // 收据: no tax
+    lines.fieldByName("SL").setValue(Value(4.0));
+    lines.post();
+    w.aSave->trigger();
+    ASSERT_EQ(methods.saves.size(), 1u) << messages.shown.join('|').toStdString();
+    EXPECT_EQ(w.pStatus->text(), "草稿");
+    EXPECT_FALSE(w.aSave->isEnabled());
+    EXPECT_TRUE(w.aAudit->isEnabled());
+    EXPECT_EQ(w.FOpenMode, "A");  // the window's letter is read at opening; the model knows 'M'
+    w.aAudit->trigger();
+    EXPECT_EQ(methods.calls.last(), "audit CGSHZB 2026120007 0");
+    EXPECT_EQ(w.pStatus->text(), "已审核");
+    EXPECT_FALSE(w.aDel->isEnabled());
+    EXPECT_TRUE(w.aUnAudit->isEnabled());
+    EXPECT_TRUE(w.DBGrid1->isReadOnly());
+    grab("purin-audited.png");
+}
+
+TEST_F(PurInWindowTest, PaidNowNeedsAPaymentMethodAndAccount) {
+    TfrmPurIn& w = open("I");
+    header.fieldByName("aGYSMC").setValue(Value("华东五金"));
+    header.fieldByName("XFJE").setValue(Value(1000.0));
+    w.model()->goodsCodeEntered("A001");
+    lines.post();
+    w.aSave->trigger();
+    EXPECT_TRUE(messages.shown.contains("结算方式不能为空！"));
+    header.fieldByName("SFKFSID").setValue(Value(1));
+    w.aSave->trigger();
+    EXPECT_TRUE(messages.shown.contains("付款账户不能为空！"));
+    EXPECT_TRUE(methods.saves.empty());
+}
+
+TEST_F(PurInWindowTest, HeaderDiscountIsRoundedAndGoesToEveryLine) {
+    TfrmPurIn& w = open("I");
+    header.fieldByName("NZK").setValue(Value(0.87));
+    w.dbedtXSJEExit();
+    EXPECT_DOUBLE_EQ(header.fieldByName("NZK").asFloat(), 0.9);
+    lines.last();
+    EXPECT_DOUBLE_EQ(lines.fieldByName("NZK").asFloat(), 0.9);
+    EXPECT_DOUBLE_EQ(w.model()->defaultDiscount(), 0.9);
+}
+
+// Closing with changes asks; Cancel keeps the window and its changes, No closes without saving.
+TEST_F(PurInWindowTest, ClosingWithChangesAsksTheSaveQuestion) {
+    TfrmPurIn& w = open("I");
+    messages.answer = MsgAnswer::Cancel;
+    w.Close();
+    QApplication::processEvents();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(messages.shown, QStringList{"保存单据吗?"});
+    EXPECT_TRUE(w.model()->modified());
+    messages.answer = MsgAnswer::No;
+    w.Close();
+    QApplication::processEvents();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(methods.saves.empty());
+    EXPECT_TRUE(header.isEmpty());  // the unsaved new receipt is gone from the list's dataset
+}
+
+TEST(PurInList, TheListReadsTheInvoiceKindFromTheStoredCodeAndTakesTheWholeLastDay) {
+    const QString where = DocumentListWhere(false, true, QDate(2026, 12, 1), QDate(2026, 12, 31), DocumentStatusWhere(2, 2), 2);
+    EXPECT_EQ(where, " and Z.RQ >=#2026-12-01# and Z.RQ <#2027-01-01# and uFlag >= 2");
+    EXPECT_EQ(DocumentListWhere(true, true, QDate(2026, 12, 1), QDate(2026, 12, 31), {}, 2), " and uFlag < 2");
+    EXPECT_EQ(DocumentListWhere(false, false, QDate(2026, 12, 1), QDate(2026, 12, 31), " and uFlag < 1", 1), " and uFlag < 1");
+    const QString sql = PurchaseReceiptListSql(where);
+    EXPECT_TRUE(sql.contains("switch(Z.FPLX=1,'收据',Z.FPLX=2,'普通发票',Z.FPLX=3,'增值税发票') as aFPLX"));
+    EXPECT_FALSE(sql.contains("'增值税发票' as aFPLX"));
+    EXPECT_TRUE(sql.endsWith(" order by Z.DJBH"));
+}
+
+TEST(PurInList, TheMenuCommandsFormKeysAreRegistered) {
+    EXPECT_TRUE(WindowRegistry::global().contains("TfrmPurInWork"));
+    EXPECT_TRUE(WindowRegistry::global().contains("TfrmPurIn"));
+}
+
+}  // namespace
+}  // namespace qz::client::testing
