@@ -4,6 +4,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -324,6 +326,17 @@ void TfrmMDIClient::N_DelAllReportClick() {
     if (!fcTree_Function->currentItem()) return;
     recent_.clear();
     showRecent();
+}
+
+TfrmMDIClient* OpenNavigationPage(TfrmMain& main, const TSystemFunctionRight& right, const std::filesystem::path& clientDir,
+                                  const QString& userCode, const NavigationContact& contact) {
+    auto* nav = new TfrmMDIClient(main, right, clientDir, userCode, contact);
+    nav->RunCreate();
+    QMdiSubWindow* frame = main.MdiArea()->addSubWindow(nav, Qt::SubWindow | Qt::WindowTitleHint);
+    nav->show();
+    frame->setGeometry(main.MdiArea()->viewport()->rect());
+    frame->show();
+    return nav;
 }
 
 }  // namespace qz::client

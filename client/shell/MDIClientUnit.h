@@ -86,4 +86,8 @@ private:
     QAbstractButton* chosen_ = nullptr;
 };
 
+// Creates the page as the first MDI child of the main window (no close button) and shows it.
+TfrmMDIClient* OpenNavigationPage(TfrmMain& main, const TSystemFunctionRight& right, const std::filesystem::path& clientDir,
+                                  const QString& userCode, const NavigationContact& contact);
+
 }  // namespace qz::client

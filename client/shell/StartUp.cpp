@@ -79,21 +79,6 @@ DialogOutcome runConnectingDialog(Window* window) {
 
 }  // namespace
 
-namespace {
-
-// The start page, the first MDI child; it has no close button.
-void OpenNavigationPage(TfrmMain& main, TNetCardInfo& context) {
-    const TVersionInfo& info = context.VersionInfo;
-    auto* nav = new TfrmMDIClient(main, Global->Right, context.HomeDir(), Global->Right.UserCode,
-                                  {info.EMail, info.WebAddress, info.ContactLink});
-    nav->RunCreate();
-    QMdiSubWindow* frame = main.MdiArea()->addSubWindow(nav, Qt::SubWindow | Qt::WindowTitleHint);
-    nav->show();
-    frame->setGeometry(main.MdiArea()->viewport()->rect());
-    frame->show();
-}
-
-}  // namespace
 
 QWidget* OpenMainWindow(TNetCardInfo& context) {
     // The shell's own windows that the main window opens by key.
@@ -140,7 +125,9 @@ QWidget* OpenMainWindow(TNetCardInfo& context) {
             }));
     });
     main->show();
-    OpenNavigationPage(*main, context);
+    const TVersionInfo& info = context.VersionInfo;
+    OpenNavigationPage(*main, Global->Right, context.HomeDir(), Global->Right.UserCode,
+                       {info.EMail, info.WebAddress, info.ContactLink});
     try {
         ShowAuditAlert(*main, *Data, Global->Right, QStringLiteral("audit_office"), true, context.SysConfigFile());
     } catch (const std::exception& e) {

@@ -125,6 +125,7 @@ QWidget* TShowMDIWindowObj::ShowForm(const QString& formKey, QMdiArea* mainForm,
                         | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
         frame->setAttribute(Qt::WA_DeleteOnClose);
         frame->show();
+        BringForward(window);
     }
     if (billType && window) {
         if (auto* form = qobject_cast<TFrmRoot*>(window.data())) form->SetBillType(*billType);

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTreeWidget>
 
 #include "client-shell/MainFormFixture.h"
 #include "client/shell/MDIClientUnit.h"
 #include "client/ui/EtchedLabel.h"
+#include "client/ui/WindowRegistry.h"
 
 namespace qz::client {
 namespace {
@@ -91,6 +94,24 @@ TEST_F(Navigation, FramesFollowTheRightsAndTheListSurvivesARestart) {
     again.RunCreate();
     ASSERT_EQ(again.fcTree_Function->topLevelItemCount(), 1) << "the deletion holds after a restart";
     EXPECT_EQ(again.fcTree_Function->topLevelItem(0)->text(0), QStringLiteral("库存总帐"));
+}
+
+class ChildStub : public TFrmRoot {};
+
+// The start page stays behind the windows opened after it: a list opened from the menu is seen.
+TEST_F(Navigation, WindowsOpenedLaterComeInFrontOfThePage) {
+    openMain(1);
+    main_->show();
+    TfrmMDIClient* nav = OpenNavigationPage(*main_, global_->Right, home_, QStringLiteral("SYS"), {});
+    WindowRegistry::global().insert(QStringLiteral("ChildStub"), [] { return static_cast<QWidget*>(new ChildStub); });
+    QWidget* child = main_->ShowChild(QStringLiteral("ChildStub"));
+    WindowRegistry::global().remove(QStringLiteral("ChildStub"));
+    ASSERT_NE(child, nullptr);
+    const auto stack = main_->MdiArea()->subWindowList(QMdiArea::StackingOrder);
+    ASSERT_GE(stack.size(), 2);
+    EXPECT_EQ(stack.last()->widget(), child);
+    EXPECT_EQ(stack.first()->widget(), nav);
+    EXPECT_TRUE(child->isVisible());
 }
 
 }  // namespace

@@ -246,6 +246,9 @@ void DocumentModel::lineNewRecord(ClientDataSet& lines) {
         nzk->setValue(Value(NewLineDiscount(headerDiscount, defaultDiscount_)));
     }
     if (!config_.lineNoField.isEmpty()) setIf(lines, config_.lineNoField, Value(lines.recordCount() + 1));
+    // The server gives every inserted line its key when the document is saved: a new line is
+    // posted without one.
+    if (Field* recid = lines.findField(QStringLiteral("RECID"))) recid->required = false;
     if (hooks_) hooks_->LineNewRecord(*this, lines);
     emit focusLine(0);
 }
