@@ -165,6 +165,9 @@ protected:
                  {"SRCNO", FieldKind::String, 20}, {"SRCSEQ", FieldKind::Integer, 0}, {"BZ", FieldKind::String, 50}})
             lines.addField(QString::fromLatin1(name), kind, size);
         lines.addField(QStringLiteral("cJE"), FieldKind::Float, 0, FieldClass::InternalCalc);
+        // As the server's packet marks it (RECID is NOT NULL): new lines must still post without
+        // a key, which the server draws.
+        lines.fieldByName(QStringLiteral("RECID")).required = true;
         services.goods[QStringLiteral("A001")] = GoodsRow{11, "A001", "螺丝", "M6", "个", "五金", 2.5, 4.0, 3.8, 3.6, 5.0, 0, {}};
         services.goods[QStringLiteral("B002")] = GoodsRow{12, "B002", "垫圈", "M6", "个", "五金", 0.5, 1.0, 0.9, 0.8, 1.2, 1, {}};
         services.barcodes[QStringLiteral("690001")] = QStringLiteral("A001");
