@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include "client/business/documents/DocumentPrinting.h"
+#include "client/business/documents/DocumentPrintHooks.h"
 #include "client/business/documents/Cgsh.h"
 #include "client/business/documents/Cgshzb.h"
 #include "client/business/documents/DocumentEnvironment.h"
@@ -190,6 +192,30 @@ TEST_F(PurInWindowTest, PaidNowNeedsAPaymentMethodAndAccount) {
     w.aSave->trigger();
     EXPECT_TRUE(messages.shown.contains("付款账户不能为空！"));
     EXPECT_TRUE(methods.saves.empty());
+}
+
+// 打印 and 导出Excel reach the printing module with what the window shows.
+TEST_F(PurInWindowTest, PrintingReadsTheHeaderAndTheGridAsShown) {
+    EXPECT_TRUE(documentPrintHooks().print) << "the document windows are joined to the printing module";
+    EXPECT_TRUE(documentPrintHooks().excel);
+    TfrmPurIn& w = open("I");
+    header.fieldByName("aGYSMC").setValue(Value("华东五金"));
+    w.model()->goodsCodeEntered("A001");
+    lines.fieldByName("SL").setValue(Value(4.0));
+    lines.post();
+    const docprint::DocumentPrintData data = DocumentPrintDataOf(*w.model(), w);
+    EXPECT_EQ(data.caption, "采购入库单");
+    EXPECT_EQ(data.number(), "CS2026120001");
+    EXPECT_EQ(data.date(), "2026-12-05");
+    EXPECT_EQ(data.headerValue("aGYSMC"), "华东五金");
+    EXPECT_FALSE(data.headerFields.empty());
+    const int code = data.columnOf("aBH");
+    const int quantity = data.columnOf("SL");
+    ASSERT_GE(code, 0);
+    ASSERT_GE(quantity, 0);
+    ASSERT_FALSE(data.lines.empty());
+    EXPECT_EQ(data.lines[0][std::size_t(code)].text, "A001");
+    EXPECT_EQ(data.lines[0][std::size_t(quantity)].number, 4.0);
 }
 
 TEST_F(PurInWindowTest, HeaderDiscountIsRoundedAndGoesToEveryLine) {
