@@ -150,6 +150,9 @@ TfrmMDIClient::TfrmMDIClient(TfrmMain& main, const TSystemFunctionRight& right, 
     fcTree_Function->setHeaderHidden(true);
     fcTree_Function->setRootIsDecorated(false);
     fcTree_Function->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The page takes the focus only when clicked: focus handed on from another window (a control
+    // of a new child that cannot take it) must not raise the page above that window.
+    fcTree_Function->setFocusPolicy(Qt::ClickFocus);
     Pop_Tree = new QMenu(this);
     Pop_Tree->setObjectName(QStringLiteral("Pop_Tree"));
     Pop_Tree->addAction(QStringLiteral("清除该常用报表"), this, [this] { N_DelReportClick(); })->setObjectName(QStringLiteral("N_DelReport"));
@@ -191,6 +194,7 @@ void TfrmMDIClient::buildPages(const NavigationContact& contact) {
         auto* button = new QPushButton(QString::fromUtf8(p.caption), PaneLeft);
         button->setObjectName(QLatin1String(p.button));
         button->setFlat(true);
+        button->setFocusPolicy(Qt::NoFocus);
         button->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px;"));
         connect(button, &QPushButton::clicked, this, [this, button] { FlatBBaseClick(button); });
         leftLayout->addWidget(button);

@@ -4,6 +4,7 @@
 #include <QLoggingCategory>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <QTabBar>
 
 #include "client/ui/FrmRoot.h"
@@ -126,6 +127,14 @@ QWidget* TShowMDIWindowObj::ShowForm(const QString& formKey, QMdiArea* mainForm,
         frame->setAttribute(Qt::WA_DeleteOnClose);
         frame->show();
         BringForward(window);
+        // The menu that ran the command gives the focus back to where it was when it closes,
+        // which may be another child: that child would come up over the new window. Once those
+        // events have run, the new window is brought forward again and keeps the focus.
+        QTimer::singleShot(0, window, [w = window.data()] {
+            if (!w->isVisible()) return;  // closed meanwhile
+            BringForward(w);
+            if (!w->isAncestorOf(QApplication::focusWidget())) w->setFocus(Qt::OtherFocusReason);
+        });
     }
     if (billType && window) {
         if (auto* form = qobject_cast<TFrmRoot*>(window.data())) form->SetBillType(*billType);

@@ -2,6 +2,7 @@
 // the page's frames, which follow the user's rights and run their menu item.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -104,9 +105,13 @@ TEST_F(Navigation, WindowsOpenedLaterComeInFrontOfThePage) {
     main_->show();
     TfrmMDIClient* nav = OpenNavigationPage(*main_, global_->Right, home_, QStringLiteral("SYS"), {});
     WindowRegistry::global().insert(QStringLiteral("ChildStub"), [] { return static_cast<QWidget*>(new ChildStub); });
+    nav->fcTree_Function->setFocus();
     QWidget* child = main_->ShowChild(QStringLiteral("ChildStub"));
     WindowRegistry::global().remove(QStringLiteral("ChildStub"));
     ASSERT_NE(child, nullptr);
+    // The menu that ran the command hands the focus back to the page as it closes.
+    nav->fcTree_Function->setFocus();
+    QApplication::processEvents();
     const auto stack = main_->MdiArea()->subWindowList(QMdiArea::StackingOrder);
     ASSERT_GE(stack.size(), 2);
     EXPECT_EQ(stack.last()->widget(), child);
