@@ -149,7 +149,7 @@ TEST_F(PurInWindowTest, EnterInTheGridSkipsTheReadOnlyGoodsColumns) {
     int key = Qt::Key_Return;
     w.FormKeyDown(key, Qt::NoModifier);
     EXPECT_EQ(key, 0);
-    EXPECT_EQ(w.DBGrid1->currentIndex().column(), 4);  // past 货品名称, 规格 and 单位
+    EXPECT_EQ(w.DBGrid1->currentIndex().column(), 5);  // past 货品名称, 规格, 单位 and 货品类别 to 数量
     EXPECT_EQ(w.DBGrid1->currentIndex().row(), 0);
 }
 

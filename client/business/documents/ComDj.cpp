@@ -485,8 +485,9 @@ void TfrmComDj::FormShow() {
         DBGridColumn& c = DBGrid1->column(i);
         c.setTitleAlignment(Qt::AlignCenter);
         const QString name = c.fieldName().toUpper();
+        // The line number and the goods' own texts shown beside the code are not typed.
         if (name == QLatin1String("HH") || name == QLatin1String("APM") || name == QLatin1String("AGG") ||
-            name == QLatin1String("ADW"))
+            name == QLatin1String("ADW") || name == QLatin1String("TYPENAME"))
             c.setReadOnly(true);
         if (name.contains(QLatin1String("JE")) || name == QLatin1String("SL"))
             c.setFooter(ColumnFooter{FooterValueType::Sum, {}, {}, QStringLiteral("#,0.00"), {}});
