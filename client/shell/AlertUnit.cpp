@@ -15,9 +15,11 @@
 #include "client/core/SystemFunctionRightUnit.h"
 #include "client/dataset/ClientDataSet.h"
 #include "client/shell/Main.h"
+#include "client/ui/ComJbzl.h"
 #include "client/ui/DBGrid.h"
 #include "client/ui/Icons.h"
 #include "client/ui/ShowMDIWindowObj.h"
+#include "client/ui/WindowGuard.h"
 #include "common/IniFile.h"
 
 namespace qz::client {
@@ -76,7 +78,14 @@ QString AuditAlertCommand(const QString& caption) {
 }
 
 std::function<void(QWidget& list)>& ShowPendingDocuments() {
-    static std::function<void(QWidget&)> restrict = [](QWidget& list) { list.setProperty("PendingOnly", true); };
+    static std::function<void(QWidget&)> restrict = [](QWidget& list) {
+        list.setProperty("PendingOnly", true);
+        // A list on the list base shows only the documents that wait for their first audit.
+        if (auto* base = qobject_cast<TfrmComJbzl*>(&list)) {
+            base->FPendingOnly = true;
+            RunGuarded([base] { base->OpenDataSet(); });
+        }
+    };
     return restrict;
 }
 

@@ -28,8 +28,8 @@ QString AuditAlertSQL(const TSystemFunctionRight& right, bool atStartup);
 // The menu command (and rights key) of a type caption ("采购入库" -> "mnuCgsh"); "" when unknown.
 QString AuditAlertCommand(const QString& caption);
 
-// What restricts a document list opened from the reminder to the pending documents; the document
-// lists set it. By default the list gets the property "PendingOnly".
+// What restricts a document list opened from the reminder to the pending documents: by default a
+// list on the list base shows only those (FPendingOnly) and any list gets the property "PendingOnly".
 std::function<void(QWidget& list)>& ShowPendingDocuments();
 
 class TFrmAlert : public TFrmBase {
