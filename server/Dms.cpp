@@ -269,7 +269,7 @@ Value TDatas::yearEndClose() {
             return;
         }
         ClearDataTables(db, {false, true}, [this, &db](const std::string& q) { run(db, q); });
-        posted = PostOpeningStock(stock, todaySerial() - 1, sql, billNumberStatements(db));
+        posted = PostOpeningStock(stock, todaySerial() - 1, sql);
         tx.commit();
     });
     if (!alone) throw db::DbError("还有其他用户在使用本帐套，请他们退出后再年末结转");
@@ -289,13 +289,9 @@ Value TDatas::getMaxBillNo(const std::string& prefix, const std::string& dateTex
     prepareWrite(db);
     // Read and advance in one write transaction: two connections never draw one number.
     db::Transaction tx(db);
-    const std::string number = DrawBillNumber(billNumberStatements(db), prefix, *serial, counter);
+    const std::string number = DrawBillNumber(sqlRunner(db), prefix, *serial, counter);
     tx.commit();
     return Value(number);
-}
-
-BillNumberStatements TDatas::billNumberStatements(db::Database& db) {
-    return {[this, &db](const std::string& sql) { return select(db, sql); }, [this, &db](const std::string& sql) { run(db, sql); }};
 }
 
 Value TDatas::getNextID(const std::string& table, const std::string& keyColumn) {

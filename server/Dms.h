@@ -2,7 +2,6 @@
 // and the remote methods of the clients.
 #pragma once
 
-#include "server/BillNumber.h"
 #include "server/DataModule.h"
 #include "server/YearEndClosing.h"
 
@@ -28,7 +27,6 @@ private:
     Value createAccountSet(const std::string& accountNo, const std::string& name, const std::string& company);
     Value deleteAccountSet(const std::string& accountNo);
     Value clearData(bool goods, bool business);
-    BillNumberStatements billNumberStatements(db::Database& db);
     SqlRunner sqlRunner(db::Database& db);
     Value yearEndCheck();
     Value yearEndClose();

@@ -5,6 +5,7 @@
 
 #include "common/DataTableList.h"
 #include "common/DateTime.h"
+#include "server/BillNumber.h"
 #include "server/documents/BillNumber.h"
 
 namespace qz::server {
@@ -38,8 +39,7 @@ std::vector<ClosingStock> ReadClosingStock(const SqlRunner& sql) {
     return out;
 }
 
-OpeningStockPosted PostOpeningStock(const std::vector<ClosingStock>& stock, double openingSerial, const SqlRunner& sql,
-                                    const BillNumberStatements& numbers) {
+OpeningStockPosted PostOpeningStock(const std::vector<ClosingStock>& stock, double openingSerial, const SqlRunner& sql) {
     const std::string day = dateOnlyText(openingSerial);
     const std::string date = "#" + day + "#";
     std::vector<std::string> warehouses;
@@ -49,7 +49,7 @@ OpeningStockPosted PostOpeningStock(const std::vector<ClosingStock>& stock, doub
     OpeningStockPosted posted;
     std::int64_t hh = 0;
     for (const std::string& w : warehouses) {
-        const std::string billNo = DrawBillNumber(numbers, "PD", openingSerial, "PD");
+        const std::string billNo = DrawBillNumber(sql, "PD", openingSerial, "PD");
         const std::int64_t id = documents::billNoToId(billNo).value_or(0);
         const std::int64_t c = (w.empty() || w == "0") ? 1 : std::stoll(w);
         sql.execute("insert into KCPDZB(ID,DJBH,RQ,CKID,BillType,JE,uFlag,YGID,BZ) values (?,?," + date +

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/Value.h"
-#include "server/BillNumber.h"
+#include "server/SqlRunner.h"
 
 namespace qz::server {
 
@@ -19,11 +19,6 @@ struct ClosingStock {
     Value sx[6];
     double sl = 0;
     double je = 0;
-};
-
-struct SqlRunner {
-    std::function<db::ResultSet(const std::string&)> select;
-    std::function<void(const std::string&, const std::vector<Value>&)> execute;
 };
 
 // The closing stock from the whole ledger, in the order of the grouped select. Quantities are
@@ -38,8 +33,7 @@ struct OpeningStockPosted {
 // Writes one header per warehouse (in the order of first appearance; no warehouse books to 1) and
 // a line and a ledger row per combination with a quantity, dated openingSerial. The line counter
 // runs on across the documents.
-OpeningStockPosted PostOpeningStock(const std::vector<ClosingStock>& stock, double openingSerial, const SqlRunner& sql,
-                                    const BillNumberStatements& numbers);
+OpeningStockPosted PostOpeningStock(const std::vector<ClosingStock>& stock, double openingSerial, const SqlRunner& sql);
 
 // Documents of the business tables that have not passed every audit level (they are emptied by
 // the closing without having been posted).

@@ -6,25 +6,15 @@
 
 #include "client/core/Common.h"
 #include "client/core/SqlQuote.h"
+#include "common/CodePage.h"
 
 namespace qz::client {
-
-namespace {
-
-// Bytes in the double-byte code page: one for ASCII, two for any other character.
-int codePageBytes(const QString& text) {
-    int n = 0;
-    for (QChar c : text) n += c.unicode() < 0x80 ? 1 : 2;
-    return n;
-}
-
-}  // namespace
 
 QString RecentFunctionList::NameOfCaption(const QString& caption) {
     QString name = caption;
     if (name.contains(QStringLiteral("单总表"))) name.chop(3);
     if (name.endsWith(QStringLiteral("管理"))) name.chop(2);
-    if (codePageBytes(name) >= 17) return {};
+    if (gbkByteLength(name.toStdString()) >= 17) return {};
     return name;
 }
 

@@ -11,8 +11,8 @@ std::string drawBillNumber(DocumentStore& store, const std::string& prefix, cons
                            const std::string& counter) {
     const auto serial = parseDateText(dateText);
     if (!serial) throw db::DbError("单号日期无效: " + dateText);
-    const BillNumberStatements statements{[&store](const std::string& sql) { return store.select(sql, {}); },
-                                          [&store](const std::string& sql) { store.run(sql, {}); }};
+    const SqlRunner statements{[&store](const std::string& sql) { return store.select(sql, {}); },
+                               [&store](const std::string& sql, const std::vector<Value>& params) { store.run(sql, params); }};
     return DrawBillNumber(statements, prefix, *serial, counter);
 }
 

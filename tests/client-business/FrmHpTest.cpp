@@ -85,7 +85,7 @@ protected:
         f.write(picture(format));
         return path;
     }
-    // Fills a new goods row in the editor: name, specification, category 1, unit.
+    // Fills a new goods row in the editor: name, size (规格), category 1, unit.
     static void fill(TfrmItemEdit& e, const QString& name, const QString& spec) {
         typeInto(e.RzDBEdit_Name, name);
         emit e.RzDBEdit_Name->editingFinished();
@@ -204,8 +204,8 @@ TEST_F(FrmHpTest, BarCodeFromTheCodeWhenCleared) {
     window_->aNew->trigger();
 }
 
-// Same name and same specification (an empty one the same as none) is refused; another
-// specification, or saving the row itself again, passes.
+// Same name and same size (规格; an empty one the same as none) is refused; another
+// size, or saving the row itself again, passes.
 TEST_F(FrmHpTest, DuplicateNameAndSpecification) {
     exec("update HP set GG='10寸' where ID=1");
     struct Case {

@@ -122,7 +122,7 @@ private:
     DocumentHooks* hooks_ = nullptr;
 };
 
-// The document window of the specification's name.
+// The document window under its usual name.
 using TfrmBill = TfrmComDj;
 
 }  // namespace qz::client

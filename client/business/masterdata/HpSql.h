@@ -21,8 +21,8 @@ QString GoodsListSql(const QString& itemTypeFrom, const QString& searchText, con
 // goods row of a permitted category. Raises SqlValueError when the key is no number.
 QString GoodsTreeSql(const QString& itemTypeFrom, const QString& nodeKey);
 
-// The goods editor's duplicate test: another row with the same name and specification, an empty
-// and a missing specification taken as the same.
+// The goods editor's duplicate test: another row with the same name and size (规格), an empty
+// and a missing size taken as the same.
 QString GoodsDuplicateValue(const QString& name, const QString& spec, std::int64_t id);
 
 // The tree menu's category statements: a new top-level category, a new name.

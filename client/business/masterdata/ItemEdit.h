@@ -1,4 +1,4 @@
-// TfrmItemEdit: the goods editor. Code, category, unit, name and specification, prices, stock
+// TfrmItemEdit: the goods editor. Code, category, unit, name and size (规格), prices, stock
 // limits, stock kind and costing method, flags, remark, the company's named attributes and one
 // picture. A new row's ID is drawn by the server; a picture chosen for a new row is stored once
 // the row is saved; the minimum stock may not exceed the maximum. Opened by its form key (the goods

@@ -47,7 +47,7 @@ QString CustomerCardSql(std::int64_t id);
 QString ReceiptFilter(const QString& supplierName, const QString& number, const QDate& from, const QDate& to);
 // The receipts with their supplier's code and name, by number.
 QString ReceiptListSql(const QString& filter);
-// The lines of a receipt with the goods' code, name, unit and specification and the amount.
+// The lines of a receipt with the goods' code, name, unit and size (规格) and the amount.
 QString ReceiptLinesSql(std::int64_t receiptID);
 
 // The value lists: the kind code a drop-down's name asks for (0: none) and its statement.
