@@ -1,15 +1,23 @@
 // The document methods through a server in process: saving a new purchase receipt of 200 lines
 // (number drawn, line keys drawn, header and lines in one transaction), auditing it with its
 // posting of 200 ledger rows, and unauditing it. Each action is one remote call; the bench counts
-// the calls it makes per action and prints the median time of the runs.
-// usage: bench_documents [lines] [runs]
+// the calls it makes per action and prints the median time of the runs. Then the receipt list
+// (TfrmPurInWork's query, the whole year, through a client dataset as the data module opens it)
+// over 10,000 receipts: the first packet as the list shows it, and every row (as a footer sum or
+// scrolling to the end fetches them), with the round trips of each.
+// usage: bench_documents [lines] [runs] [receipts]
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "client/business/documents/Cgshzb.h"
+#include "client/business/documents/DocumentRules.h"
+#include "client/core/DataModuleCatalog.h"
+#include "client/dataset/ClientDataSet.h"
 #include "common/DocumentReply.h"
 #include "common/RemoteConnection.h"
 
@@ -55,6 +63,52 @@ wire::ChangeLog insertLog(const std::string& provider, const std::vector<std::st
         log.rows.push_back(std::move(row));
     }
     return log;
+}
+
+// The receipt list over `receipts` stored receipts of the year: opening (the first packet) and
+// fetching every row, median of `runs`, with the requests each needs.
+void benchReceiptList(wire::RemoteConnection& conn, int receipts, int runs) {
+    const std::vector<std::string> columns{"ID", "DJBH", "RQ", "GYSID", "CKID", "FPLX", "CGLX", "JE", "YWY", "CZY", "uFlag"};
+    std::vector<std::vector<Value>> rows;
+    for (int i = 0; i < receipts; ++i) {
+        const int month = 1 + i % 12, serial = 1 + i / 12;
+        char number[16], date[16];
+        std::snprintf(number, sizeof number, "CS2025%02d%04d", month, serial);
+        std::snprintf(date, sizeof date, "2025-%02d-%02d", month, 1 + i % 28);
+        rows.push_back({Value(std::int64_t(std::stoll(std::string(number + 2)))), Value(number), Value(date), Value(7), Value(1),
+                        Value(1 + i % 3), Value(2), Value(double(i % 997) * 3.5), Value("赵六"), Value("SYS"), Value(i % 2)});
+    }
+    wire::ApplyRequest apply;
+    apply.logs.push_back(insertLog("pCgshzb", columns, rows));
+    conn.applyUpdates(apply);
+
+    const QString sql = qz::client::PurchaseReceiptListSql(
+        qz::client::DocumentListWhere(false, true, QDate(2025, 1, 1), QDate(2025, 12, 31), {}, 1));
+    std::vector<double> openMs, allMs;
+    int openTrips = 0, allTrips = 0, shown = 0;
+    for (int run = 0; run < runs; ++run) {
+        qz::client::ClientDataSet list(QStringLiteral("Cgshzb"));
+        list.setConnection(&conn);
+        list.providerName = QStringLiteral("pCgshzb");
+        list.packetRecords = qz::client::kDataPacketRecords;
+        list.commandText = sql;
+        auto t = Clock::now();
+        list.open();
+        openMs.push_back(msSince(t));
+        openTrips = 1;
+        int trips = 0;
+        while (!list.allFetched()) {
+            list.fetchMore();
+            ++trips;
+        }
+        allMs.push_back(msSince(t));
+        allTrips = openTrips + trips;
+        shown = list.recordCount();
+    }
+    std::printf("receipt list (TfrmPurInWork's query, one year), %d receipts, median of %d runs\n", shown, runs);
+    std::printf("  open, first packet of %d rows       %8.2f ms   %d round trip(s)\n", qz::client::kDataPacketRecords,
+                median(openMs), openTrips);
+    std::printf("  every row fetched                   %8.2f ms   %d round trip(s)\n", median(allMs), allTrips);
 }
 
 }  // namespace
@@ -107,5 +161,6 @@ int main(int argc, char** argv) {
     std::printf("  save (new, number and keys drawn)   %8.2f ms   %d round trip(s)\n", median(saveMs), saveCalls);
     std::printf("  audit with posting of %d rows      %8.2f ms   %d round trip(s)\n", lines, median(auditMs), auditCalls);
     std::printf("  unaudit (ledger rows removed)       %8.2f ms   %d round trip(s)\n", median(unauditMs), unauditCalls);
+    benchReceiptList(*conn, argc > 3 ? std::atoi(argv[3]) : 10000, runs);
     return 0;
 }

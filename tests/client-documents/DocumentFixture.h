@@ -57,8 +57,10 @@ public:
         if (failLoad) throw std::runtime_error("no such table");
         if (!lines.active()) lines.createDataSet();
         else lines.emptyDataSet();
-        // The rows come as the server's would, whatever the dataset's read-only flag.
+        // The rows come as the server's would, whatever the dataset's read-only flag, and without
+        // the values the client calculates (a packet carries none).
         const bool readOnly = std::exchange(lines.readOnly, false);
+        const auto calc = std::exchange(lines.events.onCalcFields, nullptr);
         const std::int64_t id = QRegularExpression(QStringLiteral("ZBID = (-?\\d+)")).match(sql).captured(1).toLongLong();
         for (const auto& row : storedLines[id]) {
             lines.append();
@@ -67,6 +69,7 @@ public:
         }
         lines.mergeChangeLog();
         lines.first();
+        lines.events.onCalcFields = calc;
         lines.readOnly = readOnly;
     }
     std::optional<GoodsRow> GoodsByCode(const QString& code, const QString&) override {

@@ -1,5 +1,5 @@
 // The purchase receipt window over local datasets, scripted services and document methods.
-#include "DocumentFixture.h"
+#include "PurInWindowFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,88 +22,7 @@
 namespace qz::client::testing {
 namespace {
 
-// Hands the window a services object that forwards to the fixture's fake.
-class ForwardingServices : public DocumentServices {
-public:
-    explicit ForwardingServices(FakeServices& f) : f_(f) {}
-    QDate ServerDate() override { return f_.ServerDate(); }
-    QString DrawBillNumber(const QString& p, const QDate& d) override { return f_.DrawBillNumber(p, d); }
-    void LoadLines(ClientDataSet& l, const QString& sql) override { f_.LoadLines(l, sql); }
-    std::optional<GoodsRow> GoodsByCode(const QString& c, const QString& a) override { return f_.GoodsByCode(c, a); }
-    std::optional<GoodsRow> GoodsByBarcode(const QString& b, const QString& a) override { return f_.GoodsByBarcode(b, a); }
-    std::optional<GoodsRow> GoodsById(std::int64_t id, const QString& a) override { return f_.GoodsById(id, a); }
-    double StockQty(std::int64_t g, const QDate& d, std::int64_t w) override { return f_.StockQty(g, d, w); }
-    double AveragePrice(std::int64_t g, const QDate& d, std::int64_t w) override { return f_.AveragePrice(g, d, w); }
-
-private:
-    FakeServices& f_;
-};
-
-class PurInWindowTest : public DocumentFixture {
-protected:
-    void SetUp() override {
-        DocumentFixture::SetUp();
-        header.close();
-        for (const char* name : {"FPLX", "CGLX", "SFKFSID", "ZHID", "YGID"}) header.addField(QLatin1String(name), FieldKind::Integer);
-        for (const char* name : {"XFJE"}) header.addField(QLatin1String(name), FieldKind::Float);
-        for (const char* name : {"aFPLX", "YWY", "JSR", "SHDH", "QGDH", "JSFS", "PH"})
-            header.addField(QLatin1String(name), FieldKind::String, 50);
-        header.close();
-        header.createDataSet();
-        lines.addField("NSL", FieldKind::Float);
-        lines.addField("TypeName", FieldKind::String, 20);
-        lines.addField("SHDH", FieldKind::String, 50);
-        lines.addField("QGDH", FieldKind::String, 50);
-        saved_ = documentEnvironment();
-        DocumentEnvironment& env = documentEnvironment();
-        env.dataSet = [this](const QString& name) -> ClientDataSet* {
-            if (name == "Cgshzb") return &header;
-            if (name == "Cgsh") return &lines;
-            return nullptr;
-        };
-        env.context = [this](const QString&) { return context; };
-        env.tableColumns = [this](const QString&) { return columns; };
-        env.services = [this] { return std::make_unique<ForwardingServices>(services); };
-        env.pick = [this](const QString& key, const PickRequest&) -> std::optional<PickResult> {
-            picked << key;
-            return pickResult;
-        };
-        previousProvider_ = SetDocumentMethodsProvider([this] { return &methods; });
-        messages.answer = MsgAnswer::Yes;
-    }
-    void TearDown() override {
-        if (window) {
-            window->Close();
-            delete window.data();
-        }
-        qz::testing::flushDeletes();
-        documentEnvironment() = saved_;
-        SetDocumentMethodsProvider(previousProvider_);
-    }
-
-    TfrmPurIn& open(const char* mode) {
-        window = static_cast<TfrmPurIn*>(WindowRegistry::global().create("TfrmPurIn"));
-        window->FOpenMode = QLatin1String(mode);
-        window->RunCreate();
-        window->show();
-        QApplication::processEvents();
-        return *window;
-    }
-
-    void grab(const char* file) {
-        window->resize(1000, 620);
-        QApplication::processEvents();
-        EXPECT_TRUE(window->grab().save(QStringLiteral("/tmp/") + QLatin1String(file)));
-    }
-
-    QPointer<TfrmPurIn> window;
-    std::vector<TableColumnSetting> columns;
-    std::optional<PickResult> pickResult;
-    QStringList picked;
-    qz::testing::MessageCapture messages;
-    DocumentEnvironment saved_;
-    DocumentMethodsProvider previousProvider_;
-};
+class PurInWindowTest : public PurInWindowFixture {};
 
 TEST_F(PurInWindowTest, ANewReceiptShowsItsDraftWithBlankLinesAndTheReceiptsNames) {
     TfrmPurIn& w = open("I");
@@ -243,6 +162,36 @@ TEST_F(PurInWindowTest, ClosingWithChangesAsksTheSaveQuestion) {
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(methods.saves.empty());
     EXPECT_TRUE(header.isEmpty());  // the unsaved new receipt is gone from the list's dataset
+}
+
+// "导入cds文件" asks for the file (the local line file proposed); a cancelled dialog changes
+// nothing, a chosen file replaces the lines.
+TEST_F(PurInWindowTest, ImportingALineFileAsksForTheFile) {
+    TfrmPurIn& w = open("I");
+    w.model()->goodsCodeEntered("A001");
+    w.model()->setLineText("SL", "3");
+    lines.checkBrowseMode();
+    w.pmnSave->trigger();
+    QStringList asked;
+    QString answer;
+    const CdsFileDialog previous = SetCdsFileDialog([&](QWidget*, const QString& proposed, const QString& filter) {
+        asked << proposed << filter;
+        return answer;
+    });
+    lines.first();
+    w.model()->setLineText("SL", "8");
+    lines.checkBrowseMode();
+    w.Menu_cds->trigger();
+    EXPECT_EQ(asked, (QStringList{w.model()->localFilePath(), "cds文件(*.cds)"}));
+    lines.first();
+    EXPECT_DOUBLE_EQ(lines.fieldByName("SL").asFloat(), 8);  // cancelled: unchanged
+    answer = w.model()->localFilePath();
+    w.Menu_cds->trigger();
+    SetCdsFileDialog(previous);
+    lines.first();
+    EXPECT_EQ(lines.fieldByName("aBH").asString(), "A001");
+    EXPECT_DOUBLE_EQ(lines.fieldByName("SL").asFloat(), 3);
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join('|').toStdString();
 }
 
 TEST(PurInList, TheListReadsTheInvoiceKindFromTheStoredCodeAndTakesTheWholeLastDay) {

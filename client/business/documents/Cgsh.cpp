@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include <tuple>
+
 #include "client/business/documents/DocumentEnvironment.h"
 #include "client/business/documents/DocumentHooks.h"
 #include "client/core/ComFun.h"
@@ -69,6 +71,24 @@ std::optional<double> TaxRateOfInvoiceKind(int fplx) {
     }
 }
 
+namespace {
+
+// The name of the warehouse (CKID) or account (ZHID) the field holds, into the header's joined
+// name column, as the list shows it; false for another field.
+bool showName(ClientDataSet& header, const Field& key) {
+    for (const auto& [id, list, name] : {std::tuple{"CKID", "Ck", "aCKMC"}, std::tuple{"ZHID", "Zh", "aZHMC"}}) {
+        if (key.fieldName().compare(QLatin1String(id), Qt::CaseInsensitive) != 0) continue;
+        Field* shown = header.findField(QLatin1String(name));
+        const DocumentEnvironment& env = documentEnvironment();
+        ClientDataSet* rows = env.dataSet ? env.dataSet(QLatin1String(list)) : nullptr;
+        if (shown && rows && rows->active()) shown->setValue(rows->lookup(QStringLiteral("ID"), {key.value()}, QStringLiteral("MC")));
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 // What the receipt adds to the engine.
 class TfrmPurIn::Hooks : public DocumentHooks {
 public:
@@ -82,12 +102,15 @@ public:
         set("aFPLX", Value("收据"));
         set("CGLX", Value(2));  // credit: the purchase payment settles it
         set("YWY", Value());
+        if (const Field* ck = h.findField(QStringLiteral("CKID"))) showName(h, *ck);
     }
     void LineNewRecord(DocumentModel& m, ClientDataSet& lines) override {
         if (Field* nsl = lines.findField(QStringLiteral("NSL")))
             if (const auto rate = TaxRateOfInvoiceKind(intOf(m.header(), "FPLX"))) nsl->setValue(Value(*rate));
     }
     void HeaderFieldChanged(DocumentModel& m, Field& f) override {
+        // A warehouse or account chosen: its name for the list's column.
+        if (showName(m.header(), f)) return;
         // The invoice kind chosen: its code and the tax rate of every line.
         if (f.fieldName().compare(QStringLiteral("aFPLX"), Qt::CaseInsensitive) != 0) return;
         static const QStringList kinds{QStringLiteral("收据"), QStringLiteral("普通发票"), QStringLiteral("增值税发票")};

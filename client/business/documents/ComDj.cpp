@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -16,6 +17,8 @@
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 #include "client/business/documents/DocumentEnvironment.h"
 #include "client/business/documents/DocumentHooks.h"
@@ -105,7 +108,20 @@ bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::Case
 
 const QString kNotInstalled = QStringLiteral("没有安装单据打印模块，不能执行此操作！");
 
+QString showCdsFileDialog(QWidget* owner, const QString& proposed, const QString& filter) {
+    return QFileDialog::getOpenFileName(owner, QString(), proposed, filter);
+}
+
+CdsFileDialog& cdsFileDialog() {
+    static CdsFileDialog dialog = showCdsFileDialog;
+    return dialog;
+}
+
 }  // namespace
+
+CdsFileDialog SetCdsFileDialog(CdsFileDialog dialog) {
+    return std::exchange(cdsFileDialog(), dialog ? std::move(dialog) : CdsFileDialog(showCdsFileDialog));
+}
 
 TfrmComDj::TfrmComDj(QWidget* parent) : TFrmRoot(parent) {
     setObjectName(QStringLiteral("frmComDj"));
@@ -387,7 +403,10 @@ void TfrmComDj::connectActions() {
     on(pmnDelete, [this] { model_->deleteLine(); });
     on(pmnSave, [this] { commitEditors(); model_->saveLocalFile(); });
     on(pmnLoad, [this] { model_->loadLocalFile(model_->localFilePath()); });
-    on(Menu_cds, [this] { model_->loadLocalFile(model_->localFilePath()); });
+    on(Menu_cds, [this] {
+        const QString chosen = cdsFileDialog()(this, model_->localFilePath(), QStringLiteral("cds文件(*.cds)"));
+        if (!chosen.isEmpty()) model_->loadLocalFile(chosen);
+    });
     on(Menu_CopyBill, [this] { commitEditors(); model_->copyDocument(); });
     on(Menu_Ref, [this] { aReferExecute(); });
     on(Menu_ExportExcel, [this] {

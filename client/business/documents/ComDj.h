@@ -78,6 +78,8 @@ public:
     void RegisterHeaderControl(QWidget* control, const QString& field, const QString& label);
     // A labelled edit bound to a header field, placed in Panel3's grid at (row, column pair).
     QLineEdit* AddHeaderEdit(const char* name, const QString& label, const QString& field, int row, int column);
+    // The registered header controls with the field each shows, in the order they were registered.
+    const std::vector<std::pair<QPointer<QWidget>, QString>>& HeaderControls() const { return headerControls_; }
 
     void FormShow() override;
     void FormCloseQuery(bool& canClose) override;
@@ -124,5 +126,10 @@ private:
 
 // The document window under its usual name.
 using TfrmBill = TfrmComDj;
+
+// The file dialog of "导入cds文件": (owner, proposed file, filter) -> the chosen file, empty when
+// cancelled. Tests replace it; answers the previous one (an empty one restores the dialog).
+using CdsFileDialog = std::function<QString(QWidget* owner, const QString& proposed, const QString& filter)>;
+CdsFileDialog SetCdsFileDialog(CdsFileDialog dialog);
 
 }  // namespace qz::client

@@ -4,10 +4,12 @@
 #include <QFileInfo>
 #include <QDir>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "client/business/documents/DocumentHooks.h"
 #include "client/business/documents/DocumentMethodsProvider.h"
@@ -287,6 +289,29 @@ bool DocumentModel::startNewDocument(bool blankLines) {
     return true;
 }
 
+// Rows that come from the server carry no amounts (cJE and the sales profit fields are kept by the
+// client): every loaded line gets them as an edited line would, and the load leaves no change.
+void DocumentModel::computeLoadedLines() {
+    const Field* cje = lines_.findField(QStringLiteral("cJE"));
+    if (!cje || cje->fieldClass() != FieldClass::InternalCalc || !lines_.active() || lines_.isEmpty()) return;
+    const QSignalBlocker quietModel(this);
+    struct Restore {
+        ClientDataSet& lines;
+        bool readOnly;
+        ~Restore() {
+            lines.enableControls();
+            lines.readOnly = readOnly;
+        }
+    } restore{lines_, std::exchange(lines_.readOnly, false)};
+    lines_.disableControls();
+    for (lines_.first(); !lines_.eof(); lines_.next()) {
+        lines_.edit();
+        calcLine(lines_);
+        lines_.post();
+    }
+    lines_.mergeChangeLog();
+}
+
 bool DocumentModel::newDocument() {
     if (modified_ && !saveQuery()) return false;
     return startNewDocument(traits_.blankLines);
@@ -301,6 +326,7 @@ bool DocumentModel::loadLines() {
         tell(QStringLiteral("打开明细表错误：") + QString::fromUtf8(e.what()));
         return false;
     }
+    computeLoadedLines();
     lines_.first();
     if (hooks_) hooks_->AfterLinesLoaded(*this);
     emit focusLine(0);

@@ -146,6 +146,7 @@ private:
     void headerNewRecord(ClientDataSet& header);
     void lineNewRecord(ClientDataSet& lines);
     void calcLine(ClientDataSet& lines);
+    void computeLoadedLines();
     void lineFieldChanged(Field* field);
     void headerFieldChanged(Field* field);
     void applyGoods(const GoodsRow& goods);

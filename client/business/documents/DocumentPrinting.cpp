@@ -1,5 +1,15 @@
 #include "client/business/documents/DocumentPrinting.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <algorithm>
+#include <utility>
+
 #include "client/business/documents/ComDj.h"
 #include "client/business/documents/DocumentModel.h"
 #include "client/business/documents/DocumentPrintHooks.h"
@@ -38,6 +48,54 @@ TExcelPageSetup pageSetup() { return Global ? Global->Right.CompanyPageSetup : T
 
 TfrmComDj* windowOf(QWidget* owner) { return qobject_cast<TfrmComDj*>(owner); }
 
+struct ShownHeaderControl {
+    QString field, text;
+    int row = 0, column = 0;
+};
+
+// The text a header control shows.
+QString shownText(const QWidget* control) {
+    if (const auto* e = qobject_cast<const QLineEdit*>(control)) return e->text();
+    if (const auto* c = qobject_cast<const QComboBox*>(control)) return c->currentText();
+    if (const auto* s = qobject_cast<const QAbstractSpinBox*>(control)) return s->text();
+    if (const auto* b = qobject_cast<const QAbstractButton*>(control)) {
+        if (!b->isCheckable()) return b->text();
+        return b->isChecked() ? QStringLiteral("是") : QStringLiteral("否");
+    }
+    if (const auto* l = qobject_cast<const QLabel*>(control)) return l->text();
+    return {};
+}
+
+// The window's header controls that are not hidden, top row first and left to right: by their
+// cell in the header grid, or by their place in the header panel when they lie outside it.
+std::vector<ShownHeaderControl> shownHeaderControls(TfrmComDj& window) {
+    std::vector<ShownHeaderControl> out;
+    for (const auto& [control, field] : window.HeaderControls()) {
+        if (!control || !control->isVisibleTo(&window)) continue;
+        ShownHeaderControl c{field, shownText(control), 0, 0};
+        const int at = window.HeaderLayout->indexOf(control.data());
+        if (at >= 0) {
+            int rowSpan = 0, columnSpan = 0;
+            window.HeaderLayout->getItemPosition(at, &c.row, &c.column, &rowSpan, &columnSpan);
+        } else {
+            const QPoint p = control->mapTo(window.Panel3, QPoint(0, 0));
+            c.row = 1000000 + p.y();
+            c.column = p.x();
+        }
+        out.push_back(std::move(c));
+    }
+    std::stable_sort(out.begin(), out.end(), [](const ShownHeaderControl& a, const ShownHeaderControl& b) {
+        return std::pair(a.row, a.column) < std::pair(b.row, b.column);
+    });
+    return out;
+}
+
+QString labelOf(const DocumentModel& model, const QString& field) {
+    for (const auto& [f, label] : model.headerControls())
+        if (f.compare(field, Qt::CaseInsensitive) == 0 && !label.isEmpty()) return label;
+    return field;
+}
+
 const bool installed = [] {
     DocumentPrintHooks& hooks = documentPrintHooks();
     hooks.print = [](DocumentModel& model, QWidget* owner) {
@@ -67,7 +125,6 @@ const bool installed = [] {
 docprint::DocumentPrintData DocumentPrintDataOf(DocumentModel& model, TfrmComDj& window) {
     docprint::DocumentPrintData data;
     data.caption = window.windowTitle();
-    for (const auto& [field, label] : model.headerControls()) data.headerFields.push_back({field, label});
     ClientDataSet& header = model.header();
     for (int i = 0; i < header.fieldCount(); ++i) {
         const Field& f = *header.field(i);
@@ -75,6 +132,12 @@ docprint::DocumentPrintData DocumentPrintDataOf(DocumentModel& model, TfrmComDj&
                                   ? f.asDateTime().date().toString(QStringLiteral("yyyy-MM-dd"))
                                   : f.displayText();
         data.setHeaderValue(f.fieldName(), shown);
+    }
+    // The header as the window shows it: its visible controls in screen order, each with what it
+    // shows (a look-up's text, not the key it stores).
+    for (const ShownHeaderControl& c : shownHeaderControls(window)) {
+        data.headerFields.push_back({c.field, labelOf(model, c.field)});
+        data.setHeaderValue(c.field, c.text);
     }
 
     DBGrid& grid = *window.DBGrid1;
@@ -85,6 +148,8 @@ docprint::DocumentPrintData DocumentPrintDataOf(DocumentModel& model, TfrmComDj&
         shown.push_back(&c);
         data.columns.push_back({c.fieldName(), grid.titleText(c), double(c.width() > 0 ? c.width() : 64), c.alignment(),
                                 c.displayFormat()});
+        // The footer as shown: "合计" and the sums.
+        if (grid.footerRowCount() > 0) data.totals.push_back(grid.footerText(0, i));
     }
     ClientDataSet& lines = model.lines();
     const int at = lines.recNo();

@@ -45,7 +45,8 @@ struct DocumentPrintData {
     std::vector<std::vector<PrintValue>> lines;  // a value per column
     std::vector<QString> totals;                 // the footer's text per column; empty: no footer
 
-    // Every header field's shown text by name (DJBH and RQ among them); names ignore case.
+    // Every header field's shown text by name (DJBH and RQ among them); a field that a header
+    // control shows has the control's text (the warehouse's name for CKID); names ignore case.
     void setHeaderValue(const QString& field, const QString& text) { headerValues_.insert(field.toUpper(), text); }
     bool hasHeaderField(const QString& field) const { return headerValues_.contains(field.toUpper()); }
     QString headerValue(const QString& field) const { return headerValues_.value(field.toUpper()); }
