@@ -11,6 +11,7 @@
 #include "server/documents/DocumentMessages.h"
 #include "server/documents/DocumentStore.h"
 #include "server/documents/DocumentTypes.h"
+#include "server/documents/SaveNotices.h"
 #include "server/documents/StoredHeader.h"
 
 namespace qz::server::documents {
@@ -274,6 +275,11 @@ wire::DocumentReply saveDocument(DocumentStore& store, SaveRequest request) {
     try {
         db::Transaction tx(store.database());
         reply = Save(store, *type, request).run();
+        try {
+            reply.message = saveNotice(store, *type, reply.id);
+        } catch (const std::exception&) {
+            // A notice that cannot be worked out never costs the save.
+        }
         tx.commit();
     } catch (const Refused& r) {
         reply = {};

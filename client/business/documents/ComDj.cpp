@@ -485,7 +485,7 @@ void TfrmComDj::FormShow() {
             if (w && sameName(f, field)) w->setFocus();
     });
     model_ = std::make_unique<DocumentModel>(setup.config, setup.traits, *header, *lines, *services_, *prompts_, setup.hooks);
-    model_->setContext(env.context ? env.context(setup.config.objectName) : DocumentContext{});
+    model_->setContext(env.context ? env.context(setup.config.RightsKey()) : DocumentContext{});
     model_->setMode(OpenModeFromLetter(FOpenMode));
     model_->setLinkOpened(FLinkOpened);
     setObjectName(setup.config.formName);

@@ -51,6 +51,7 @@ struct DocumentConfig {
     QString headerTable;  // "CGSHZB"
     QString lineTable;    // "CGSH"
     QString objectName;   // "mnuCgsh": rights and the column layout
+    QString rightsObjectName;  // when set, the rights are this function's instead of objectName's
     QString formName;     // "frmPurIn": the local line file and the window's object name
     QString caption;      // "采购入库单": the print layout and the Excel template
     // Header field -> line field, copied into every line before a save.
@@ -82,6 +83,8 @@ struct DocumentConfig {
     void Check() const;
     // The prefix in force: numberPrefix, else the one of the header table.
     QString Prefix() const;
+    // The function whose rights the document takes: rightsObjectName, else objectName.
+    QString RightsKey() const { return rightsObjectName.isEmpty() ? objectName : rightsObjectName; }
     bool Requires(const QString& field) const;  // ignoring case
     bool IsKeyField(const QString& field) const;
 };

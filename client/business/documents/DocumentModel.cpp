@@ -684,6 +684,7 @@ bool DocumentModel::save() {
     loadLines();  // the line keys the server gave
     if (hooks_) hooks_->AfterSave(*this);
     emit changed();
+    if (!result.message.isEmpty()) tell(result.message);  // a notice of the server beside the save
     return true;
 }
 

@@ -1,0 +1,40 @@
+#include "client/business/documents/DocumentWidgets.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include "client/dataset/ClientDataSet.h"
+#include "client/ui/DBGrid.h"
+#include "client/ui/DBGridColumn.h"
+
+namespace qz::client {
+
+void AddGridColumns(DBGrid& grid, std::initializer_list<GridColumnSpec> columns) {
+    for (const GridColumnSpec& c : columns) {
+        DBGridColumn& column = grid.addColumn(QLatin1String(c.field), QString::fromUtf8(c.title), c.width);
+        if (c.readOnly) column.setReadOnly(true);
+        if (!c.visible) column.setVisible(false);
+    }
+}
+
+QToolButton* AddEllipsisButton(QLineEdit* edit, const char* name) {
+    auto* button = new QToolButton(edit);
+    button->setObjectName(QLatin1String(name));
+    button->setText(QStringLiteral("…"));
+    button->setCursor(Qt::ArrowCursor);
+    auto* layout = new QHBoxLayout(edit);
+    layout->setContentsMargins(0, 0, 1, 0);
+    layout->addStretch(1);
+    layout->addWidget(button);
+    return button;
+}
+
+void SetHeaderValue(ClientDataSet& header, const QString& field, const Value& value) {
+    Field* f = header.findField(field);
+    if (!f) return;
+    if (header.state() == DataSetState::Browse) header.edit();
+    f->setValue(value);
+}
+
+}  // namespace qz::client
