@@ -28,7 +28,7 @@ constexpr DocumentType kTypes[] = {
     {"CGFKZB", "CGFK", "CK", "RECID", false, false, kNone},
     // Sales.
     {"XSDDZB", "XSDD", "XD", "RECID", true, true, kNone},
-    {"XSKDZB", "XSKD", "XS", "RECID", true, true, trade("XS", -1, "KHID", "XSLX", "CBDJ")},
+    {"XSKDZB", "XSKD", "XS", "RECID", true, true, trade("XS", -1, "KHID", "XSLX", "CBDJ"), {"XSDDZB", "XSDD"}},
     {"XSTHZB", "XSTH", "XT", "RECID", true, true, trade("XT", 1, "KHID", "THLX", "CBDJ")},
     {"LSKDZB", "LSKD", "LS", "RECID", true, true, trade("PS", -1, "KHID", "XSLX", "CBDJ")},
     {"XSSKZB", "XSSK", "XK", "RECID", false, false, kNone},

@@ -30,6 +30,14 @@ struct PostingRule {
     bool adjustsReferences = false;  // FIFO requisitions consume their source receipt rows (RefSL)
 };
 
+// The lines a document's lines are taken from (SRCNO = the source's DJBH, SRCSEQ = the source
+// line's HH): posting adds each line's quantity to the source line's refSL, unposting takes it
+// back (an order's delivered quantities).
+struct SourceLines {
+    std::string_view headerTable;  // "XSDDZB"; empty: no source
+    std::string_view lineTable;    // "XSDD"
+};
+
 struct DocumentType {
     std::string_view headerTable;  // "CGSHZB"
     std::string_view lineTable;    // "CGSH"
@@ -38,6 +46,7 @@ struct DocumentType {
     bool linesRequired = true;     // a document without lines is refused
     bool goodsLines = true;        // every line names goods (HPID)
     PostingRule posting;
+    SourceLines source{};
 };
 
 std::span<const DocumentType> documentTypes();

@@ -55,6 +55,19 @@ void adjustReferences(DocumentStore& store, const DocumentType& type, const Stor
                   {Value(sign * line[0].asFloat()), line[1], line[2]});
 }
 
+// Lines taken from a source document raise (or give back) the taken quantity of their source line.
+void adjustSourceLines(DocumentStore& store, const DocumentType& type, const StoredHeader& header, int sign) {
+    if (type.source.lineTable.empty()) return;
+    const std::string sourceLines(type.source.lineTable), sourceHeader(type.source.headerTable);
+    auto lines = store.select("select SL, SRCNO, SRCSEQ from " + std::string(type.lineTable) +
+                                  " where ZBID=? and SRCNO<>''",
+                              {Value(header.id())});
+    for (const auto& line : lines.rows)
+        store.run("update " + sourceLines + " set refSL=iif(isnull(refSL),0,refSL)+? where HH=? and ZBID in (select ID from " +
+                      sourceHeader + " where DJBH=?)",
+                  {Value(sign * line[0].asFloat()), line[2], line[1]});
+}
+
 }  // namespace
 
 void postDocument(DocumentStore& store, const DocumentType& type, const StoredHeader& header) {
@@ -64,7 +77,10 @@ void postDocument(DocumentStore& store, const DocumentType& type, const StoredHe
     store.run(unpostingStatement(), {Value(number)});
     for (const auto& sql : postingStatements(type, choiceFor(store, type, header), attributeFields(store)))
         store.run(sql, {Value(header.id())});
-    if (!posted) adjustReferences(store, type, header, 1);
+    if (!posted) {
+        adjustReferences(store, type, header, 1);
+        adjustSourceLines(store, type, header, 1);
+    }
 }
 
 void unpostDocument(DocumentStore& store, const DocumentType& type, const StoredHeader& header) {
@@ -72,7 +88,10 @@ void unpostDocument(DocumentStore& store, const DocumentType& type, const Stored
     const std::string number = header.number();
     const bool posted = hasLedgerRows(store, number);
     store.run(unpostingStatement(), {Value(number)});
-    if (posted) adjustReferences(store, type, header, -1);
+    if (posted) {
+        adjustReferences(store, type, header, -1);
+        adjustSourceLines(store, type, header, -1);
+    }
 }
 
 }  // namespace qz::server::documents

@@ -1,0 +1,104 @@
+// A sales order's delivered quantities (XSDD.refSL) follow the deliveries taken from it: raised in
+// the delivery's audit transaction when it posts, given back when it is unaudited.
+#include <gtest/gtest.h>
+
+#include "DocumentFixture.h"
+
+namespace qz::server::testing {
+namespace {
+
+Fields orderLine(int hh, int hpid, double sl) {
+    return {{"HH", Value(hh)}, {"HPID", Value(hpid)}, {"SL", Value(sl)}, {"DJ", Value(3.0)}, {"RQ", Value("2026-12-01")}};
+}
+
+Fields deliveryLine(int hh, int hpid, double sl, const std::string& srcNo, int srcSeq) {
+    return {{"HH", Value(hh)},         {"HPID", Value(hpid)},         {"SL", Value(sl)},
+            {"DJ", Value(3.0)},        {"CBDJ", Value(2.0)},          {"CKID", Value(1)},
+            {"RQ", Value("2026-12-05")}, {"SRCNO", Value(srcNo)},     {"SRCSEQ", Value(srcSeq)}};
+}
+
+class SalesOrderDeliveryTest : public DocumentFixture {
+protected:
+    wire::DocumentReply saveOrder(const std::vector<Fields>& lines) {
+        auto r = save(*conn_, "XSDDZB", insertLog("pXsddzb", {{{"RQ", Value("2026-12-01")}, {"KHID", Value(9)}}}),
+                      insertLog("pXsdd", lines));
+        // The order's lines carry its number, as the document's copy pairs write it.
+        if (r.ok) sql("update XSDD set DJBH='" + r.number + "' where ZBID=" + std::to_string(r.id));
+        return r;
+    }
+    wire::DocumentReply saveDelivery(const std::vector<Fields>& lines) {
+        return save(*conn_, "XSKDZB",
+                    insertLog("pXskdzb", {{{"RQ", Value("2026-12-05")}, {"KHID", Value(9)}, {"CKID", Value(1)}, {"XSLX", Value(2)}}}),
+                    insertLog("pXskd", lines));
+    }
+    double delivered(std::int64_t orderId, int hh) {
+        return value("select refSL from XSDD where ZBID=" + std::to_string(orderId) + " and HH=" + std::to_string(hh)).asFloat();
+    }
+};
+
+// The order list's stamp "执行完毕" and its 已提数量 column read these quantities: a delivery that
+// is only saved has shipped nothing, an audited one has, an unaudited one no longer has.
+TEST_F(SalesOrderDeliveryTest, AuditRaisesTheOrderLinesDeliveredQuantityAndUnauditGivesItBack) {
+    const auto order = saveOrder({orderLine(1, 1, 5), orderLine(2, 2, 5)});
+    ASSERT_TRUE(order.ok) << order.message;
+    const auto other = saveOrder({orderLine(1, 1, 5)});
+    ASSERT_TRUE(other.ok) << other.message;
+    const auto delivery = saveDelivery({deliveryLine(1, 1, 5, order.number, 1), deliveryLine(2, 2, 4, order.number, 2),
+                                        deliveryLine(3, 1, 2, "", 0)});
+    ASSERT_TRUE(delivery.ok) << delivery.message;
+    EXPECT_DOUBLE_EQ(delivered(order.id, 1), 0) << "a saved delivery has shipped nothing yet";
+
+    ASSERT_TRUE(audit(*conn_, "XSKDZB", delivery.id, 0).ok);
+    EXPECT_DOUBLE_EQ(delivered(order.id, 1), 5);
+    EXPECT_DOUBLE_EQ(delivered(order.id, 2), 4);
+    EXPECT_DOUBLE_EQ(delivered(other.id, 1), 0) << "another order's line 1 is not this delivery's source";
+    EXPECT_EQ(count("select count(*) from Inv_ItemList where DJBH='" + delivery.number + "' and BillType='XS' and Flag=-1"), 3);
+
+    ASSERT_TRUE(unaudit(*conn_, "XSKDZB", delivery.id, 1).ok);
+    EXPECT_DOUBLE_EQ(delivered(order.id, 1), 0);
+    EXPECT_DOUBLE_EQ(delivered(order.id, 2), 0);
+}
+
+TEST_F(SalesOrderDeliveryTest, QuantitiesFollowOnlyThePostingLevelAndNeverDouble) {
+    const auto order = saveOrder({orderLine(1, 1, 10)});
+    ASSERT_TRUE(order.ok) << order.message;
+    const auto first = saveDelivery({deliveryLine(1, 1, 3, order.number, 1)});
+    const auto second = saveDelivery({deliveryLine(1, 1, 2.5, order.number, 1)});
+    ASSERT_TRUE(first.ok && second.ok);
+    sql("update CompanyInfo set fAuditNum=2");
+    ASSERT_TRUE(audit(*conn_, "XSKDZB", first.id, 0).ok);
+    EXPECT_DOUBLE_EQ(delivered(order.id, 1), 0) << "not posted at the first of two levels";
+    ASSERT_TRUE(audit(*conn_, "XSKDZB", first.id, 1).ok);
+    EXPECT_DOUBLE_EQ(delivered(order.id, 1), 3);
+    // Levels raised after posting: the next audit posts again, the quantity is counted once.
+    sql("update CompanyInfo set fAuditNum=3");
+    ASSERT_TRUE(audit(*conn_, "XSKDZB", first.id, 2).ok);
+    EXPECT_DOUBLE_EQ(delivered(order.id, 1), 3);
+    sql("update CompanyInfo set fAuditNum=1");
+    ASSERT_TRUE(audit(*conn_, "XSKDZB", second.id, 0).ok);
+    EXPECT_DOUBLE_EQ(delivered(order.id, 1), 5.5) << "two deliveries of one line add up, fractions kept";
+    // Unaudited from a level that had not posted: nothing to give back.
+    ASSERT_TRUE(unaudit(*conn_, "XSKDZB", second.id, 1).ok);
+    EXPECT_DOUBLE_EQ(delivered(order.id, 1), 3);
+    ASSERT_TRUE(audit(*conn_, "XSKDZB", second.id, 0).ok);
+    EXPECT_DOUBLE_EQ(delivered(order.id, 1), 5.5);
+}
+
+// A failure while the order lines are written rolls the whole audit back: no ledger rows, uFlag
+// unchanged, no delivered quantity.
+TEST_F(SalesOrderDeliveryTest, AFailedOrderUpdateLeavesTheDeliveryUnaudited) {
+    const auto order = saveOrder({orderLine(1, 1, 5)});
+    const auto delivery = saveDelivery({deliveryLine(1, 1, 5, order.number, 1)});
+    ASSERT_TRUE(order.ok && delivery.ok);
+    native("CREATE TRIGGER fail_order AFTER UPDATE OF refSL ON XSDD BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    const auto r = audit(*conn_, "XSKDZB", delivery.id, 0);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.message.find("disk full"), std::string::npos) << r.message;
+    EXPECT_EQ(count("select uFlag from XSKDZB where ID=" + std::to_string(delivery.id)), 0);
+    EXPECT_EQ(count("select count(*) from Inv_ItemList where DJBH='" + delivery.number + "'"), 0);
+    native("DROP TRIGGER fail_order");
+    EXPECT_DOUBLE_EQ(delivered(order.id, 1), 0);
+}
+
+}  // namespace
+}  // namespace qz::server::testing
