@@ -5,6 +5,7 @@
 #include "server/documents/DocumentMessages.h"
 #include "server/documents/DocumentStore.h"
 #include "server/documents/DocumentTypes.h"
+#include "server/documents/Settlement.h"
 #include "server/documents/StockPosting.h"
 #include "server/documents/StoredHeader.h"
 
@@ -92,6 +93,9 @@ wire::DocumentReply deleteDocument(DocumentStore& store, const std::string& head
     return inTransaction(store, headerTable, id, message::kDeleteFailed,
                          [&](const DocumentType& type, const StoredHeader& header) {
                              if (header.flag() != 0) return refused(message::kAuditedNoDelete);
+                             if (auto refusal = checkSettledTarget(store, type, header.id(), true)) return refused(*refusal);
+                             if (const SettlementRule* settles = findSettlementRule(type.headerTable))
+                                 releaseSettlement(store, type, *settles, header.id());
                              store.run("delete from " + std::string(type.lineTable) + " where ZBID=?", {Value(header.id())});
                              if (store.run("delete from " + std::string(type.headerTable) + " where ID=? and uFlag=0",
                                            {Value(header.id())}) != 1)

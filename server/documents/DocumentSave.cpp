@@ -12,6 +12,7 @@
 #include "server/documents/DocumentStore.h"
 #include "server/documents/DocumentTypes.h"
 #include "server/documents/SaveNotices.h"
+#include "server/documents/Settlement.h"
 #include "server/documents/StoredHeader.h"
 
 namespace qz::server::documents {
@@ -65,9 +66,14 @@ public:
         if (header && header->kind == wire::UpdateKind::Insert) startNew(*header);
         else startStored(header);
         prepareLines();
+        const SettlementRule* settles = findSettlementRule(type_.headerTable);
+        if (settles) releaseSettlement(store_, type_, *settles, id_);
         apply(request_.header, 0, message::kHeaderFailed);
         apply(request_.lines, 1, message::kLinesFailed);
         checkLines();
+        if (settles)
+            if (auto refusal = applySettlement(store_, type_, *settles, id_)) throw Refused{*refusal};
+        if (auto refusal = checkSettledTarget(store_, type_, id_, false)) throw Refused{*refusal};
         wire::DocumentReply reply;
         reply.ok = true;
         reply.id = id_;

@@ -45,6 +45,7 @@ struct DocumentTraits {
     bool salesProfitFields = false;  // cCBJE and cLRJE
     GoodsPickerFilter pickerFilter = GoodsPickerFilter::Material;
     bool stockCount = false;  // a new line reads the book quantity KCSL
+    bool goodsLookup = true;  // a code typed into the item column looks up goods (money lines do not)
 };
 
 struct DocumentConfig {

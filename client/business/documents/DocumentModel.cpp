@@ -367,6 +367,7 @@ void DocumentModel::setLineText(const QString& fieldName, const QString& text) {
 void DocumentModel::lineFieldChanged(Field* field) {
     if (quiet_ || !field) return;
     if (hooks_) hooks_->LineFieldChanged(*this, *field);
+    if (!traits_.goodsLookup) return;
     const DataSetState s = lines_.state();
     if (!sameName(field->fieldName(), config_.itemCodeField) || (s != DataSetState::Edit && s != DataSetState::Insert)) return;
     const QString code = field->asString();
