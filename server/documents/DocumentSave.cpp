@@ -11,6 +11,7 @@
 #include "server/documents/DocumentMessages.h"
 #include "server/documents/DocumentStore.h"
 #include "server/documents/DocumentTypes.h"
+#include "server/documents/HeaderRules.h"
 #include "server/documents/StoredHeader.h"
 
 namespace qz::server::documents {
@@ -67,6 +68,7 @@ public:
         apply(request_.header, 0, message::kHeaderFailed);
         apply(request_.lines, 1, message::kLinesFailed);
         checkLines();
+        if (auto why = brokenHeaderRule(store_, type_, id_)) throw Refused{*why};
         wire::DocumentReply reply;
         reply.ok = true;
         reply.id = id_;
