@@ -13,6 +13,7 @@
 #include "server/documents/DocumentTypes.h"
 #include "server/documents/SaveNotices.h"
 #include "server/documents/Settlement.h"
+#include "server/documents/HeaderRules.h"
 #include "server/documents/StoredHeader.h"
 
 namespace qz::server::documents {
@@ -74,6 +75,7 @@ public:
         if (settles)
             if (auto refusal = applySettlement(store_, type_, *settles, id_)) throw Refused{*refusal};
         if (auto refusal = checkSettledTarget(store_, type_, id_, false)) throw Refused{*refusal};
+        if (auto why = brokenHeaderRule(store_, type_, id_)) throw Refused{*why};
         wire::DocumentReply reply;
         reply.ok = true;
         reply.id = id_;

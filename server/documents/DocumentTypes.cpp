@@ -17,6 +17,19 @@ constexpr PostingRule stock(std::string_view billType, int flag, bool employee, 
     return {F::Stock, billType, {}, flag, {}, {}, "DJ", employee, references};
 }
 
+using R = HeaderRule::Kind;
+constexpr std::string_view kNoWarehouse = "仓库未录入, 请继续录入!";
+constexpr HeaderRule kTransferRules[] = {
+    {R::Required, "DCCID", {}, kNoWarehouse},
+    {R::Required, "DRCID", {}, kNoWarehouse},
+    {R::Distinct, "DCCID", "DRCID", "'调出仓'与'调入仓'不能相同, 请重新录入!"},
+};
+constexpr HeaderRule kOneWarehouseRules[] = {{R::Required, "CKID", {}, kNoWarehouse}};
+constexpr HeaderRule kOtherStockChangeRules[] = {
+    {R::Required, "CKID", {}, kNoWarehouse},
+    {R::Required, "QTKCBDLXID", {}, "库存变动类型不能为空！"},
+};
+
 // Retail sales are numbered LS and post as "PS", product receipts are numbered CP and post as "CJ":
 // the bill types the stock reports name them by.
 constexpr DocumentType kTypes[] = {
@@ -35,10 +48,11 @@ constexpr DocumentType kTypes[] = {
     // Stock.
     {"LLZB", "LL", "LL", "RECID", true, true, stock("LL", -1, true, true)},
     {"TLZB", "TL", "TL", "RECID", true, true, stock("TL", 1, true)},
-    {"CPJCZB", "CPJC", "CP", "RECID", true, true, stock("CJ", 1, false)},
-    {"CKDBZB", "CKDB", "DB", "RECID", true, true, {F::Transfer, {}, "DBTYPE", 0, {}, {}, "DJ", false, false}},
-    {"KCPDZB", "KCPD", "PD", "RECID", true, true, {F::StockCount, {}, "BillType", 1, {}, {}, "DJ", false, false}},
-    {"QTKCBDZB", "QTKCBD", "QB", "RECID", true, true, {F::OtherStockChange, "QB", {}, 0, {}, {}, "DJ", false, false}},
+    {"CPJCZB", "CPJC", "CP", "RECID", true, true, stock("CJ", 1, false), {}, kOneWarehouseRules},
+    {"CKDBZB", "CKDB", "DB", "RECID", true, true, {F::Transfer, {}, "DBTYPE", 0, {}, {}, "DJ", false, false}, {}, kTransferRules},
+    {"KCPDZB", "KCPD", "PD", "RECID", true, true, {F::StockCount, {}, "BillType", 1, {}, {}, "DJ", false, false}, {}, kOneWarehouseRules},
+    {"QTKCBDZB", "QTKCBD", "QB", "RECID", true, true, {F::OtherStockChange, "QB", {}, 0, {}, {}, "DJ", false, false},
+     {}, kOtherStockChangeRules},
     {"CKZZZB", "CKZZ", "ZZ", "", true, true, {F::Assembly, {}, "BillType", 0, {}, {}, "DJ", false, false}},
     // Money.
     {"FYKZZB", "FYKZ", "KZ", "RECID", true, false, kNone},

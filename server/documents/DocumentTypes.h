@@ -38,6 +38,19 @@ struct SourceLines {
     std::string_view lineTable;    // "XSDD"
 };
 
+// A condition the stored header must meet before a save commits; the client checks the same, the
+// server keeps documents that another path sends from reaching the ledger without them.
+struct HeaderRule {
+    enum class Kind {
+        Required,  // the field is set: not null, not 0, not blank
+        Distinct,  // the field differs from `other` (the out- and in-warehouse of a transfer)
+    };
+    Kind kind = Kind::Required;
+    std::string_view field;
+    std::string_view other;
+    std::string_view message;  // the refusal the user sees
+};
+
 struct DocumentType {
     std::string_view headerTable;  // "CGSHZB"
     std::string_view lineTable;    // "CGSH"
@@ -47,6 +60,7 @@ struct DocumentType {
     bool goodsLines = true;        // every line names goods (HPID)
     PostingRule posting;
     SourceLines source{};
+    std::span<const HeaderRule> headerRules = {};
 };
 
 std::span<const DocumentType> documentTypes();

@@ -1,0 +1,36 @@
+#include "server/documents/HeaderRules.h"
+
+#include "server/documents/StoredHeader.h"
+
+namespace qz::server::documents {
+
+namespace {
+
+bool isSet(const Value* v) {
+    if (!v || v->isNull()) return false;
+    if (v->type() == Value::Type::Text) return v->text().find_first_not_of(' ') != std::string::npos;
+    return v->asFloat() != 0;
+}
+
+bool sameKey(const Value* a, const Value* b) {
+    if (!isSet(a) || !isSet(b)) return false;
+    if (a->type() == Value::Type::Text && b->type() == Value::Type::Text) return a->text() == b->text();
+    return a->asFloat() == b->asFloat();
+}
+
+}  // namespace
+
+std::optional<std::string> brokenHeaderRule(DocumentStore& store, const DocumentType& type, std::int64_t id) {
+    if (type.headerRules.empty()) return std::nullopt;
+    const auto header = readHeader(store, type, id);
+    if (!header) return std::nullopt;
+    for (const HeaderRule& rule : type.headerRules) {
+        const Value* value = header->field(rule.field);
+        const bool broken = rule.kind == HeaderRule::Kind::Required ? !isSet(value)
+                                                                      : sameKey(value, header->field(rule.other));
+        if (broken) return std::string(rule.message);
+    }
+    return std::nullopt;
+}
+
+}  // namespace qz::server::documents
