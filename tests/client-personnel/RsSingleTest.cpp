@@ -20,7 +20,9 @@
 #include "client/core/SqlQuote.h"
 #include "client/dataset/ClientDataSet.h"
 #include "client/ui/DBGrid.h"
+#include "client/ui/CommonWindows.h"
 #include "client/ui/DBGridColumn.h"
+#include "client/ui/PubPrintModalEdit.h"
 #include "client/ui/WindowRegistry.h"
 
 using namespace qz;
@@ -252,6 +254,32 @@ TEST_F(RsWindow, TransferMovesTheEmployeeOnSave) {
     EXPECT_TRUE(messages_.shown.isEmpty()) << messages_.shown.join("|").toStdString();
     EXPECT_EQ(rows("select F_code, F_OLDdept, F_NewDept from Rs_DD"), QStringList{"0002:一车间:销售部"});
     EXPECT_EQ(rows("select ID, BMID from YG where ID in (2, 4) order by ID"), QStringList({"2:4", "4:2"}));
+}
+
+// The settings window opens 打印模板设置 modally through the set-up entry; a new template starts
+// with its header at row 2 and its lines at row 0, and the window is freed when it closes.
+TEST_F(RsWindow, PrintTemplatesOpenModallyFromTheSettings) {
+    exec("delete from Pub_PrintModal");
+    QPointer<QWidget> window = WindowRegistry::global().create("TRs_SingleFrm");
+    ClientDataSet& templates = ds("Pub_PrintModal");
+    templates.open();
+    bool listed = false, defaults = false;
+    next<TRs_SingleFrm>([&](TRs_SingleFrm& w) {
+        listed = w.windowTitle() == "打印模板设置" && w.DBGrid1->columnCount() == 5 && !w.PanelLeft->isVisible();
+        w.aNew->trigger();
+    });
+    next<TfrmPub_PrintModalEdit>([&](TfrmPub_PrintModalEdit& e) {
+        defaults = templates.fieldByName("MasterBegin").asInteger() == 2
+                   && templates.fieldByName("DetailRowBegin").asInteger() == 0
+                   && templates.fieldByName("ID").asInteger() == 1;
+        e.reject();
+    });
+    EXPECT_TRUE(RunSingleTableForm(window, &templates, "打印模板设置", "Pub_PrintModal", QString(), QString(), "RQ"));
+    qz::testing::flushDeletes();
+    EXPECT_TRUE(listed);
+    EXPECT_TRUE(defaults);
+    EXPECT_TRUE(window.isNull()) << "the window frees itself";
+    EXPECT_TRUE(rows("select ID from Pub_PrintModal").isEmpty()) << "the cancelled template is not stored";
 }
 
 }  // namespace
