@@ -303,6 +303,13 @@ void TfrmComJbzl::Borrow() {
     };
 }
 
+void TfrmComJbzl::RebindDataSet(ClientDataSet* dataSet) {
+    GiveBack();
+    FDataSet = dataSet;
+    DBGrid1->setDataSet(dataSet);
+    if (dataSet) Borrow();
+}
+
 void TfrmComJbzl::GiveBack() {
     for (auto& c : dataChange_) disconnect(c);
     dataChange_.clear();

@@ -132,6 +132,10 @@ public:
     // record is still used (the user has been told). Without it installed: false.
     bool CheckDeleteAllowed(const QString& kind, const QString& id) const;
 
+protected:
+    // Puts the grid on another dataset after the window was shown: the handlers borrowed from the
+    // old one go back, the new one's are borrowed.
+    void RebindDataSet(ClientDataSet* dataSet);
 
 private:
     QAction* makeAction(const char* name, const QString& text, const QKeySequence& shortcut, bool visible,

@@ -1,0 +1,97 @@
+#include "client/business/personnel/PayrollCodeFrms.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "client/core/Dm.h"
+#include "client/dataset/ClientDataSet.h"
+#include "client/ui/DBGrid.h"
+#include "client/ui/DBGridColumn.h"
+#include "client/ui/DBLookupComboBox.h"
+#include "client/ui/WindowRegistry.h"
+
+namespace qz::client {
+
+namespace {
+
+const bool registered = WindowRegistry::add<TGz_GZongFrm>(QStringLiteral("TGz_GZongFrm"))
+                        && WindowRegistry::add<TGz_GXuFrm>(QStringLiteral("TGz_GXuFrm"))
+                        && WindowRegistry::add<TGz_GongZFrm>(QStringLiteral("TGz_GongZFrm"));
+
+}  // namespace
+
+TPayrollCodeFrm::TPayrollCodeFrm(QWidget* parent) : TSingleTableFrm_1(parent) {
+    LabelCode->setVisible(false);
+    DBEditCode->setVisible(false);
+    EditForm()->setRowVisible(DBEditCode, false);
+    RzDBEdit1 = nullptr;
+}
+
+QLineEdit* TPayrollCodeFrm::AddEdit(const char* name, const QString& label, const QString& fieldName) {
+    auto* edit = new QLineEdit(GroupBTop);
+    edit->setObjectName(QLatin1String(name));
+    EditForm()->addRow(label, edit);
+    BindEdit(edit, fieldName);
+    return edit;
+}
+
+void TPayrollCodeFrm::ShowFrm_Rs_SingleForm_1(ClientDataSet* dataSet, const QString& caption, const QString& tableName,
+                                              const QString& sqlText, const QString& spare, const QString& dateField) {
+    TSingleTableFrm_1::ShowFrm_Rs_SingleForm_1(dataSet, caption, tableName, sqlText, spare, dateField);
+    ShowModalAndFree();
+}
+
+void TPayrollCodeFrm::acInsertExecute() {
+    TSingleTableFrm_1::acInsertExecute();
+    if (focusNameOnInsert_ && RzDBEdit1) RzDBEdit1->setFocus();
+}
+
+TGz_GZongFrm::TGz_GZongFrm(QWidget* parent) : TPayrollCodeFrm(parent) {
+    setObjectName(QStringLiteral("Gz_GZongFrm"));
+    DBGrid1->addColumn(QStringLiteral("F_Name"), QStringLiteral("计件工种"), 167);
+    RzDBEdit1 = AddEdit("RzDBEdit1", QStringLiteral("计件工种："), QStringLiteral("F_Name"));
+    RzDBEdit1->setMaxLength(50);
+}
+
+TGz_GXuFrm::TGz_GXuFrm(QWidget* parent) : TPayrollCodeFrm(parent) {
+    setObjectName(QStringLiteral("Gz_GXuFrm"));
+    focusNameOnInsert_ = true;
+    DBGrid1->addColumn(QStringLiteral("F_Name"), QStringLiteral("名称"), 98);
+    DBGrid1->addColumn(QStringLiteral("F_Dw"), QStringLiteral("单位"), 51);
+    DBGrid1->addColumn(QStringLiteral("F_Dj"), QStringLiteral("单价"), 101);
+    DBGrid1->addColumn(QStringLiteral("GzName"), QStringLiteral("计件工种"), 119);
+    RzDBEdit1 = AddEdit("RzDBEdit1", QStringLiteral("名称："), QStringLiteral("F_Name"));
+    RzDBEdit1->setMaxLength(50);
+    RzDBEdit2 = AddEdit("RzDBEdit2", QStringLiteral("单位："), QStringLiteral("F_Dw"));
+    RzDBEdit3 = AddEdit("RzDBEdit3", QStringLiteral("单价："), QStringLiteral("F_Dj"));
+    RzDBLookupComboBox1 = new DBLookupComboBox(GroupBTop);
+    RzDBLookupComboBox1->setObjectName(QStringLiteral("RzDBLookupComboBox1"));
+    EditForm()->addRow(QStringLiteral("计件工种："), RzDBLookupComboBox1);
+    BindEdit(RzDBLookupComboBox1, QStringLiteral("F_GzID"));
+    if (Data) RzDBLookupComboBox1->setListSource(&Data->dataSet(QStringLiteral("Gz_GZong")), QStringLiteral("ID"),
+                                                 QStringLiteral("F_Name"));
+}
+
+void TGz_GXuFrm::FormShow() {
+    TPayrollCodeFrm::FormShow();
+    if (!Data) return;
+    ClientDataSet& trades = Data->dataSet(QStringLiteral("Gz_GZong"));
+    if (!trades.active()) trades.open();
+    RzDBLookupComboBox1->reloadList();
+}
+
+TGz_GongZFrm::TGz_GongZFrm(QWidget* parent) : TPayrollCodeFrm(parent) {
+    setObjectName(QStringLiteral("Gz_GongZFrm"));
+    focusNameOnInsert_ = true;
+    DBGrid1->addColumn(QStringLiteral("F_Name"), QStringLiteral("名称"), 98);
+    DBGrid1->addColumn(QStringLiteral("F_Dw"), QStringLiteral("单位"), 51);
+    DBGrid1->addColumn(QStringLiteral("F_Dj"), QStringLiteral("单价"), 101);
+    RzDBEdit1 = AddEdit("RzDBEdit1", QStringLiteral("名称："), QStringLiteral("F_Name"));
+    RzDBEdit1->setMaxLength(50);
+    RzDBEdit2 = AddEdit("RzDBEdit2", QStringLiteral("单位："), QStringLiteral("F_Dw"));
+    RzDBEdit3 = AddEdit("RzDBEdit3", QStringLiteral("单价："), QStringLiteral("F_Dj"));
+}
+
+}  // namespace qz::client

@@ -1,0 +1,58 @@
+// The payroll code windows on the single-table window: 计件工种 (TGz_GZongFrm, table Gz_GZong),
+// 计件工序 (TGz_GXuFrm, Gz_GXu: name, unit, unit price and the trade it belongs to) and 计时工种
+// (TGz_GongZFrm, Gz_GongZ: name, unit, unit price). The window router hands each its dataset,
+// caption, table and SQL; the window then shows itself modally and is freed when it closes.
+#pragma once
+
+#include "client/business/personnel/SingleTableFrm_1.h"
+
+class QLineEdit;
+
+namespace qz::client {
+
+class DBLookupComboBox;
+
+// What the three windows share: the set-up that shows the window modally, the hidden code edit,
+// and the focus on the name edit after 新增 where the window asks for it.
+class TPayrollCodeFrm : public TSingleTableFrm_1 {
+    Q_OBJECT
+public:
+    explicit TPayrollCodeFrm(QWidget* parent = nullptr);
+
+    QLineEdit* RzDBEdit1;  // the name
+
+    void ShowFrm_Rs_SingleForm_1(ClientDataSet* dataSet, const QString& caption, const QString& tableName,
+                                 const QString& sqlText, const QString& spare, const QString& dateField) override;
+    void acInsertExecute() override;
+
+protected:
+    QLineEdit* AddEdit(const char* name, const QString& label, const QString& fieldName);
+    bool focusNameOnInsert_ = false;
+};
+
+class TGz_GZongFrm : public TPayrollCodeFrm {
+    Q_OBJECT
+public:
+    explicit TGz_GZongFrm(QWidget* parent = nullptr);
+};
+
+class TGz_GXuFrm : public TPayrollCodeFrm {
+    Q_OBJECT
+public:
+    explicit TGz_GXuFrm(QWidget* parent = nullptr);
+
+    QLineEdit *RzDBEdit2, *RzDBEdit3;
+    DBLookupComboBox* RzDBLookupComboBox1;  // the trade, from Gz_GZong of the data module (DS_GZong)
+
+    void FormShow() override;
+};
+
+class TGz_GongZFrm : public TPayrollCodeFrm {
+    Q_OBJECT
+public:
+    explicit TGz_GongZFrm(QWidget* parent = nullptr);
+
+    QLineEdit *RzDBEdit2, *RzDBEdit3;
+};
+
+}  // namespace qz::client
