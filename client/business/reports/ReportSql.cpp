@@ -1,0 +1,227 @@
+#include "client/business/reports/ReportSql.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+#include "client/core/ComFun.h"
+#include "client/core/Global.h"
+
+namespace qz::client {
+
+QString ReportSqlEnv::attrFieldsOf(const QString& alias) const {
+    QString out = attrFields;
+    return out.replace(QStringLiteral("SX"), alias + QStringLiteral(".SX"));
+}
+
+QString ReportSqlEnv::auditedFlag() const { return QString::number(std::max(1, auditNum)); }
+
+ReportSqlEnv ReportSqlEnv::OfUser() {
+    ReportSqlEnv env;
+    if (!Global) return env;
+    const TSystemFunctionRight& r = Global->Right;
+    env.auditNum = r.AuditNum;
+    env.attrFields = r.AttrFields;
+    if (!r.DeptFrom.trimmed().isEmpty()) env.deptFrom = r.DeptFrom;
+    return env;
+}
+
+namespace {
+
+// One branch of the account flow: its select up to the condition.
+const char16_t* const kAccountFlowBranches[] = {
+    u"select '采购收货' as LX, ZHID,SFKFSID, RQ, ID, DJBH, 0.000 as JEA, XFJE as JEB, JE as JYJE from CGSHZB M where %1 and XFJE <> 0 ",
+    u"select '采购付款' as LX, ZHID,SFKFSID, RQ, ID, DJBH, 0.000 as JEA, FKJE as JEB, JE as JYJE from CGFKZB M where %1 ",
+    u"select '采购退货' as LX, ZHID,SFKFSID, RQ, ID, DJBH, 0.000 as JEA, -XFJE as JEB, JE as JYJE from CGTHZB M where  %1 and XFJE <> 0 ",
+    u"select '销售出库' as LX, ZHID,SFKFSID, RQ, ID, DJBH, XSJE as JEA, 0.000 as JEB, JE as JYJE  from XSKDZB M where  %1 and XSJE <> 0 ",
+    u"select '销售收款' as LX, ZHID,SFKFSID, RQ, ID, DJBH, FKJE as JEA, 0.000 as JEB, JE as JYJE  from XSSKZB M where   %1 ",
+    u"select '销售退货' as LX, ZHID,SFKFSID, RQ, ID, DJBH, -XSJE as JEA, 0.000 as JEB, JE as JYJE  from XSTHZB M where  %1 and XSJE <> 0 ",
+    u"select '费用开支' as LX, ZHID,SFKFSID, RQ, ID, DJBH, 0.000 as JEA, JE as JEB, JE as JYJE from FYKZZB M   where  %1 ",
+    u"select '其它收入' as LX, ZHID,SFKFSID, RQ, ID, DJBH, JE as JEA, 0.000 as JEB, JE as JYJE from QTSRZB M where  %1 ",
+    u"select '帐户转入' as LX, ZRZHID as ZHID,0 as SFKFSID, RQ, ID, '' as DJBH, JE as JEA, 0.000 as JEB, JE as JYJE  from YHCKQK M where 1=1 ",
+    u"select '帐户转出' as LX, ZCZHID as ZHID,0 as SFKFSID, RQ, ID, '' as DJBH, 0.000 as JEA, JE as JEB, JE as JYJE from YHCKQK M where 1=1 ",
+};
+
+// The joins of the requisition and return texts, with the user's department expression.
+QString requisitionFrom(const ReportSqlEnv& env, const char* header, const char* lines) {
+    return QStringLiteral(" from ((((%1 M left join %2  D on M.Id=d.ZBID) left join  HP H on D.HPID=H.ID) left join YG Y "
+                          "on M.YGID=Y.ID) left join ")
+               .arg(QLatin1String(header), QLatin1String(lines)) +
+           env.deptFrom + QStringLiteral(" on Y.BMID = C.ID) left join Pub_ItemType L on H.HPLBID=L.ItemType ");
+}
+
+QString audited(const ReportSqlEnv& env) { return QStringLiteral(" where uFlag=") + env.auditedFlag(); }
+
+// The modes of a two-part builder: 0 the first, 1 the second, 2 both (the second negated).
+QString pickParts(int mode, const QString& first, const QString& second) {
+    if (mode == 0) return first;
+    if (mode == 1) return second;
+    return first + QStringLiteral(" union all ") + second;
+}
+
+}  // namespace
+
+QString ReportDateRange(int dbType, bool withStart, const QDate& start, const QDate& end, const QString& column) {
+    QString s;
+    if (withStart) s = QStringLiteral(" and ") + column + QStringLiteral(" >=") + SqlDate(dbType, start);
+    return s + QStringLiteral(" and ") + column + QStringLiteral(" <") + SqlDate(dbType, end.addDays(1));
+}
+
+QString BuildAccountFlowSQL(const ReportSqlEnv& env, const QDate& end, const std::optional<QDate>& start) {
+    const QString c = start ? ReportDateRange(env.dbType, true, *start, end)
+                            : ReportDateRange(env.dbType, false, {}, end, QStringLiteral("RQ"));
+    QStringList parts;
+    // Fully audited documents, as in every other report: with several audit levels a document at
+    // the first level has not passed them all.
+    const QString audited = QStringLiteral("uFlag = ") + env.auditedFlag();
+    for (const char16_t* branch : kAccountFlowBranches) parts << QString::fromUtf16(branch).replace(QStringLiteral("%1"), audited) + c;
+    return parts.join(QStringLiteral(" union all "));
+}
+
+QString BuildExpenseIncomeSQL(const ReportSqlEnv& env, std::int64_t classId, const QDate& end, const QDate& start) {
+    QString c = ReportDateRange(env.dbType, true, start, end, QStringLiteral("Z.RQ"));
+    if (classId > 0) c += QStringLiteral(" and M.SRZCLBID = ") + QString::number(classId);
+    const QString flag = env.auditedFlag();
+    return QStringLiteral(" select '费用开支' as LX, JSR,Z.RQ, Z.ID as ZBID, Z.DJBH, M.SRZCLBID,M.ZY as ZYA, '' as ZYB,G.MC AS "
+                          "Vender, M.JE as JEA, 0.00000 as JEB  from (FYKZZB Z left join  FYKZ M on M.ZBID = Z.ID) left join GYS G "
+                          "on Z.GYSID=G.ID where  uFlag= ") +
+           flag + c + QStringLiteral(" union all ") +
+           QStringLiteral(" select '其它收入' as LX,JSR,Z.RQ,Z.ID as ZBID, Z.DJBH, M.SRZCLBID,'' as ZYA,M.ZY as ZYB,K.MC AS Vender,") +
+           QStringLiteral(" 0.00000 as JEA, M.JE as JEB ") +
+           QStringLiteral(" from (QTSRZB Z left join QTSR M on M.ZBID = Z.ID) left join KH K on Z.KHID=K.ID") +
+           QStringLiteral(" where  uFlag=") + flag + c;
+}
+
+QString BuildStockLedgerSQL(const QString& cond) {
+    return QStringLiteral(" select M.*, H.BH, H.PM, H.GG,H.DW,H.JJ,TypeName,C.MC as CKMC from (((Inv_ItemList  M left join  HP "
+                          "H on M.HPID=H.ID) left join Pub_ItemType L on  H.HPLBID=L.ItemType) left join CK C on M.CKID=C.ID)  "
+                          "        left join YG Y on M.YGID=Y.ID  where 1=1 ") +
+           cond;
+}
+
+QString BuildStockSumSQL(const QString& cond) {
+    return QStringLiteral(" select  HPID,CKID,SX1,SX2,SX3,SX4,SX5,SX6, sum(M.SL*Flag) as SL,  sum(M.SL*DJ*Flag) as JE  from (") +
+           BuildStockLedgerSQL(cond) + QStringLiteral(") M") + QStringLiteral(" group by HPID,CKID,SX1,SX2,SX3,SX4,SX5,SX6");
+}
+
+QString BuildRequisitionSQL(const ReportSqlEnv& env, const QString& cond, int mode) {
+    const QString s = mode == 2 ? QStringLiteral("-") : QString();
+    const QString requisitions =
+        QStringLiteral(" SELECT '领料' as LX,C.ID as BMID,Y.BH as YGBH,Y.XM,C.MC,M.JSR, d.ZBID,M.RQ, M.DJBH AS DH, "
+                       "D.HPID,H.BH,H.PM,H.GG,H.DW,D.SL,D.DJ,D.SL*D.DJ as JE,M.BZ,TypeName ") +
+        requisitionFrom(env, "llzb", "LL") + audited(env) + cond;
+    const QString returns =
+        QStringLiteral(" SELECT '退料' as LX,C.ID as BMID,Y.BH as YGBH,Y.XM,C.MC,M.JSR, d.ZBID,M.RQ, M.DJBH AS DH, "
+                       "D.HPID,H.BH,H.PM,H.GG,H.DW,") +
+        s + QStringLiteral("D.SL,D.DJ,") + s + QStringLiteral("D.SL*D.DJ as JE,M.BZ,TypeName ") +
+        requisitionFrom(env, "tlzb", "TL") + audited(env) + cond;
+    return pickParts(mode, requisitions, returns);
+}
+
+QString BuildPurchaseSQL(const ReportSqlEnv& env, const QString& cond, int mode) {
+    const QString s = mode == 2 ? QStringLiteral("-") : QString();
+    const QString attrs = env.attrFieldsOf(QStringLiteral("D"));
+    auto from = [](const char* header, const char* lines) {
+        return QStringLiteral(" from ((((%1 M left join  %2 D on M.ID = D.ZBID) left join GYS K on K.ID = M.GYSID)  left "
+                              "join YG Y on M.YGID=Y.ID) left join  HP H on D.HPID=H.ID) left join Pub_ItemType L on "
+                              "H.HPLBID=L.ItemType")
+            .arg(QLatin1String(header), QLatin1String(lines));
+    };
+    const QString receipts =
+        QStringLiteral(" SELECT '采购收货' as LX,M.YWY,D.ZBID, M.DJBH, M.RQ, M.GYSID,K.BH as GYSBH,K.MC as GYSMC,L.TypeName,"
+                       "D.HPID,H.BH,PM,GG,DW,SL,DJ,SL*DJ*D.NZK*(1+NSL/100) as JE,D.NZK,D.NSl") +
+        attrs + from("CGSHZB", "CGSH") + audited(env) + cond;
+    const QString returns =
+        QStringLiteral(" SELECT '采购退货' as LX,M.YWY,D.ZBID, M.DJBH, M.RQ, M.GYSID,K.BH as GYSBH,K.MC as GYSMC,L.TypeName,"
+                       "D.HPID,H.BH,PM,GG,DW,") +
+        s + QStringLiteral("SL,DJ,") + s + QStringLiteral(" SL*DJ*D.NZK*(1+NSL/100) as JE,D.NZK,D.NSl") + attrs +
+        from("CGTHZB", "CGTH") + audited(env) + cond;
+    return pickParts(mode, receipts, returns);
+}
+
+QString BuildSalesSQL(const ReportSqlEnv& env, const QString& cond, int mode) {
+    const QString s = mode == 2 ? QStringLiteral("-") : QString();
+    const QString attrs = env.attrFieldsOf(QStringLiteral("D"));
+    auto from = [](const char* header, const char* lines) {
+        return QStringLiteral(" from ((((%1 M left join %2 D on M.ID = D.ZBID) left join KH K on K.ID=M.KHID) left join DQ DD "
+                              "on DD.ID=K.DQID) left join HP H on H.ID = D.HPID) left join Pub_ItemType L on L.ItemType = "
+                              "H.HPLBID")
+            .arg(QLatin1String(header), QLatin1String(lines));
+    };
+    const QString head = QStringLiteral(" D.ZBID, M.DJBH, M.RQ, M.KHID,K.BH as KHBH,K.MC as KHMC, ");
+    const QString deliveries =
+        QStringLiteral(" select '销售出库' as LX, ") + head +
+        QStringLiteral("DD.MC as DQMC, TypeName, M.YWY, D.HPID,H.BH,H.PM,H.GG,H.DW,D.SL,D.SL as JH_SL,0 as TH_SL,D.DJ,"
+                       "SL*DJ*D.NZK*(1+NSL/100) as JE,D.CBDJ,D.NSL,D.NZK") +
+        attrs + from("XSKDZB", "XSKD") + audited(env) + cond;
+    const QString returns =
+        QStringLiteral(" select '销售退货' as LX, ") + head +
+        QStringLiteral("DD.MC as DQMC, TypeName, M.YWY, D.HPID,H.BH,H.PM,H.GG,H.DW,") + s +
+        QStringLiteral("D.SL,0 as JH_SL,D.SL as TH_SL,D.DJ,") + s +
+        QStringLiteral("SL*DJ*D.NZK*(1+NSL/100) as JE,D.CBDJ,D.NSL,D.NZK") + attrs + from("XSTHZB", "XSTH") + audited(env) + cond;
+    const QString retail =
+        QStringLiteral(" select '零售单' as LX, ") + head +
+        QStringLiteral("'' as DQMC, TypeName, M.YWY, D.HPID,H.BH,H.PM,H.GG,H.DW,D.SL,D.SL as JH_SL,0 as TH_SL,D.DJ,"
+                       "SL*DJ*D.NZK*(1+NSL/100) as JE,D.CBDJ,D.NSL,D.NZK") +
+        attrs +
+        QStringLiteral(" from (((LSKDZB M left join LSKD D on M.ID = D.ZBID) left join  KH K on K.ID=M.KHID) left join HP H on "
+                       "H.ID = D.HPID) left join Pub_ItemType L on L.ItemType = H.HPLBID") +
+        audited(env) + cond;
+    const QString all = QStringLiteral(" union all ");
+    switch (mode) {
+        case 0: return deliveries + all + retail;
+        case 1: return returns;
+        case 2: return deliveries + all + returns + all + retail;
+        default: return deliveries;
+    }
+}
+
+QString BuildLedgerByPartySQL(const QString& cond, int side) {
+    const QString billType = side == 0 ? QStringLiteral("'XS'") : QStringLiteral("'CS'");
+    const QString table = side == 0 ? QStringLiteral("KH") : QStringLiteral("GYS");
+    return QStringLiteral(" select M.*, H.BH, H.PM, H.GG,H.DW,TypeName,C.MC as CKMC,XM,K.MC as KHGYS from Inv_ItemList  M , HP "
+                          "H,Pub_ItemType L,CK C,YG Y,") +
+           table + QStringLiteral(" K") +
+           QStringLiteral(" where M.HPID=H.ID and M.CKID=C.ID and H.HPLBID=L.ItemType and M.YGID=Y.ID and M.CustVendID=K.ID") +
+           QStringLiteral(" and BillType =") + billType + cond;
+}
+
+QString BuildStockBalanceSQL(const ReportSqlEnv& env, const QString& cond, const QDate& start, bool perWarehouse) {
+    const int db = env.dbType;
+    const QString before = QStringLiteral("RQ < ") + SqlDate(db, start);
+    auto from = [&](int flag) {
+        return QStringLiteral("M.Flag = %1 and RQ >= ").arg(flag) + SqlDate(db, start);
+    };
+    // A movement's value at cost with discount and tax; ledger rows of stock documents carry no
+    // discount (0), which counts as none, so that their issues lower the stock value.
+    const QString discount = SqlCaseWhen(db, SqlIsNull(db, QStringLiteral("NZK")) + QStringLiteral("=0"), QStringLiteral("1"),
+                                         QStringLiteral("NZK"));
+    const QString value = QStringLiteral("SL * CBDJ*") + discount + QStringLiteral("*(1+NSL/100)");
+    const QString QCJCSL = SqlCaseWhen(db, before, QStringLiteral("SL * Flag  "), QStringLiteral("0"));
+    const QString QCJCJE = SqlCaseWhen(db, before, QStringLiteral("SL * JJ*Flag  "), QStringLiteral("0"));
+    const QString BQSRSL = SqlCaseWhen(db, from(1), QStringLiteral("SL  "), QStringLiteral("0"));
+    const QString BQSRJE = SqlCaseWhen(db, from(1), value + QStringLiteral("  "), QStringLiteral("0"));
+    const QString BQFCSL = SqlCaseWhen(db, from(-1), QStringLiteral("SL  "), QStringLiteral("0"));
+    const QString BQFCJE = SqlCaseWhen(db, from(-1), value, QStringLiteral("0"));
+    const QString w = perWarehouse ? QStringLiteral(",CKID,CKMC") : QString();
+    const QString& a = env.attrFields;
+    const QString inner = QStringLiteral(" select HPID,BH, PM, GG,DW,TypeName, sum(") + QCJCSL + QStringLiteral(") as QCJCSL, ") +
+                          QStringLiteral(" sum(") + QCJCJE + QStringLiteral(") as QCJCJE, ") + QStringLiteral(" sum(") + BQSRSL +
+                          QStringLiteral(") as BQSRSL, ") + QStringLiteral(" sum(") + BQSRJE + QStringLiteral(") as BQSRJE, ") +
+                          QStringLiteral(" sum(") + BQFCSL + QStringLiteral(") as BQFCSL, ") + QStringLiteral(" sum(") + BQFCJE +
+                          QStringLiteral(") as BQFCJE, ") + QStringLiteral(" 0.00 as SLD , ") + QStringLiteral(" 0.00 as JED ") + a +
+                          w + QStringLiteral(" from (") + BuildStockLedgerSQL(cond) + QStringLiteral(") M") +
+                          QStringLiteral(" group by HPID,BH, PM, GG,DW,TypeName ") + a + w;
+    auto isNull = [&](const char* x) { return SqlIsNull(db, QLatin1String(x)); };
+    const QString middle = QStringLiteral(" select BH, PM, GG,DW,TypeName, ") + isNull("J.QCJCSL") + QStringLiteral("as SLA, ") +
+                           isNull("J.QCJCJE") + QStringLiteral("as JEA, ") + isNull("J.BQSRSL") + QStringLiteral("as SLB, ") +
+                           isNull("J.BQSRJE") + QStringLiteral("as JEB, ") + isNull("J.BQFCSL") + QStringLiteral("as SLC, ") +
+                           isNull("J.BQFCJE") + QStringLiteral("as JEC ") + a + w + QStringLiteral(" from (") + inner +
+                           QStringLiteral(") J");
+    return QStringLiteral(" select BH, PM, GG,DW,TypeName,SLA,JEA,SLB,JEB,SLC,JEC,(SLA+SLB-SLC) as SLD,") + isNull("JEA") +
+           QStringLiteral("+") + isNull("JEB") + QStringLiteral("-") + isNull("JEC") + QStringLiteral(" as JED ") + a + w +
+           QStringLiteral(" from (") + middle + QStringLiteral(") H ") +
+           QStringLiteral(" where SLA <> 0 or SLB <> 0 or SLC <> 0 ") + QStringLiteral(" order by H.BH");
+}
+
+}  // namespace qz::client

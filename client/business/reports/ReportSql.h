@@ -1,0 +1,70 @@
+// The SQL texts most reports stand on: unions of the document tables of one business area and
+// queries over the stock ledger Inv_ItemList. Each builder returns a text and sends nothing; the
+// calling report adds its own select, grouping and order and feeds in a condition made by the
+// report base (fragments beginning with " and ", inserted verbatim).
+//
+// Aliases the report filters rely on: headers M (or Z), lines D (or M), goods H, goods categories
+// L, employees Y, departments or warehouses C, customers or suppliers K, regions DD.
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace qz::client {
+
+// What the builders take from the logged-in user and the company settings.
+struct ReportSqlEnv {
+    int dbType = 0;           // 0 Access (Jet), else SQL Server
+    int auditNum = 1;         // audit levels; a document is audited at uFlag = max(1, auditNum)
+    QString attrFields;       // ",SX2,SX5": the captioned goods attributes
+    QString deptFrom = QStringLiteral(" BM C ");  // the user's department table expression (alias C)
+
+    // The attribute columns under an alias (",D.SX2,D.SX5").
+    QString attrFieldsOf(const QString& alias) const;
+    // The audit level of a fully audited document as SQL text.
+    QString auditedFlag() const;
+
+    // From the rights object of the logged-in user (defaults without one).
+    static ReportSqlEnv OfUser();
+};
+
+// The period condition of a report over column (usually "M.RQ"): " and M.RQ >=" start (withStart
+// only) and " and M.RQ <" the day after end, so that rows of the end date carrying a time of day
+// are counted.
+QString ReportDateRange(int dbType, bool withStart, const QDate& start, const QDate& end,
+                        const QString& column = QStringLiteral("M.RQ"));
+
+// Money in (JEA) and out (JEB) of each account (ZHID): fully audited cash parts of
+// receipts, payments, returns, deliveries, sales receipts, expenses and other income, and both
+// sides of bank transfers. Without a start date only the end bounds the rows.
+QString BuildAccountFlowSQL(const ReportSqlEnv& env, const QDate& end, const std::optional<QDate>& start);
+
+// Expense lines (JEA, summary ZYA, supplier as Vender) and other-income lines (JEB, ZYB,
+// customer) of audited documents in the period; classId 0 for every class.
+QString BuildExpenseIncomeSQL(const ReportSqlEnv& env, std::int64_t classId, const QDate& end, const QDate& start);
+
+// Ledger rows with goods (H), category (L), warehouse (C) and employee (Y); cond follows "where 1=1".
+QString BuildStockLedgerSQL(const QString& cond);
+
+// Quantity and amount per goods, warehouse and attribute columns.
+QString BuildStockSumSQL(const QString& cond);
+
+// Mode 0 requisitions (领料), 1 returns (退料), 2 both with returns negated.
+QString BuildRequisitionSQL(const ReportSqlEnv& env, const QString& cond, int mode);
+// Mode 0 receipts (采购收货), 1 returns (采购退货), 2 both with returns negated.
+QString BuildPurchaseSQL(const ReportSqlEnv& env, const QString& cond, int mode);
+// Mode 0 deliveries and retail, 1 returns, 2 deliveries, returns negated and retail, 3 deliveries.
+QString BuildSalesSQL(const ReportSqlEnv& env, const QString& cond, int mode);
+// Ledger rows of sales (side 0, bill type XS, customers) or purchases (side 1, CS, suppliers)
+// with the counterparty as KHGYS.
+QString BuildLedgerByPartySQL(const QString& cond, int side);
+
+// Per goods (and per warehouse): opening before start (SLA, JEA), receipts (SLB, JEB) and issues
+// (SLC, JEC) from start on, closing (SLD, JED); cond carries the upper date bound. Goods without
+// opening, receipt and issue are left out.
+QString BuildStockBalanceSQL(const ReportSqlEnv& env, const QString& cond, const QDate& start, bool perWarehouse);
+
+}  // namespace qz::client
