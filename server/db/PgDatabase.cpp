@@ -239,7 +239,12 @@ struct PgDatabase::Impl {
         return r;
     }
 
-    bool inTransaction() const { return PQtransactionStatus(c()) != PQTRANS_IDLE; }
+    // While a cursor's rows still arrive the status says only "busy": its rows are read first.
+    bool inTransaction() {
+        settle();
+        const auto status = PQtransactionStatus(c());
+        return status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
+    }
 
     // Inside a transaction a failed statement leaves it usable, as on SQLite: each statement runs
     // under a savepoint.
