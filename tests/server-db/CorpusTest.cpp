@@ -291,7 +291,9 @@ TEST(CorpusOnPostgres, EveryEntryGivesTheSameRowsAsOnSqlite) {
             case Expect::RunsOnly: EXPECT_TRUE(error.empty()) << where << ": " << error << context; break;
             case Expect::Output:
                 EXPECT_TRUE(error.empty()) << where << ": " << error << context;
-                if (error.empty()) EXPECT_EQ(actual, entry.expected) << where << context;
+                if (error.empty()) {
+                    EXPECT_EQ(actual, entry.expected) << where << context;
+                }
                 break;
             }
         }

@@ -1,7 +1,7 @@
 // A throw-away PostgreSQL cluster: initdb in a temporary folder, listening on a free port of
 // 127.0.0.1 only (and a socket in that folder), trust logins for the user "qz", stopped and removed
-// at the end. initdb and pg_ctl are taken from PATH or else from the newest
-// /usr/lib/postgresql/<version>/bin. Run as root, the cluster runs as the user "postgres". When
+// at the end, also when the process dies without cleaning up. initdb and pg_ctl are taken from
+// PATH or else from the newest /usr/lib/postgresql/<version>/bin. Run as root, the cluster runs as the user "postgres". When
 // anything is missing, up() is false and why() says what.
 //
 // Shared by tests (shared(): one cluster per test process, started on first use, stopped at exit)
@@ -11,6 +11,7 @@
 #include <netinet/in.h>
 #include <pwd.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -104,7 +105,29 @@ private:
                       " -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off\" "
                       "start >/dev/null 2>&1");
         }
-        if (!up_) why_ = "pg_ctl start failed (see " + (dir_ / "log").string() + ")";
+        if (!up_) {
+            why_ = "pg_ctl start failed (see " + (dir_ / "log").string() + ")";
+            return;
+        }
+        watchOwner();
+    }
+
+    // A process that crashes or is killed never reaches the destructor: a watcher (holding none of
+    // this process's files or sockets) stops the cluster and removes its folder once it is gone.
+    void watchOwner() const {
+        const std::string command = "while kill -0 " + std::to_string(::getpid()) + " 2>/dev/null; do sleep 1; done; " +
+                                    as_ + pgCtl() + " -D " + data() + " -m immediate stop >/dev/null 2>&1; rm -rf " +
+                                    dir_.string();
+        const pid_t child = ::fork();
+        if (child != 0) {
+            if (child > 0) ::waitpid(child, nullptr, 0);
+            return;
+        }
+        // Between fork and exec only what is safe in a child of a threaded process.
+        ::close_range(3, ~0U, 0);
+        ::setsid();
+        if (::fork() == 0) ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        ::_exit(0);
     }
 
     std::string data() const { return (dir_ / "db").string(); }
