@@ -285,8 +285,10 @@ public:
             if (pg()) {
                 // ILIKE under the byte collation: letters ignoring case in ASCII only, as SQLite's
                 // LIKE; no escape character unless one is given.
-                std::string s = "(" + expr(*e.args[0]) + ") COLLATE \"C\"" + (e.negated ? " NOT ILIKE " : " ILIKE ") +
-                                expr(*e.args[1]);
+                // A number or date matched as text, as SQLite matches it.
+                const std::string subject = isText(*e.args[0]) ? "(" + expr(*e.args[0]) + ")"
+                                                               : "CAST(" + expr(*e.args[0]) + " AS text)";
+                std::string s = subject + " COLLATE \"C\"" + (e.negated ? " NOT ILIKE " : " ILIKE ") + expr(*e.args[1]);
                 return s + " ESCAPE " + (e.args.size() > 2 ? expr(*e.args[2]) : std::string("''"));
             }
             std::string s = expr(*e.args[0]) + (e.negated ? " NOT LIKE " : " LIKE ") + expr(*e.args[1]);
@@ -309,7 +311,13 @@ public:
         const std::string& op = e.text;
         if (op == "=" || op == "<>" || op == "<" || op == "<=" || op == ">" || op == ">=") {
             auto [x, y] = compared(a, b);
-            if (pg() && isText(a) && isText(b) && op != "=" && op != "<>") return ordered(x) + " " + op + " " + ordered(y);
+            if (pg()) {
+                // A text column compared with a number compares texts, as under SQLite's text affinity.
+                const bool numberA = isNumericKind(a.type.kind), numberB = isNumericKind(b.type.kind);
+                if (isText(a) && numberB && a.kind == Expr::Kind::Column) y = "jet_cstr(" + y + ")";
+                if (isText(b) && numberA && b.kind == Expr::Kind::Column) x = "jet_cstr(" + x + ")";
+                if (isText(a) && isText(b) && op != "=" && op != "<>") return ordered(x) + " " + op + " " + ordered(y);
+            }
             if (isText(a) && isText(b) && needsCollation(a) && needsCollation(b)) x += collated();
             return x + " " + op + " " + y;
         }
@@ -332,6 +340,22 @@ public:
         if (op == "MOD") return "(CAST(round(" + expr(a) + ") AS INTEGER) % CAST(round(" + expr(b) + ") AS INTEGER))";
         if (op == "^") return "jet_pow(" + expr(a) + "," + expr(b) + ")";
         return expr(a) + " " + op + " " + expr(b);
+    }
+
+    // PostgreSQL wants one type for the values of a CASE: where texts and numbers mix, as SQLite
+    // allows, the numbers come as their text.
+    bool mixesTextAndNumbers(const std::vector<const Expr*>& values) const {
+        if (!pg()) return false;
+        bool text = false, number = false;
+        for (const Expr* v : values) {
+            if (isText(*v)) text = true;
+            else if (isNumericKind(v->type.kind) || v->type.kind == FieldKind::Boolean) number = true;
+        }
+        return text && number;
+    }
+    std::string branch(const Expr& v, bool asText) {
+        if (asText && !isText(v) && v.kind != Expr::Kind::Null) return "jet_cstr(" + expr(v) + ")";
+        return expr(v);
     }
 
     [[noreturn]] void unsupported(const Expr& e, const std::string& what) {
@@ -361,13 +385,18 @@ public:
         }
         if (n == "iif") {
             arity(e, 3, 3);
-            return "CASE WHEN " + cond(*e.args[0]) + " THEN " + expr(*e.args[1]) + " ELSE " + expr(*e.args[2]) + " END";
+            const bool asText = mixesTextAndNumbers({e.args[1].get(), e.args[2].get()});
+            return "CASE WHEN " + cond(*e.args[0]) + " THEN " + branch(*e.args[1], asText) + " ELSE " +
+                   branch(*e.args[2], asText) + " END";
         }
         if (n == "switch") {
             if (e.args.empty() || e.args.size() % 2) unsupported(e, "switch needs pairs of condition and value");
+            std::vector<const Expr*> values;
+            for (std::size_t i = 1; i < e.args.size(); i += 2) values.push_back(e.args[i].get());
+            const bool asText = mixesTextAndNumbers(values);
             std::string s = "CASE";
             for (std::size_t i = 0; i < e.args.size(); i += 2)
-                s += " WHEN " + cond(*e.args[i]) + " THEN " + expr(*e.args[i + 1]);
+                s += " WHEN " + cond(*e.args[i]) + " THEN " + branch(*e.args[i + 1], asText);
             return s + " END";
         }
         if (n == "isnull") {
