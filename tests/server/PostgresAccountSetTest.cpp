@@ -5,6 +5,8 @@
 
 #include <cctype>
 #include <fstream>
+#include <set>
+#include <thread>
 
 #include "ServerFixture.h"
 #include "common/CodePage.h"
@@ -136,6 +138,27 @@ TEST_F(PostgresAccountSet, RemoteMethodsOnTheDatabaseServer) {
     EXPECT_NE(text.find("delete from KH\r\n"), std::string::npos);
     EXPECT_NE(text.find("'O''Brien'"), std::string::npos);
     EXPECT_NE(text.find("散客"), std::string::npos);
+}
+
+// Clerks saving at once on several connections draw distinct bill numbers: writers of the
+// database take turns as on SQLite, so that a number is never read by two of them.
+TEST_F(PostgresAccountSet, BillNumbersAreDistinctUnderConcurrency) {
+    constexpr int kThreads = 4, kEach = 10;
+    std::vector<std::vector<std::string>> drawn(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            auto c = loginOnPostgres();
+            for (int i = 0; i < kEach; ++i)
+                drawn[std::size_t(t)].push_back(
+                    c->call("GetMaxBillNo", {Value("CS"), Value("2024-03-15"), Value("CS")}).result.asText());
+        });
+    for (auto& th : threads) th.join();
+    std::set<std::string> all;
+    for (const auto& d : drawn) all.insert(d.begin(), d.end());
+    EXPECT_EQ(all.size(), std::size_t(kThreads * kEach));
+    EXPECT_EQ(*all.begin(), "CS2024030001");
+    EXPECT_EQ(*all.rbegin(), "CS2024030040");
 }
 
 }  // namespace
