@@ -216,6 +216,7 @@ struct PgDatabase::Impl {
     std::unordered_map<std::string, std::shared_ptr<const Translation>> translations;
     PgCursor* streaming = nullptr;  // the cursor whose rows are still arriving
     std::chrono::milliseconds limit{0};
+    std::size_t readAheadBytes = kDefaultReadAheadBytes;
 
     Impl(const ConnectionParts& parts, int timeoutSeconds) : conn(parts, timeoutSeconds), name(parts.catalog) {}
 
@@ -405,12 +406,27 @@ public:
         if (rows_.empty()) return false;
         row = std::move(rows_.front());
         rows_.pop_front();
+        if (rows_.empty()) buffered_ = 0;
         return true;
     }
 
-    // Every remaining row into memory.
+    // Every remaining row into memory, up to the read-ahead limit; past that the read stops with an
+    // error that the rows after those read report.
     void drain() {
-        while (db_.streaming == this) receive();
+        while (db_.streaming == this) {
+            if (buffered_ > db_.readAheadBytes) {
+                if (PGcancel* cancel = PQgetCancel(db_.c())) {
+                    char why[256];
+                    PQcancel(cancel, why, sizeof why);
+                    PQfreeCancel(cancel);
+                }
+                while (PGresult* rest = PQgetResult(db_.c())) PQclear(rest);
+                db_.streaming = nullptr;
+                failure_ = kReadAheadStopped;
+                return;
+            }
+            receive();
+        }
     }
 
 private:
@@ -428,7 +444,10 @@ private:
             }
             for (int i = 0; i < PQntuples(r.get()); ++i) {
                 Row row(columns_.size());
-                for (std::size_t k = 0; k < columns_.size(); ++k) row[k] = readValue(r.get(), i, int(k), columns_[k].kind);
+                for (std::size_t k = 0; k < columns_.size(); ++k) {
+                    row[k] = readValue(r.get(), i, int(k), columns_[k].kind);
+                    buffered_ += std::size_t(PQgetlength(r.get(), i, int(k))) + sizeof(Value);
+                }
                 rows_.push_back(std::move(row));
             }
             return;
@@ -444,6 +463,7 @@ private:
     std::vector<ResultColumn> columns_;
     std::deque<Row> rows_;
     bool described_ = false;
+    std::size_t buffered_ = 0;  // bytes of the rows waiting in rows_
     std::string failure_;
 };
 
@@ -548,6 +568,8 @@ void PgDatabase::setTimeLimit(std::chrono::milliseconds limit) {
     d_->exec("SET statement_timeout = " + std::to_string(limit.count()));
     d_->limit = limit;
 }
+
+void PgDatabase::setReadAheadLimit(std::size_t bytes) { d_->readAheadBytes = bytes; }
 
 std::int64_t PgDatabase::lastInsertId() {
     try {

@@ -17,6 +17,11 @@
 
 namespace qz::db {
 
+// What an open cursor reads ahead into memory when its connection is needed for another
+// statement; beyond it the read stops with kReadAheadStopped rather than spend the server's memory.
+inline constexpr std::size_t kDefaultReadAheadBytes = std::size_t(64) << 20;
+inline constexpr const char* kReadAheadStopped = "查询结果过大，在执行其他语句前读取已中断";
+
 class PgDatabase {
 public:
     PgDatabase(const ConnectionParts& parts, int timeoutSeconds);
@@ -41,6 +46,7 @@ public:
     bool inTransaction() const;
     void setTimeLimit(std::chrono::milliseconds limit);
     std::int64_t lastInsertId();
+    void setReadAheadLimit(std::size_t bytes);
 
     struct Impl;
 

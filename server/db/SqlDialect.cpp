@@ -16,8 +16,6 @@ constexpr FunctionRename kFunctionRenames[] = {
     {"instr", "strpos"},
     {"char", "chr"},
     {"trim", "btrim"},       // trim(x, ' ') is written as a call
-    {"substr", "substr"},
-    {"length", "length"},
 };
 
 // PostgreSQL's reserved words (those that cannot name a column or table unquoted), lower case.

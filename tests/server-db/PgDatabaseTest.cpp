@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "server/db/Database.h"
+#include "server/db/PgDatabase.h"
 #include "server/schema/Template.h"
 #include "support/PostgresAccountSet.h"
 #include "support/TempDir.h"
@@ -93,6 +94,33 @@ TEST(PgDatabase, ACursorKeepsItsRowsWhenTheConnectionRunsAnotherStatement) {
     // A key drawn by an insert without one follows the largest key given, as on SQLite.
     pg.execute("insert into Inv_ItemList(RQ,HPID,SL) values (#2024-01-06#,1,1)");
     EXPECT_EQ(pg.lastInsertId(), 3001);
+}
+
+// A huge read left open while the connection runs something else is read ahead only up to the
+// limit: the server keeps its memory, and the reader gets the rows read so far, then an error
+// that says why (never silently fewer rows).
+TEST(PgDatabase, AnOpenReadIsReadAheadOnlyUpToItsLimit) {
+    QZ_REQUIRE_POSTGRES();
+    qz::db::PgDatabase pg(qz::testing::newPgAccountSet("readahead"), 10);
+    pg.setReadAheadLimit(64 * 1024);
+    auto cursor = pg.openCursor("select ID, BH, MC from KH a", {});
+    pg.executeNative("create table big as select g as id, repeat('x', 100) as t from generate_series(1, 20000) g");
+    auto big = pg.openCursor("select ID, T from big order by ID", {});
+    qz::db::Row row;
+    ASSERT_TRUE(big->next(row));
+    EXPECT_EQ(pg.query("select count(*) as n from KH", {}).rows[0][0].asInteger(), 1);  // the connection serves on
+    std::int64_t read = 1;
+    std::string message;
+    try {
+        while (big->next(row)) ++read;
+    } catch (const qz::db::DbError& e) {
+        message = e.what();
+    }
+    EXPECT_EQ(message, qz::db::kReadAheadStopped);
+    EXPECT_GT(read, 1);
+    EXPECT_LT(read, 20000);
+    EXPECT_TRUE(cursor->next(row));  // a small read was read ahead whole
+    EXPECT_FALSE(cursor->next(row));
 }
 
 }  // namespace
