@@ -15,59 +15,16 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/LedgerFill.h"
 #include "server/db/Database.h"
 
 namespace {
 
 constexpr int kRows = 1'000'000;
-constexpr int kGoods = 2000;
-constexpr int kWarehouses = 5;
 constexpr int kRepetitions = 7;
 
 void check(sqlite3* h, int rc, int expected = SQLITE_OK) {
     if (rc != expected) throw std::runtime_error(sqlite3_errmsg(h));
-}
-
-// Goods attributes of the text aggregate: Chinese and ASCII of mixed case, as clerks type them.
-const char* const kColours[] = {"红色", "蓝色", "黑色", "白色", "Grey", "Navy", "卡其", "米白", "酒红", "藏青", "Olive", "深灰"};
-const char* const kSizes[] = {"S", "M", "L", "XL", "XXL", "均码"};
-
-// Two years of movements, dates as canonical text.
-void fillLedger(qz::db::Database& db) {
-    sqlite3* h = db.handle();
-    sqlite3_stmt* stmt = nullptr;
-    check(h, sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr));
-    check(h, sqlite3_prepare_v2(h,
-                                "insert into Inv_ItemList(RQ,BillType,Flag,DJBH,HPID,HH,SL,DJ,CBDJ,NZK,NSL,JE,CKID,YGID,SX1,SX2)"
-                                " values(?1,?2,?3,?4,?5,1,?6,?7,?7,1,0,?6*?7,?8,0,?9,?10)",
-                                -1, &stmt, nullptr));
-    static const int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    unsigned seed = 12345;
-    auto rnd = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFFFF; };
-    char date[40], billNo[40], size[40];
-    for (int i = 0; i < kRows; ++i) {
-        int year = 2023 + (i * 2 / kRows);
-        int month = 1 + static_cast<int>(rnd() % 12);
-        int day = 1 + static_cast<int>(rnd() % monthDays[month - 1]);
-        std::snprintf(date, sizeof date, "%04d-%02d-%02d", year, month, day);
-        bool in = rnd() % 3 != 0;
-        std::snprintf(billNo, sizeof billNo, "%s%07d", in ? "CS" : "XS", i / 4);
-        sqlite3_bind_text(stmt, 1, date, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(stmt, 2, in ? "CS" : "XS", -1, SQLITE_STATIC);
-        sqlite3_bind_int(stmt, 3, in ? 1 : -1);
-        sqlite3_bind_text(stmt, 4, billNo, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int(stmt, 5, 1 + static_cast<int>(rnd() % kGoods));
-        sqlite3_bind_double(stmt, 6, 1 + rnd() % 50);
-        sqlite3_bind_double(stmt, 7, (100 + rnd() % 9900) / 100.0);
-        sqlite3_bind_int(stmt, 8, 1 + static_cast<int>(rnd() % kWarehouses));
-        sqlite3_bind_text(stmt, 9, kColours[rnd() % std::size(kColours)], -1, SQLITE_STATIC);
-        std::snprintf(size, sizeof size, "%s/%02u", kSizes[rnd() % std::size(kSizes)], rnd() % 20);
-        sqlite3_bind_text(stmt, 10, size, -1, SQLITE_TRANSIENT);
-        check(h, sqlite3_step(stmt), SQLITE_DONE);
-        sqlite3_reset(stmt);
-    }
-    sqlite3_finalize(stmt);
-    check(h, sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr));
 }
 
 struct Totals {
@@ -150,7 +107,7 @@ int main() {
         // the engine rather than the disk.
         db.executeNative("PRAGMA cache_size=-262144; PRAGMA temp_store=MEMORY");
         auto begin = std::chrono::steady_clock::now();
-        fillLedger(db);
+        qz::bench::fillLedger(db, kRows);
         std::printf("ledger of %d rows filled in %.0f ms\n", kRows,
                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
 

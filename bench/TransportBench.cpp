@@ -31,7 +31,7 @@
 #include <sys/wait.h>
 
 #include "bench/BenchSupport.h"
-#include "bench/PostgresScratch.h"
+#include "support/PostgresCluster.h"
 #include "common/RemoteConnection.h"
 #include "common/Wire.h"
 #include "server/db/Database.h"
@@ -200,7 +200,7 @@ long peakGrowthKb(F run) {
     return peakKb() - base;
 }
 
-void allRows(BenchServer& b, qz::db::Database& local, const qz::bench::PostgresScratch* pg, Figures& f) {
+void allRows(BenchServer& b, qz::db::Database& local, const qz::testing::PostgresCluster* pg, Figures& f) {
     auto c = b.login();
     const auto request = tmpRequest("select * from BenchMillion", -1);
     Read streamed, gathered, inProcess;
@@ -239,7 +239,7 @@ void allRows(BenchServer& b, qz::db::Database& local, const qz::bench::PostgresS
                 f.allGatherMs, f.allPsqlMs);
 }
 
-void qzcallOpen(BenchServer& b, const qz::bench::PostgresScratch* pg, Figures& f) {
+void qzcallOpen(BenchServer& b, const qz::testing::PostgresCluster* pg, Figures& f) {
 #ifdef QZ_QZCALL_EXE
     const std::vector<std::string> args = {QZ_QZCALL_EXE, "--host", "127.0.0.1", "--port", std::to_string(b.port()),
                                            "--account", "001", "--user", "SYS", "--password", "",
@@ -490,13 +490,13 @@ int main(int argc, char** argv) {
             concurrentApply(b, f);
         }
         {
-            qz::bench::PostgresScratch pg;
+            qz::testing::PostgresCluster pg;
             f.pgNote = pg.why();
             if (pg.up() && !(pg.sql("create table benchmillion as " + pgRowsSelect(kMillion)) &&
                              pg.sql("create table benchrows as " + pgRowsSelect(kRows)))) {
                 f.pgNote = "the PostgreSQL tables could not be filled";
             }
-            const qz::bench::PostgresScratch* ready = pg.up() && f.pgNote.empty() ? &pg : nullptr;
+            const qz::testing::PostgresCluster* ready = pg.up() && f.pgNote.empty() ? &pg : nullptr;
             if (!ready) std::printf("PostgreSQL column skipped: %s\n", f.pgNote.c_str());
             allRows(b, local, ready, f);
             qzcallOpen(b, ready, f);

@@ -1,7 +1,5 @@
 #include "server/DataModule.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <chrono>
 #include <ctime>
@@ -12,6 +10,7 @@
 #include "server/ClientSqlGuard.h"
 #include "server/SqlServerLink.h"
 #include "server/db/JetLexer.h"
+#include "server/db/LinkConfig.h"
 #include "server/schema/PasswordStore.h"
 
 namespace qz::server {
@@ -156,7 +155,13 @@ db::Database& DataModule::accountSet() {
         // Held before it opens, so that a compaction or a deletion never pulls it from under us.
         context_.holdOpen(dbFile_);
         try {
-            cn_ = std::make_unique<db::Database>(dbFile_.string());
+            if (pgLink_.empty()) {
+                cn_ = std::make_unique<db::Database>(dbFile_.string());
+            } else {
+                db::ConnectionParts parts;
+                db::ParseConnectionString(pgLink_, 0, parts);
+                cn_ = std::make_unique<db::Database>(parts, kLinkTimeoutSeconds);
+            }
             cn_->setTimeLimit(context_.settings().limits.statementTime);
             schema::ensurePasswordTable(*cn_);
         } catch (const std::exception& e) {
@@ -613,7 +618,7 @@ bool DataModule::applyLog(db::Database& db, const wire::ChangeLog& log, std::uin
                 statements.putDefaults(*st, applied.values);
                 if (autoInc >= 0)
                     applied.values[std::size_t(autoInc)] =
-                        Value(static_cast<std::int64_t>(sqlite3_last_insert_rowid(db.handle())));
+                        Value(db.lastInsertId());
                 result.changed.push_back(std::move(applied));
             }
             continue;
@@ -717,9 +722,21 @@ void DataModule::methodConnectAct(std::vector<Value>& args, Value& result) {
         const ServerSettings& settings = context_.settings();
         const std::string link =
             OpenSqlServerLink(settings.serverDir / "QzServer.ini", settings.linkScrambleKey, context_.linkPrompt(), context_.log());
-        if (!link.empty())
-            context_.log().note("ConnectAct: 数据库服务器已连接, 但本版本尚不能在数据库服务器上打开帐套 " + accountNo);
-        result = Value(-1);
+        if (link.empty()) {
+            result = Value(-1);
+            return;
+        }
+        // Only while the database is closed; an object serves one account set.
+        if (!cn_) {
+            db::ConnectionParts parts;
+            db::ParseConnectionString(link, 0, parts);
+            pgLink_ = link;
+            dbFile_ = std::filesystem::path("/postgresql:") / (parts.server.empty() ? "." : parts.server) / parts.catalog /
+                      "QzData.mdb";
+            userId_ = 0;
+            userCode_.clear();
+        }
+        result = Value(0);
         return;
     }
     if (!isPlainAccountNo(accountNo)) {
@@ -729,6 +746,7 @@ void DataModule::methodConnectAct(std::vector<Value>& args, Value& result) {
     }
     // Only while the database is closed; an object serves one account set.
     if (!cn_) {
+        pgLink_.clear();
         dbFile_ = context_.settings().dataDir / accountNo / "QzData.mdb";
         userId_ = 0;
         userCode_.clear();

@@ -60,6 +60,9 @@ protected:
     void closeAccountSet();
     bool hasAccountSet() const { return !dbFile_.empty(); }
     const std::filesystem::path& dbFile() const { return dbFile_; }
+    // The account set lives in a PostgreSQL database (ConnectAct with a database type other than
+    // 0); dbFile() then names it as "/postgresql:/<server>/<database>/QzData.mdb" and is no file.
+    bool onDatabaseServer() const { return !pgLink_.empty(); }
     void requireLogin() const;
     void requireAccountListWrite(const ProviderDef& def) const;
     // Before writing on a database: open cursors on it read their rest, so that no read snapshot
@@ -117,6 +120,7 @@ private:
     std::span<const ProviderDef> providers_;
     PeerInfo peer_;
     std::filesystem::path dbFile_;
+    std::string pgLink_;  // the link's connection string; empty: the SQLite file dbFile_
     std::unique_ptr<db::Database> cn_;
     std::unique_ptr<db::Database> accounts_;
     std::map<std::uint32_t, std::unique_ptr<OpenCursor>> cursors_;

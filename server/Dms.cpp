@@ -154,6 +154,7 @@ Value TDatas::getTableNames() {
 
 Value TDatas::compactDatabase() {
     if (!hasAccountSet()) throw db::DbError("没有连接帐套数据库，不能压缩");
+    if (onDatabaseServer()) throw db::DbError("帐套在数据库服务器上，不是数据库文件，不能压缩");
     const auto file = dbFile();
     closeAccountSet();
     std::string failure;

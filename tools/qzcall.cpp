@@ -1,8 +1,9 @@
 // qzcall: a client of the transport for tests and benchmarks.
 //
-//   qzcall --host H --port P [--progid ID] [--account NO] [--user CODE --password PW] ACTION...
+//   qzcall --host H --port P [--progid ID] [--dbtype N] [--account NO] [--user CODE --password PW] ACTION...
 //
-// --account NO calls ConnectAct (type 0) first; --user then logs in. Actions run in order on one
+// --account NO calls ConnectAct (database type N, 0 unless given; 1: the server's database-server
+// link of QzServer.ini) first; --user then logs in. Actions run in order on one
 // connection:
 //   --accounts                    the rows of dspAccounts
 //   --open PROVIDER [--sql TEXT]  the rows of a provider (its stored SQL, or TEXT)
@@ -20,7 +21,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: qzcall --host H --port P [--progid ID] [--account NO] [--user CODE --password PW] ACTION...\n"
+    "usage: qzcall --host H --port P [--progid ID] [--dbtype N] [--account NO] [--user CODE --password PW] ACTION...\n"
     "  actions: --accounts | --open PROVIDER [--sql TEXT] | --exec PROVIDER TEXT | --call METHOD [ARG ...]\n";
 
 int usage(const std::string& problem) {
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     qz::wire::RemoteConnection c;
     std::string account, user, password;
     bool haveUser = false;
+    int dbType = 0;
     std::size_t i = 0;
     auto value = [&](const std::string& opt) -> std::string {
         if (i + 1 >= args.size()) throw std::invalid_argument(opt + " needs a value");
@@ -65,6 +67,7 @@ int main(int argc, char** argv) {
             else if (a == "--port") c.setPort(static_cast<std::uint16_t>(std::stoi(value(a))));
             else if (a == "--progid") c.setServerName(value(a));
             else if (a == "--account") account = value(a);
+            else if (a == "--dbtype") dbType = std::stoi(value(a));
             else if (a == "--user") { user = value(a); haveUser = true; }
             else if (a == "--password") password = value(a);
             else break;
@@ -77,7 +80,7 @@ int main(int argc, char** argv) {
     try {
         c.open();
         if (!account.empty()) {
-            auto r = c.call("ConnectAct", {qz::Value(0), qz::Value(""), qz::Value(account), qz::Value(""), qz::Value("")});
+            auto r = c.call("ConnectAct", {qz::Value(dbType), qz::Value(""), qz::Value(account), qz::Value(""), qz::Value("")});
             if (r.result.asInteger() != 0) throw std::runtime_error("ConnectAct refused account set " + account);
         }
         if (haveUser && c.call("Login", {qz::Value(user), qz::Value(password)}).result.asInteger() <= 0)

@@ -14,6 +14,7 @@
 #include "common/NumberText.h"
 #include "server/db/JetLexer.h"
 #include "server/db/JetTranslator.h"
+#include "server/db/PgDatabase.h"
 #include "server/db/SqlFunctions.h"
 #include "server/db/StatementCache.h"
 #include "server/db/TypeMap.h"
@@ -503,6 +504,9 @@ Database::Database(const std::string& path, bool create) : d_(std::make_unique<I
     }
 }
 
+Database::Database(const ConnectionParts& parts, int timeoutSeconds)
+    : pg_(std::make_unique<PgDatabase>(parts, timeoutSeconds)) {}
+
 Database::~Database() {
     if (d_ && d_->db) {
         d_->statements->close();  // statements still out (open cursors) are finalized when they come back
@@ -510,18 +514,28 @@ Database::~Database() {
     }
 }
 
-const std::string& Database::path() const { return d_->path; }
+const std::string& Database::path() const { return pg_ ? pg_->name() : d_->path; }
+
+std::int64_t Database::lastInsertId() {
+    if (pg_) return pg_->lastInsertId();
+    return sqlite3_last_insert_rowid(d_->db);
+}
 
 std::string Database::translate(std::string_view jetSql) {
+    if (pg_) return pg_->translate(jetSql);
     auto t = d_->translate(jetSql);
     std::string out;
     for (const auto& s : t->sql) out += (out.empty() ? "" : ";\n") + s;
     return out;
 }
 
-bool Database::returnsRows(std::string_view jetSql) { return d_->prepare(jetSql).translation->returnsRows; }
+bool Database::returnsRows(std::string_view jetSql) {
+    if (pg_) return pg_->returnsRows(jetSql);
+    return d_->prepare(jetSql).translation->returnsRows;
+}
 
 ResultSet Database::query(std::string_view jetSql, const std::vector<Value>& params) {
+    if (pg_) return pg_->query(jetSql, params);
     BoundStatement b = d_->prepare(jetSql);
     d_->clock.start();
     ResultSet rs;
@@ -537,6 +551,7 @@ ResultSet Database::query(std::string_view jetSql, const std::vector<Value>& par
 }
 
 std::unique_ptr<Cursor> Database::openCursor(std::string_view jetSql, const std::vector<Value>& params) {
+    if (pg_) return pg_->openCursor(jetSql, params);
     BoundStatement b = d_->prepare(jetSql);
     if (!b.translation->returnsRows) throw DbError("the statement returns no rows");
     d_->clock.start();
@@ -544,6 +559,7 @@ std::unique_ptr<Cursor> Database::openCursor(std::string_view jetSql, const std:
 }
 
 std::vector<ResultColumn> Database::describe(std::string_view jetSql) {
+    if (pg_) return pg_->describe(jetSql);
     BoundStatement b = d_->prepare(jetSql);
     if (!b.translation->returnsRows) throw DbError("the statement returns no rows");
     auto stmt = StatementCache::take(d_->statements, b.translation->sql.front(), b.translation);
@@ -551,17 +567,20 @@ std::vector<ResultColumn> Database::describe(std::string_view jetSql) {
 }
 
 std::int64_t Database::execute(std::string_view jetSql, const std::vector<Value>& params) {
+    if (pg_) return pg_->execute(jetSql, params);
     BoundStatement b = d_->prepare(jetSql);
     d_->clock.start();
     return d_->run(b, params);
 }
 
 void Database::executeNative(std::string_view sqliteSql) {
+    if (pg_) return pg_->executeNative(sqliteSql);
     d_->exec(std::string(sqliteSql));
     d_->schemaChanged();
 }
 
 std::vector<std::string> Database::tableNames() {
+    if (pg_) return pg_->tableNames();
     std::vector<std::string> names;
     Stmt st(d_->db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid");
     while (sqlite3_step(st.get()) == SQLITE_ROW)
@@ -569,21 +588,46 @@ std::vector<std::string> Database::tableNames() {
     return names;
 }
 
-const TableInfo* Database::table(std::string_view name) { return d_->table(name); }
+const TableInfo* Database::table(std::string_view name) {
+    if (pg_) return pg_->table(name);
+    return d_->table(name);
+}
 
-void Database::begin() { d_->exec("BEGIN IMMEDIATE"); }
-void Database::beginRead() { d_->exec("BEGIN"); }
-void Database::commit() { d_->exec("COMMIT"); }
-void Database::rollback() { d_->exec("ROLLBACK"); }
-bool Database::inTransaction() const { return sqlite3_get_autocommit(d_->db) == 0; }
+void Database::begin() {
+    if (pg_) return pg_->begin();
+    d_->exec("BEGIN IMMEDIATE");
+}
+void Database::beginRead() {
+    if (pg_) return pg_->beginRead();
+    d_->exec("BEGIN");
+}
+void Database::commit() {
+    if (pg_) return pg_->commit();
+    d_->exec("COMMIT");
+}
+void Database::rollback() {
+    if (pg_) return pg_->rollback();
+    d_->exec("ROLLBACK");
+}
+bool Database::inTransaction() const {
+    if (pg_) return pg_->inTransaction();
+    return sqlite3_get_autocommit(d_->db) == 0;
+}
 
 void Database::setTimeLimit(std::chrono::milliseconds limit) {
+    if (pg_) return pg_->setTimeLimit(limit);
     d_->clock.limit = limit;
     d_->clock.deadline = std::chrono::steady_clock::time_point::max();
 }
 
-void Database::pauseClock() { d_->clock.deadline = std::chrono::steady_clock::time_point::max(); }
+void Database::pauseClock() {
+    if (pg_) return;  // the server's statement_timeout counts each statement alone
+    d_->clock.deadline = std::chrono::steady_clock::time_point::max();
+}
 
-sqlite3* Database::handle() { return d_->db; }
+sqlite3* Database::handle() {
+    if (pg_) return nullptr;
+    return d_->db;
+}
 
 }  // namespace qz::db

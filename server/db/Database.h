@@ -19,6 +19,9 @@ struct sqlite3;
 
 namespace qz::db {
 
+struct ConnectionParts;
+class PgDatabase;
+
 // What failed, in words a log or a message box can show.
 class DbError : public std::runtime_error {
 public:
@@ -81,11 +84,17 @@ class Database {
 public:
     // Opens (or with create=true creates) the SQLite file at path.
     explicit Database(const std::string& path, bool create = false);
+    // The account set in a PostgreSQL database (its connection string's parts); every member
+    // below means the same there, with SQL in the PostgreSQL dialect.
+    Database(const ConnectionParts& parts, int timeoutSeconds);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    const std::string& path() const;
+    const std::string& path() const;  // on PostgreSQL: the database's name
+    bool onPostgres() const { return pg_ != nullptr; }
+    // The key the last insert drew for a counter column on this connection.
+    std::int64_t lastInsertId();
 
     // Translation of one Jet statement into SQLite text, literals written in place (cached).
     std::string translate(std::string_view jetSql);
@@ -119,12 +128,13 @@ public:
     // Between requests: a cursor's next rows start a new clock.
     void pauseClock();
 
-    sqlite3* handle();  // for server/db only
+    sqlite3* handle();  // for server/db only; null on PostgreSQL
 
     struct Impl;
 
 private:
     std::unique_ptr<Impl> d_;
+    std::unique_ptr<PgDatabase> pg_;
 };
 
 // Rolls back unless committed.

@@ -49,7 +49,8 @@ void pinTextLengths(const Select& s, std::vector<LiteralPin>& pins, bool outputs
     }
 }
 
-std::shared_ptr<const Translation> translate(std::unique_ptr<Statement> st, const TableLookup& lookup, bool lift) {
+std::shared_ptr<const Translation> translate(std::unique_ptr<Statement> st, const TableLookup& lookup, bool lift,
+                                             SqlDialect dialect = SqlDialect::Sqlite) {
     if (st->kind == Statement::Kind::CreateTable) {
         for (auto& p : st->literalPins) p = LiteralPin::Value;  // sizes and defaults are written in place
     } else if (st->kind == Statement::Kind::Select) {
@@ -63,7 +64,7 @@ std::shared_ptr<const Translation> translate(std::unique_ptr<Statement> st, cons
         return lookup(n);
     });
     resolver.resolveStatement(*st);
-    EmittedStatement emitted = emitSqlite(*st, resolver, lift);
+    EmittedStatement emitted = emitStatement(*st, resolver, dialect, lift);
 
     t->sql = std::move(emitted.sql);
     t->paramKinds = std::move(emitted.paramKinds);
@@ -86,6 +87,9 @@ std::shared_ptr<const Translation> translate(std::unique_ptr<Statement> st, cons
                 t->columns.push_back(std::move(rc));
             }
         }
+        if (emitted.columnNames.size() == t->columns.size())
+            for (std::size_t i = 0; i < t->columns.size(); ++i)
+                if (!emitted.columnNames[i].empty()) t->columns[i].name = emitted.columnNames[i];
     }
     return t;
 }
@@ -98,6 +102,10 @@ std::shared_ptr<const Translation> translateJet(std::string_view jetSql, const T
 
 std::shared_ptr<const Translation> translateShape(const LexedStatement& lexed, const TableLookup& lookup) {
     return translate(parseJet(lexed), lookup, true);
+}
+
+std::shared_ptr<const Translation> translateJet(std::string_view jetSql, const TableLookup& lookup, SqlDialect dialect) {
+    return translate(parseJet(jetSql), lookup, false, dialect);
 }
 
 }  // namespace qz::db

@@ -31,6 +31,8 @@ struct Translation {
 
 // Throws TranslateError; nothing half-translated comes out. Literals are written in place.
 std::shared_ptr<const Translation> translateJet(std::string_view jetSql, const TableLookup& lookup);
+// The same in another dialect (literals in place).
+std::shared_ptr<const Translation> translateJet(std::string_view jetSql, const TableLookup& lookup, SqlDialect dialect);
 
 // The translation of a lexed statement's shape: literals become parameters wherever the
 // translation does not depend on their value. It serves every statement of that shape whose

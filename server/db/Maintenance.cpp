@@ -179,6 +179,12 @@ void GetDbTableNames(Database& db, std::vector<std::string>& list, bool includeS
     list.clear();
     std::unordered_set<std::string> userTables;
     for (const std::string& name : db.tableNames()) userTables.insert(lowerAscii(name));
+    if (db.onPostgres()) {
+        // The database's own tables, in creation order; PostgreSQL's catalogue is no table of it.
+        for (const std::string& name : db.tableNames())
+            if (!contains(name, "MSys") && !contains(name, "rpt_")) list.push_back(name);
+        return;
+    }
 
     for (const SchemaEntry& entry : schemaListing(db.handle())) {
         const std::string lower = lowerAscii(entry.name);

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "common/NumberText.h"
 #include "server/db/Database.h"
 #include "server/db/JetLexer.h"
+#include "server/db/SqlDialect.h"
 
 namespace qz::db {
 
@@ -84,9 +86,52 @@ bool needsCollation(const Expr& e) {
 
 class Emitter {
 public:
-    Emitter(const JetResolver& r, const Statement& st, bool lift)
-        : r_(r), paramKinds_(std::size_t(st.paramCount), FieldKind::Unknown), paramCount_(st.paramCount),
+    Emitter(const JetResolver& r, const Statement& st, bool lift, SqlDialect dialect)
+        : r_(r), d_(dialect), paramKinds_(std::size_t(st.paramCount), FieldKind::Unknown), paramCount_(st.paramCount),
           lift_(lift), pins_(st.literalPins) {}
+
+    bool pg() const { return d_ == SqlDialect::Postgres; }
+    std::string id(const std::string& name) const { return quoteIdentFor(d_, name); }
+    std::string param(int n) const { return (pg() ? "$" : "?") + std::to_string(n); }
+    // A function of the SQLite form under the dialect's name.
+    std::string fn(const char* sqliteName) const {
+        const char* other = pg() ? postgresFunctionName(sqliteName) : nullptr;
+        return other ? other : sqliteName;
+    }
+    // Text compared for equality or grouped: SQLite names the collation; PostgreSQL's text columns
+    // carry the case-insensitive collation "jet", and a text from elsewhere is given it.
+    std::string collated() const { return pg() ? " COLLATE jet" : " COLLATE JET"; }
+    // Text ordered (ORDER BY, <, >, BETWEEN): in GBK order, letters ignoring case. PostgreSQL
+    // compares the sort keys.
+    std::string ordered(const std::string& text) const { return pg() ? "jet_sortkey(" + text + ")" : text + " COLLATE JET"; }
+
+    // An expression used as a condition. PostgreSQL has no numbers as truth values: a boolean
+    // column (0/1) or any other value is true when not zero.
+    std::string cond(const Expr& e) {
+        if (!pg()) return expr(e);
+        if (e.kind == Expr::Kind::Bool) return e.text == "0" ? "FALSE" : "TRUE";
+        if (isPredicate(e)) return expr(e);
+        return "(" + expr(e) + " <> 0)";
+    }
+    static bool isPredicate(const Expr& e) {
+        switch (e.kind) {
+        case Expr::Kind::Between:
+        case Expr::Kind::InList:
+        case Expr::Kind::InSelect:
+        case Expr::Kind::IsNull:
+        case Expr::Kind::Like:
+        case Expr::Kind::Exists: return true;
+        case Expr::Kind::Unary: return e.text == "NOT";
+        case Expr::Kind::Binary:
+            return e.text == "=" || e.text == "<>" || e.text == "<" || e.text == "<=" || e.text == ">" ||
+                   e.text == ">=" || e.text == "AND" || e.text == "OR" || e.text == "XOR";
+        case Expr::Kind::Function: {
+            const std::string n = lower(e.text);
+            return (n == "isnull" && e.args.size() == 1) || n == "cbool";
+        }
+        default: return false;
+        }
+    }
 
     std::vector<FieldKind> takeParamKinds() { return std::move(paramKinds_); }
     std::vector<LiteralBinding> takeBindings() { return std::move(bindings_); }
@@ -116,7 +161,7 @@ public:
 
     std::string bind(const Expr& e, LiteralConversion conversion, FieldKind kind = FieldKind::Unknown) {
         bindings_.push_back({e.literal, conversion, kind});
-        return "?" + std::to_string(paramCount_ + int(bindings_.size()));
+        return param(paramCount_ + int(bindings_.size()));
     }
 
     // ---- expressions ----
@@ -157,6 +202,7 @@ public:
                 if (lifted(e)) return bind(e, LiteralConversion::Boolean);
                 return numberAsBoolean(e.text) ? "1" : "0";
             }
+            if (pg() && isPredicate(e)) return "CASE WHEN " + expr(e) + " THEN 1 ELSE 0 END";
             if (e.kind == Expr::Kind::Unary && e.text == "-" && e.args[0]->kind == Expr::Kind::Number) {
                 pin(*e.args[0]);
                 return numberAsBoolean(e.args[0]->text) ? "1" : "0";
@@ -190,16 +236,16 @@ public:
         case Expr::Kind::Number: return lifted(e) ? bind(e, LiteralConversion::None) : e.text;
         case Expr::Kind::String: return lifted(e) ? bind(e, LiteralConversion::None) : quoteText(e.text);
         case Expr::Kind::Date: return lifted(e) ? bind(e, LiteralConversion::None) : quoteText(e.text);
-        case Expr::Kind::Blob: return "X'" + e.text + "'";
+        case Expr::Kind::Blob: return pg() ? "'\\x" + e.text + "'::bytea" : "X'" + e.text + "'";
         case Expr::Kind::Null: return "NULL";
-        case Expr::Kind::Bool: return e.text;
+        case Expr::Kind::Bool: return e.text;  // 1 or 0: PostgreSQL keeps booleans as numbers as SQLite does
         case Expr::Kind::Raw: return e.text;
         case Expr::Kind::Column:
-            return e.qualifier.empty() ? quoteIdent(e.text) : quoteIdent(e.qualifier) + "." + quoteIdent(e.text);
-        case Expr::Kind::Star: return e.qualifier.empty() ? "*" : quoteIdent(e.qualifier) + ".*";
-        case Expr::Kind::Param: return "?" + std::to_string(e.paramIndex + 1);
+            return e.qualifier.empty() ? id(e.text) : id(e.qualifier) + "." + id(e.text);
+        case Expr::Kind::Star: return e.qualifier.empty() ? "*" : id(e.qualifier) + ".*";
+        case Expr::Kind::Param: return param(e.paramIndex + 1);
         case Expr::Kind::Unary:
-            if (e.text == "NOT") return "NOT " + expr(*e.args[0]);
+            if (e.text == "NOT") return "NOT " + cond(*e.args[0]);
             return e.text + expr(*e.args[0]);
         case Expr::Kind::Binary: return binary(e);
         case Expr::Kind::Function: return function(e);
@@ -209,7 +255,7 @@ public:
             if (e.hasOperand) s += " " + expr(*e.args[i++]);
             std::size_t whenEnd = e.args.size() - (e.hasElse ? 1 : 0);
             for (; i + 1 < whenEnd; i += 2)
-                s += " WHEN " + expr(*e.args[i]) + " THEN " + expr(*e.args[i + 1]);
+                s += " WHEN " + (e.hasOperand ? expr(*e.args[i]) : cond(*e.args[i])) + " THEN " + expr(*e.args[i + 1]);
             if (e.hasElse) s += " ELSE " + expr(*e.args.back());
             return s + " END";
         }
@@ -217,12 +263,14 @@ public:
             const Expr& x = *e.args[0];
             std::string lo = isDate(x) ? valueFor(*e.args[1], x.type.kind) : expr(*e.args[1]);
             std::string hi = isDate(x) ? valueFor(*e.args[2], x.type.kind) : expr(*e.args[2]);
-            return expr(x) + (needsCollation(x) ? " COLLATE JET" : "") + (e.negated ? " NOT BETWEEN " : " BETWEEN ") + lo +
+            if (pg() && isText(x))
+                return ordered(expr(x)) + (e.negated ? " NOT BETWEEN " : " BETWEEN ") + ordered(lo) + " AND " + ordered(hi);
+            return expr(x) + (needsCollation(x) ? collated() : "") + (e.negated ? " NOT BETWEEN " : " BETWEEN ") + lo +
                    " AND " + hi;
         }
         case Expr::Kind::InList: {
             const Expr& x = *e.args[0];
-            std::string s = expr(x) + (needsCollation(x) ? " COLLATE JET" : "") + (e.negated ? " NOT IN (" : " IN (");
+            std::string s = expr(x) + (needsCollation(x) ? collated() : "") + (e.negated ? " NOT IN (" : " IN (");
             for (std::size_t i = 1; i < e.args.size(); ++i) {
                 if (i > 1) s += ",";
                 s += isDate(x) ? valueFor(*e.args[i], x.type.kind) : expr(*e.args[i]);
@@ -230,10 +278,19 @@ public:
             return s + ")";
         }
         case Expr::Kind::InSelect:
-            return expr(*e.args[0]) + (needsCollation(*e.args[0]) ? " COLLATE JET" : "") +
+            return expr(*e.args[0]) + (needsCollation(*e.args[0]) ? collated() : "") +
                    (e.negated ? " NOT IN (" : " IN (") + select(*e.select, false) + ")";
         case Expr::Kind::IsNull: return expr(*e.args[0]) + (e.negated ? " IS NOT NULL" : " IS NULL");
         case Expr::Kind::Like: {
+            if (pg()) {
+                // ILIKE under the byte collation: letters ignoring case in ASCII only, as SQLite's
+                // LIKE; no escape character unless one is given.
+                // A number or date matched as text, as SQLite matches it.
+                const std::string subject = isText(*e.args[0]) ? "(" + expr(*e.args[0]) + ")"
+                                                               : "CAST(" + expr(*e.args[0]) + " AS text)";
+                std::string s = subject + " COLLATE \"C\"" + (e.negated ? " NOT ILIKE " : " ILIKE ") + expr(*e.args[1]);
+                return s + " ESCAPE " + (e.args.size() > 2 ? expr(*e.args[2]) : std::string("''"));
+            }
             std::string s = expr(*e.args[0]) + (e.negated ? " NOT LIKE " : " LIKE ") + expr(*e.args[1]);
             if (e.args.size() > 2) {
                 // SQLite serves LIKE 'prefix%' from an index only with the escape written in place.
@@ -254,12 +311,22 @@ public:
         const std::string& op = e.text;
         if (op == "=" || op == "<>" || op == "<" || op == "<=" || op == ">" || op == ">=") {
             auto [x, y] = compared(a, b);
-            if (isText(a) && isText(b) && needsCollation(a) && needsCollation(b)) x += " COLLATE JET";
+            if (pg()) {
+                // A text column compared with a number compares texts, as under SQLite's text affinity.
+                const bool numberA = isNumericKind(a.type.kind), numberB = isNumericKind(b.type.kind);
+                if (isText(a) && numberB && a.kind == Expr::Kind::Column) y = "jet_cstr(" + y + ")";
+                if (isText(b) && numberA && b.kind == Expr::Kind::Column) x = "jet_cstr(" + x + ")";
+                if (isText(a) && isText(b) && op != "=" && op != "<>") return ordered(x) + " " + op + " " + ordered(y);
+            }
+            if (isText(a) && isText(b) && needsCollation(a) && needsCollation(b)) x += collated();
             return x + " " + op + " " + y;
         }
-        if (op == "AND" || op == "OR") return expr(a) + " " + op + " " + expr(b);
-        if (op == "XOR") return "((" + expr(a) + ") <> 0) <> ((" + expr(b) + ") <> 0)";
-        if (op == "&") return "(ifnull(" + expr(a) + ",'') || ifnull(" + expr(b) + ",''))";
+        if (op == "AND" || op == "OR") return cond(a) + " " + op + " " + cond(b);
+        if (op == "XOR") {
+            if (pg()) return "(" + cond(a) + ") <> (" + cond(b) + ")";
+            return "((" + expr(a) + ") <> 0) <> ((" + expr(b) + ") <> 0)";
+        }
+        if (op == "&") return "(" + fn("ifnull") + "(" + expr(a) + ",'') || " + fn("ifnull") + "(" + expr(b) + ",''))";
         if (op == "+" && isTextKind(e.type.kind)) return expr(a) + " || " + expr(b);
         if ((op == "+" || op == "-") && e.type.kind == FieldKind::DateTime) {
             const Expr& date = isDate(a) ? a : b;
@@ -273,6 +340,22 @@ public:
         if (op == "MOD") return "(CAST(round(" + expr(a) + ") AS INTEGER) % CAST(round(" + expr(b) + ") AS INTEGER))";
         if (op == "^") return "jet_pow(" + expr(a) + "," + expr(b) + ")";
         return expr(a) + " " + op + " " + expr(b);
+    }
+
+    // PostgreSQL wants one type for the values of a CASE: where texts and numbers mix, as SQLite
+    // allows, the numbers come as their text.
+    bool mixesTextAndNumbers(const std::vector<const Expr*>& values) const {
+        if (!pg()) return false;
+        bool text = false, number = false;
+        for (const Expr* v : values) {
+            if (isText(*v)) text = true;
+            else if (isNumericKind(v->type.kind) || v->type.kind == FieldKind::Boolean) number = true;
+        }
+        return text && number;
+    }
+    std::string branch(const Expr& v, bool asText) {
+        if (asText && !isText(v) && v.kind != Expr::Kind::Null) return "jet_cstr(" + expr(v) + ")";
+        return expr(v);
     }
 
     [[noreturn]] void unsupported(const Expr& e, const std::string& what) {
@@ -302,23 +385,28 @@ public:
         }
         if (n == "iif") {
             arity(e, 3, 3);
-            return "CASE WHEN " + expr(*e.args[0]) + " THEN " + expr(*e.args[1]) + " ELSE " + expr(*e.args[2]) + " END";
+            const bool asText = mixesTextAndNumbers({e.args[1].get(), e.args[2].get()});
+            return "CASE WHEN " + cond(*e.args[0]) + " THEN " + branch(*e.args[1], asText) + " ELSE " +
+                   branch(*e.args[2], asText) + " END";
         }
         if (n == "switch") {
             if (e.args.empty() || e.args.size() % 2) unsupported(e, "switch needs pairs of condition and value");
+            std::vector<const Expr*> values;
+            for (std::size_t i = 1; i < e.args.size(); i += 2) values.push_back(e.args[i].get());
+            const bool asText = mixesTextAndNumbers(values);
             std::string s = "CASE";
             for (std::size_t i = 0; i < e.args.size(); i += 2)
-                s += " WHEN " + expr(*e.args[i]) + " THEN " + expr(*e.args[i + 1]);
+                s += " WHEN " + cond(*e.args[i]) + " THEN " + branch(*e.args[i + 1], asText);
             return s + " END";
         }
         if (n == "isnull") {
             arity(e, 1, 2);
             if (e.args.size() == 1) return "(" + expr(*e.args[0]) + " IS NULL)";
-            return "ifnull(" + args(e) + ")";
+            return fn("ifnull") + "(" + args(e) + ")";
         }
         if (n == "nz") {
             arity(e, 1, 2);
-            return "ifnull(" + expr(*e.args[0]) + "," + (e.args.size() > 1 ? expr(*e.args[1]) : "0") + ")";
+            return fn("ifnull") + "(" + expr(*e.args[0]) + "," + (e.args.size() > 1 ? expr(*e.args[1]) : "0") + ")";
         }
         static const char* kDateParts[] = {"year", "month", "day", "hour", "minute", "second", "weekday"};
         for (const char* part : kDateParts)
@@ -332,25 +420,25 @@ public:
         }
         if (n == "mid") {
             arity(e, 2, 3);
-            return "substr(" + args(e) + ")";
+            return fn("substr") + "(" + args(e) + ")";
         }
         if (n == "len") { arity(e, 1, 1); return "length(" + args(e) + ")"; }
         if (n == "ucase") { arity(e, 1, 1); return "upper(" + args(e) + ")"; }
         if (n == "lcase") { arity(e, 1, 1); return "lower(" + args(e) + ")"; }
         if (n == "trim" || n == "ltrim" || n == "rtrim") {
             arity(e, 1, 1);
-            return n + "(" + args(e) + ",' ')";
+            return fn(n.c_str()) + "(" + args(e) + ",' ')";
         }
         if (n == "instr") {
             arity(e, 2, 2);
-            return "instr(" + args(e) + ")";
+            return fn("instr") + "(" + args(e) + ")";
         }
         if (n == "abs") { arity(e, 1, 1); return "abs(" + args(e) + ")"; }
-        if (n == "chr") { arity(e, 1, 1); return "char(" + args(e) + ")"; }
+        if (n == "chr") { arity(e, 1, 1); return fn("char") + "(" + args(e) + ")"; }
         if (n == "format") { arity(e, 1, 2); return "jet_format(" + args(e) + (e.args.size() == 1 ? ",''" : "") + ")"; }
         if (n == "val") { arity(e, 1, 1); return "jet_val(" + args(e) + ")"; }
         if (n == "cstr" || n == "str") { arity(e, 1, 1); return "jet_cstr(" + args(e) + ")"; }
-        if (n == "cdbl" || n == "ccur") { arity(e, 1, 1); return "CAST(" + args(e) + " AS REAL)"; }
+        if (n == "cdbl" || n == "ccur") { arity(e, 1, 1); return "CAST(" + args(e) + (pg() ? " AS double precision)" : " AS REAL)"); }
         if (n == "clng" || n == "cint") { arity(e, 1, 1); return "jet_round(" + args(e) + ",0)"; }
         if (n == "int") { arity(e, 1, 1); return "jet_int(" + args(e) + ")"; }
         if (n == "fix") { arity(e, 1, 1); return "jet_fix(" + args(e) + ")"; }
@@ -358,7 +446,7 @@ public:
         if (n == "cdate" || n == "datevalue") { arity(e, 1, 1); return "jet_date(" + args(e) + ")"; }
         if (n == "now") { arity(e, 0, 0); return "jet_now()"; }
         if (n == "date") { arity(e, 0, 0); return "jet_today()"; }
-        if (n == "cbool") { arity(e, 1, 1); return "(" + expr(*e.args[0]) + " <> 0)"; }
+        if (n == "cbool") { arity(e, 1, 1); return "(" + cond(*e.args[0]) + ")"; }
         if (n == "strcomp") {  // compare 0: by bytes, case counts; 1 (the default): ignoring case
             arity(e, 2, 3);
             return "jet_strcomp(" + args(e) + (e.args.size() == 2 ? ",1" : "") + ")";
@@ -372,17 +460,18 @@ public:
         std::string s;
         switch (f.kind) {
         case FromItem::Kind::Table:
-            s = quoteIdent(f.table);
-            if (!f.alias.empty()) s += " AS " + quoteIdent(f.alias);
+            s = id(f.table);
+            if (!f.alias.empty()) s += " AS " + id(f.alias);
             return s;
         case FromItem::Kind::Subquery:
             s = "(" + select(*f.select, false) + ")";
-            if (!f.alias.empty()) s += " AS " + quoteIdent(f.alias);
+            if (!f.alias.empty()) s += " AS " + id(f.alias);
+            else if (pg()) s += " AS jet_d" + std::to_string(++derived_);  // PostgreSQL names every derived table
             return s;
         case FromItem::Kind::Join:
             s = from(*f.left) + " " + (f.joinType == "INNER" ? std::string("JOIN") : f.joinType + " JOIN") + " " +
                 from(*f.right);
-            if (f.on) s += " ON " + expr(*f.on);
+            if (f.on) s += " ON " + cond(*f.on);
             return f.parenthesized ? "(" + s + ")" : s;
         }
         return s;
@@ -410,7 +499,7 @@ public:
                     continue;
                 }
                 for (const auto& c : *exp)
-                    out.push_back({(c.source.empty() ? "" : quoteIdent(c.source) + ".") + quoteIdent(c.name), c.name,
+                    out.push_back({(c.source.empty() ? "" : id(c.source) + ".") + id(c.name), c.name,
                                    c.type, false});
                 continue;
             }
@@ -430,18 +519,25 @@ public:
         const Expr& e = *o.expr;
         pin(e);
         std::string s;
-        // In a window ORDER BY an alias or a position must become the item's expression.
+        FieldKind kind = e.type.kind;
+        // In a window ORDER BY an alias or a position must become the item's expression (in
+        // PostgreSQL in every ORDER BY whose term is wrapped in the sort key).
         if (its && e.kind == Expr::Kind::Number) {
             std::size_t k = std::size_t(std::stoul(e.text));
-            if (k >= 1 && k <= its->size()) s = (*its)[k - 1].text;
+            if (k >= 1 && k <= its->size() && !(*its)[k - 1].star) {
+                s = (*its)[k - 1].text;
+                if (pg()) kind = (*its)[k - 1].type.kind;
+            }
         }
-        if (s.empty() && its && core && e.kind == Expr::Kind::Column && e.qualifier.empty() && e.resolvedName.empty()) {
+        if (s.empty() && its && (core || pg()) && e.kind == Expr::Kind::Column && e.qualifier.empty() &&
+            e.resolvedName.empty()) {
             for (const auto& it : *its)
                 if (!it.star && identEquals(it.name, e.text)) s = it.text;
         }
         if (s.empty()) s = expr(e);
-        if (isTextKind(e.type.kind)) s += " COLLATE JET";
-        return s + (o.desc ? " DESC" : "");
+        // SELECT DISTINCT orders by what it selects: PostgreSQL takes no sort key there.
+        if (isTextKind(kind) && !(pg() && core && core->distinct)) s = ordered(s);
+        return s + direction(o.desc);
     }
 
     std::string orderBy(const std::vector<OrderItem>& order, const SelectCore* core, const std::vector<Item>* its) {
@@ -462,26 +558,30 @@ public:
                 s += from(*core.from[i]);
             }
         }
-        if (core.where) s += " WHERE " + expr(*core.where);
+        if (core.where) s += " WHERE " + cond(*core.where);
         if (!core.groupBy.empty()) {
             s += " GROUP BY ";
             InPlace inPlace(*this);
             for (std::size_t i = 0; i < core.groupBy.size(); ++i) {
                 s += i ? ", " : "";
                 s += expr(*core.groupBy[i]);
-                if (needsCollation(*core.groupBy[i])) s += " COLLATE JET";
+                // PostgreSQL groups by the expression's own collation: a select item must match it.
+                if (needsCollation(*core.groupBy[i]) && !pg()) s += collated();
             }
         }
-        if (core.having) s += " HAVING " + expr(*core.having);
+        if (core.having) s += " HAVING " + cond(*core.having);
         return s;
     }
 
-    static std::string itemList(const std::vector<Item>& its) {
+    std::string itemList(const std::vector<Item>& its) const {
         std::string s;
         for (std::size_t i = 0; i < its.size(); ++i) {
             s += i ? ", " : "";
-            s += its[i].text;
-            if (!its[i].star && !its[i].name.empty()) s += " AS " + quoteIdent(its[i].name);
+            // A column of a UNION that holds texts in one branch and numbers in another: PostgreSQL
+            // wants one type, so the numbers come as their text.
+            const bool asText = i < textColumns_.size() && textColumns_[i] && !its[i].star && !isTextKind(its[i].type.kind);
+            s += asText ? "jet_cstr(" + its[i].text + ")" : its[i].text;
+            if (!its[i].star && !its[i].name.empty()) s += " AS " + id(its[i].name);
         }
         return s;
     }
@@ -489,13 +589,19 @@ public:
     std::string core(const SelectCore& c, bool inCompound) {
         const bool ranked = c.top >= 0 && !c.orderBy.empty();
         if (ranked && c.distinct) throw TranslateError("TOP with DISTINCT and ORDER BY is not supported", 0);
-        auto its = items(c, ranked);
+        const bool record = wantNames_;
+        wantNames_ = false;
+        // PostgreSQL: stars of the outermost select are expanded, so that every result column
+        // carries its name as the schema writes it.
+        auto its = items(c, ranked || (pg() && record));
+        if (record)
+            for (const auto& it : its) names_.push_back(it.star ? std::string() : it.name);
         std::string head = std::string("SELECT ") + (c.distinct ? "DISTINCT " : "");
         if (!ranked) {
             std::string s = head + itemList(its) + body(c);
-            if (!c.orderBy.empty()) s += " ORDER BY " + orderBy(c.orderBy, &c, nullptr);
+            if (!c.orderBy.empty()) s += " ORDER BY " + orderBy(c.orderBy, &c, pg() ? &its : nullptr);
             if (c.top >= 0) s += " LIMIT " + std::to_string(c.top);
-            if (inCompound && (c.top >= 0 || !c.orderBy.empty())) s = "SELECT * FROM (" + s + ")";
+            if (inCompound && (c.top >= 0 || !c.orderBy.empty())) s = "SELECT * FROM (" + s + ")" + subqueryAlias();
             return s;
         }
         // TOP n with ORDER BY keeps every row tied with the n-th: rank the rows, keep rank <= n.
@@ -504,15 +610,53 @@ public:
         for (std::size_t i = 0; i < its.size(); ++i) {
             std::string internal = "jet_c" + std::to_string(i + 1);
             inner += (i ? ", " : "") + its[i].text + " AS " + internal;
-            outer += std::string(i ? ", " : "") + internal + " AS " + quoteIdent(its[i].name);
+            outer += std::string(i ? ", " : "") + internal + " AS " + id(its[i].name);
         }
         inner += ", RANK() OVER (ORDER BY " + orderBy(c.orderBy, &c, &its) + ") AS jet_rank" + body(c);
-        std::string s = outer + " FROM (" + inner + ") WHERE jet_rank <= " + std::to_string(c.top) + " ORDER BY jet_rank";
-        if (inCompound) s = "SELECT * FROM (" + s + ")";
+        std::string s = outer + " FROM (" + inner + ")" + subqueryAlias() + " WHERE jet_rank <= " + std::to_string(c.top) +
+                        " ORDER BY jet_rank";
+        if (inCompound) s = "SELECT * FROM (" + s + ")" + subqueryAlias();
         return s;
     }
 
-    std::string select(const Select& s, bool /*top*/) {
+    // Nulls come first in ascending order, as in Jet and SQLite.
+    std::string direction(bool desc) const {
+        if (!pg()) return desc ? " DESC" : "";
+        return desc ? " DESC NULLS LAST" : " NULLS FIRST";
+    }
+
+    // PostgreSQL names every derived table.
+    std::string subqueryAlias() { return pg() ? " AS jet_q" + std::to_string(++derived_) : std::string(); }
+
+    // The result names of the outermost select (empty for an unexpanded star), PostgreSQL only.
+    std::vector<std::string> takeNames() { return std::move(names_); }
+
+    // The positions of a compound's columns that are text in one branch and a number in another.
+    static std::vector<bool> mixedColumns(const Select& s) {
+        std::vector<bool> text, number;
+        for (const auto& c : s.cores) {
+            for (std::size_t i = 0; i < c.items.size(); ++i) {
+                const Expr& e = *c.items[i].expr;
+                if (e.kind == Expr::Kind::Star) return {};
+                if (text.size() <= i) text.resize(i + 1), number.resize(i + 1);
+                if (isText(e) && e.type.kind != FieldKind::Unknown) text[i] = true;
+                else if (isNumericKind(e.type.kind) || e.type.kind == FieldKind::Boolean) number[i] = true;
+            }
+        }
+        for (std::size_t i = 0; i < text.size(); ++i) text[i] = text[i] && number[i];
+        return text;
+    }
+
+    std::string select(const Select& s, bool top) {
+        if (top && pg()) wantNames_ = true;
+        // Each compound (and each select inside it) sees its own mixed columns.
+        struct Restore {
+            std::vector<bool>& slot;
+            std::vector<bool> saved;
+            ~Restore() { slot = std::move(saved); }
+        } restore{textColumns_, std::move(textColumns_)};
+        textColumns_ = pg() && s.cores.size() > 1 ? mixedColumns(s) : std::vector<bool>();
+        if (pg() && s.cores.size() > 1 && !s.orderBy.empty()) return orderedCompound(s);
         std::string out;
         const bool compound = s.cores.size() > 1;
         // SQLite matches each ORDER BY term of a compound with a result column by its text: the
@@ -527,8 +671,56 @@ public:
         return out;
     }
 
+    // PostgreSQL orders a compound only by its result names: the compound becomes a derived
+    // table, ordered outside by the sort keys of those names.
+    std::string orderedCompound(const Select& s) {
+        std::string out;
+        std::vector<Item> names;
+        for (std::size_t i = 0; i < s.cores.size(); ++i) {
+            if (i) out += " " + s.unionOps[i - 1] + " ";
+            const std::size_t before = names_.size();
+            const bool record = wantNames_;
+            out += core(s.cores[i], true);
+            if (i == 0) {
+                // The first branch's items name the result; keep their kinds for the sort keys.
+                for (const auto& it : items(s.cores[0], false)) names.push_back({it.star ? "" : id(it.name), it.name, it.type, it.star});
+                if (!record) names_.resize(before);
+            }
+        }
+        std::string order;
+        for (std::size_t i = 0; i < s.orderBy.size(); ++i) {
+            const Expr& e = *s.orderBy[i].expr;
+            std::string term;
+            FieldKind kind = e.type.kind;
+            if (e.kind == Expr::Kind::Number) {
+                pin(e);
+                std::size_t k = std::size_t(std::stoul(e.text));
+                if (k >= 1 && k <= names.size() && !names[k - 1].star) {
+                    term = names[k - 1].text;
+                    kind = names[k - 1].type.kind;
+                } else {
+                    term = e.text;
+                }
+            } else if (e.kind == Expr::Kind::Column) {
+                term = id(e.text);
+                for (const auto& n : names)
+                    if (!n.star && identEquals(n.name, e.text)) kind = n.type.kind;
+            } else {
+                throw TranslateError("ORDER BY of a UNION names a result column (at position " + std::to_string(e.pos + 1) + ")", e.pos);
+            }
+            if (isTextKind(kind)) term = ordered(term);
+            order += (i ? ", " : "") + term + direction(s.orderBy[i].desc);
+        }
+        return "SELECT * FROM (" + out + ")" + subqueryAlias() + " ORDER BY " + order;
+    }
+
 private:
     const JetResolver& r_;
+    SqlDialect d_;
+    int derived_ = 0;
+    bool wantNames_ = false;
+    std::vector<bool> textColumns_;
+    std::vector<std::string> names_;
     std::vector<FieldKind> paramKinds_;
     int paramCount_ = 0;
     bool lift_ = false;
@@ -586,10 +778,33 @@ FieldKind columnKind(const TableInfo* t, const std::string& name) {
     return c ? c->kind : FieldKind::Unknown;
 }
 
+// The column type in the dialect for a SQLite declared type.
+std::string columnType(SqlDialect d, const std::string& sqliteDeclared) {
+    if (d == SqlDialect::Sqlite) return sqliteDeclared;
+    const bool autoinc = sqliteDeclared.find("AUTOINCREMENT") != std::string::npos;
+    return postgresColumnType(sqliteDeclared, autoinc) + (autoinc ? " PRIMARY KEY" : "");
+}
+
+// PostgreSQL keeps a table's and its columns' names as written and their declared kinds in
+// comments, which the catalogue reads back (PgCatalog.h).
+void commentColumns(SqlDialect d, const std::string& table, const std::vector<std::pair<std::string, std::string>>& columns,
+                    std::vector<std::string>& sql) {
+    if (d != SqlDialect::Postgres) return;
+    sql.push_back("COMMENT ON TABLE " + quoteIdentFor(d, table) + " IS " + quoteText(table));
+    for (const auto& [name, declared] : columns)
+        sql.push_back("COMMENT ON COLUMN " + quoteIdentFor(d, table) + "." + quoteIdentFor(d, name) + " IS " +
+                      quoteText(name + "|" + declared));
+}
+
 }  // namespace
 
 EmittedStatement emitSqlite(const Statement& st, const JetResolver& resolver, bool liftLiterals) {
-    Emitter em(resolver, st, liftLiterals);
+    return emitStatement(st, resolver, SqlDialect::Sqlite, liftLiterals);
+}
+
+EmittedStatement emitStatement(const Statement& st, const JetResolver& resolver, SqlDialect dialect, bool liftLiterals) {
+    Emitter em(resolver, st, liftLiterals, dialect);
+    auto quoteIdent = [dialect](const std::string& n) { return quoteIdentFor(dialect, n); };
     EmittedStatement out;
     switch (st.kind) {
     case Statement::Kind::Select: {
@@ -598,14 +813,19 @@ EmittedStatement emitSqlite(const Statement& st, const JetResolver& resolver, bo
             if (st.select->cores.size() > 1) throw TranslateError("SELECT INTO with UNION is not supported", 0);
             const ResolvedSelect* res = resolver.outputOf(st.select.get());
             std::string create = "CREATE TABLE " + quoteIdent(first.intoTable) + " (";
+            std::vector<std::pair<std::string, std::string>> declared;
             for (std::size_t i = 0; res && i < res->columns.size(); ++i) {
-                create += (i ? ", " : "") + quoteIdent(res->columns[i].name) + " " + declaredTypeFor(res->columns[i].type);
+                const std::string type = declaredTypeFor(res->columns[i].type);
+                create += (i ? ", " : "") + quoteIdent(res->columns[i].name) + " " + columnType(dialect, type);
+                declared.emplace_back(res->columns[i].name, type);
             }
             out.sql.push_back(create + ")");
-            out.sql.push_back("INSERT INTO " + quoteIdent(first.intoTable) + " " + em.select(*st.select, true));
+            commentColumns(dialect, first.intoTable, declared, out.sql);
+            out.sql.push_back("INSERT INTO " + quoteIdent(first.intoTable) + " " + em.select(*st.select, false));
             out.changesSchema = true;
         } else {
             out.sql.push_back(em.select(*st.select, true));
+            out.columnNames = em.takeNames();
         }
         break;
     }
@@ -647,6 +867,19 @@ EmittedStatement emitSqlite(const Statement& st, const JetResolver& resolver, bo
             }
         }
         out.sql.push_back(s);
+        // PostgreSQL draws counters from a sequence that a given key does not move: it moves on to
+        // the largest key, as SQLite's next key follows the largest.
+        if (dialect == SqlDialect::Postgres && t) {
+            for (const auto& c : t->columns) {
+                if (c.kind != FieldKind::AutoInc) continue;
+                const bool given = cols.empty() || std::any_of(cols.begin(), cols.end(),
+                                                               [&](const std::string& n) { return identEquals(n, c.name); });
+                if (given)
+                    out.sql.push_back("SELECT setval(pg_get_serial_sequence(" + quoteText(quoteIdent(st.table)) + ", " +
+                                      quoteText(quoteIdent(c.name)) + "), (SELECT max(" + quoteIdent(c.name) + ") FROM " +
+                                      quoteIdent(st.table) + "))");
+            }
+        }
         break;
     }
     case Statement::Kind::Update: {
@@ -670,9 +903,12 @@ EmittedStatement emitSqlite(const Statement& st, const JetResolver& resolver, bo
     }
     case Statement::Kind::CreateTable: {
         std::string s = "CREATE TABLE " + quoteIdent(st.table) + " (";
+        std::vector<std::pair<std::string, std::string>> declared;
         for (std::size_t i = 0; i < st.columnDefs.size(); ++i) {
             const ColumnDef& c = st.columnDefs[i];
-            s += (i ? ", " : "") + quoteIdent(c.name) + " " + declaredTypeFor(c);
+            const std::string type = declaredTypeFor(c);
+            declared.emplace_back(c.name, type);
+            s += (i ? ", " : "") + quoteIdent(c.name) + " " + columnType(dialect, type);
             if (c.typeName == "BIT" || c.typeName == "YESNO" || c.typeName == "LOGICAL" || c.typeName == "BOOLEAN")
                 s += " NOT NULL DEFAULT 0";
             else if (c.notNull) s += " NOT NULL";
@@ -680,6 +916,7 @@ EmittedStatement emitSqlite(const Statement& st, const JetResolver& resolver, bo
             if (c.defaultValue) s += " DEFAULT " + em.expr(*c.defaultValue);
         }
         out.sql.push_back(s + ")");
+        commentColumns(dialect, st.table, declared, out.sql);
         out.changesSchema = true;
         break;
     }

@@ -12,6 +12,7 @@
 
 #include "server/db/JetAst.h"
 #include "server/db/JetResolver.h"
+#include "server/db/SqlDialect.h"
 
 namespace qz::db {
 
@@ -33,11 +34,17 @@ struct EmittedStatement {
     // With lifted literals: parameter paramCount + 1 + i binds literalBindings[i].
     std::vector<LiteralBinding> literalBindings;
     std::vector<LiteralPin> literalPins;  // the statement's pins and those the emitter added
+    // PostgreSQL: the result names of a select as the schema or the statement writes them (it
+    // folds unquoted names to lower case); empty for an unexpanded star.
+    std::vector<std::string> columnNames;
 };
 
 // Writes literals in place; with liftLiterals, every literal of the lexed statement whose value
 // the translation does not depend on (st.literalPins) becomes a parameter.
 EmittedStatement emitSqlite(const Statement& st, const JetResolver& resolver, bool liftLiterals = false);
+// The same in either dialect: one emitter, PostgreSQL's differences written where they arise.
+EmittedStatement emitStatement(const Statement& st, const JetResolver& resolver, SqlDialect dialect,
+                               bool liftLiterals = false);
 
 // The value a lifted literal binds as (kind: Number, String or Date; text: the number as
 // written, the text, the canonical date), converted as the emitter converts it in place. Throws

@@ -31,6 +31,7 @@
 #include "server/db/Database.h"
 #include "server/db/ResultText.h"
 #include "server/schema/Template.h"
+#include "support/PostgresAccountSet.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -258,6 +259,46 @@ std::string caseName(const ::testing::TestParamInfo<Entry>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Jet, Corpus, ::testing::ValuesIn(allEntries()), caseName);
+
+// Every corpus file on a fresh PostgreSQL account set, entry after entry on one connection, as
+// on SQLite: a user whose account set lives on the database server sees the same rows, errors and
+// counts. (One test: the cluster is started once for the whole corpus.)
+TEST(CorpusOnPostgres, EveryEntryGivesTheSameRowsAsOnSqlite) {
+    QZ_REQUIRE_POSTGRES();
+    const std::vector<Entry> fixture = parseCorpusFile(corpusDir() / kFixture);
+    int fileNo = 0;
+    for (const fs::path& f : corpusFiles()) {
+        const auto parts = qz::testing::newPgAccountSet("corpus" + std::to_string(++fileNo));
+        qz::db::Database db(parts, 10);
+        for (const Entry& e : fixture) {
+            try {
+                runStatement(db, e.sql);
+            } catch (const std::exception& ex) {
+                ADD_FAILURE() << "fixture " << e.name << ": " << ex.what() << "\n  translated: " << translated(db, e.sql);
+            }
+        }
+        for (const Entry& entry : parseCorpusFile(f)) {
+            std::string actual, error;
+            try {
+                actual = runStatement(db, entry.sql);
+            } catch (const std::exception& ex) {
+                error = ex.what();
+            }
+            const std::string where = entry.file + ":" + std::to_string(entry.line) + " " + entry.name;
+            const std::string context = "\n  Jet SQL:    " + entry.sql + "\n  translated: " + translated(db, entry.sql);
+            switch (entry.expect) {
+            case Expect::Error: EXPECT_FALSE(error.empty()) << where << ": expected an error, got\n" << actual << context; break;
+            case Expect::RunsOnly: EXPECT_TRUE(error.empty()) << where << ": " << error << context; break;
+            case Expect::Output:
+                EXPECT_TRUE(error.empty()) << where << ": " << error << context;
+                if (error.empty()) {
+                    EXPECT_EQ(actual, entry.expected) << where << context;
+                }
+                break;
+            }
+        }
+    }
+}
 
 // The corpus itself: a fixture, and entries that each have SQL and a name of their own.
 TEST(CorpusFiles, EntriesAreNamedUniquelyAndHaveSql) {

@@ -1,0 +1,585 @@
+#include "server/db/PgDatabase.h"
+
+#include <libpq-fe.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <deque>
+#include <unordered_map>
+
+#include "common/DateTime.h"
+#include "server/db/JetTranslator.h"
+#include "server/db/PgLink.h"
+#include "server/db/TypeMap.h"
+
+namespace qz::db {
+
+namespace {
+
+constexpr Oid kBoolOid = 16, kByteaOid = 17, kInt8Oid = 20, kInt2Oid = 21, kInt4Oid = 23, kFloat4Oid = 700,
+              kFloat8Oid = 701, kNumericOid = 1700;
+// Writers of one database take this transaction lock, as SQLite's BEGIN IMMEDIATE takes the
+// file's write lock: read-modify-write work (numbers drawn, counters) never interleaves.
+constexpr const char* kWriterLock = "SELECT pg_advisory_xact_lock(51729001)";
+constexpr std::size_t kCachedTranslations = 512;
+
+using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+std::string trimmed(const char* message) {
+    std::string s = message ? message : "";
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+    return s;
+}
+
+// The server's message, or ours for a statement stopped at its time limit.
+std::string errorOf(const PGresult* r, PGconn* c) {
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    if (state && std::string_view(state) == "57014") return kStatementTimedOut;
+    if (r) {
+        if (const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY)) return primary;
+    }
+    return trimmed(PQerrorMessage(c));
+}
+
+bool ok(const PGresult* r) {
+    const auto s = PQresultStatus(r);
+    return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK || s == PGRES_SINGLE_TUPLE;
+}
+
+std::string lowerKey(std::string_view s) {
+    std::string k(s);
+    for (char& c : k)
+        if (c >= 'A' && c <= 'Z') c = char(c + 32);
+    return k;
+}
+
+std::string numberText(double d) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, d);
+    return std::string(buf, r.ptr);
+}
+
+// Parameters as libpq takes them: text, but blobs as bytes; dates in their canonical text.
+struct Params {
+    std::vector<std::string> store;
+    std::vector<const char*> values;
+    std::vector<int> lengths, formats;
+    std::vector<Oid> types;
+
+    void add(const Value& v, FieldKind kind) {
+        std::optional<std::string> text;
+        Oid type = 0;
+        int format = 0;
+        switch (v.type()) {
+        case Value::Type::Null: break;
+        case Value::Type::Integer:
+            text = isDateKind(kind) ? canonicalDateText(double(v.asInteger())) : std::to_string(v.asInteger());
+            break;
+        case Value::Type::Float:
+            text = !isDateKind(kind)              ? numberText(v.asFloat())
+                   : kind == FieldKind::Time ? canonicalTimeText(v.asFloat())
+                                             : canonicalDateText(v.asFloat());
+            break;
+        case Value::Type::Boolean: text = v.asBoolean() ? "1" : "0"; break;
+        case Value::Type::Text:
+            text = v.text();
+            if (isDateKind(kind)) {
+                if (text->empty()) {
+                    text.reset();
+                    break;
+                }
+                auto c = canonicalizeDateText(*text);
+                if (!c) throw DbError("not a date: '" + *text + "'");
+                text = kind == FieldKind::Time ? canonicalTimeText(*parseDateText(*c)) : *c;
+            }
+            break;
+        case Value::Type::Blob:
+            text = v.blob().bytes;
+            type = kByteaOid;
+            format = 1;
+            break;
+        case Value::Type::DateTime:
+            text = kind == FieldKind::Time ? canonicalTimeText(v.dateTime().serial) : canonicalDateText(v.dateTime().serial);
+            break;
+        }
+        store.push_back(text.value_or(std::string()));
+        values.push_back(text ? reinterpret_cast<const char*>(1) : nullptr);  // fixed below
+        lengths.push_back(int(store.back().size()));
+        formats.push_back(format);
+        types.push_back(type);
+    }
+    void seal() {
+        for (std::size_t i = 0; i < values.size(); ++i)
+            if (values[i]) values[i] = store[i].data();
+    }
+};
+
+Params paramsFor(const Translation& t, const std::vector<Value>& params) {
+    if (std::size_t(t.paramCount) > params.size())
+        throw DbError("the statement needs " + std::to_string(t.paramCount) + " parameters, " +
+                      std::to_string(params.size()) + " given");
+    Params p;
+    p.store.reserve(std::size_t(t.paramCount));
+    for (int i = 0; i < t.paramCount; ++i)
+        p.add(params[std::size_t(i)], std::size_t(i) < t.paramKinds.size() ? t.paramKinds[std::size_t(i)] : FieldKind::Unknown);
+    p.seal();
+    return p;
+}
+
+FieldKind kindOfOid(Oid t) {
+    switch (t) {
+    case kBoolOid: return FieldKind::Boolean;
+    case kByteaOid: return FieldKind::Blob;
+    case kInt2Oid: return FieldKind::SmallInt;
+    case kInt4Oid: return FieldKind::Integer;
+    case kInt8Oid: return FieldKind::LargeInt;
+    case kFloat4Oid:
+    case kFloat8Oid:
+    case kNumericOid: return FieldKind::Float;
+    default: return FieldKind::String;
+    }
+}
+
+std::string unhex(std::string_view s) {
+    if (s.size() < 2 || s[0] != '\\' || s[1] != 'x') return std::string(s);
+    std::string out;
+    out.reserve((s.size() - 2) / 2);
+    auto nibble = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+    for (std::size_t i = 2; i + 1 < s.size(); i += 2) out += char(nibble(s[i]) << 4 | nibble(s[i + 1]));
+    return out;
+}
+
+// One value of a result, read as the SQLite path reads it for the column's kind.
+Value readValue(const PGresult* r, int row, int col, FieldKind kind) {
+    if (PQgetisnull(r, row, col)) return Value();
+    const char* v = PQgetvalue(r, row, col);
+    const std::string_view text(v, std::size_t(PQgetlength(r, row, col)));
+    switch (PQftype(r, col)) {
+    case kBoolOid: {
+        const bool b = v[0] == 't';
+        return kind == FieldKind::Boolean ? Value(b) : Value(std::int64_t{b ? 1 : 0});
+    }
+    case kInt2Oid:
+    case kInt4Oid:
+    case kInt8Oid: {
+        const std::int64_t n = std::strtoll(v, nullptr, 10);
+        if (kind == FieldKind::Boolean) return Value(n != 0);
+        if (isFloatKind(kind)) return Value(double(n));
+        if (isDateKind(kind)) return Value(DateTime{double(n)});
+        return Value(n);
+    }
+    case kFloat4Oid:
+    case kFloat8Oid:
+    case kNumericOid: {
+        const double d = std::strtod(v, nullptr);
+        if (kind == FieldKind::Boolean) return Value(d != 0);
+        if (isDateKind(kind)) return Value(DateTime{d});
+        const bool whole = d == std::trunc(d) && std::fabs(d) < 9e15;
+        if (isIntegerKind(kind) && whole) return Value(static_cast<std::int64_t>(d));
+        // A numeric written without a fraction is a whole number, as SQLite reads a literal.
+        if (!isFloatKind(kind) && PQftype(r, col) == kNumericOid && text.find_first_of(".eE") == std::string_view::npos && whole)
+            return Value(static_cast<std::int64_t>(d));
+        return Value(d);
+    }
+    case kByteaOid: return Value(Blob{unhex(text)});
+    default:
+        if (isDateKind(kind)) {
+            if (auto s = parseDateText(text)) return Value(DateTime{*s});
+        }
+        if (kind == FieldKind::Boolean) return Value(std::strtod(v, nullptr) != 0);
+        return Value(std::string(text));
+    }
+}
+
+std::vector<ResultColumn> columnsOf(const PGresult* r, const Translation& t) {
+    const int n = PQnfields(r);
+    std::vector<ResultColumn> out;
+    const bool ours = t.columns.size() == std::size_t(n);
+    for (int i = 0; i < n; ++i) {
+        ResultColumn c = ours ? t.columns[std::size_t(i)] : ResultColumn{};
+        if (!ours) c.name = PQfname(r, i);
+        if (c.kind == FieldKind::Unknown) c.kind = kindOfOid(PQftype(r, i));
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+}  // namespace
+
+class PgCursor;
+
+struct PgDatabase::Impl {
+    PgConnection conn;
+    std::string name;
+    std::unordered_map<std::string, std::unique_ptr<TableInfo>> tables;  // lower-case name; null = none
+    std::unordered_map<std::string, std::shared_ptr<const Translation>> translations;
+    PgCursor* streaming = nullptr;  // the cursor whose rows are still arriving
+    std::chrono::milliseconds limit{0};
+    std::size_t readAheadBytes = kDefaultReadAheadBytes;
+
+    Impl(const ConnectionParts& parts, int timeoutSeconds) : conn(parts, timeoutSeconds), name(parts.catalog) {}
+
+    PGconn* c() const { return conn.handle(); }
+
+    void settle();  // the streaming cursor reads its remaining rows
+
+    Result exec(const std::string& sql) {
+        settle();
+        Result r(PQexec(c(), sql.c_str()), &PQclear);
+        if (!ok(r.get())) throw DbError(errorOf(r.get(), c()));
+        return r;
+    }
+
+    Result run(const std::string& sql, const Params& p) {
+        settle();
+        Result r(PQexecParams(c(), sql.c_str(), int(p.values.size()), p.types.data(), p.values.data(), p.lengths.data(),
+                              p.formats.data(), 0),
+                 &PQclear);
+        if (!ok(r.get())) throw DbError(errorOf(r.get(), c()));
+        return r;
+    }
+
+    // While a cursor's rows still arrive the status says only "busy": its rows are read first.
+    bool inTransaction() {
+        settle();
+        const auto status = PQtransactionStatus(c());
+        return status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
+    }
+
+    // Inside a transaction a failed statement leaves it usable, as on SQLite: each statement runs
+    // under a savepoint.
+    template <class F>
+    auto guarded(F&& f) {
+        if (!inTransaction()) return f();
+        exec("SAVEPOINT jet_statement");
+        try {
+            auto out = f();
+            exec("RELEASE SAVEPOINT jet_statement");
+            return out;
+        } catch (...) {
+            try {
+                exec("ROLLBACK TO SAVEPOINT jet_statement");
+                exec("RELEASE SAVEPOINT jet_statement");
+            } catch (const DbError&) {
+            }
+            throw;
+        }
+    }
+
+    std::shared_ptr<const Translation> translate(std::string_view jet) {
+        std::string key(jet);
+        auto it = translations.find(key);
+        if (it != translations.end()) return it->second;
+        auto t = translateJet(jet, [this](std::string_view n) { return table(n); }, SqlDialect::Postgres);
+        if (translations.size() >= kCachedTranslations) translations.clear();
+        translations.emplace(std::move(key), t);
+        return t;
+    }
+
+    void schemaChanged() {
+        tables.clear();
+        translations.clear();
+    }
+
+    const TableInfo* table(std::string_view n) {
+        std::string key = lowerKey(n);
+        auto it = tables.find(key);
+        if (it != tables.end()) return it->second.get();
+        auto info = load(key);
+        const TableInfo* p = info.get();
+        tables.emplace(std::move(key), std::move(info));
+        return p;
+    }
+
+    // The columns of a table: names and declared kinds from the comments the schema writes,
+    // else from PostgreSQL's own types.
+    std::unique_ptr<TableInfo> load(const std::string& lowerName) {
+        static const char* kColumns =
+            "SELECT coalesce(obj_description(c.oid, 'pg_class'), c.relname), a.attname, "
+            "coalesce(col_description(c.oid, a.attnum), ''), t.typname, a.atttypmod, a.attnotnull, "
+            "coalesce(pg_get_expr(d.adbin, d.adrelid), ''), a.attidentity <> '' "
+            "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+            "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+            "JOIN pg_type t ON t.oid = a.atttypid "
+            "LEFT JOIN pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum "
+            "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'v') AND c.relname = $1 ORDER BY a.attnum";
+        Params p;
+        p.add(Value(lowerName), FieldKind::Unknown);
+        p.seal();
+        Result r = run(kColumns, p);
+        if (PQntuples(r.get()) == 0) return nullptr;
+        auto info = std::make_unique<TableInfo>();
+        info->name = PQgetvalue(r.get(), 0, 0);
+        for (int i = 0; i < PQntuples(r.get()); ++i) {
+            ColumnInfo col;
+            const std::string comment = PQgetvalue(r.get(), i, 2);
+            const std::size_t bar = comment.find('|');
+            const bool identity = PQgetvalue(r.get(), i, 7)[0] == 't';
+            if (bar != std::string::npos) {
+                col.name = comment.substr(0, bar);
+                DeclaredType d = kindOfDeclaredType(comment.substr(bar + 1), identity);
+                col.kind = d.kind;
+                col.size = d.size;
+            } else {
+                col.name = PQgetvalue(r.get(), i, 1);
+                const std::string type = PQgetvalue(r.get(), i, 3);
+                const int mod = std::atoi(PQgetvalue(r.get(), i, 4));
+                static const std::pair<const char*, FieldKind> kTypes[] = {
+                    {"jet_memo", FieldKind::Memo},         {"text", FieldKind::Memo},
+                    {"jet_boolean", FieldKind::Boolean},   {"bool", FieldKind::Boolean},
+                    {"jet_currency", FieldKind::Currency}, {"jet_date", FieldKind::Date},
+                    {"jet_datetime", FieldKind::DateTime}, {"jet_time", FieldKind::Time},
+                    {"int2", FieldKind::SmallInt},         {"int4", FieldKind::Integer},
+                    {"int8", FieldKind::LargeInt},         {"bytea", FieldKind::Blob},
+                    {"varchar", FieldKind::String},        {"bpchar", FieldKind::FixedChar}};
+                col.kind = FieldKind::Float;
+                for (const auto& [n, k] : kTypes)
+                    if (type == n) col.kind = k;
+                if (identity) col.kind = FieldKind::AutoInc;
+                if (col.kind == FieldKind::String || col.kind == FieldKind::FixedChar) col.size = mod > 4 ? mod - 4 : 255;
+            }
+            col.notNull = PQgetvalue(r.get(), i, 5)[0] == 't';
+            col.defaultSql = PQgetvalue(r.get(), i, 6);
+            info->columns.push_back(std::move(col));
+        }
+        return info;
+    }
+
+    std::int64_t runAll(const Translation& t, const std::vector<Value>& params) {
+        const Params p = paramsFor(t, params);
+        const bool own = t.sql.size() > 1 && !inTransaction();
+        if (own) exec("BEGIN");
+        std::int64_t changed = 0;
+        try {
+            changed = guarded([&] {
+                std::int64_t n = 0;
+                const Params none;
+                for (const auto& sql : t.sql) {
+                    // The statements written beside the main one (comments, counters) take no parameters.
+                    Result r = run(sql, sql.find('$') != std::string::npos ? p : none);
+                    n += std::atoll(PQcmdTuples(r.get()));
+                }
+                return n;
+            });
+        } catch (...) {
+            if (own) {
+                try { exec("ROLLBACK"); } catch (const DbError&) {}
+            }
+            if (t.changesSchema) schemaChanged();
+            throw;
+        }
+        if (own) exec("COMMIT");
+        if (t.changesSchema) schemaChanged();
+        return changed;
+    }
+};
+
+// A select whose rows arrive one at a time; read to its end in memory when the connection is
+// needed for another statement.
+class PgCursor : public Cursor {
+public:
+    PgCursor(PgDatabase::Impl& db, std::shared_ptr<const Translation> t, const std::vector<Value>& params)
+        : db_(db), t_(std::move(t)) {
+        db_.settle();
+        const Params p = paramsFor(*t_, params);
+        if (!PQsendQueryParams(db_.c(), t_->sql.front().c_str(), int(p.values.size()), p.types.data(), p.values.data(),
+                               p.lengths.data(), p.formats.data(), 0))
+            throw DbError(trimmed(PQerrorMessage(db_.c())));
+        PQsetSingleRowMode(db_.c());
+        db_.streaming = this;
+        receive();  // the first row, or the end: either gives the columns
+    }
+    ~PgCursor() override {
+        if (db_.streaming == this) {
+            // The rest is read and dropped: the connection serves the next statement.
+            while (PGresult* r = PQgetResult(db_.c())) PQclear(r);
+            db_.streaming = nullptr;
+        }
+    }
+
+    const std::vector<ResultColumn>& columns() const override { return columns_; }
+
+    bool next(Row& row) override {
+        while (rows_.empty() && db_.streaming == this) receive();
+        if (!failure_.empty() && rows_.empty()) throw DbError(failure_);
+        if (rows_.empty()) return false;
+        row = std::move(rows_.front());
+        rows_.pop_front();
+        if (rows_.empty()) buffered_ = 0;
+        return true;
+    }
+
+    // Every remaining row into memory, up to the read-ahead limit; past that the read stops with an
+    // error that the rows after those read report.
+    void drain() {
+        while (db_.streaming == this) {
+            if (buffered_ > db_.readAheadBytes) {
+                if (PGcancel* cancel = PQgetCancel(db_.c())) {
+                    char why[256];
+                    PQcancel(cancel, why, sizeof why);
+                    PQfreeCancel(cancel);
+                }
+                while (PGresult* rest = PQgetResult(db_.c())) PQclear(rest);
+                db_.streaming = nullptr;
+                failure_ = kReadAheadStopped;
+                return;
+            }
+            receive();
+        }
+    }
+
+private:
+    void receive() {
+        Result r(PQgetResult(db_.c()), &PQclear);
+        if (!r) {
+            db_.streaming = nullptr;
+            return;
+        }
+        const auto status = PQresultStatus(r.get());
+        if (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) {
+            if (!described_) {
+                columns_ = columnsOf(r.get(), *t_);
+                described_ = true;
+            }
+            for (int i = 0; i < PQntuples(r.get()); ++i) {
+                Row row(columns_.size());
+                for (std::size_t k = 0; k < columns_.size(); ++k) {
+                    row[k] = readValue(r.get(), i, int(k), columns_[k].kind);
+                    buffered_ += std::size_t(PQgetlength(r.get(), i, int(k))) + sizeof(Value);
+                }
+                rows_.push_back(std::move(row));
+            }
+            return;
+        }
+        failure_ = errorOf(r.get(), db_.c());
+        while (PGresult* rest = PQgetResult(db_.c())) PQclear(rest);
+        db_.streaming = nullptr;
+        if (!described_) throw DbError(failure_);
+    }
+
+    PgDatabase::Impl& db_;
+    std::shared_ptr<const Translation> t_;
+    std::vector<ResultColumn> columns_;
+    std::deque<Row> rows_;
+    bool described_ = false;
+    std::size_t buffered_ = 0;  // bytes of the rows waiting in rows_
+    std::string failure_;
+};
+
+void PgDatabase::Impl::settle() {
+    if (streaming) streaming->drain();
+}
+
+PgDatabase::PgDatabase(const ConnectionParts& parts, int timeoutSeconds)
+    : d_(std::make_unique<Impl>(parts, timeoutSeconds)) {
+    d_->exec("SET client_min_messages = warning");
+}
+
+PgDatabase::~PgDatabase() = default;
+
+const std::string& PgDatabase::name() const { return d_->name; }
+
+std::string PgDatabase::translate(std::string_view jetSql) {
+    auto t = d_->translate(jetSql);
+    std::string out;
+    for (const auto& s : t->sql) out += (out.empty() ? "" : ";\n") + s;
+    return out;
+}
+
+bool PgDatabase::returnsRows(std::string_view jetSql) { return d_->translate(jetSql)->returnsRows; }
+
+ResultSet PgDatabase::query(std::string_view jetSql, const std::vector<Value>& params) {
+    auto t = d_->translate(jetSql);
+    ResultSet rs;
+    if (!t->returnsRows) {
+        d_->runAll(*t, params);
+        return rs;
+    }
+    return d_->guarded([&] {
+        const Params p = paramsFor(*t, params);
+        Result r = d_->run(t->sql.front(), p);
+        ResultSet out;
+        out.columns = columnsOf(r.get(), *t);
+        out.rows.reserve(std::size_t(PQntuples(r.get())));
+        for (int i = 0; i < PQntuples(r.get()); ++i) {
+            Row row(out.columns.size());
+            for (std::size_t k = 0; k < out.columns.size(); ++k) row[k] = readValue(r.get(), i, int(k), out.columns[k].kind);
+            out.rows.push_back(std::move(row));
+        }
+        return out;
+    });
+}
+
+std::unique_ptr<Cursor> PgDatabase::openCursor(std::string_view jetSql, const std::vector<Value>& params) {
+    auto t = d_->translate(jetSql);
+    if (!t->returnsRows) throw DbError("the statement returns no rows");
+    return std::make_unique<PgCursor>(*d_, std::move(t), params);
+}
+
+std::vector<ResultColumn> PgDatabase::describe(std::string_view jetSql) {
+    auto t = d_->translate(jetSql);
+    if (!t->returnsRows) throw DbError("the statement returns no rows");
+    d_->settle();
+    Result prepared(PQprepare(d_->c(), "", t->sql.front().c_str(), 0, nullptr), &PQclear);
+    if (!ok(prepared.get())) throw DbError(errorOf(prepared.get(), d_->c()));
+    Result r(PQdescribePrepared(d_->c(), ""), &PQclear);
+    if (!ok(r.get())) throw DbError(errorOf(r.get(), d_->c()));
+    return columnsOf(r.get(), *t);
+}
+
+std::int64_t PgDatabase::execute(std::string_view jetSql, const std::vector<Value>& params) {
+    return d_->runAll(*d_->translate(jetSql), params);
+}
+
+void PgDatabase::executeNative(std::string_view sql) {
+    d_->exec(std::string(sql));
+    d_->schemaChanged();
+}
+
+std::vector<std::string> PgDatabase::tableNames() {
+    Result r = d_->exec(
+        "SELECT coalesce(obj_description(c.oid, 'pg_class'), c.relname) FROM pg_class c "
+        "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = current_schema() AND c.relkind = 'r' "
+        "ORDER BY c.oid");
+    std::vector<std::string> names;
+    for (int i = 0; i < PQntuples(r.get()); ++i) names.emplace_back(PQgetvalue(r.get(), i, 0));
+    return names;
+}
+
+const TableInfo* PgDatabase::table(std::string_view name) { return d_->table(name); }
+
+void PgDatabase::begin() {
+    d_->exec("BEGIN");
+    try {
+        d_->exec(kWriterLock);
+    } catch (...) {
+        d_->exec("ROLLBACK");
+        throw;
+    }
+}
+void PgDatabase::beginRead() { d_->exec("BEGIN ISOLATION LEVEL REPEATABLE READ"); }
+void PgDatabase::commit() { d_->exec("COMMIT"); }
+void PgDatabase::rollback() { d_->exec("ROLLBACK"); }
+bool PgDatabase::inTransaction() const { return d_->inTransaction(); }
+
+void PgDatabase::setTimeLimit(std::chrono::milliseconds limit) {
+    if (limit == d_->limit) return;
+    d_->exec("SET statement_timeout = " + std::to_string(limit.count()));
+    d_->limit = limit;
+}
+
+void PgDatabase::setReadAheadLimit(std::size_t bytes) { d_->readAheadBytes = bytes; }
+
+std::int64_t PgDatabase::lastInsertId() {
+    try {
+        return d_->guarded([&] {
+            Result r = d_->exec("SELECT lastval()");
+            return std::int64_t(std::atoll(PQgetvalue(r.get(), 0, 0)));
+        });
+    } catch (const DbError&) {
+        return 0;  // no counter drawn on this connection yet
+    }
+}
+
+}  // namespace qz::db

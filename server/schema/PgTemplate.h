@@ -1,0 +1,15 @@
+// An account set on PostgreSQL, made from the same source as the SQLite template: the SQLite
+// account set is built in a temporary file, then its tables (names, declared kinds, defaults,
+// NOT NULL, unique keys and indexes) and rows are written into the PostgreSQL database.
+#pragma once
+
+#include "server/db/Database.h"
+
+namespace qz::schema {
+
+// Fills an empty PostgreSQL database (db.onPostgres()) with the account set's tables, the Jet
+// function library and the first rows, in one transaction. Fails (qz::db::DbError) when the
+// database holds a table of the account set already; nothing is left half made.
+void createPgAccountSet(db::Database& pg);
+
+}  // namespace qz::schema

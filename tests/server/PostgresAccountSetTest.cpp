@@ -1,0 +1,165 @@
+// An account set on PostgreSQL (ConnectAct with database type 1, the link of QzServer.ini
+// pointing at a throw-away cluster), served end to end over the transport: providers, client
+// command text, change logs with both error limits, and the remote methods.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include "ServerFixture.h"
+#include "common/CodePage.h"
+#include "common/DateTime.h"
+#include "support/PostgresAccountSet.h"
+
+namespace qz::server::testing {
+namespace {
+
+using wire::ChangeLog;
+using wire::ChangeRow;
+using wire::FieldValue;
+using wire::UpdateKind;
+
+class PostgresAccountSet : public ServerFixture {
+protected:
+    void SetUp() override {
+        QZ_REQUIRE_POSTGRES();
+        std::string name = std::string("qz_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& ch : name) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        parts_ = qz::testing::newPgAccountSet(name);
+        serverIni_ = "[Connection]\r\nServerName=" + parts_.server + "\r\nDatabaseName=" + parts_.catalog +
+                     "\r\nTrustConnect=0\r\nUserId=" + parts_.user + "\r\n";
+        ServerFixture::SetUp();
+    }
+
+    std::unique_ptr<wire::RemoteConnection> loginOnPostgres() {
+        auto c = connect();
+        EXPECT_EQ(c->call("ConnectAct", {Value(1), Value(""), Value("001"), Value(""), Value("")}).result.asInteger(), 0)
+            << app_->context().log().text();
+        EXPECT_GT(c->call("Login", {Value("sys"), Value("")}).result.asInteger(), 0);
+        return c;
+    }
+
+    // What the PostgreSQL database itself holds, read past the server.
+    std::int64_t countOnPostgres(const std::string& table) {
+        db::Database pg(parts_, 10);
+        return pg.query("select count(*) as n from " + table).rows.at(0).at(0).asInteger();
+    }
+
+    db::ConnectionParts parts_;
+};
+
+// A clerk whose account set lives on the database server reads and saves through the providers
+// as on a file; the rows land in PostgreSQL, not in the SQLite set of the same number.
+TEST_F(PostgresAccountSet, ProvidersReadAndWriteThePostgresDatabase) {
+    auto c = loginOnPostgres();
+    exec(*c, "insert into GYS(ID,BH,MC) values (1,'G1','甲')");
+    exec(*c, "insert into CGSHZB(ID,DJBH,RQ,GYSID,CKID,JE) values (7,'CS2024010007',#2024-01-05#,1,1,10)");
+    auto p = open(*c, "pCgshzb");
+    ASSERT_EQ(p.rows.size(), 1u);
+    const int je = columnIndex(p, "JE"), mc = columnIndex(p, "aGYSMC");
+    ASSERT_GE(mc, 0);
+    EXPECT_EQ(p.rows[0][std::size_t(mc)].asText(), "甲");
+
+    ChangeRow row{UpdateKind::Modify, {}, std::vector<FieldValue>(p.columns.size())};
+    for (const auto& v : p.rows[0]) row.oldValues.emplace_back(v);
+    row.newValues[std::size_t(je)] = Value(99.5);
+    auto result = c->applyUpdates({{ChangeLog{"pCgshzb", "", p.columns, {row}}}, 0});
+    EXPECT_TRUE(result.committed);
+    EXPECT_EQ(result.errorCount, 0);
+    auto after = open(*c, "pTmp", "select JE, RQ from CGSHZB where ID=7");
+    EXPECT_EQ(after.rows.at(0)[0].asFloat(), 99.5);
+    EXPECT_EQ(after.rows.at(0)[1].dateTime().serial, serialFromCivil({2024, 1, 5}));
+
+    EXPECT_EQ(countOnPostgres("CGSHZB"), 1);
+    auto onFile = connect();
+    EXPECT_EQ(onFile->call("ConnectAct", {Value(0), Value(""), Value("001"), Value(""), Value("")}).result.asInteger(), 0);
+    EXPECT_GT(onFile->call("Login", {Value("sys"), Value("")}).result.asInteger(), 0);
+    EXPECT_EQ(open(*onFile, "pTmp", "select count(*) as n from CGSHZB").rows[0][0].asInteger(), 0);
+
+    // The client's datasets get the same fields from either engine: names, kinds, sizes, flags.
+    const auto fileShape = open(*onFile, "pCgshzb", "", 0);
+    ASSERT_EQ(fileShape.columns.size(), p.columns.size());
+    for (std::size_t i = 0; i < p.columns.size(); ++i) {
+        EXPECT_EQ(p.columns[i].name, fileShape.columns[i].name);
+        EXPECT_EQ(p.columns[i].kind, fileShape.columns[i].kind) << p.columns[i].name;
+        EXPECT_EQ(p.columns[i].size, fileShape.columns[i].size) << p.columns[i].name;
+        EXPECT_EQ(p.columns[i].flags, fileShape.columns[i].flags) << p.columns[i].name;
+    }
+}
+
+// Both error limits: with none allowed a failed row keeps the whole log out; with any allowed the
+// other rows are saved and the failed one comes back with the row as it stands.
+TEST_F(PostgresAccountSet, ChangeLogsKeepTheirErrorLimits) {
+    auto c = loginOnPostgres();
+    auto p = open(*c, "pKh", "", 0);
+    const int id = columnIndex(p, "ID"), bh = columnIndex(p, "BH"), mc = columnIndex(p, "MC");
+    auto insert = [&](int key) {
+        ChangeRow r{UpdateKind::Insert, {}, std::vector<FieldValue>(p.columns.size())};
+        r.newValues[std::size_t(id)] = Value(key);
+        r.newValues[std::size_t(bh)] = Value("K" + std::to_string(key));
+        r.newValues[std::size_t(mc)] = Value("客户" + std::to_string(key));
+        return r;
+    };
+    ChangeLog log{"pKh", "", p.columns, {insert(10), insert(1), insert(11)}};  // 1 is the walk-in customer's key
+
+    auto strict = c->applyUpdates({{log}, 0});
+    EXPECT_FALSE(strict.committed);
+    ASSERT_EQ(strict.errors.size(), 1u);
+    EXPECT_EQ(strict.errors[0].row, 1u);
+    EXPECT_EQ(countOnPostgres("KH"), 1);
+
+    auto lenient = c->applyUpdates({{log}, -1});
+    EXPECT_TRUE(lenient.committed);
+    ASSERT_EQ(lenient.errors.size(), 1u);
+    ASSERT_FALSE(lenient.errors[0].currentValues.empty());
+    EXPECT_EQ(lenient.errors[0].currentValues[std::size_t(mc)]->asText(), "散客");
+    EXPECT_EQ(countOnPostgres("KH"), 3);
+}
+
+// The remote methods: the table list, no compaction (there is no database file), and a backup in
+// the same script format as of a file.
+TEST_F(PostgresAccountSet, RemoteMethodsOnTheDatabaseServer) {
+    auto c = loginOnPostgres();
+    const std::string names = c->call("GetTableNames", {}).result.asText();
+    EXPECT_NE(("|" + names + "|").find("|HP|"), std::string::npos) << names;
+    EXPECT_NE(errorOf([&] { c->call("CompactDatabase", {Value(""), Value("")}); }).find("不能压缩"), std::string::npos);
+    EXPECT_EQ(open(*c, "pKh").rows.size(), 1u);  // the account set stays open
+
+    exec(*c, "update KH set BZ='O''Brien' where ID=1");
+    EXPECT_EQ(c->call("BackupData", {Value("")}).result.asInteger(), 1);
+    std::filesystem::path file;
+    for (const auto& e : std::filesystem::directory_iterator(root_ / "backup")) file = e.path();
+    ASSERT_FALSE(file.empty());
+    EXPECT_NE(file.filename().string().find(parts_.catalog), std::string::npos);
+    std::ifstream in(file, std::ios::binary);
+    const std::string text = gbkToUtf8(std::string((std::istreambuf_iterator<char>(in)), {}));
+    EXPECT_NE(text.find("delete from KH\r\n"), std::string::npos);
+    EXPECT_NE(text.find("'O''Brien'"), std::string::npos);
+    EXPECT_NE(text.find("散客"), std::string::npos);
+}
+
+// Clerks saving at once on several connections draw distinct bill numbers: writers of the
+// database take turns as on SQLite, so that a number is never read by two of them.
+TEST_F(PostgresAccountSet, BillNumbersAreDistinctUnderConcurrency) {
+    constexpr int kThreads = 4, kEach = 10;
+    std::vector<std::vector<std::string>> drawn(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            auto c = loginOnPostgres();
+            for (int i = 0; i < kEach; ++i)
+                drawn[std::size_t(t)].push_back(
+                    c->call("GetMaxBillNo", {Value("CS"), Value("2024-03-15"), Value("CS")}).result.asText());
+        });
+    for (auto& th : threads) th.join();
+    std::set<std::string> all;
+    for (const auto& d : drawn) all.insert(d.begin(), d.end());
+    EXPECT_EQ(all.size(), std::size_t(kThreads * kEach));
+    EXPECT_EQ(*all.begin(), "CS2024030001");
+    EXPECT_EQ(*all.rbegin(), "CS2024030040");
+}
+
+}  // namespace
+}  // namespace qz::server::testing
