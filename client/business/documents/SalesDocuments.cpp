@@ -130,21 +130,6 @@ void AskForCustomer(DocumentPrompts& prompts, const QString& focusField) {
     prompts.FocusField(focusField);
 }
 
-QLineEdit* AddPickerEdit(TfrmComDj& window, const char* name, const char* buttonName, const QString& label,
-                         const QString& field, int row, int column, QToolButton*& button) {
-    QLineEdit* e = window.AddHeaderEdit(name, label, field, row, column);
-    e->setReadOnly(true);
-    button = new QToolButton(e);
-    button->setObjectName(QLatin1String(buttonName));
-    button->setText(QStringLiteral("…"));
-    button->setCursor(Qt::ArrowCursor);
-    auto* l = new QHBoxLayout(e);
-    l->setContentsMargins(0, 0, 1, 0);
-    l->addStretch(1);
-    l->addWidget(button);
-    return e;
-}
-
 void BindTextCombo(TfrmComDj& window, QComboBox* combo, const QString& field) {
     QObject::connect(combo, qOverload<int>(&QComboBox::activated), &window, [&window, combo, field](int index) {
         DocumentModel* m = window.model();

@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+#include "client/business/documents/StockDocumentParts.h"
+
 class QComboBox;
 class QLineEdit;
 class QToolButton;
@@ -54,11 +56,6 @@ double ListRowNumber(const QString& listName, std::int64_t id, const QString& fi
 
 // "请先录入客户资料。" captioned "提醒你" with a warning icon, then the focus to the field's control.
 void AskForCustomer(DocumentPrompts& prompts, const QString& focusField);
-
-// A read-only header edit of the field with a "…" button inside it that opens its picker, placed
-// in the window's header grid.
-QLineEdit* AddPickerEdit(TfrmComDj& window, const char* name, const char* buttonName, const QString& label,
-                         const QString& field, int row, int column, QToolButton*& button);
 
 // A drop-down list of kinds showing a header text field (aFPLX, aXSLX, aTHLX): choosing an item
 // writes its text into the field (the document's field handler sets the code); the window's
