@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QToolButton>
 
 #include "client/business/documents/DocumentRules.h"
@@ -79,6 +80,14 @@ TEST_F(SalInWindowTest, ACustomerCodeIsLookedUpOrPicked) {
     EXPECT_EQ(pickRequests[0].currentText, "K1");
     EXPECT_EQ(header.fieldByName("KHID").asInteger(), 10);
     EXPECT_EQ(header.fieldByName("aKHBH").asString(), "K10");
+    // A double click on the name opens the picker too.
+    pickResult = PickResult{QStringLiteral("9"), QStringLiteral("华南商贸")};
+    QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w.DBEdit7, &click);
+    ASSERT_EQ(picked.size(), 2);
+    EXPECT_EQ(header.fieldByName("KHID").asInteger(), 9);
+    pickResult = PickResult{QStringLiteral("10"), QStringLiteral("零售散客")};
+    typeCustomerCode(w, "K10");
     // Cancelled picker: the customer stays the one chosen before.
     pickResult.reset();
     typeCustomerCode(w, "NOPE");

@@ -1,6 +1,7 @@
 #include "client/business/documents/Xsth.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -142,23 +143,22 @@ public:
 
 private:
     void customerCodeTyped(DocumentModel& m, const QString& code) {
-        if (code.isEmpty() || code == textOfCustomer(m)) return;
+        if (code.isEmpty()) return;
         settingCustomer_ = true;
         struct Reset {
             bool& flag;
             ~Reset() { flag = false; }
         } reset{settingCustomer_};
-        if (const auto customer = salesLookups().customerByCode(code)) SetHeaderCustomer(m.header(), *customer);
-        else if (!pickCustomer(m, code)) setField(m.header(), "aKHBH", Value(lastCode_.toStdString()));
-        lastCode_ = textOf(m.header(), "aKHBH");
-    }
-    // The code of the customer the header names now (KHID), as last looked up.
-    QString textOfCustomer(DocumentModel& m) const {
-        return intOf(m.header(), "KHID") != 0 && !lastCode_.isEmpty() ? lastCode_ : QString();
+        if (const auto customer = salesLookups().customerByCode(code)) {
+            SetHeaderCustomer(m.header(), *customer);
+        } else if (!pickCustomer(m, code)) {
+            // Nothing chosen: the code of the customer the document names stays.
+            const auto current = salesLookups().customerById(intOf(m.header(), "KHID"));
+            setField(m.header(), "aKHBH", Value(current ? current->bh.toStdString() : std::string()));
+        }
     }
 
     bool settingCustomer_ = false;
-    QString lastCode_;
 };
 
 TfrmSalIn::TfrmSalIn(QWidget* parent) : TfrmComDj(parent), hooks_(std::make_unique<Hooks>()) {
@@ -263,6 +263,7 @@ TfrmSalIn::TfrmSalIn(QWidget* parent) : TfrmComDj(parent), hooks_(std::make_uniq
     aKhXx = action("aKhXx", QStringLiteral("客户资料(&K)"), QKeySequence(Qt::CTRL | Qt::Key_K));
 
     connect(btnKhHelp, &QToolButton::clicked, this, [this] { btnKhHelpClick(); });
+    for (QLineEdit* e : {DBEdit2, DBEdit7, DBEdit3}) e->installEventFilter(this);
     connect(aShd, &QAction::triggered, this, [this] { aShdExecute(); });
     connect(ToolButton1, &QToolButton::clicked, this, [this] { aShdExecute(); });
     connect(aKhXx, &QAction::triggered, this, [this] {
@@ -315,6 +316,14 @@ void TfrmSalIn::btnKhHelpClick() {
         RefreshActions();
         SelectNextControl(this);
     }
+}
+
+bool TfrmSalIn::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick && (watched == DBEdit2 || watched == DBEdit7 || watched == DBEdit3)) {
+        btnKhHelpClick();
+        return true;
+    }
+    return TfrmComDj::eventFilter(watched, event);
 }
 
 void TfrmSalIn::aShdExecute() {

@@ -40,6 +40,8 @@ public:
     void ShowRefundControls();
 
 protected:
+    // A double click on the customer code, name or ticket opens the customer picker.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     DocumentSetup Setup() override;
     void BindHeaderControls(ClientDataSet& header) override;
 
