@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -160,6 +161,11 @@ TEST_F(SettlementWindowTest, APaymentPaysTheTypedSuppliersReceiptsAndShowsWhatIs
     type(w.DBEdit2, QStringLiteral("G77"));
     EXPECT_EQ(picked, QStringList{"TfrmVendCust G77"});
     EXPECT_EQ(w.DBEdit2->text(), "G8");
+    // A double click on the supplier's name opens the picker too.
+    picked.clear();
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w.DBEdit7, &twice);
+    EXPECT_EQ(picked, QStringList{"TfrmVendCust G8"});
 }
 
 // The sales receipt: its own names, the customer card, and a 预收款 that cannot use the balance.

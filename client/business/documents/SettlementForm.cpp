@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -161,6 +162,7 @@ TfrmSettlement::TfrmSettlement(const SettlementKind& kind, QWidget* parent, std:
     connect(DBCheckBox2, &QCheckBox::clicked, this, guarded([this] {
         if (model()->actionState().editable) bill_->setUseBalance(DBCheckBox2->isChecked());
     }));
+    for (QLineEdit* e : {DBEdit2, DBEdit7, DBEdit3}) e->installEventFilter(this);
     // The grid's edit button: the current line's automatic payment.
     DBGrid1->onDblClick = [this] { aZdfkB->trigger(); };
     // Queued: they run once the field change that found nothing has finished.
@@ -194,6 +196,14 @@ QAction* TfrmSettlement::addToolAction(const char* name, const QString& caption,
     auto* tools = static_cast<QHBoxLayout*>(ToolBar1->layout());
     tools->insertWidget(std::max(0, tools->indexOf(btnPreview) - 1), b);
     return a;
+}
+
+bool TfrmSettlement::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick && (watched == DBEdit2 || watched == DBEdit7 || watched == DBEdit3)) {
+        btnPartyHelp->click();
+        return true;
+    }
+    return TfrmComDj::eventFilter(watched, event);
 }
 
 void TfrmSettlement::buildHint() {

@@ -43,6 +43,8 @@ protected:
     DocumentSetup Setup() override;
     void BindHeaderControls(ClientDataSet& header) override;
     QAction* addToolAction(const char* name, const QString& caption, const QString& button, const QKeySequence& key);
+    // A double click on the party's code, name or ticket opens the party picker.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showState();
