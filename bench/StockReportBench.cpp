@@ -36,7 +36,8 @@ void send(wire::RemoteConnection& c, std::vector<std::string>& statements) {
 }
 
 void fill(wire::RemoteConnection& c) {
-    std::vector<std::string> s{"insert into CK(ID,MC) values (1,'总仓')", "insert into CK(ID,MC) values (2,'分仓')",
+    std::vector<std::string> s{"delete from CK", "delete from HP", "delete from Pub_ItemType", "delete from Inv_ItemList",
+                               "insert into CK(ID,MC) values (1,'总仓')", "insert into CK(ID,MC) values (2,'分仓')",
                                "insert into CK(ID,MC) values (3,'三仓')",
                                "insert into Pub_ItemType(ItemType,TypeName,ParentCode) values (1,'原料',0)"};
     char buf[400];
