@@ -255,7 +255,7 @@ void TfrmPurOut::BindHeaderControls(ClientDataSet& header) {
     DBLookupComboBox2->bind(&header, QStringLiteral("SFKFSID"));
     DBLookupComboBox3->bind(&header, QStringLiteral("ZHID"));
     QStringList buyers;
-    FillStringsFromSQL(buyers, QStringLiteral("select XM from YG where YWYBZ order by BH"));
+    TryFillStringsFromSQL(buyers, QStringLiteral("select XM from YG where YWYBZ order by BH"));
     DBComboBox1->addItems(buyers);
     new DataBinding(DBComboBox1, &header, QStringLiteral("YWY"));
     connect(model(), &DocumentModel::changed, this, [this] { ShowRefundControls(); });

@@ -324,6 +324,17 @@ void FillStringsFromSQL(QStringList& strings, const QString& sql) {
     strings = std::move(rows);
 }
 
+bool TryFillStringsFromSQL(QStringList& strings, const QString& sql) {
+    try {
+        FillStringsFromSQL(strings, sql);
+        return true;
+    } catch (const std::exception& e) {
+        qCWarning(lcMyLib) << "list not read:" << e.what();
+        strings.clear();
+        return false;
+    }
+}
+
 void OpenBillList(const QString& typeName) {
     const BillListRoute* route = FindBillListRoute(typeName);
     if (!route) {

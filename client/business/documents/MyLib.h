@@ -30,6 +30,9 @@ double GetSalePrice(qint64 goodsId, qint64 customerId);
 // The first field of every row of sql, in row order; the list is cleared first. Raises the
 // server's error (the list then stays empty).
 void FillStringsFromSQL(QStringList& strings, const QString& sql);
+// The same for lists that may stay empty (a combo's choices): false, and the list empty, when the
+// rows cannot be read; nothing is raised.
+bool TryFillStringsFromSQL(QStringList& strings, const QString& sql);
 // The list window of a document type (a business-type text such as "采购收货"), modal, showing
 // only the documents not yet audited to the last level.
 void OpenBillList(const QString& typeName);

@@ -296,7 +296,7 @@ void TfrmSalIn::BindHeaderControls(ClientDataSet& header) {
     DBLookupComboBox2->bind(&header, QStringLiteral("SFKFSID"));
     DBLookupComboBox3->bind(&header, QStringLiteral("ZHID"));
     QStringList salesmen;
-    FillStringsFromSQL(salesmen, QStringLiteral("select XM from YG where YWYBZ order by BH"));
+    TryFillStringsFromSQL(salesmen, QStringLiteral("select XM from YG where YWYBZ order by BH"));
     DBComboBox1->addItems(salesmen);
     new DataBinding(DBComboBox1, &header, QStringLiteral("YWY"));
     BindTextCombo(*this, DBComboBox2, QStringLiteral("aTHLX"));
