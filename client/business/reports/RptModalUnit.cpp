@@ -236,8 +236,9 @@ void TFrmRptModal::buildPanel() {
 
 QHBoxLayout* TFrmRptModal::panelRow() {
     auto* rows = static_cast<QVBoxLayout*>(Panel1->layout());
-    // The first row holds the period and up to three filters, the next rows four each.
-    const int row = filterCount_ < 3 ? 0 : 1 + (filterCount_ - 3) / 4;
+    // The first row holds the period and up to two filters, the next rows three each: a report
+    // window of the usual width shows every control at its full size.
+    const int row = filterCount_ < 2 ? 0 : 1 + (filterCount_ - 2) / 3;
     while (rows->count() - 1 <= row) rows->insertLayout(rows->count() - 1, new QHBoxLayout);
     auto* line = static_cast<QHBoxLayout*>(rows->itemAt(row)->layout());
     if (line->count() > 0 && line->itemAt(line->count() - 1)->spacerItem()) delete line->takeAt(line->count() - 1);
