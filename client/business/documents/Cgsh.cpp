@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "client/business/documents/DocumentEnvironment.h"
+#include "client/business/documents/DocumentWidgets.h"
 #include "client/business/documents/DocumentHooks.h"
 #include "client/core/ComFun.h"
 #include "client/dataset/ClientDataSet.h"
@@ -246,16 +247,9 @@ DocumentSetup TfrmPurIn::Setup() {
 }
 
 void TfrmPurIn::BindHeaderControls(ClientDataSet& header) {
-    const DocumentEnvironment& env = documentEnvironment();
-    if (ClientDataSet* ck = env.dataSet(QStringLiteral("Ck"))) {
-        if (!ck->active()) OpenSQL(*ck, ck->commandText);
-        DBLookupComboBox1->setListSource(ck, QStringLiteral("ID"), QStringLiteral("MC"));
-    }
-    if (ClientDataSet* sf = env.dataSet(QStringLiteral("Sfkfs"))) DBLookupComboBox2->setListSource(sf, QStringLiteral("ID"), QStringLiteral("MC"));
-    if (ClientDataSet* zh = env.dataSet(QStringLiteral("Zh"))) DBLookupComboBox3->setListSource(zh, QStringLiteral("ID"), QStringLiteral("MC"));
-    DBLookupComboBox1->bind(&header, QStringLiteral("CKID"));
-    DBLookupComboBox2->bind(&header, QStringLiteral("SFKFSID"));
-    DBLookupComboBox3->bind(&header, QStringLiteral("ZHID"));
+    BindHeaderLookup(*DBLookupComboBox1, "Ck", header, QStringLiteral("CKID"));
+    BindHeaderLookup(*DBLookupComboBox2, "Sfkfs", header, QStringLiteral("SFKFSID"));
+    BindHeaderLookup(*DBLookupComboBox3, "Zh", header, QStringLiteral("ZHID"));
     connect(model(), &DocumentModel::changed, this, [this] { showPurchaseType(); });
 }
 

@@ -242,18 +242,9 @@ DocumentSetup TfrmPurOut::Setup() {
 }
 
 void TfrmPurOut::BindHeaderControls(ClientDataSet& header) {
-    const DocumentEnvironment& env = documentEnvironment();
-    auto list = [&](const char* name) -> ClientDataSet* {
-        ClientDataSet* ds = env.dataSet ? env.dataSet(QLatin1String(name)) : nullptr;
-        if (ds && !ds->active() && !ds->commandText.isEmpty()) OpenSQL(*ds, ds->commandText);
-        return ds;
-    };
-    if (ClientDataSet* ck = list("Ck")) DBLookupComboBox1->setListSource(ck, QStringLiteral("ID"), QStringLiteral("MC"));
-    if (ClientDataSet* sf = list("Sfkfs")) DBLookupComboBox2->setListSource(sf, QStringLiteral("ID"), QStringLiteral("MC"));
-    if (ClientDataSet* zh = list("Zh")) DBLookupComboBox3->setListSource(zh, QStringLiteral("ID"), QStringLiteral("MC"));
-    DBLookupComboBox1->bind(&header, QStringLiteral("CKID"));
-    DBLookupComboBox2->bind(&header, QStringLiteral("SFKFSID"));
-    DBLookupComboBox3->bind(&header, QStringLiteral("ZHID"));
+    BindHeaderLookup(*DBLookupComboBox1, "Ck", header, QStringLiteral("CKID"));
+    BindHeaderLookup(*DBLookupComboBox2, "Sfkfs", header, QStringLiteral("SFKFSID"));
+    BindHeaderLookup(*DBLookupComboBox3, "Zh", header, QStringLiteral("ZHID"));
     QStringList buyers;
     TryFillStringsFromSQL(buyers, QStringLiteral("select XM from YG where YWYBZ order by BH"));
     DBComboBox1->addItems(buyers);

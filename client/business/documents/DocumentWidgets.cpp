@@ -4,9 +4,12 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include "client/business/documents/DocumentEnvironment.h"
+#include "client/core/ComFun.h"
 #include "client/dataset/ClientDataSet.h"
 #include "client/ui/DBGrid.h"
 #include "client/ui/DBGridColumn.h"
+#include "client/ui/DBLookupComboBox.h"
 
 namespace qz::client {
 
@@ -35,6 +38,15 @@ void SetHeaderValue(ClientDataSet& header, const QString& field, const Value& va
     if (!f) return;
     if (header.state() == DataSetState::Browse) header.edit();
     f->setValue(value);
+}
+
+void BindHeaderLookup(DBLookupComboBox& combo, const char* listName, ClientDataSet& header, const QString& field) {
+    const DocumentEnvironment& env = documentEnvironment();
+    if (ClientDataSet* list = env.dataSet ? env.dataSet(QLatin1String(listName)) : nullptr) {
+        if (!list->active()) OpenSQL(*list, list->commandText);
+        combo.setListSource(list, QStringLiteral("ID"), QStringLiteral("MC"));
+    }
+    combo.bind(&header, field);
 }
 
 }  // namespace qz::client

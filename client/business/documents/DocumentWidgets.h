@@ -16,6 +16,7 @@ namespace qz::client {
 
 class ClientDataSet;
 class DBGrid;
+class DBLookupComboBox;
 
 struct GridColumnSpec {
     const char* field;
@@ -32,5 +33,9 @@ QToolButton* AddEllipsisButton(QLineEdit* edit, const char* name);
 
 // Sets the header field when the dataset has it, putting the header into edit first.
 void SetHeaderValue(ClientDataSet& header, const QString& field, const Value& value);
+
+// Binds a header drop-down to its field, listing one of Data's lists (Ck, Sfkfs, Zh, ...) by ID
+// and name; a closed list is opened first.
+void BindHeaderLookup(DBLookupComboBox& combo, const char* listName, ClientDataSet& header, const QString& field);
 
 }  // namespace qz::client

@@ -10,6 +10,7 @@
 
 #include "client/business/documents/Cgsh.h"
 #include "client/business/documents/DocumentEnvironment.h"
+#include "client/business/documents/DocumentWidgets.h"
 #include "client/business/documents/DocumentHooks.h"
 #include "client/business/documents/SalesDocuments.h"
 #include "client/core/ComFun.h"
@@ -255,18 +256,9 @@ DocumentSetup TfrmSalOunt::Setup() {
 }
 
 void TfrmSalOunt::BindHeaderControls(ClientDataSet& header) {
-    const DocumentEnvironment& env = documentEnvironment();
-    const std::pair<const char*, DBLookupComboBox*> lists[] = {
-        {"Ck", DBLookupComboBox1}, {"Sfkfs", DBLookupComboBox2}, {"Zh", DBLookupComboBox3}};
-    for (const auto& [name, combo] : lists) {
-        ClientDataSet* list = env.dataSet(QLatin1String(name));
-        if (!list) continue;
-        if (!list->active()) OpenSQL(*list, list->commandText);
-        combo->setListSource(list, QStringLiteral("ID"), QStringLiteral("MC"));
-    }
-    DBLookupComboBox1->bind(&header, QStringLiteral("CKID"));
-    DBLookupComboBox2->bind(&header, QStringLiteral("SFKFSID"));
-    DBLookupComboBox3->bind(&header, QStringLiteral("ZHID"));
+    BindHeaderLookup(*DBLookupComboBox1, "Ck", header, QStringLiteral("CKID"));
+    BindHeaderLookup(*DBLookupComboBox2, "Sfkfs", header, QStringLiteral("SFKFSID"));
+    BindHeaderLookup(*DBLookupComboBox3, "Zh", header, QStringLiteral("ZHID"));
     BindTextCombo(*this, DBComboBox2, QStringLiteral("aFPLX"));
     BindTextCombo(*this, DBComboBoxXSLX, QStringLiteral("aXSLX"));
     connect(model(), &DocumentModel::changed, this, [this] { DBEdit1KeyUp(); });

@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "client/business/documents/DocumentEnvironment.h"
+#include "client/business/documents/DocumentWidgets.h"
 #include "client/business/documents/DocumentHooks.h"
 #include "client/business/documents/MyLib.h"
 #include "client/business/documents/SalesDocuments.h"
@@ -283,18 +284,9 @@ DocumentSetup TfrmSalIn::Setup() {
 }
 
 void TfrmSalIn::BindHeaderControls(ClientDataSet& header) {
-    const DocumentEnvironment& env = documentEnvironment();
-    const std::pair<const char*, DBLookupComboBox*> lists[] = {
-        {"Ck", DBLookupComboBox1}, {"Sfkfs", DBLookupComboBox2}, {"Zh", DBLookupComboBox3}};
-    for (const auto& [name, combo] : lists) {
-        ClientDataSet* list = env.dataSet(QLatin1String(name));
-        if (!list) continue;
-        if (!list->active()) OpenSQL(*list, list->commandText);
-        combo->setListSource(list, QStringLiteral("ID"), QStringLiteral("MC"));
-    }
-    DBLookupComboBox1->bind(&header, QStringLiteral("CKID"));
-    DBLookupComboBox2->bind(&header, QStringLiteral("SFKFSID"));
-    DBLookupComboBox3->bind(&header, QStringLiteral("ZHID"));
+    BindHeaderLookup(*DBLookupComboBox1, "Ck", header, QStringLiteral("CKID"));
+    BindHeaderLookup(*DBLookupComboBox2, "Sfkfs", header, QStringLiteral("SFKFSID"));
+    BindHeaderLookup(*DBLookupComboBox3, "Zh", header, QStringLiteral("ZHID"));
     QStringList salesmen;
     TryFillStringsFromSQL(salesmen, QStringLiteral("select XM from YG where YWYBZ order by BH"));
     DBComboBox1->addItems(salesmen);
