@@ -126,7 +126,7 @@ TEST_F(StockTransferTest, TheListsKindCaptionsTheWindow) {
     EXPECT_EQ(contextAskedFor.value(0), "mnuCkdb");
 }
 
-// The window offers the transfer's grid: code, name, specification, unit, quantity, price, amount.
+// The window offers the transfer's grid: code, name, 规格, unit, quantity, price, amount.
 TEST_F(StockTransferTest, TheGridShowsTheTransfersColumns) {
     auto& w = openWindow<TfrmStockdb>("TfrmStockdb", "I", [](TfrmStockdb& f) { f.SetDbKind("CKDB"); });
     EXPECT_EQ(shownTitles(*w.DBGrid1), (QStringList{"货品编号", "品名", "规格", "单位", "数量", "价格", "金额"}));

@@ -50,7 +50,6 @@ struct SettlementKind {
     QString balanceCaption, afterCaption, explainAvailable, explainAfter;
     QString payAllCaption, payAllButton, payCurrentCaption, payCurrentButton, viewTargetCaption;
     QStringList lineTitles;    // titles of the six grid columns
-    QStringList extraRequired; // required beyond the spec's four: none for payments
 };
 
 const SettlementKind& PurchasePaymentKind();

@@ -1,13 +1,13 @@
 #include "client/business/documents/StockDocumentParts.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 
 #include "client/business/documents/ComDj.h"
 #include "client/business/documents/DocumentEnvironment.h"
+#include "client/business/documents/DocumentWidgets.h"
 #include "client/core/ComFun.h"
 #include "client/dataset/ClientDataSet.h"
 #include "client/ui/DBLookupComboBox.h"
@@ -97,14 +97,7 @@ QLineEdit* AddPickerEdit(TfrmComDj& form, const char* name, const char* button, 
                          const QString& field, int row, int column, QToolButton*& btn) {
     QLineEdit* e = form.AddHeaderEdit(name, label, field, row, column);
     e->setReadOnly(true);
-    btn = new QToolButton(e);
-    btn->setObjectName(QLatin1String(button));
-    btn->setText(QStringLiteral("…"));
-    btn->setCursor(Qt::ArrowCursor);
-    auto* l = new QHBoxLayout(e);
-    l->setContentsMargins(0, 0, 1, 0);
-    l->addStretch(1);
-    l->addWidget(btn);
+    btn = AddEllipsisButton(e, button);
     return e;
 }
 
