@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config git
-  qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6sql6-sqlite
+  qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite
   libsqlite3-dev sqlite3 libpq-dev postgresql
   libxlsxwriter-dev libzip-dev libpugixml-dev libfreexl-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev

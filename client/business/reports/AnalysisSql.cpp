@@ -1,0 +1,192 @@
+#include "client/business/reports/AnalysisSql.h"
+
+#include <algorithm>
+
+#include "client/core/ComFun.h"
+
+namespace qz::client {
+
+// --- Yearly analysis ---
+
+const std::vector<YearlyVariant>& YearlyVariants() {
+    static const QString sold = QStringLiteral("sl*dj*nzk*(1+nsl/100)");
+    static const std::vector<YearlyVariant> variants = {
+        {QStringLiteral("年销售量分析"), YearlySource::Sales,
+         {{"PM", QStringLiteral("货品")}, {"KHMC", QStringLiteral("客户")}, {"YWY", QStringLiteral("业务员")}},
+         QStringLiteral("sl"), sold, true},
+        {QStringLiteral("年采购量分析"), YearlySource::Purchase,
+         {{"PM", QStringLiteral("货品")}, {"GYSMC", QStringLiteral("供应商")}, {"YWY", QStringLiteral("业务员")}},
+         QStringLiteral("sl"), sold, true},
+        {QStringLiteral("物品月领用分析"), YearlySource::Requisition, {{"pm", QStringLiteral("物品名称")}}, QStringLiteral("sl"),
+         QStringLiteral("sl*dj"), false},
+        {QStringLiteral("人员月领用分析"), YearlySource::Requisition, {{"JSR", QStringLiteral("员工名称")}}, QStringLiteral("sl"),
+         QStringLiteral("sl*dj"), false},
+        {QStringLiteral("部门月领用分析"), YearlySource::Requisition, {{"mc", QStringLiteral("部门")}}, QStringLiteral("sl"),
+         QStringLiteral("sl*dj"), false},
+    };
+    return variants;
+}
+
+const YearlyVariant* FindYearlyVariant(const QString& caption) {
+    for (const YearlyVariant& v : YearlyVariants())
+        if (v.caption == caption) return &v;
+    return nullptr;
+}
+
+QString BuildYearlyAnalysisSQL(const ReportSqlEnv& env, const YearlyVariant& variant, const QString& keyColumn, int year) {
+    // The year bounds every branch of the source on its header date, so that the date index
+    // serves and no row of another year is read.
+    const QString cond = ReportDateRange(env.dbType, true, QDate(year, 1, 1), QDate(year, 12, 31));
+    QString source;
+    switch (variant.source) {
+        case YearlySource::Sales: source = BuildSalesSQL(env, cond, 0); break;
+        case YearlySource::Purchase: source = BuildPurchaseSQL(env, cond, 0); break;
+        case YearlySource::Requisition: source = BuildRequisitionSQL(env, cond, 0); break;
+    }
+    QString months;
+    for (int m = 1; m <= 12; ++m) {
+        auto inMonth = [&](const QString& x) {
+            return QStringLiteral("sum(") + SqlCaseWhen(env.dbType, QStringLiteral("Month(rq)=%1").arg(m), x, QStringLiteral("null")) +
+                   u')';
+        };
+        months += QStringLiteral(", ") + inMonth(variant.quantity) + QStringLiteral(" as Qty%1").arg(m) + QStringLiteral(", ") +
+                  inMonth(variant.amount) + QStringLiteral(" as Amount%1").arg(m);
+    }
+    return QStringLiteral(" select ") + keyColumn + QStringLiteral(" as keyid") + months +
+           QStringLiteral(", sum(") + SqlCaseWhen(env.dbType, QStringLiteral("1=0"), variant.quantity, QStringLiteral("null")) +
+           QStringLiteral(") as AllQty, ") + SqlIsNull(env.dbType, QStringLiteral("sum(") + variant.amount + u')') +
+           QStringLiteral(" as AllAmount from (") + source + QStringLiteral(") a group by ") + keyColumn +
+           QStringLiteral(" order by ") + keyColumn;
+}
+
+// --- Price analysis ---
+
+QString BuildPriceAnalysisSQL(const QString& cond, int side, int content) {
+    const QString s = BuildLedgerByPartySQL(cond, side);
+    const bool byParty = content == 1 || content == 2;
+    const QString g = byParty ? QStringLiteral(" KHGYS,") : QString();
+    auto j = [&](const char* x, const char* y) {
+        return byParty ? QStringLiteral(" and %1.KHGYS=%2.KHGYS").arg(QLatin1String(x), QLatin1String(y)) : QString();
+    };
+    auto extreme = [&](bool highest) {
+        const QString G = QStringLiteral("select ") + g + QStringLiteral("hpid,") +
+                          (highest ? QStringLiteral("Max(dj)") : QStringLiteral("Min(dj)")) +
+                          QStringLiteral(" as dj1,avg(dj) as dj_avg from (") + s + QStringLiteral(") a  group by ") + g +
+                          QStringLiteral(" hpid");
+        const QString X = QStringLiteral(" select a.id,a.hpid,a.dj,a.BH, a.PM, a.GG,a.DW,a.XM,a.KHGYS,a.RQ,dj_avg from (") + s +
+                          QStringLiteral(") a , (") + G + QStringLiteral(" )b") +
+                          QStringLiteral(" where  a.hpid=b.hpid and a.dj=b.dj1") + j("a", "b");
+        return QStringLiteral(" select b.id,b.hpid,b.dj,b.BH, b.PM, b.GG,b.DW,b.XM,b.KHGYS,b.RQ,dj_avg from (") + X +
+               QStringLiteral(") b,") + QStringLiteral(" (SELECT ") + g + QStringLiteral("hpid,max(id) as id1 FROM (") + X +
+               QStringLiteral(")a group by ") + g + QStringLiteral("hpid) c") + QStringLiteral(" where b.id=c.id1") + j("b", "c");
+    };
+    const QString latest = QStringLiteral(" select b.hpid,b.dj from (") + s + QStringLiteral(") b,") +
+                           QStringLiteral(" (SELECT hpid,max(id) as id1 FROM (") + s + QStringLiteral(")a group by hpid) c") +
+                           QStringLiteral(" where b.id=c.id1");
+    const char* order = content == 1 ? " order by d.bh,d.KHGYS" : content == 2 ? " order by d.KHGYS,d.bh" : " order by d.bh";
+    return QStringLiteral(" select d.*,e.dj as dj2,e.xm as xm2,e.KHGYS as KHGYS2,e.RQ as RQ2,f.dj as dj_new from (") + extreme(false) +
+           QStringLiteral(") d,(") + extreme(true) + QStringLiteral(")e,(") + latest + QStringLiteral(")f ") +
+           QStringLiteral(" where d.hpid=e.hpid and d.hpid=f.hpid ") + j("d", "e") + QLatin1String(order);
+}
+
+// --- Structure analysis ---
+
+namespace {
+const QString kLineAmount = QStringLiteral("dj*sl*NZK*(1+NSL/100)");
+}
+
+QString BuildStructureTotalSQL(const QString& cond, int side) {
+    return QStringLiteral("select sum(") + kLineAmount + QStringLiteral(") as je from (") + BuildLedgerByPartySQL(cond, side) +
+           QStringLiteral(")a");
+}
+
+QString BuildStructureSQL(const ReportSqlEnv& env, const QString& cond, int side, double total) {
+    return QStringLiteral(" select a.BH, a.PM, a.GG,a.DW,sum(sl) as sl_all,sum(") + kLineAmount + QStringLiteral(") as je, (sum(") +
+           kLineAmount + QStringLiteral(")*100/") + QString::number(total, 'g', 17) + QStringLiteral(") as Rate") + env.attrFields +
+           QStringLiteral(" from (") + BuildLedgerByPartySQL(cond, side) + QStringLiteral(")a group by  a.BH, a.PM, a.GG,a.DW") +
+           env.attrFields;
+}
+
+// --- Chart reports ---
+
+const std::vector<ChartDimension>& ChartDimensions() {
+    static const std::vector<ChartDimension> dims = {
+        {QStringLiteral("月份"), QStringLiteral(" Right(left(z.rq,7),2)+ '月' "), QString(), QString()},
+        {QStringLiteral("部门"), QStringLiteral("  C.MC "), QStringLiteral(" ,YG AS B,BM as C "),
+         QStringLiteral(" and Z.YGID =B.ID and b.bmid=c.id ")},
+        {QStringLiteral("员工"), QStringLiteral("  Y.XM "), QStringLiteral(" ,YG AS Y "), QStringLiteral(" and Z.YGID =Y.ID ")},
+        {QStringLiteral("货品"), QStringLiteral("  HP.PM "), QStringLiteral(" ,HP  as HP"), QStringLiteral(" and M.HPID =HP.ID ")},
+        {QStringLiteral("货品类别"), QStringLiteral("  H.TypeName "), QStringLiteral(",HP  as HP,Pub_ItemType as H "),
+         QStringLiteral(" and M.HPID =HP.ID and HP.HPLBID = H.ItemType ")},
+        {QStringLiteral("客户"), QStringLiteral("  K.MC "), QStringLiteral(" ,KH as K "), QStringLiteral(" and Z.KHID =K.ID ")},
+        {QStringLiteral("供应商"), QStringLiteral("  K.MC "), QStringLiteral(" ,GYS as K "), QStringLiteral(" and Z.GYSID =K.ID ")},
+    };
+    return dims;
+}
+
+const ChartDimension* FindChartDimension(const QString& name) {
+    for (const ChartDimension& d : ChartDimensions())
+        if (d.name == name) return &d;
+    return nullptr;
+}
+
+const std::vector<ChartVariant>& ChartVariants() {
+    const QStringList common = {QStringLiteral("月份"), QStringLiteral("部门"), QStringLiteral("员工"), QStringLiteral("货品"),
+                                QStringLiteral("货品类别")};
+    static const std::vector<ChartVariant> variants = {
+        {QStringLiteral("销售图形分析"), QStringLiteral("XSKDZB"), QStringLiteral("XSKD"), common + QStringList{QStringLiteral("客户")}},
+        {QStringLiteral("采购图形分析"), QStringLiteral("CGSHZB"), QStringLiteral("CGSH"), common + QStringList{QStringLiteral("供应商")}},
+        {QStringLiteral("物品领用图形分析"), QStringLiteral("LLZB"), QStringLiteral("LL"), common},
+    };
+    return variants;
+}
+
+const ChartVariant* FindChartVariant(const QString& caption) {
+    for (const ChartVariant& v : ChartVariants())
+        if (v.caption == caption) return &v;
+    return nullptr;
+}
+
+QString ColumnAlias(const QString& name) {
+    QString clean = name;
+    clean.remove(u'[').remove(u']');
+    return u'[' + clean + u']';
+}
+
+QString BuildChartSQL(const ReportSqlEnv& env, const ChartVariant& variant, const QString& dimension, int top,
+                      const QDate& start, const QDate& end, const QString& valueTitle) {
+    const ChartDimension* d = FindChartDimension(dimension);
+    const QString x = d ? d->x : QStringLiteral("C.MC ");
+    const QString tables = d ? d->tables : QString();
+    const QString condition = d ? d->condition : QStringLiteral(" ");
+    const QString source = QStringLiteral("(select * from ") + variant.header + QStringLiteral(" WHERE uFlag=") + env.auditedFlag() + u')';
+    const QString order = dimension == QStringLiteral("月份") ? QStringLiteral(" order by a.sX  ") : QStringLiteral(" order by sum(a.sY) desc ");
+    const QString inner = QStringLiteral(" ( SELECT ") + x + QStringLiteral(" AS sX, M.sl*M.dj as sY ") + QStringLiteral("   FROM ") +
+                          source + QStringLiteral("  Z, ") + variant.lines + QStringLiteral("  M ") + tables +
+                          QStringLiteral("   WHERE Z.ID=M.ZBID ") + condition +
+                          ReportDateRange(env.dbType, true, start, end, QStringLiteral("Z.RQ")) + QStringLiteral("  ) a  ");
+    return QStringLiteral(" select top ") + QString::number(std::max(1, top)) + QStringLiteral(" a.sX as ") + ColumnAlias(dimension) +
+           QStringLiteral(",sum(a.sY)  as ") + ColumnAlias(valueTitle) + QStringLiteral(" from  ") + inner +
+           QStringLiteral(" group by a.sX  ") + order;
+}
+
+QString BuildHeadCountSQL(const QString& dimension, const QString& valueTitle) {
+    const QString d = ColumnAlias(dimension), t = ColumnAlias(valueTitle);
+    auto byColumn = [&](const char* column) {
+        return QStringLiteral(" select a.%1 as ").arg(QLatin1String(column)) + d + QStringLiteral(",count(*) as ") + t +
+               QStringLiteral(" from yg a group by a.%1").arg(QLatin1String(column));
+    };
+    if (dimension == QStringLiteral("部门"))
+        return QStringLiteral(" select b.mc as ") + d + QStringLiteral(",count(*) as ") + t + QStringLiteral(" from yg a,bm b ") +
+               QStringLiteral(" where a.bmid=b.id ") + QStringLiteral(" group by  b.mc  ");
+    if (dimension == QStringLiteral("性别")) return byColumn("XB");
+    if (dimension == QStringLiteral("名族")) return byColumn("MZ");
+    if (dimension == QStringLiteral("职务")) return byColumn("ZW");
+    if (dimension == QStringLiteral("专业")) return byColumn("ZUANYE");
+    if (dimension == QStringLiteral("婚否"))
+        return QStringLiteral(" select iif(a.HF, '已婚', '未婚') as ") + d + QStringLiteral(",count(*) as ") + t +
+               QStringLiteral(" from yg a group by a.HF");
+    return {};
+}
+
+}  // namespace qz::client
