@@ -62,31 +62,32 @@ QString BuildYearlyAnalysisSQL(const ReportSqlEnv& env, const YearlyVariant& var
 // --- Price analysis ---
 
 QString BuildPriceAnalysisSQL(const QString& cond, int side, int content) {
+    // Three passes over the period's ledger rows: the extremes and the average per group, the
+    // ledger ID that stands for each extreme (the largest at that price), and each goods' latest
+    // row; the rows themselves are then read by their IDs.
     const QString s = BuildLedgerByPartySQL(cond, side);
     const bool byParty = content == 1 || content == 2;
-    const QString g = byParty ? QStringLiteral(" KHGYS,") : QString();
-    auto j = [&](const char* x, const char* y) {
-        return byParty ? QStringLiteral(" and %1.KHGYS=%2.KHGYS").arg(QLatin1String(x), QLatin1String(y)) : QString();
-    };
-    auto extreme = [&](bool highest) {
-        const QString G = QStringLiteral("select ") + g + QStringLiteral("hpid,") +
-                          (highest ? QStringLiteral("Max(dj)") : QStringLiteral("Min(dj)")) +
-                          QStringLiteral(" as dj1,avg(dj) as dj_avg from (") + s + QStringLiteral(") a  group by ") + g +
-                          QStringLiteral(" hpid");
-        const QString X = QStringLiteral(" select a.id,a.hpid,a.dj,a.BH, a.PM, a.GG,a.DW,a.XM,a.KHGYS,a.RQ,dj_avg from (") + s +
-                          QStringLiteral(") a , (") + G + QStringLiteral(" )b") +
-                          QStringLiteral(" where  a.hpid=b.hpid and a.dj=b.dj1") + j("a", "b");
-        return QStringLiteral(" select b.id,b.hpid,b.dj,b.BH, b.PM, b.GG,b.DW,b.XM,b.KHGYS,b.RQ,dj_avg from (") + X +
-               QStringLiteral(") b,") + QStringLiteral(" (SELECT ") + g + QStringLiteral("hpid,max(id) as id1 FROM (") + X +
-               QStringLiteral(")a group by ") + g + QStringLiteral("hpid) c") + QStringLiteral(" where b.id=c.id1") + j("b", "c");
-    };
-    const QString latest = QStringLiteral(" select b.hpid,b.dj from (") + s + QStringLiteral(") b,") +
-                           QStringLiteral(" (SELECT hpid,max(id) as id1 FROM (") + s + QStringLiteral(")a group by hpid) c") +
-                           QStringLiteral(" where b.id=c.id1");
-    const char* order = content == 1 ? " order by d.bh,d.KHGYS" : content == 2 ? " order by d.KHGYS,d.bh" : " order by d.bh";
-    return QStringLiteral(" select d.*,e.dj as dj2,e.xm as xm2,e.KHGYS as KHGYS2,e.RQ as RQ2,f.dj as dj_new from (") + extreme(false) +
-           QStringLiteral(") d,(") + extreme(true) + QStringLiteral(")e,(") + latest + QStringLiteral(")f ") +
-           QStringLiteral(" where d.hpid=e.hpid and d.hpid=f.hpid ") + j("d", "e") + QLatin1String(order);
+    const QString g = byParty ? QStringLiteral("KHGYS,") : QString();
+    const QString groups = QStringLiteral("select ") + g +
+                           QStringLiteral("hpid,Min(dj) as lo,Max(dj) as hi,avg(dj) as dj_avg from (") + s +
+                           QStringLiteral(") a group by ") + g + QStringLiteral("hpid");
+    const QString bg = byParty ? QStringLiteral("b.KHGYS,") : QString();
+    const QString ids = QStringLiteral("select ") + bg +
+                        QStringLiteral("b.hpid,Max(iif(a.dj=b.lo,a.id,null)) as idLo,Max(iif(a.dj=b.hi,a.id,null)) as idHi,"
+                                       "b.dj_avg from (") +
+                        s + QStringLiteral(") a, (") + groups + QStringLiteral(") b where a.hpid=b.hpid") +
+                        (byParty ? QStringLiteral(" and a.KHGYS=b.KHGYS") : QString()) + QStringLiteral(" group by ") + bg +
+                        QStringLiteral("b.hpid,b.dj_avg");
+    const QString latest = QStringLiteral("select hpid,Max(id) as idNew from (") + s + QStringLiteral(") a group by hpid");
+    const QString party = side == 0 ? QStringLiteral("KH") : QStringLiteral("GYS");
+    const char* order = content == 1 ? " order by H.BH,KL.MC" : content == 2 ? " order by KL.MC,H.BH" : " order by H.BH";
+    return QStringLiteral(" select lo.ID as id,lo.HPID as hpid,lo.DJ as dj,H.BH,H.PM,H.GG,H.DW,YL.XM as XM,KL.MC as KHGYS,"
+                          "lo.RQ as RQ,P.dj_avg,hi.DJ as dj2,YH.XM as xm2,KH2.MC as KHGYS2,hi.RQ as RQ2,nw.DJ as dj_new from (") +
+           ids + QStringLiteral(") P, (") + latest + QStringLiteral(") N, Inv_ItemList lo, Inv_ItemList hi, Inv_ItemList nw, HP H, ") +
+           QStringLiteral("YG YL, YG YH, ") + party + QStringLiteral(" KL, ") + party +
+           QStringLiteral(" KH2 where lo.ID=P.idLo and hi.ID=P.idHi and N.hpid=P.hpid and nw.ID=N.idNew and H.ID=lo.HPID"
+                          " and YL.ID=lo.YGID and YH.ID=hi.YGID and KL.ID=lo.CustVendID and KH2.ID=hi.CustVendID") +
+           QLatin1String(order);
 }
 
 // --- Structure analysis ---

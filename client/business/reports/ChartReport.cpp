@@ -106,6 +106,10 @@ TFrmChartReport::TFrmChartReport(const QString& pageControl, const QString& char
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setFont(QFont(QStringLiteral("宋体"), 9));
     DBGrid1->setItemDelegate(new HideZeroDelegate(DBGrid1));
+    DBGrid1->setFooterRowCount(1);
+    DBGrid1->setFooterColor(platformColor(15724519));
+    DBGrid1->setSumListActive(true);
+    DBGrid1->setDataSet(cdsQry);
     auto* tableTab = new QWidget(PageControl);
     tableTab->setObjectName(tablePage);
     auto* tableLayout = new QVBoxLayout(tableTab);
@@ -249,7 +253,9 @@ void TFrmChartReport::SetDimension(const QString& name) {
 bool TFrmChartReport::btnFindClick() {
     chartSQL_ = BuildChartSQL();
     bool ok = false;
-    {
+    if (chartSQL_.isEmpty()) {  // no variant chosen: nothing to count
+        cdsQry->close();
+    } else {
         ShowWaitMsg(QStringLiteral("正在查询，请稍候..."));
         struct Hide {
             ~Hide() { HideWaitMsg(); }
@@ -259,7 +265,7 @@ bool TFrmChartReport::btnFindClick() {
         ok = OpenSQL(*cdsQry, chartSQL_);
         if (ok) cdsQry->fetchAll();
     }
-    if (!ok) {
+    if (!ok && !chartSQL_.isEmpty()) {
         cdsQry->close();
         showMessage(lastSqlError());
     }
@@ -269,17 +275,14 @@ bool TFrmChartReport::btnFindClick() {
 }
 
 void TFrmChartReport::bindGrid() {
-    DBGrid1->setDataSet(cdsQry);
     DBGrid1->clearColumns();
     if (!cdsQry->active() || cdsQry->fieldCount() < 2) return;
     const QString label = cdsQry->field(0)->fieldName(), value = cdsQry->field(1)->fieldName();
     DBGridColumn& first = DBGrid1->addColumn(label, label, 100);
     first.setFooter(ColumnFooter{FooterValueType::StaticText, {}, QStringLiteral("合计"), {}, {}});
     DBGridColumn& second = DBGrid1->addColumn(value, value, 100);
-    second.setFooter(ColumnFooter{FooterValueType::Sum, value, {}, {}, {}});
-    DBGrid1->setFooterRowCount(1);
-    DBGrid1->setFooterColor(platformColor(15724519));
-    DBGrid1->setSumListActive(true);
+    second.setDisplayFormat(ValueFormat());
+    second.setFooter(ColumnFooter{FooterValueType::Sum, value, {}, ValueFormat(), {}});
 }
 
 void TFrmChartReport::drawChart() {
@@ -329,7 +332,7 @@ void TFrmChartReport::drawChart() {
         auto* bars = new QBarSeries;
         bars->append(set);
         bars->setLabelsVisible(true);
-        bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+        bars->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
         series = bars;
     }
     series->setName(valueTitle_);

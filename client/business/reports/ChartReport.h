@@ -90,6 +90,8 @@ protected:
     void SetValueTitle(const QString& title) { valueTitle_ = title; }
     // The dimension as a radio item names it and as the SQL knows it (名族 for 民族).
     virtual QString DimensionOfItem(const QString& item) const { return item; }
+    // The display format of the value column and its total.
+    virtual QString ValueFormat() const { return QStringLiteral("#,0.00"); }
 
 private:
     void buildToolBar();

@@ -20,6 +20,7 @@ public:
 protected:
     QString BuildChartSQL() const override;
     QString DimensionOfItem(const QString& item) const override;
+    QString ValueFormat() const override { return QStringLiteral("0"); }
 
 private:
     bool ran_ = false;
