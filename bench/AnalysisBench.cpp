@@ -111,7 +111,10 @@ int run(client::ClientDataSet& ds, const QString& sql) {
     return rows;
 }
 
+std::string gOnly;  // a part of the names of the analyses to run; empty: every one
+
 void measure(client::ClientDataSet& ds, const std::string& what, const QString& sql) {
+    if (!gOnly.empty() && what.find(gOnly) == std::string::npos) return;
     std::vector<double> ms;
     int rows = 0;
     for (int i = 0; i < kRepetitions; ++i) {
@@ -126,7 +129,9 @@ void measure(client::ClientDataSet& ds, const std::string& what, const QString& 
 
 }  // namespace
 
-int main() {
+// usage: bench_analysis [part of a name, e.g. 价格]
+int main(int argc, char** argv) {
+    if (argc > 1) gOnly = argv[1];
     try {
         qz::bench::BenchServer server("qzbench-analysis");
         auto c = server.login();

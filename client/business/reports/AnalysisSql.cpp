@@ -64,7 +64,8 @@ QString BuildYearlyAnalysisSQL(const ReportSqlEnv& env, const YearlyVariant& var
 QString BuildPriceAnalysisSQL(const QString& cond, int side, int content) {
     // Three passes over the period's ledger rows: the extremes and the average per group, the
     // ledger ID that stands for each extreme (the largest at that price), and each goods' latest
-    // row; the rows themselves are then read by their IDs.
+    // row; the rows themselves are then read by their IDs. "+0" keeps the ledger's goods index out
+    // of the second pass, which would otherwise read every row of a goods once per group.
     const QString s = BuildLedgerByPartySQL(cond, side);
     const bool byParty = content == 1 || content == 2;
     const QString g = byParty ? QStringLiteral("KHGYS,") : QString();
@@ -75,7 +76,7 @@ QString BuildPriceAnalysisSQL(const QString& cond, int side, int content) {
     const QString ids = QStringLiteral("select ") + bg +
                         QStringLiteral("b.hpid,Max(iif(a.dj=b.lo,a.id,null)) as idLo,Max(iif(a.dj=b.hi,a.id,null)) as idHi,"
                                        "b.dj_avg from (") +
-                        s + QStringLiteral(") a, (") + groups + QStringLiteral(") b where a.hpid=b.hpid") +
+                        s + QStringLiteral(") a, (") + groups + QStringLiteral(") b where a.hpid+0=b.hpid") +
                         (byParty ? QStringLiteral(" and a.KHGYS=b.KHGYS") : QString()) + QStringLiteral(" group by ") + bg +
                         QStringLiteral("b.hpid,b.dj_avg");
     const QString latest = QStringLiteral("select hpid,Max(id) as idNew from (") + s + QStringLiteral(") a group by hpid");

@@ -315,7 +315,7 @@ void TFrmChartReport::drawChart() {
     auto* categories = new QBarCategoryAxis;
     categories->append(labels);
     auto* axisY = new QValueAxis;
-    axisY->setLabelFormat(QStringLiteral("%.0f"));
+    axisY->setLabelFormat(QStringLiteral("%.10g"));
     chart->addAxis(categories, Qt::AlignBottom);
     chart->addAxis(axisY, Qt::AlignLeft);
     QAbstractSeries* series = nullptr;
@@ -342,6 +342,7 @@ void TFrmChartReport::drawChart() {
     double top = 0;
     for (double v : values) top = std::max(top, v);
     axisY->setRange(0, top > 0 ? top * 1.1 : 1);
+    axisY->applyNiceNumbers();
 }
 
 void TFrmChartReport::btnPrintClick() { PrintGrid(*DBGrid1, windowTitle(), this, true); }
