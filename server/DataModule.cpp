@@ -163,6 +163,7 @@ db::Database& DataModule::accountSet() {
                 cn_ = std::make_unique<db::Database>(parts, kLinkTimeoutSeconds);
             }
             cn_->setTimeLimit(context_.settings().limits.statementTime);
+            sizeConnectionMemory(*cn_, context_.settings().limits);
             schema::ensurePasswordTable(*cn_);
         } catch (const std::exception& e) {
             cn_.reset();
