@@ -92,11 +92,14 @@ QString BuildExpenseIncomeSQL(const ReportSqlEnv& env, std::int64_t classId, con
            QStringLiteral(" where  uFlag=") + flag + c;
 }
 
-QString BuildStockLedgerSQL(const QString& cond) {
-    return QStringLiteral(" select M.*, H.BH, H.PM, H.GG,H.DW,H.JJ,TypeName,C.MC as CKMC from (((Inv_ItemList  M left join  HP "
-                          "H on M.HPID=H.ID) left join Pub_ItemType L on  H.HPLBID=L.ItemType) left join CK C on M.CKID=C.ID)  "
-                          "        left join YG Y on M.YGID=Y.ID  where 1=1 ") +
+QString StockLedgerFrom(const QString& cond) {
+    return QStringLiteral(" from (((Inv_ItemList  M left join  HP H on M.HPID=H.ID) left join Pub_ItemType L on  "
+                          "H.HPLBID=L.ItemType) left join CK C on M.CKID=C.ID) left join YG Y on M.YGID=Y.ID  where 1=1 ") +
            cond;
+}
+
+QString BuildStockLedgerSQL(const QString& cond) {
+    return QStringLiteral(" select M.*, H.BH, H.PM, H.GG,H.DW,H.JJ,TypeName,C.MC as CKMC") + StockLedgerFrom(cond);
 }
 
 QString BuildStockSumSQL(const QString& cond) {
@@ -188,30 +191,37 @@ QString BuildLedgerByPartySQL(const QString& cond, int side) {
 
 QString BuildStockBalanceSQL(const ReportSqlEnv& env, const QString& cond, const QDate& start, bool perWarehouse) {
     const int db = env.dbType;
-    const QString before = QStringLiteral("RQ < ") + SqlDate(db, start);
+    const QString before = QStringLiteral("M.RQ < ") + SqlDate(db, start);
     auto from = [&](int flag) {
-        return QStringLiteral("M.Flag = %1 and RQ >= ").arg(flag) + SqlDate(db, start);
+        return QStringLiteral("M.Flag = %1 and M.RQ >= ").arg(flag) + SqlDate(db, start);
     };
     // A movement's value at cost with discount and tax; ledger rows of stock documents carry no
     // discount (0), which counts as none, so that their issues lower the stock value.
-    const QString discount = SqlCaseWhen(db, SqlIsNull(db, QStringLiteral("NZK")) + QStringLiteral("=0"), QStringLiteral("1"),
-                                         QStringLiteral("NZK"));
-    const QString value = QStringLiteral("SL * CBDJ*") + discount + QStringLiteral("*(1+NSL/100)");
-    const QString QCJCSL = SqlCaseWhen(db, before, QStringLiteral("SL * Flag  "), QStringLiteral("0"));
-    const QString QCJCJE = SqlCaseWhen(db, before, QStringLiteral("SL * JJ*Flag  "), QStringLiteral("0"));
-    const QString BQSRSL = SqlCaseWhen(db, from(1), QStringLiteral("SL  "), QStringLiteral("0"));
-    const QString BQSRJE = SqlCaseWhen(db, from(1), value + QStringLiteral("  "), QStringLiteral("0"));
-    const QString BQFCSL = SqlCaseWhen(db, from(-1), QStringLiteral("SL  "), QStringLiteral("0"));
-    const QString BQFCJE = SqlCaseWhen(db, from(-1), value, QStringLiteral("0"));
+    const QString discount = SqlCaseWhen(db, SqlIsNull(db, QStringLiteral("M.NZK")) + QStringLiteral("=0"), QStringLiteral("1"),
+                                         QStringLiteral("M.NZK"));
+    const QString value = QStringLiteral("M.SL * M.CBDJ*") + discount + QStringLiteral("*(1+M.NSL/100)");
+    auto sum = [](const QString& term, const char* name) {
+        return QStringLiteral(" sum(") + term + QStringLiteral(") as ") + QLatin1String(name);
+    };
+    // The ledger is summed per goods (warehouse, attributes) first and joined to the goods after:
+    // one pass over the rows, the joins of the filter only where it uses them. The opening
+    // value at the goods' purchase price is its quantity times that price.
+    const QString keys = QStringLiteral("M.HPID") + (perWarehouse ? QStringLiteral(",M.CKID") : QString()) + env.attrFieldsOf(QStringLiteral("M"));
+    const QString sums = QStringLiteral(" select ") + keys + u',' +
+                         sum(SqlCaseWhen(db, before, QStringLiteral("M.SL * M.Flag"), QStringLiteral("0")), "QCJCSL") + u',' +
+                         sum(SqlCaseWhen(db, from(1), QStringLiteral("M.SL"), QStringLiteral("0")), "BQSRSL") + u',' +
+                         sum(SqlCaseWhen(db, from(1), value, QStringLiteral("0")), "BQSRJE") + u',' +
+                         sum(SqlCaseWhen(db, from(-1), QStringLiteral("M.SL"), QStringLiteral("0")), "BQFCSL") + u',' +
+                         sum(SqlCaseWhen(db, from(-1), value, QStringLiteral("0")), "BQFCJE") + StockLedgerFrom(cond) +
+                         QStringLiteral(" group by ") + keys;
     const QString w = perWarehouse ? QStringLiteral(",CKID,CKMC") : QString();
     const QString& a = env.attrFields;
-    const QString inner = QStringLiteral(" select HPID,BH, PM, GG,DW,TypeName, sum(") + QCJCSL + QStringLiteral(") as QCJCSL, ") +
-                          QStringLiteral(" sum(") + QCJCJE + QStringLiteral(") as QCJCJE, ") + QStringLiteral(" sum(") + BQSRSL +
-                          QStringLiteral(") as BQSRSL, ") + QStringLiteral(" sum(") + BQSRJE + QStringLiteral(") as BQSRJE, ") +
-                          QStringLiteral(" sum(") + BQFCSL + QStringLiteral(") as BQFCSL, ") + QStringLiteral(" sum(") + BQFCJE +
-                          QStringLiteral(") as BQFCJE, ") + QStringLiteral(" 0.00 as SLD , ") + QStringLiteral(" 0.00 as JED ") + a +
-                          w + QStringLiteral(" from (") + BuildStockLedgerSQL(cond) + QStringLiteral(") M") +
-                          QStringLiteral(" group by HPID,BH, PM, GG,DW,TypeName ") + a + w;
+    const QString inner = QStringLiteral(" select J.HPID,H.BH,H.PM,H.GG,H.DW,L.TypeName,J.QCJCSL,J.QCJCSL*H.JJ as QCJCJE,J.BQSRSL,"
+                                         "J.BQSRJE,J.BQFCSL,J.BQFCJE") +
+                          env.attrFieldsOf(QStringLiteral("J")) +
+                          (perWarehouse ? QStringLiteral(",J.CKID,C.MC as CKMC from (((") : QStringLiteral(" from ((")) + sums +
+                          QStringLiteral(") J left join HP H on J.HPID=H.ID) left join Pub_ItemType L on H.HPLBID=L.ItemType") +
+                          (perWarehouse ? QStringLiteral(") left join CK C on J.CKID=C.ID") : QString());
     auto isNull = [&](const char* x) { return SqlIsNull(db, QLatin1String(x)); };
     const QString middle = QStringLiteral(" select BH, PM, GG,DW,TypeName, ") + isNull("J.QCJCSL") + QStringLiteral("as SLA, ") +
                            isNull("J.QCJCJE") + QStringLiteral("as JEA, ") + isNull("J.BQSRSL") + QStringLiteral("as SLB, ") +

@@ -48,6 +48,9 @@ QString BuildExpenseIncomeSQL(const ReportSqlEnv& env, std::int64_t classId, con
 
 // Ledger rows with goods (H), category (L), warehouse (C) and employee (Y); cond follows "where 1=1".
 QString BuildStockLedgerSQL(const QString& cond);
+// The from and where of that text, for sums over the ledger's own columns (M.*) under the same
+// condition. Each join is on a unique key, so the engines leave out those cond does not use.
+QString StockLedgerFrom(const QString& cond);
 
 // Quantity and amount per goods, warehouse and attribute columns.
 QString BuildStockSumSQL(const QString& cond);
