@@ -11,6 +11,7 @@
 #include "server/SqlServerLink.h"
 #include "server/db/JetLexer.h"
 #include "server/db/LinkConfig.h"
+#include "server/schema/LedgerIndexes.h"
 #include "server/schema/PasswordStore.h"
 
 namespace qz::server {
@@ -165,6 +166,7 @@ db::Database& DataModule::accountSet() {
             cn_->setTimeLimit(context_.settings().limits.statementTime);
             sizeConnectionMemory(*cn_, context_.settings().limits);
             schema::ensurePasswordTable(*cn_);
+            schema::ensureLedgerIndexes(*cn_);
         } catch (const std::exception& e) {
             cn_.reset();
             context_.release(dbFile_);

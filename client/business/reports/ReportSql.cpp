@@ -98,6 +98,58 @@ QString StockLedgerFrom(const QString& cond) {
            cond;
 }
 
+namespace {
+
+// The aliases a condition qualifies its columns with (upper case); nullopt when it names a
+// column without alias, so that any join may be meant. Quoted texts and date literals are skipped.
+std::optional<QStringList> qualifiersOf(const QString& cond) {
+    static const QStringList kWords = {"AND", "OR", "NOT", "IN", "LIKE", "ESCAPE", "IS", "NULL", "BETWEEN", "TRUE", "FALSE"};
+    QStringList out;
+    for (qsizetype i = 0; i < cond.size();) {
+        const QChar ch = cond[i];
+        if (ch == u'\'' || ch == u'#' || ch == u'"') {
+            const qsizetype close = cond.indexOf(ch, i + 1);
+            if (close < 0) return std::nullopt;
+            i = close + 1;
+        } else if (ch.isLetter() || ch == u'_') {
+            qsizetype j = i;
+            while (j < cond.size() && (cond[j].isLetterOrNumber() || cond[j] == u'_')) ++j;
+            const QString word = cond.mid(i, j - i).toUpper();
+            if (j < cond.size() && cond[j] == u'.') {
+                if (!out.contains(word)) out << word;
+                ++j;
+                while (j < cond.size() && (cond[j].isLetterOrNumber() || cond[j] == u'_')) ++j;
+            } else if (!kWords.contains(word)) {
+                return std::nullopt;
+            }
+            i = j;
+        } else if (ch.isDigit()) {
+            while (i < cond.size() && (cond[i].isLetterOrNumber() || cond[i] == u'.')) ++i;
+        } else {
+            ++i;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+QString StockLedgerSumFrom(const QString& cond) {
+    const std::optional<QStringList> used = qualifiersOf(cond);
+    auto uses = [&](const char* alias) { return !used || used->contains(QLatin1String(alias)); };
+    QString from = QStringLiteral("Inv_ItemList  M");
+    bool joined = false;
+    auto join = [&](const char* table) {
+        from = (joined ? u'(' + from + u')' : from) + QStringLiteral(" left join ") + QLatin1String(table);
+        joined = true;
+    };
+    if (uses("H") || uses("L")) join("HP H on M.HPID=H.ID");
+    if (uses("L")) join("Pub_ItemType L on H.HPLBID=L.ItemType");
+    if (uses("C")) join("CK C on M.CKID=C.ID");
+    if (uses("Y")) join("YG Y on M.YGID=Y.ID");
+    return QStringLiteral(" from ") + from + QStringLiteral("  where 1=1 ") + cond;
+}
+
 QString BuildStockLedgerSQL(const QString& cond) {
     return QStringLiteral(" select M.*, H.BH, H.PM, H.GG,H.DW,H.JJ,TypeName,C.MC as CKMC") + StockLedgerFrom(cond);
 }
@@ -212,7 +264,7 @@ QString BuildStockBalanceSQL(const ReportSqlEnv& env, const QString& cond, const
                          sum(SqlCaseWhen(db, from(1), QStringLiteral("M.SL"), QStringLiteral("0")), "BQSRSL") + u',' +
                          sum(SqlCaseWhen(db, from(1), value, QStringLiteral("0")), "BQSRJE") + u',' +
                          sum(SqlCaseWhen(db, from(-1), QStringLiteral("M.SL"), QStringLiteral("0")), "BQFCSL") + u',' +
-                         sum(SqlCaseWhen(db, from(-1), value, QStringLiteral("0")), "BQFCJE") + StockLedgerFrom(cond) +
+                         sum(SqlCaseWhen(db, from(-1), value, QStringLiteral("0")), "BQFCJE") + StockLedgerSumFrom(cond) +
                          QStringLiteral(" group by ") + keys;
     const QString w = perWarehouse ? QStringLiteral(",CKID,CKMC") : QString();
     const QString& a = env.attrFields;

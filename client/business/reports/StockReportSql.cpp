@@ -67,7 +67,7 @@ QString BuildStockLedgerReportSQL(const ReportSqlEnv& env, const QString& filter
     // The running balance of a movement: every ledger row of its item up to its date (rows of one
     // date count together), summed once per movement and joined back by the ledger's ID.
     const QString balances = QStringLiteral(" select p.ID as LID,sum(b.SL*b.Flag) as SLD,sum(b.SL*b.CBDJ*b.Flag) as JED from (") +
-                             QStringLiteral(" select M.ID,M.HPID,M.RQ") + StockLedgerFrom(period) +
+                             QStringLiteral(" select M.ID,M.HPID,M.RQ") + StockLedgerSumFrom(period) +
                              QStringLiteral(") p, Inv_ItemList b where b.HPID=p.HPID and b.RQ<=p.RQ group by p.ID");
     const QString running = QStringLiteral(" select a.*, r.SLD, r.JED from (") + BuildStockLedgerSQL(period) +
                             QStringLiteral(") a left join (") + balances + QStringLiteral(") r on r.LID=a.ID");
@@ -133,7 +133,7 @@ QString BuildPerWarehouseStockSQL(const ReportSqlEnv& env, const QString& where,
         total += (total.isEmpty() ? QString() : QStringLiteral("+")) + sum;
     }
     if (total.isEmpty()) total = QStringLiteral("0");
-    const QString inner = QStringLiteral(" select M.HPID,") + columns + total + QStringLiteral(" as AllQty") + StockLedgerFrom(where) +
+    const QString inner = QStringLiteral(" select M.HPID,") + columns + total + QStringLiteral(" as AllQty") + StockLedgerSumFrom(where) +
                           QStringLiteral(" group by M.HPID");
     QString picked;
     for (const WarehouseColumn& w : warehouses) picked += QStringLiteral(",a.") + w.field();
