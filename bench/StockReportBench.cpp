@@ -6,6 +6,7 @@
 //
 //   bench_stock_report            the server's settings as shipped
 //   bench_stock_report --no-map   [Limits] PageCacheMB=2, MemoryMapMB=0 (SQLite's own defaults)
+//   bench_stock_report --quick    128,000 rows only
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -58,8 +59,10 @@ std::vector<Report> reports() {
 struct Totals {
     std::size_t rows = 0;
     double sum = 0;
+    std::vector<std::string> texts;  // each row as text, numbers to 9 digits
+    // The same rows; a number may come back as text where a union mixes it with texts.
     bool operator==(const Totals& o) const {
-        return rows == o.rows && std::fabs(sum - o.sum) <= 1e-9 * std::max(1.0, std::fabs(sum));
+        return rows == o.rows && (std::fabs(sum - o.sum) <= 1e-9 * std::max(1.0, std::fabs(sum)) || texts == o.texts);
     }
 };
 
@@ -67,11 +70,24 @@ Totals readAll(qz::wire::RemoteConnection& c, const std::string& sql) {
     Totals t;
     const qz::wire::DataPacket p = c.getRecords(qz::bench::tmpRequest(sql, -1));
     t.rows = p.rows.size();
-    for (const auto& row : p.rows)
+    char buf[40];
+    for (const auto& row : p.rows) {
+        std::string text;
         for (const qz::Value& v : row) {
-            if (v.type() == qz::Value::Type::Float) t.sum += std::fabs(v.asFloat());
-            else if (v.type() == qz::Value::Type::Integer) t.sum += std::fabs(double(v.asInteger()));
+            if (v.type() == qz::Value::Type::Float) {
+                t.sum += std::fabs(v.asFloat());
+                std::snprintf(buf, sizeof buf, "%.9g", v.asFloat());
+                text += buf;
+            } else if (v.type() == qz::Value::Type::Integer) {
+                t.sum += std::fabs(double(v.asInteger()));
+                text += std::to_string(v.asInteger());
+            } else {
+                text += v.isNull() ? "<null>" : v.asText();
+            }
+            text += '|';
         }
+        t.texts.push_back(std::move(text));
+    }
     return t;
 }
 
@@ -101,7 +117,11 @@ std::unique_ptr<qz::wire::RemoteConnection> loginPostgres(std::uint16_t port) {
 
 int main(int argc, char** argv) {
     try {
-        const bool noMap = argc > 1 && std::strcmp(argv[1], "--no-map") == 0;
+        bool noMap = false, quick = false;
+        for (int i = 1; i < argc; ++i) {
+            noMap = noMap || std::strcmp(argv[i], "--no-map") == 0;
+            quick = quick || std::strcmp(argv[i], "--quick") == 0;
+        }
         qz::testing::PostgresCluster cluster;
         const bool pg = cluster.up();
         if (!pg) std::printf("PostgreSQL figures skipped: %s\n", cluster.why().c_str());
@@ -129,6 +149,7 @@ int main(int argc, char** argv) {
         std::printf("%s\n%-36s %9s %12s %12s %9s\n", noMap ? "[Limits] PageCacheMB=2, MemoryMapMB=0" : "[Limits] as shipped",
                     "report (median of 3, transport)", "rows", "SQLite ms", "PG ms", "SQLite/PG");
         for (int size : kSizes) {
+            if (quick && size != kSizes[0]) break;
             local.executeNative("DELETE FROM Inv_ItemList");
             auto begin = Clock::now();
             qz::bench::fillLedger(local, size);
@@ -150,6 +171,17 @@ int main(int argc, char** argv) {
                 const double pgMs = medianMs(*onPostgres, sql, b);
                 std::printf("%-36s %9zu %12.0f %12.0f %9.2f%s\n", r.name, a.rows, sqliteMs, pgMs, sqliteMs / pgMs,
                             a == b ? "" : "  WARNING: the engines disagree");
+                if (a.rows != b.rows) std::printf("   PostgreSQL: %zu rows\n", b.rows);
+                for (std::size_t i = 0; !(a == b) && i < std::max(a.texts.size(), b.texts.size()); ++i)
+                    if (i >= a.texts.size() || i >= b.texts.size() || a.texts[i] != b.texts[i]) {
+                        if (i >= a.texts.size() || i >= b.texts.size()) {
+                            std::printf("   row %zu on one engine only: %s\n", i, (i < a.texts.size() ? a.texts : b.texts)[i].c_str());
+                            break;
+                        }
+                        std::printf("   first difference, row %zu:\n   SQLite     %s\n   PostgreSQL %s\n", i, a.texts[i].c_str(),
+                                    b.texts[i].c_str());
+                        break;
+                    }
             }
         }
         return 0;

@@ -122,19 +122,22 @@ QString WarehouseListSQL(const QString& pickedIds) {
 }
 
 QString BuildPerWarehouseStockSQL(const ReportSqlEnv& env, const QString& where, const std::vector<WarehouseColumn>& warehouses) {
-    // One pass over the ledger, summed per goods before the goods are joined.
+    // The ledger summed per goods and warehouse in the order of its index, then spread over the
+    // warehouse columns (a few rows per goods), then joined to the goods.
     QString columns, total;
     for (const WarehouseColumn& w : warehouses) {
         const QString sum = QStringLiteral("sum(") +
-                            SqlCaseWhen(env.dbType, QStringLiteral("M.CKID=") + QString::number(w.id), QStringLiteral("M.SL*M.Flag"),
+                            SqlCaseWhen(env.dbType, QStringLiteral("a.CKID=") + QString::number(w.id), QStringLiteral("a.SL"),
                                         QStringLiteral("0")) +
                             u')';
         columns += sum + QStringLiteral(" as ") + w.field() + u',';
         total += (total.isEmpty() ? QString() : QStringLiteral("+")) + sum;
     }
     if (total.isEmpty()) total = QStringLiteral("0");
-    const QString inner = QStringLiteral(" select M.HPID,") + columns + total + QStringLiteral(" as AllQty") + StockLedgerSumFrom(where) +
-                          QStringLiteral(" group by M.HPID");
+    const QString stock = QStringLiteral(" select M.HPID,M.CKID,sum(M.SL*M.Flag) as SL") + StockLedgerSumFrom(where) +
+                          QStringLiteral(" group by M.HPID,M.CKID");
+    const QString inner = QStringLiteral(" select a.HPID,") + columns + total + QStringLiteral(" as AllQty from (") + stock +
+                          QStringLiteral(") a group by a.HPID");
     QString picked;
     for (const WarehouseColumn& w : warehouses) picked += QStringLiteral(",a.") + w.field();
     return QStringLiteral(" select b.BH, b.PM, b.GG,b.DW") + picked + QStringLiteral(",a.AllQty ") + env.attrFieldsOf(QStringLiteral("b")) +
