@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <string>
 #include <iterator>
 #include <stdexcept>
 
@@ -15,6 +16,24 @@ namespace qz::bench {
 
 inline constexpr int kLedgerGoods = 2000;
 inline constexpr int kLedgerWarehouses = 5;
+
+// The goods, categories and warehouses the ledger refers to, replacing those of the set: goods
+// G00001 ... in three categories, each with a purchase price; warehouses 1 to 5.
+inline void fillLedgerMasterData(qz::db::Database& db) {
+    std::string sql = "BEGIN;DELETE FROM HP;DELETE FROM CK;DELETE FROM Pub_ItemType;"
+                      "INSERT INTO Pub_ItemType(ItemType,TypeName,ParentCode) VALUES (1,'原料',0),(2,'钢材',1),(3,'成品',0);";
+    char buf[200];
+    for (int w = 1; w <= kLedgerWarehouses; ++w) {
+        std::snprintf(buf, sizeof buf, "INSERT INTO CK(ID,MC) VALUES (%d,'仓库%d');", w, w);
+        sql += buf;
+    }
+    for (int g = 1; g <= kLedgerGoods; ++g) {
+        std::snprintf(buf, sizeof buf, "INSERT INTO HP(ID,BH,PM,GG,DW,HPLBID,JJ,SX,XX) VALUES (%d,'G%05d','货品%d','M%d','个',%d,%d.5,%d,0);",
+                      g, g, g, g % 12, 1 + g % 3, 1 + g % 40, g % 7 == 0 ? 100 : 0);
+        sql += buf;
+    }
+    db.executeNative(sql + "COMMIT;");
+}
 
 inline void fillLedger(qz::db::Database& db, int rows) {
     static const char* const kColours[] = {"红色", "蓝色", "黑色", "白色", "Grey", "Navy",

@@ -21,6 +21,7 @@
 
 #include "bench/BenchSupport.h"
 #include "bench/LedgerFill.h"
+#include "bench/PgCopy.h"
 #include "server/db/PgLink.h"
 #include "server/schema/PgTemplate.h"
 #include "support/PostgresCluster.h"
@@ -100,58 +101,6 @@ double medianMs(F run, Totals& last) {
     return median(ms);
 }
 
-std::string copyText(const unsigned char* t, int type) {
-    if (type == SQLITE_NULL) return "\\N";
-    std::string out;
-    for (const char* p = reinterpret_cast<const char*>(t); *p; ++p) {
-        if (*p == '\\' || *p == '\t' || *p == '\n' || *p == '\r') out += '\\';
-        out += *p == '\t' ? 't' : *p == '\n' ? 'n' : *p == '\r' ? 'r' : *p;
-    }
-    return out;
-}
-
-// The ledger rows of the SQLite set, copied into PostgreSQL with COPY.
-void copyLedger(qz::db::Database& sqlite, const qz::db::ConnectionParts& parts) {
-    sqlite3* h = sqlite.handle();
-    std::vector<std::string> columns;
-    for (const auto& c : sqlite.table("Inv_ItemList")->columns) columns.push_back(c.name);
-    std::string list;
-    for (const auto& c : columns) list += (list.empty() ? "" : ", ") + c;
-    qz::db::PgConnection pg(parts, 10);
-    auto exec = [&](const std::string& sql) {
-        PGresult* r = PQexec(pg.handle(), sql.c_str());
-        const auto status = PQresultStatus(r);
-        PQclear(r);
-        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_COPY_IN)
-            throw std::runtime_error(PQerrorMessage(pg.handle()));
-    };
-    exec("COPY inv_itemlist (" + list + ") FROM STDIN");
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(h, ("SELECT " + list + " FROM Inv_ItemList").c_str(), -1, &st, nullptr);
-    std::string buffer;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int i = 0; i < int(columns.size()); ++i) {
-            if (i) buffer += '\t';
-            buffer += copyText(sqlite3_column_text(st, i), sqlite3_column_type(st, i));
-        }
-        buffer += '\n';
-        if (buffer.size() > (1 << 20)) {
-            PQputCopyData(pg.handle(), buffer.data(), int(buffer.size()));
-            buffer.clear();
-        }
-    }
-    sqlite3_finalize(st);
-    PQputCopyData(pg.handle(), buffer.data(), int(buffer.size()));
-    PQputCopyEnd(pg.handle(), nullptr);
-    PGresult* r = PQgetResult(pg.handle());
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-    PQclear(r);
-    while ((r = PQgetResult(pg.handle()))) PQclear(r);
-    if (!ok) throw std::runtime_error(std::string("COPY failed: ") + PQerrorMessage(pg.handle()));
-    exec("SELECT setval(pg_get_serial_sequence('inv_itemlist', 'id'), (SELECT max(id) FROM inv_itemlist))");
-    exec("VACUUM ANALYZE inv_itemlist");
-}
-
 // Microseconds per translation: the same text again (the cache answers), and new texts of one shape.
 void translationFigures(qz::db::Database& db, const char* engine) {
     auto variant = [](int n) {
@@ -223,7 +172,7 @@ int main() {
         qz::bench::fillLedger(local, kLedgerRows);
         std::printf("ledger of %d rows: SQLite filled in %.0f ms", kLedgerRows, msSince(begin));
         begin = Clock::now();
-        copyLedger(local, parts);
+        qz::bench::copyTable(local, parts, "inv_itemlist", "id");
         std::printf(", copied to PostgreSQL in %.0f ms\n", msSince(begin));
 
         auto onSqlite = server.login();

@@ -1,111 +1,189 @@
-// The stock reports over a ledger of 1,024,000 rows of 1,000 goods in 3 warehouses over one year,
-// on a server in this process: the stock summary (库存总帐: opening, receipts, issues and closing
-// per goods, one pass over the ledger), the same per warehouse, the per-warehouse summary
-// (分仓库存汇总表), and the ledger of one item with its running balance (库存明细帐). Each is
-// opened and fetched whole through the scratch provider, as the report window does; medians of
-// three.
-#include <chrono>
+// The stock reports over ledgers of 128,000 to 1,024,000 rows (2,000 goods, 5 warehouses, two
+// years), beside PostgreSQL on the same rows and the same report texts: one server in this
+// process serves an SQLite account set and one in a throw-away PostgreSQL cluster. Each report is
+// asked through the transport and read whole, as a report window asks it; medians of three after
+// one run to warm up; each figure's rows and sums are checked equal on both engines.
+//
+//   bench_stock_report            the server's settings as shipped
+//   bench_stock_report --no-map   [Limits] PageCacheMB=2, MemoryMapMB=0 (SQLite's own defaults)
+//   bench_stock_report --quick    128,000 rows only
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/LedgerFill.h"
+#include "bench/PgCopy.h"
 #include "client/business/reports/ReportFilter.h"
 #include "client/business/reports/ReportSql.h"
 #include "client/business/reports/StockReportSql.h"
-#include "client/core/ComFun.h"
-#include "client/dataset/ClientDataSet.h"
-#include "common/RemoteConnection.h"
+#include "server/schema/PgTemplate.h"
+#include "support/PostgresCluster.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using qz::bench::median;
 using qz::bench::msSince;
-namespace wire = qz::wire;
 namespace client = qz::client;
 
-constexpr int kGoods = 1000;
-constexpr int kDoublings = 10;  // 1,000 rows doubled ten times
+constexpr int kSizes[] = {128'000, 256'000, 512'000, 1'024'000};
 constexpr int kRepetitions = 3;
 
-void send(wire::RemoteConnection& c, std::vector<std::string>& statements) {
-    const auto r = c.executeBatch({"pTmp", statements});
-    if (r.failedIndex >= 0) throw std::runtime_error("filling failed: " + r.message);
-    statements.clear();
+struct Report {
+    const char* name;
+    QString sql;
+};
+
+std::vector<Report> reports() {
+    const client::ReportSqlEnv env;
+    const QDate start(2024, 4, 1), end(2024, 9, 30);
+    const QString untilEnd = client::ReportDateRange(0, false, start, end);
+    const QString item = client::ReportFilterFragment({"RzButtonEdit_ItemNO", "G00500", {}}, {});
+    std::vector<client::WarehouseColumn> warehouses;
+    for (int w = 1; w <= qz::bench::kLedgerWarehouses; ++w) warehouses.push_back({w, QStringLiteral("仓库%1").arg(w)});
+    return {
+        {"库存总帐 (stock balance)", client::BuildStockBalanceSQL(env, untilEnd, start, false)},
+        {"库存总帐 per warehouse", client::BuildStockBalanceSQL(env, untilEnd, start, true)},
+        {"分仓库存汇总表 (warehouse columns)", client::BuildPerWarehouseStockSQL(env, untilEnd, warehouses)},
+        {"库存明细帐 of one goods", client::BuildStockLedgerReportSQL(env, item, start, end, false)},
+        {"库存报警明细表 (alarm)", client::BuildStockAlarmSQL(env, {}, 0)},
+        {"ledger by goods and warehouse",
+         QStringLiteral("select HPID, CKID, sum(SL*Flag) as SL, sum(SL*DJ*Flag) as JE from Inv_ItemList group by HPID, CKID")},
+    };
 }
 
-void fill(wire::RemoteConnection& c) {
-    std::vector<std::string> s{"delete from CK", "delete from HP", "delete from Pub_ItemType", "delete from Inv_ItemList",
-                               "insert into CK(ID,MC) values (1,'总仓')", "insert into CK(ID,MC) values (2,'分仓')",
-                               "insert into CK(ID,MC) values (3,'三仓')",
-                               "insert into Pub_ItemType(ItemType,TypeName,ParentCode) values (1,'原料',0)"};
-    char buf[400];
-    for (int g = 1; g <= kGoods; ++g) {
-        std::snprintf(buf, sizeof buf, "insert into HP(ID,BH,PM,HPLBID,JJ) values (%d,'G%05d','货品%d',1,%d)", g, g, g, 1 + g % 50);
-        s.emplace_back(buf);
-        std::snprintf(buf, sizeof buf,
-                      "insert into Inv_ItemList(RQ,BillType,Flag,DJBH,HPID,HH,NZK,SL,DJ,CBDJ,JE,CKID) values "
-                      "(#2024-%02d-%02d#,'%s',%d,'CS%d',%d,1,1,%d,%d,%d,0,%d)",
-                      1 + g % 12, 1 + g % 28, g % 3 ? "CS" : "XS", g % 3 ? 1 : -1, g, g, 1 + g % 9, 2 + g % 13, 2 + g % 13,
-                      1 + g % 3);
-        s.emplace_back(buf);
+// Rows and the sum of every number, to see that both engines answered alike.
+struct Totals {
+    std::size_t rows = 0;
+    double sum = 0;
+    std::vector<std::string> texts;  // each row as text, numbers to 9 digits
+    // The same rows; a number may come back as text where a union mixes it with texts.
+    bool operator==(const Totals& o) const {
+        return rows == o.rows && (std::fabs(sum - o.sum) <= 1e-9 * std::max(1.0, std::fabs(sum)) || texts == o.texts);
     }
-    send(c, s);
-    // Each doubling spreads the copies over other goods, months and warehouses.
-    for (int i = 1; i <= kDoublings; ++i) {
-        std::snprintf(buf, sizeof buf,
-                      "insert into Inv_ItemList(RQ,BillType,Flag,DJBH,HPID,HH,NZK,SL,DJ,CBDJ,JE,CKID) select "
-                      "RQ,BillType,Flag,DJBH,((HPID+%d) Mod %d) + 1,HH,NZK,SL,DJ,CBDJ,JE,((CKID+%d) Mod 3) + 1 from Inv_ItemList",
-                      i * 7, kGoods, i);
-        s.emplace_back(buf);
-        send(c, s);
+};
+
+Totals readAll(qz::wire::RemoteConnection& c, const std::string& sql) {
+    Totals t;
+    const qz::wire::DataPacket p = c.getRecords(qz::bench::tmpRequest(sql, -1));
+    t.rows = p.rows.size();
+    char buf[40];
+    for (const auto& row : p.rows) {
+        std::string text;
+        for (const qz::Value& v : row) {
+            if (v.type() == qz::Value::Type::Float) {
+                t.sum += std::fabs(v.asFloat());
+                std::snprintf(buf, sizeof buf, "%.9g", v.asFloat());
+                text += buf;
+            } else if (v.type() == qz::Value::Type::Integer) {
+                t.sum += std::fabs(double(v.asInteger()));
+                text += std::to_string(v.asInteger());
+            } else {
+                text += v.isNull() ? "<null>" : v.asText();
+            }
+            text += '|';
+        }
+        t.texts.push_back(std::move(text));
     }
+    return t;
 }
 
-// Opens the text and fetches every row; answers the rows.
-int run(client::ClientDataSet& ds, const QString& sql) {
-    if (!client::OpenSQL(ds, sql)) throw std::runtime_error("report failed: " + client::lastSqlError().toStdString());
-    ds.fetchAll();
-    const int rows = ds.recordCount();
-    ds.close();
-    return rows;
-}
-
-void measure(client::ClientDataSet& ds, const char* what, const QString& sql) {
+double medianMs(qz::wire::RemoteConnection& c, const std::string& sql, Totals& last) {
+    last = readAll(c, sql);  // warm-up
     std::vector<double> ms;
-    int rows = 0;
     for (int i = 0; i < kRepetitions; ++i) {
         const auto begin = Clock::now();
-        rows = run(ds, sql);
+        last = readAll(c, sql);
         ms.push_back(msSince(begin));
     }
-    std::printf("%s: %d rows, median %.0f ms (min %.0f, max %.0f)\n", what, rows, median(ms), *std::min_element(ms.begin(), ms.end()),
-                *std::max_element(ms.begin(), ms.end()));
+    return median(ms);
+}
+
+std::unique_ptr<qz::wire::RemoteConnection> loginPostgres(std::uint16_t port) {
+    auto c = std::make_unique<qz::wire::RemoteConnection>();
+    c->setHost("127.0.0.1");
+    c->setPort(port);
+    c->open();
+    if (c->call("ConnectAct", {qz::Value(1), qz::Value(""), qz::Value("001"), qz::Value(""), qz::Value("")}).result.asInteger() != 0 ||
+        c->call("Login", {qz::Value("sys"), qz::Value("")}).result.asInteger() <= 0)
+        throw std::runtime_error("the PostgreSQL account set did not open");
+    return c;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     try {
-        qz::bench::BenchServer server("qzbench-stockreport");
-        auto c = server.login();
-        const auto fillBegin = Clock::now();
-        fill(*c);
-        client::ClientDataSet ds("Tmp");
-        ds.setConnection(c.get());
-        ds.providerName = "pTmp";
-        std::printf("filled %d ledger rows of %d goods in %.0f ms\n", kGoods << kDoublings, kGoods, msSince(fillBegin));
+        bool noMap = false, quick = false;
+        for (int i = 1; i < argc; ++i) {
+            noMap = noMap || std::strcmp(argv[i], "--no-map") == 0;
+            quick = quick || std::strcmp(argv[i], "--quick") == 0;
+        }
+        qz::testing::PostgresCluster cluster;
+        const bool pg = cluster.up();
+        if (!pg) std::printf("PostgreSQL figures skipped: %s\n", cluster.why().c_str());
+        qz::db::ConnectionParts parts;
+        std::string ini = noMap ? "[Limits]\r\nPageCacheMB=2\r\nMemoryMapMB=0\r\n" : "";
+        if (pg) {
+            if (!cluster.createDatabase("qzbench")) throw std::runtime_error("cannot create the database");
+            parts.server = cluster.dataSource();
+            parts.catalog = "qzbench";
+            parts.user = qz::testing::PostgresCluster::user();
+            qz::db::Database made(parts, 10);
+            qz::schema::createPgAccountSet(made);
+            ini += "[Connection]\r\nServerName=" + parts.server + "\r\nDatabaseName=" + parts.catalog +
+                   "\r\nTrustConnect=0\r\nUserId=" + parts.user + "\r\n";
+        }
+        qz::bench::BenchServer server("qzbench-stockreport", 0, ini);
+        qz::db::Database local(server.file().string());
+        qz::bench::fillLedgerMasterData(local);
+        if (pg)
+            for (const char* t : {"hp", "ck", "pub_itemtype"}) qz::bench::copyTable(local, parts, t);
+        auto onSqlite = server.login();
+        auto onPostgres = pg ? loginPostgres(server.port()) : nullptr;
+        const auto list = reports();
 
-        const client::ReportSqlEnv env;
-        const QDate start(2024, 4, 1), end(2024, 9, 30);
-        const QString untilEnd = client::ReportDateRange(0, false, start, end);
-        measure(ds, "库存总帐 (stock summary)", client::BuildStockBalanceSQL(env, untilEnd, start, false));
-        measure(ds, "库存总帐 per warehouse", client::BuildStockBalanceSQL(env, untilEnd, start, true));
-        measure(ds, "分仓库存汇总表 (per-warehouse columns)",
-                client::BuildPerWarehouseStockSQL(env, untilEnd, {{1, "总仓"}, {2, "分仓"}, {3, "三仓"}}));
-        const QString item = client::ReportFilterFragment({"RzButtonEdit_ItemNO", "G00500", {}}, {});
-        measure(ds, "库存明细帐 of one item (running balance)", client::BuildStockLedgerReportSQL(env, item, start, end, false));
+        std::printf("%s\n%-36s %9s %12s %12s %9s\n", noMap ? "[Limits] PageCacheMB=2, MemoryMapMB=0" : "[Limits] as shipped",
+                    "report (median of 3, transport)", "rows", "SQLite ms", "PG ms", "SQLite/PG");
+        for (int size : kSizes) {
+            if (quick && size != kSizes[0]) break;
+            local.executeNative("DELETE FROM Inv_ItemList");
+            auto begin = Clock::now();
+            qz::bench::fillLedger(local, size);
+            std::printf("-- %d ledger rows (SQLite filled in %.0f ms", size, msSince(begin));
+            if (pg) {
+                begin = Clock::now();
+                qz::bench::copyTable(local, parts, "inv_itemlist", "id");
+                std::printf(", copied to PostgreSQL in %.0f ms", msSince(begin));
+            }
+            std::printf(")\n");
+            for (const Report& r : list) {
+                const std::string sql = r.sql.toStdString();
+                Totals a, b;
+                const double sqliteMs = medianMs(*onSqlite, sql, a);
+                if (!pg) {
+                    std::printf("%-36s %9zu %12.0f\n", r.name, a.rows, sqliteMs);
+                    continue;
+                }
+                const double pgMs = medianMs(*onPostgres, sql, b);
+                std::printf("%-36s %9zu %12.0f %12.0f %9.2f%s\n", r.name, a.rows, sqliteMs, pgMs, sqliteMs / pgMs,
+                            a == b ? "" : "  WARNING: the engines disagree");
+                if (a.rows != b.rows) std::printf("   PostgreSQL: %zu rows\n", b.rows);
+                for (std::size_t i = 0; !(a == b) && i < std::max(a.texts.size(), b.texts.size()); ++i)
+                    if (i >= a.texts.size() || i >= b.texts.size() || a.texts[i] != b.texts[i]) {
+                        if (i >= a.texts.size() || i >= b.texts.size()) {
+                            std::printf("   row %zu on one engine only: %s\n", i, (i < a.texts.size() ? a.texts : b.texts)[i].c_str());
+                            break;
+                        }
+                        std::printf("   first difference, row %zu:\n   SQLite     %s\n   PostgreSQL %s\n", i, a.texts[i].c_str(),
+                                    b.texts[i].c_str());
+                        break;
+                    }
+            }
+        }
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_stock_report: %s\n", e.what());

@@ -11,6 +11,7 @@
 #include "server/SqlServerLink.h"
 #include "server/db/JetLexer.h"
 #include "server/db/LinkConfig.h"
+#include "server/schema/LedgerIndexes.h"
 #include "server/schema/PasswordStore.h"
 
 namespace qz::server {
@@ -163,7 +164,9 @@ db::Database& DataModule::accountSet() {
                 cn_ = std::make_unique<db::Database>(parts, kLinkTimeoutSeconds);
             }
             cn_->setTimeLimit(context_.settings().limits.statementTime);
+            sizeConnectionMemory(*cn_, context_.settings().limits);
             schema::ensurePasswordTable(*cn_);
+            schema::ensureLedgerIndexes(*cn_);
         } catch (const std::exception& e) {
             cn_.reset();
             context_.release(dbFile_);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/IniFile.h"
+#include "server/db/Database.h"
 
 namespace qz::server {
 
@@ -16,6 +17,15 @@ void readRequestLimits(const IniFile& ini, RequestLimits& limits) {
     if (double s = positive("CursorHoldSeconds"); s > 0) limits.cursorHold = ms(s);
     if (double mb = positive("CursorMemoryMB"); mb > 0) limits.cursorMemoryBytes = std::size_t(mb * 1024 * 1024);
     if (double s = positive("StatementSeconds"); s > 0) limits.statementTime = ms(s);
+    auto bytes = [](double mb) { return std::size_t(mb * 1024 * 1024); };
+    if (double mb = positive("PageCacheMB"); mb > 0) limits.pageCacheBytes = bytes(mb);
+    if (double mb = ini.readFloat("Limits", "MemoryMapMB", -1); mb >= 0) limits.memoryMapBytes = bytes(mb);
+}
+
+void sizeConnectionMemory(db::Database& db, const RequestLimits& limits) {
+    if (db.onPostgres()) return;
+    db.executeNative("PRAGMA cache_size=-" + std::to_string(std::max<std::size_t>(limits.pageCacheBytes >> 10, 1)) +
+                     ";PRAGMA mmap_size=" + std::to_string(limits.memoryMapBytes));
 }
 
 bool isPlainAccountNo(const std::string& no) {

@@ -19,6 +19,9 @@
 namespace qz {
 class IniFile;
 }
+namespace qz::db {
+class Database;
+}
 
 namespace qz::server {
 
@@ -37,10 +40,20 @@ struct RequestLimits {
     std::size_t cursorMemoryBytes = std::size_t(32) << 20;
     // StatementSeconds: a request's statements are interrupted after this time.
     std::chrono::milliseconds statementTime{120'000};
+    // PageCacheMB: the page cache of each connection to an account set's file.
+    std::size_t pageCacheBytes = std::size_t(64) << 20;
+    // MemoryMapMB: how much of an account set's file a connection reads through a memory map, so
+    // that a report over the whole ledger reads the system's file cache instead of copying every
+    // page (0: none). The map takes address space, not memory.
+    std::size_t memoryMapBytes = std::size_t(1024) << 20;
 };
 
-// Reads [Limits] over the defaults; a key absent or not positive keeps its default.
+// Reads [Limits] over the defaults; a key absent or not positive keeps its default (MemoryMapMB
+// 0 switches the map off).
 void readRequestLimits(const IniFile& ini, RequestLimits& limits);
+// Gives a connection to an account set's SQLite file its page cache and memory map (nothing on
+// PostgreSQL, which keeps its own).
+void sizeConnectionMemory(db::Database& db, const RequestLimits& limits);
 
 struct ServerSettings {
     std::filesystem::path serverDir;  // the executable's folder

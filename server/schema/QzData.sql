@@ -739,7 +739,8 @@ CREATE TABLE Inv_ItemList (
     SX6             FLOAT DEFAULT 0,
     RefSL           FLOAT DEFAULT 0
 );
-CREATE INDEX Inv_ItemList_Stock ON Inv_ItemList (HPID, CKID, RQ);
+-- Covers the stock reports' sums, which then never read the table itself.
+CREATE INDEX Inv_ItemList_Sums ON Inv_ItemList (HPID, CKID, RQ, Flag, SL, DJ, CBDJ, NZK, NSL);
 CREATE INDEX Inv_ItemList_DJBH ON Inv_ItemList (DJBH);
 
 ------------------------------------------------------------------------------------------------

@@ -92,11 +92,66 @@ QString BuildExpenseIncomeSQL(const ReportSqlEnv& env, std::int64_t classId, con
            QStringLiteral(" where  uFlag=") + flag + c;
 }
 
-QString BuildStockLedgerSQL(const QString& cond) {
-    return QStringLiteral(" select M.*, H.BH, H.PM, H.GG,H.DW,H.JJ,TypeName,C.MC as CKMC from (((Inv_ItemList  M left join  HP "
-                          "H on M.HPID=H.ID) left join Pub_ItemType L on  H.HPLBID=L.ItemType) left join CK C on M.CKID=C.ID)  "
-                          "        left join YG Y on M.YGID=Y.ID  where 1=1 ") +
+QString StockLedgerFrom(const QString& cond) {
+    return QStringLiteral(" from (((Inv_ItemList  M left join  HP H on M.HPID=H.ID) left join Pub_ItemType L on  "
+                          "H.HPLBID=L.ItemType) left join CK C on M.CKID=C.ID) left join YG Y on M.YGID=Y.ID  where 1=1 ") +
            cond;
+}
+
+namespace {
+
+// The aliases a condition qualifies its columns with (upper case); nullopt when it names a
+// column without alias, so that any join may be meant. Quoted texts and date literals are skipped.
+std::optional<QStringList> qualifiersOf(const QString& cond) {
+    static const QStringList kWords = {"AND", "OR", "NOT", "IN", "LIKE", "ESCAPE", "IS", "NULL", "BETWEEN", "TRUE", "FALSE"};
+    QStringList out;
+    for (qsizetype i = 0; i < cond.size();) {
+        const QChar ch = cond[i];
+        if (ch == u'\'' || ch == u'#' || ch == u'"') {
+            const qsizetype close = cond.indexOf(ch, i + 1);
+            if (close < 0) return std::nullopt;
+            i = close + 1;
+        } else if (ch.isLetter() || ch == u'_') {
+            qsizetype j = i;
+            while (j < cond.size() && (cond[j].isLetterOrNumber() || cond[j] == u'_')) ++j;
+            const QString word = cond.mid(i, j - i).toUpper();
+            if (j < cond.size() && cond[j] == u'.') {
+                if (!out.contains(word)) out << word;
+                ++j;
+                while (j < cond.size() && (cond[j].isLetterOrNumber() || cond[j] == u'_')) ++j;
+            } else if (!kWords.contains(word)) {
+                return std::nullopt;
+            }
+            i = j;
+        } else if (ch.isDigit()) {
+            while (i < cond.size() && (cond[i].isLetterOrNumber() || cond[i] == u'.')) ++i;
+        } else {
+            ++i;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+QString StockLedgerSumFrom(const QString& cond) {
+    const std::optional<QStringList> used = qualifiersOf(cond);
+    auto uses = [&](const char* alias) { return !used || used->contains(QLatin1String(alias)); };
+    QString from = QStringLiteral("Inv_ItemList  M");
+    bool joined = false;
+    auto join = [&](const char* table) {
+        from = (joined ? u'(' + from + u')' : from) + QStringLiteral(" left join ") + QLatin1String(table);
+        joined = true;
+    };
+    if (uses("H") || uses("L")) join("HP H on M.HPID=H.ID");
+    if (uses("L")) join("Pub_ItemType L on H.HPLBID=L.ItemType");
+    if (uses("C")) join("CK C on M.CKID=C.ID");
+    if (uses("Y")) join("YG Y on M.YGID=Y.ID");
+    return QStringLiteral(" from ") + from + QStringLiteral("  where 1=1 ") + cond;
+}
+
+QString BuildStockLedgerSQL(const QString& cond) {
+    return QStringLiteral(" select M.*, H.BH, H.PM, H.GG,H.DW,H.JJ,TypeName,C.MC as CKMC") + StockLedgerFrom(cond);
 }
 
 QString BuildStockSumSQL(const QString& cond) {
@@ -188,30 +243,37 @@ QString BuildLedgerByPartySQL(const QString& cond, int side) {
 
 QString BuildStockBalanceSQL(const ReportSqlEnv& env, const QString& cond, const QDate& start, bool perWarehouse) {
     const int db = env.dbType;
-    const QString before = QStringLiteral("RQ < ") + SqlDate(db, start);
+    const QString before = QStringLiteral("M.RQ < ") + SqlDate(db, start);
     auto from = [&](int flag) {
-        return QStringLiteral("M.Flag = %1 and RQ >= ").arg(flag) + SqlDate(db, start);
+        return QStringLiteral("M.Flag = %1 and M.RQ >= ").arg(flag) + SqlDate(db, start);
     };
     // A movement's value at cost with discount and tax; ledger rows of stock documents carry no
     // discount (0), which counts as none, so that their issues lower the stock value.
-    const QString discount = SqlCaseWhen(db, SqlIsNull(db, QStringLiteral("NZK")) + QStringLiteral("=0"), QStringLiteral("1"),
-                                         QStringLiteral("NZK"));
-    const QString value = QStringLiteral("SL * CBDJ*") + discount + QStringLiteral("*(1+NSL/100)");
-    const QString QCJCSL = SqlCaseWhen(db, before, QStringLiteral("SL * Flag  "), QStringLiteral("0"));
-    const QString QCJCJE = SqlCaseWhen(db, before, QStringLiteral("SL * JJ*Flag  "), QStringLiteral("0"));
-    const QString BQSRSL = SqlCaseWhen(db, from(1), QStringLiteral("SL  "), QStringLiteral("0"));
-    const QString BQSRJE = SqlCaseWhen(db, from(1), value + QStringLiteral("  "), QStringLiteral("0"));
-    const QString BQFCSL = SqlCaseWhen(db, from(-1), QStringLiteral("SL  "), QStringLiteral("0"));
-    const QString BQFCJE = SqlCaseWhen(db, from(-1), value, QStringLiteral("0"));
+    const QString discount = SqlCaseWhen(db, SqlIsNull(db, QStringLiteral("M.NZK")) + QStringLiteral("=0"), QStringLiteral("1"),
+                                         QStringLiteral("M.NZK"));
+    const QString value = QStringLiteral("M.SL * M.CBDJ*") + discount + QStringLiteral("*(1+M.NSL/100)");
+    auto sum = [](const QString& term, const char* name) {
+        return QStringLiteral(" sum(") + term + QStringLiteral(") as ") + QLatin1String(name);
+    };
+    // The ledger is summed per goods (warehouse, attributes) first and joined to the goods after:
+    // one pass over the rows, the joins of the filter only where it uses them. The opening
+    // value at the goods' purchase price is its quantity times that price.
+    const QString keys = QStringLiteral("M.HPID") + (perWarehouse ? QStringLiteral(",M.CKID") : QString()) + env.attrFieldsOf(QStringLiteral("M"));
+    const QString sums = QStringLiteral(" select ") + keys + u',' +
+                         sum(SqlCaseWhen(db, before, QStringLiteral("M.SL * M.Flag"), QStringLiteral("0")), "QCJCSL") + u',' +
+                         sum(SqlCaseWhen(db, from(1), QStringLiteral("M.SL"), QStringLiteral("0")), "BQSRSL") + u',' +
+                         sum(SqlCaseWhen(db, from(1), value, QStringLiteral("0")), "BQSRJE") + u',' +
+                         sum(SqlCaseWhen(db, from(-1), QStringLiteral("M.SL"), QStringLiteral("0")), "BQFCSL") + u',' +
+                         sum(SqlCaseWhen(db, from(-1), value, QStringLiteral("0")), "BQFCJE") + StockLedgerSumFrom(cond) +
+                         QStringLiteral(" group by ") + keys;
     const QString w = perWarehouse ? QStringLiteral(",CKID,CKMC") : QString();
     const QString& a = env.attrFields;
-    const QString inner = QStringLiteral(" select HPID,BH, PM, GG,DW,TypeName, sum(") + QCJCSL + QStringLiteral(") as QCJCSL, ") +
-                          QStringLiteral(" sum(") + QCJCJE + QStringLiteral(") as QCJCJE, ") + QStringLiteral(" sum(") + BQSRSL +
-                          QStringLiteral(") as BQSRSL, ") + QStringLiteral(" sum(") + BQSRJE + QStringLiteral(") as BQSRJE, ") +
-                          QStringLiteral(" sum(") + BQFCSL + QStringLiteral(") as BQFCSL, ") + QStringLiteral(" sum(") + BQFCJE +
-                          QStringLiteral(") as BQFCJE, ") + QStringLiteral(" 0.00 as SLD , ") + QStringLiteral(" 0.00 as JED ") + a +
-                          w + QStringLiteral(" from (") + BuildStockLedgerSQL(cond) + QStringLiteral(") M") +
-                          QStringLiteral(" group by HPID,BH, PM, GG,DW,TypeName ") + a + w;
+    const QString inner = QStringLiteral(" select J.HPID,H.BH,H.PM,H.GG,H.DW,L.TypeName,J.QCJCSL,J.QCJCSL*H.JJ as QCJCJE,J.BQSRSL,"
+                                         "J.BQSRJE,J.BQFCSL,J.BQFCJE") +
+                          env.attrFieldsOf(QStringLiteral("J")) +
+                          (perWarehouse ? QStringLiteral(",J.CKID,C.MC as CKMC from (((") : QStringLiteral(" from ((")) + sums +
+                          QStringLiteral(") J left join HP H on J.HPID=H.ID) left join Pub_ItemType L on H.HPLBID=L.ItemType") +
+                          (perWarehouse ? QStringLiteral(") left join CK C on J.CKID=C.ID") : QString());
     auto isNull = [&](const char* x) { return SqlIsNull(db, QLatin1String(x)); };
     const QString middle = QStringLiteral(" select BH, PM, GG,DW,TypeName, ") + isNull("J.QCJCSL") + QStringLiteral("as SLA, ") +
                            isNull("J.QCJCJE") + QStringLiteral("as JEA, ") + isNull("J.BQSRSL") + QStringLiteral("as SLB, ") +

@@ -48,6 +48,12 @@ QString BuildExpenseIncomeSQL(const ReportSqlEnv& env, std::int64_t classId, con
 
 // Ledger rows with goods (H), category (L), warehouse (C) and employee (Y); cond follows "where 1=1".
 QString BuildStockLedgerSQL(const QString& cond);
+// The from and where of that text.
+QString StockLedgerFrom(const QString& cond);
+// The same rows for reading the ledger's own columns (M.*) under the same condition, joined only
+// to the tables whose alias cond uses (each join is on a unique key, so leaving one out changes
+// no row); all of them when cond names a column without alias.
+QString StockLedgerSumFrom(const QString& cond);
 
 // Quantity and amount per goods, warehouse and attribute columns.
 QString BuildStockSumSQL(const QString& cond);

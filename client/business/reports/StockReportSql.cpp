@@ -64,10 +64,13 @@ QString BuildStockLedgerReportSQL(const ReportSqlEnv& env, const QString& filter
                       QStringLiteral(" as DJA ") + QStringLiteral(" from (") + BuildStockLedgerSQL(QString()) + filter +
                       QStringLiteral(" and M.RQ <") + SqlDate(db, start) + QStringLiteral(") m") + QStringLiteral(" group by hpid") +
                       QStringLiteral(" ) a left join hp b on a.hpid=b.id where SLA <> 0");
-    const QString running = QStringLiteral(" select a.*, (select sum(sl*flag) from Inv_ItemList where hpid=a.hpid and rq<=a.rq) as "
-                                           "SLD, (select sum(sl*cbdj*flag) from Inv_ItemList where hpid=a.hpid and rq<=a.rq) as "
-                                           "JED from (") +
-                            BuildStockLedgerSQL(period) + QStringLiteral(") a");
+    // The running balance of a movement: every ledger row of its item up to its date (rows of one
+    // date count together), summed once per movement and joined back by the ledger's ID.
+    const QString balances = QStringLiteral(" select p.ID as LID,sum(b.SL*b.Flag) as SLD,sum(b.SL*b.CBDJ*b.Flag) as JED from (") +
+                             QStringLiteral(" select M.ID,M.HPID,M.RQ") + StockLedgerSumFrom(period) +
+                             QStringLiteral(") p, Inv_ItemList b where b.HPID=p.HPID and b.RQ<=p.RQ group by p.ID");
+    const QString running = QStringLiteral(" select a.*, r.SLD, r.JED from (") + BuildStockLedgerSQL(period) +
+                            QStringLiteral(") a left join (") + balances + QStringLiteral(") r on r.LID=a.ID");
     const QString h = inOutOnly ? QStringLiteral(" select (BH+'_'+PM ) as BHPM") : QStringLiteral("select '' as BHPM");
     const QString c = h + QStringLiteral(",DJBH as ZBID_BH, RQ, RQ as RQ_orderby,id,DJ,BH,PM,GG") + env.attrFields +
                       QStringLiteral(",DW,TypeName,") + billTypeNameSwitch() + QStringLiteral(" 0.0 as SLA,0.0 as DJA,0.0 as JEA,") +
@@ -119,6 +122,8 @@ QString WarehouseListSQL(const QString& pickedIds) {
 }
 
 QString BuildPerWarehouseStockSQL(const ReportSqlEnv& env, const QString& where, const std::vector<WarehouseColumn>& warehouses) {
+    // The ledger summed per goods and warehouse in the order of its index, then spread over the
+    // warehouse columns (a few rows per goods), then joined to the goods.
     QString columns, total;
     for (const WarehouseColumn& w : warehouses) {
         const QString sum = QStringLiteral("sum(") +
@@ -129,8 +134,10 @@ QString BuildPerWarehouseStockSQL(const ReportSqlEnv& env, const QString& where,
         total += (total.isEmpty() ? QString() : QStringLiteral("+")) + sum;
     }
     if (total.isEmpty()) total = QStringLiteral("0");
-    const QString inner = QStringLiteral(" select a.hpid,") + columns + total + QStringLiteral(" as AllQty from (") +
-                          BuildStockSumSQL(where) + QStringLiteral(") a group by a.hpid");
+    const QString stock = QStringLiteral(" select M.HPID,M.CKID,sum(M.SL*M.Flag) as SL") + StockLedgerSumFrom(where) +
+                          QStringLiteral(" group by M.HPID,M.CKID");
+    const QString inner = QStringLiteral(" select a.HPID,") + columns + total + QStringLiteral(" as AllQty from (") + stock +
+                          QStringLiteral(") a group by a.HPID");
     QString picked;
     for (const WarehouseColumn& w : warehouses) picked += QStringLiteral(",a.") + w.field();
     return QStringLiteral(" select b.BH, b.PM, b.GG,b.DW") + picked + QStringLiteral(",a.AllQty ") + env.attrFieldsOf(QStringLiteral("b")) +

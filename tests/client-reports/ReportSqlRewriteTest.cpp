@@ -1,0 +1,296 @@
+// The rewritten stock-report texts return the rows of the texts they replace: the same columns
+// and kinds, the same rows (in any order where the old order left ties), sums equal to 1e-9, on a
+// ledger with several warehouses, attributes, discounts, goods and employees that do not exist,
+// and rows at the period's edges. The replaced texts are kept here only to compare.
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+#include "ReportFixture.h"
+#include "client/business/reports/ReportFilter.h"
+#include "client/business/reports/ReportSql.h"
+#include "client/business/reports/StockReportSql.h"
+
+namespace qz::client::testing {
+namespace {
+
+// The replaced texts.
+QString OldStockSumSQL(const QString& cond) {
+    return QStringLiteral(" select  HPID,CKID,SX1,SX2,SX3,SX4,SX5,SX6, sum(M.SL*Flag) as SL,  sum(M.SL*DJ*Flag) as JE  from (") +
+           BuildStockLedgerSQL(cond) + QStringLiteral(") M") + QStringLiteral(" group by HPID,CKID,SX1,SX2,SX3,SX4,SX5,SX6");
+}
+
+
+// Empty attribute columns of the right type for the rows that are not movements.
+QString emptyAttributeColumns(const ReportSqlEnv& env) {
+    QString sx;
+    for (int n = 1; n <= 6; ++n) {
+        const QString name = QStringLiteral("SX") + QString::number(n);
+        if (!env.attrFields.contains(name, Qt::CaseInsensitive)) continue;
+        sx += (n < 4 ? QStringLiteral(",'' as ") : QStringLiteral(",0 as ")) + name;
+    }
+    return sx;
+}
+
+QString billTypeNameSwitch() {
+    QStringList pairs;
+    for (const LedgerBillType& t : LedgerBillTypes())
+        pairs << QStringLiteral("BillType='%1','%2'").arg(QLatin1String(t.billType), QString::fromUtf16(t.name));
+    return QStringLiteral(" switch(") + pairs.join(u',') + QStringLiteral(") as LX,");
+}
+
+// The zero columns of the rows that carry no movement.
+const QString kZeroMovements = QStringLiteral(" 0.0 as SLB,0.0 as DJB,0.0 as JEB,0.0 as SLC,0.0 as DJC,0.0 as JEC,");
+
+
+QString OldStockLedgerReportSQL(const ReportSqlEnv& env, const QString& filter, const QDate& start, const QDate& end,
+                                  bool inOutOnly) {
+    const int db = env.dbType;
+    const QString sx = emptyAttributeColumns(env);
+    const QString untilEnd = filter + ReportDateRange(db, false, start, end);
+    const QString period = filter + ReportDateRange(db, true, start, end);
+    const QString avg = SqlCaseWhen(db, QStringLiteral("sum(sl*flag)=0"), QStringLiteral("0"),
+                                    QStringLiteral("sum(sl*cbdj*flag)/sum(sl*flag)"));
+    const QString blanks = QStringLiteral(",'' as DW,'' as TypeName,'' as LX,");
+
+    // One title row per item that has ledger rows up to the end (the union keeps one). The ledger
+    // is joined as everywhere else, so that rows without an employee or category keep their title.
+    const QString a = QStringLiteral(" select (BH+'_'+PM ) as BHPM,'' as ZBID_BH,Null as RQ,'0000' as RQ_orderby,-2 as id, '' as "
+                                     "DJ, BH,PM,'' as GG ") +
+                      sx + blanks + QStringLiteral(" 0.0 as SLA,0.0 as DJA,0.0 as JEA,") + kZeroMovements +
+                      QStringLiteral("0.0 as SLD,0.0 as DJD,0.0 as JED") + QStringLiteral(" from (") + BuildStockLedgerSQL(untilEnd) +
+                      QStringLiteral(") m");
+    const QString b = QStringLiteral(" select '' as BHPM,'期初结存' as ZBID_BH,Null as RQ,'0001' as RQ_orderby,-1 as id, '' as "
+                                     "DJ,BH,PM,'' as GG ") +
+                      sx + blanks + QStringLiteral(" SLA,DJA,JEA,") + kZeroMovements +
+                      QStringLiteral("0.0 as SLD,0.0 as DJD,0.0 as JED") + QStringLiteral(" from (") +
+                      QStringLiteral(" select hpid,sum(sl*flag) as SLA,sum(sl*cbdj*flag) as JEA,") + avg +
+                      QStringLiteral(" as DJA ") + QStringLiteral(" from (") + BuildStockLedgerSQL(QString()) + filter +
+                      QStringLiteral(" and M.RQ <") + SqlDate(db, start) + QStringLiteral(") m") + QStringLiteral(" group by hpid") +
+                      QStringLiteral(" ) a left join hp b on a.hpid=b.id where SLA <> 0");
+    const QString running = QStringLiteral(" select a.*, (select sum(sl*flag) from Inv_ItemList where hpid=a.hpid and rq<=a.rq) as "
+                                           "SLD, (select sum(sl*cbdj*flag) from Inv_ItemList where hpid=a.hpid and rq<=a.rq) as "
+                                           "JED from (") +
+                            BuildStockLedgerSQL(period) + QStringLiteral(") a");
+    const QString h = inOutOnly ? QStringLiteral(" select (BH+'_'+PM ) as BHPM") : QStringLiteral("select '' as BHPM");
+    const QString c = h + QStringLiteral(",DJBH as ZBID_BH, RQ, RQ as RQ_orderby,id,DJ,BH,PM,GG") + env.attrFields +
+                      QStringLiteral(",DW,TypeName,") + billTypeNameSwitch() + QStringLiteral(" 0.0 as SLA,0.0 as DJA,0.0 as JEA,") +
+                      QStringLiteral(" switch(flag=1,SL,Flag=-1,0) as SLB,switch(flag=1,DJ,Flag=-1,0) as DJB,switch(flag=1,JE,"
+                                     "Flag=-1,0) as JEB,") +
+                      QStringLiteral(" switch(flag=1,0,Flag=-1,SL) as SLC,switch(flag=1,0,Flag=-1,CBDJ) as DJC,switch(flag=1,0,"
+                                     "Flag=-1,SL*CBDJ) as JEC,") +
+                      QStringLiteral(" SLD,") + SqlCaseWhen(db, QStringLiteral("SLD=0"), QStringLiteral("0"), QStringLiteral("JED/SLD")) +
+                      QStringLiteral(" as DJD,") + SqlCaseWhen(db, QStringLiteral("SLD=0"), QStringLiteral("0"), QStringLiteral("JED")) +
+                      QStringLiteral(" as JED") + QStringLiteral(" from (") + running + QStringLiteral(") b");
+    if (inOutOnly) return c + QStringLiteral(" order by BH,RQ,id");
+    const QString d = QStringLiteral(" select '' as BHPM,'期末结存' as ZBID_BH,Null as RQ,'zzzz' as RQ_orderby,999999 as id, '' as "
+                                     "DJ,BH,PM,'' as GG") +
+                      sx + blanks + QStringLiteral(" 0.0 as SLA,0.0 as DJA,0.0 as JEA,") + kZeroMovements + QStringLiteral("SLD,DJD,") +
+                      SqlCaseWhen(db, QStringLiteral("SLD=0"), QStringLiteral("0"), QStringLiteral("JED")) + QStringLiteral(" from (") +
+                      QStringLiteral(" select hpid,sum(sl*flag) as SLD,sum(sl*cbdj*flag) as JED,") + avg +
+                      QStringLiteral(" as DJD") + QStringLiteral(" from (") + BuildStockLedgerSQL(untilEnd) +
+                      QStringLiteral(") m") + QStringLiteral(" group by hpid") +
+                      QStringLiteral(" ) a left join hp b on a.hpid=b.id ");
+    return QStringLiteral("select * from (") + a + QStringLiteral(" union ") + b + QStringLiteral(" union ") + c +
+           QStringLiteral(" union ") + d + QStringLiteral(") k ") + QStringLiteral(" order by BH,RQ_orderby,id");
+}
+
+
+QString OldStockBalanceSQL(const ReportSqlEnv& env, const QString& cond, const QDate& start, bool perWarehouse) {
+    const int db = env.dbType;
+    const QString before = QStringLiteral("RQ < ") + SqlDate(db, start);
+    auto from = [&](int flag) {
+        return QStringLiteral("M.Flag = %1 and RQ >= ").arg(flag) + SqlDate(db, start);
+    };
+    // A movement's value at cost with discount and tax; ledger rows of stock documents carry no
+    // discount (0), which counts as none, so that their issues lower the stock value.
+    const QString discount = SqlCaseWhen(db, SqlIsNull(db, QStringLiteral("NZK")) + QStringLiteral("=0"), QStringLiteral("1"),
+                                         QStringLiteral("NZK"));
+    const QString value = QStringLiteral("SL * CBDJ*") + discount + QStringLiteral("*(1+NSL/100)");
+    const QString QCJCSL = SqlCaseWhen(db, before, QStringLiteral("SL * Flag  "), QStringLiteral("0"));
+    const QString QCJCJE = SqlCaseWhen(db, before, QStringLiteral("SL * JJ*Flag  "), QStringLiteral("0"));
+    const QString BQSRSL = SqlCaseWhen(db, from(1), QStringLiteral("SL  "), QStringLiteral("0"));
+    const QString BQSRJE = SqlCaseWhen(db, from(1), value + QStringLiteral("  "), QStringLiteral("0"));
+    const QString BQFCSL = SqlCaseWhen(db, from(-1), QStringLiteral("SL  "), QStringLiteral("0"));
+    const QString BQFCJE = SqlCaseWhen(db, from(-1), value, QStringLiteral("0"));
+    const QString w = perWarehouse ? QStringLiteral(",CKID,CKMC") : QString();
+    const QString& a = env.attrFields;
+    const QString inner = QStringLiteral(" select HPID,BH, PM, GG,DW,TypeName, sum(") + QCJCSL + QStringLiteral(") as QCJCSL, ") +
+                          QStringLiteral(" sum(") + QCJCJE + QStringLiteral(") as QCJCJE, ") + QStringLiteral(" sum(") + BQSRSL +
+                          QStringLiteral(") as BQSRSL, ") + QStringLiteral(" sum(") + BQSRJE + QStringLiteral(") as BQSRJE, ") +
+                          QStringLiteral(" sum(") + BQFCSL + QStringLiteral(") as BQFCSL, ") + QStringLiteral(" sum(") + BQFCJE +
+                          QStringLiteral(") as BQFCJE, ") + QStringLiteral(" 0.00 as SLD , ") + QStringLiteral(" 0.00 as JED ") + a +
+                          w + QStringLiteral(" from (") + BuildStockLedgerSQL(cond) + QStringLiteral(") M") +
+                          QStringLiteral(" group by HPID,BH, PM, GG,DW,TypeName ") + a + w;
+    auto isNull = [&](const char* x) { return SqlIsNull(db, QLatin1String(x)); };
+    const QString middle = QStringLiteral(" select BH, PM, GG,DW,TypeName, ") + isNull("J.QCJCSL") + QStringLiteral("as SLA, ") +
+                           isNull("J.QCJCJE") + QStringLiteral("as JEA, ") + isNull("J.BQSRSL") + QStringLiteral("as SLB, ") +
+                           isNull("J.BQSRJE") + QStringLiteral("as JEB, ") + isNull("J.BQFCSL") + QStringLiteral("as SLC, ") +
+                           isNull("J.BQFCJE") + QStringLiteral("as JEC ") + a + w + QStringLiteral(" from (") + inner +
+                           QStringLiteral(") J");
+    return QStringLiteral(" select BH, PM, GG,DW,TypeName,SLA,JEA,SLB,JEB,SLC,JEC,(SLA+SLB-SLC) as SLD,") + isNull("JEA") +
+           QStringLiteral("+") + isNull("JEB") + QStringLiteral("-") + isNull("JEC") + QStringLiteral(" as JED ") + a + w +
+           QStringLiteral(" from (") + middle + QStringLiteral(") H ") +
+           QStringLiteral(" where SLA <> 0 or SLB <> 0 or SLC <> 0 ") + QStringLiteral(" order by H.BH");
+}
+
+QString OldPerWarehouseStockSQL(const ReportSqlEnv& env, const QString& where, const std::vector<WarehouseColumn>& warehouses) {
+    QString columns, total;
+    for (const WarehouseColumn& w : warehouses) {
+        const QString sum = QStringLiteral("sum(") +
+                            SqlCaseWhen(env.dbType, QStringLiteral("a.CKID=") + QString::number(w.id), QStringLiteral("a.SL"),
+                                        QStringLiteral("0")) +
+                            u')';
+        columns += sum + QStringLiteral(" as ") + w.field() + u',';
+        total += (total.isEmpty() ? QString() : QStringLiteral("+")) + sum;
+    }
+    if (total.isEmpty()) total = QStringLiteral("0");
+    const QString inner = QStringLiteral(" select a.hpid,") + columns + total + QStringLiteral(" as AllQty from (") +
+                          OldStockSumSQL(where) + QStringLiteral(") a group by a.hpid");
+    QString picked;
+    for (const WarehouseColumn& w : warehouses) picked += QStringLiteral(",a.") + w.field();
+    return QStringLiteral(" select b.BH, b.PM, b.GG,b.DW") + picked + QStringLiteral(",a.AllQty ") + env.attrFieldsOf(QStringLiteral("b")) +
+           QStringLiteral(" from (") + inner + QStringLiteral(") a, hp b ") + QStringLiteral(" where a.hpid=b.id ") +
+           QStringLiteral(" and AllQty <> 0") + QStringLiteral(" order by bh");
+}
+
+
+class ReportSqlRewriteTest : public ReportDb {
+protected:
+    void SetUp() override {
+        ReportDb::SetUp();
+        exec("insert into CK(ID,MC) values (3,'三仓')");
+        exec("update HP set JJ=1.1 where ID=4");
+        // Attributes, a third warehouse, discounts and tax, an unknown goods (99) and employee (9),
+        // a goods without purchase price, rows on the first and the last moment of the period and
+        // just outside it, and a row without quantity.
+        ledgerRow(30, "2024-01-31 23:59:59", "CS", 1, 1, 3, 4, 1.25, 0.9, 17, 1, "红色", 2);
+        ledgerRow(31, "2024-02-01", "XS", -1, 1, 3, 1, 1.25, 0.8, 13, 9, "红色", 2);
+        ledgerRow(32, "2024-02-01", "CS", 1, 1, 1, 2.5, 1.3, 0, 0, 1, "蓝色", 3);
+        ledgerRow(33, "2024-02-29 23:59:59", "CS", 1, 2, 3, 3, 0.7, 1, 6, 1, "红色", 2);
+        ledgerRow(34, "2024-03-01", "XS", -1, 1, 3, 1, 1.25, 1, 0, 1, "红色", 2);
+        ledgerRow(35, "2024-02-15", "CS", 1, 99, 1, 5, 2, 1, 0, 1, "", 0);
+        ledgerRow(36, "2024-01-15", "CS", 1, 99, 2, 5, 2, 1, 0, 1, "", 0);
+        ledgerRow(37, "2024-02-16", "CKDB", -1, 4, 3, 2, 1, 0, 0, 0, "白色", 1);
+        ledgerRow(38, "2024-02-16", "CKDB", 1, 4, 1, 2, 1, 0, 0, 0, "白色", 1);
+        ledgerRow(39, "2024-02-20", "CS", 1, 6, 3, 1, 0, 1, 0, 1, "", 0);
+        exec("insert into Inv_ItemList(ID,RQ,BillType,Flag,DJBH,HPID,CKID,YGID,SL,CBDJ) values "
+             "(40,'2024-02-21','CS',1,'CS2402210001',2,1,1,Null,3)");
+        exec("insert into Inv_ItemList(ID,RQ,BillType,Flag,DJBH,HPID,CKID,YGID,SL,CBDJ,NZK) values "
+             "(41,'2024-02-22','CS',1,'CS2402220001',2,1,1,2,3,Null)");
+    }
+
+    void ledgerRow(int id, const char* rq, const char* billType, int flag, int hpid, int ckid, double sl, double cbdj,
+                   double nzk, double nsl, int ygid, const char* sx1, double sx4) {
+        exec(QStringLiteral("insert into Inv_ItemList(ID,RQ,BillType,Flag,DJBH,HPID,HH,NZK,NSL,SL,DJ,CBDJ,JE,CKID,YGID,SX1,SX4) "
+                            "values (%1,'%2','%3',%4,'%3-%1',%5,1,%6,%7,%8,%9,%9,%10,%11,%12,'%13',%14)")
+                 .arg(id)
+                 .arg(QLatin1String(rq), QLatin1String(billType))
+                 .arg(flag)
+                 .arg(hpid)
+                 .arg(nzk)
+                 .arg(nsl)
+                 .arg(sl)
+                 .arg(cbdj)
+                 .arg(sl * cbdj)
+                 .arg(ckid)
+                 .arg(ygid)
+                 .arg(QString::fromUtf8(sx1))
+                 .arg(sx4));
+    }
+
+    // Column names and kinds, and the rows as texts (numbers to 12 digits), sorted when the
+    // order is free.
+    struct Result {
+        QStringList columns;
+        QStringList rows;
+    };
+    Result run(const QString& sql, bool sort) {
+        ClientDataSet ds;
+        ds.setConnection(&data_->cn);
+        ds.providerName = "pTmp";
+        Result out;
+        const bool ok = OpenSQL(ds, sql);
+        EXPECT_TRUE(ok) << lastSqlError().toStdString() << "\n" << sql.toStdString();
+        if (!ok) return out;
+        for (int i = 0; i < ds.fieldCount(); ++i)
+            out.columns << ds.field(i)->fieldName().toUpper() + u':' + QString::number(int(ds.field(i)->kind()));
+        for (ds.first(); !ds.eof(); ds.next()) {
+            QStringList cells;
+            for (int i = 0; i < ds.fieldCount(); ++i) {
+                const Field* f = ds.field(i);
+                if (f->isNull()) cells << QStringLiteral("<null>");
+                else if (f->kind() == FieldKind::Float || f->kind() == FieldKind::Currency) {
+                    const double v = f->asFloat();
+                    cells << QString::number(std::abs(v) < 1e-9 ? 0.0 : v, 'g', 12);
+                } else cells << f->asString();
+            }
+            out.rows << cells.join(u'|');
+        }
+        if (sort) out.rows.sort();
+        return out;
+    }
+    void expectSame(const QString& before, const QString& after, bool sort) {
+        const Result a = run(before, sort), b = run(after, sort);
+        EXPECT_EQ(a.columns.join(u',').toStdString(), b.columns.join(u',').toStdString());
+        EXPECT_EQ(a.rows.join(u'\n').toStdString(), b.rows.join(u'\n').toStdString());
+        EXPECT_FALSE(a.rows.isEmpty());
+    }
+
+    // The filters a report window passes: none, goods, warehouse pick, category, employee.
+    static QStringList filters() {
+        return {QString(),
+                ReportFilterFragment({"RzButtonEdit_ItemNO", "A01", {}}, {}),
+                ReportFilterFragment({"RzButtonEdit_Stock", "分仓,三仓", "(2,3)"}, {}),
+                ReportFilterFragment({"CombItemType", "原料", {}}, [](const QString&) { return QStringLiteral("1"); }),
+                ReportFilterFragment({"RzButtonEdit_Emp", "张三", {}}, {}),
+                ReportFilterFragment({"CombItem", "螺", {}}, {})};
+    }
+    static QList<ReportSqlEnv> envs() {
+        ReportSqlEnv plain, attributes;
+        attributes.attrFields = QStringLiteral(",SX1,SX4");
+        return {plain, attributes};
+    }
+};
+
+// 库存总帐, per goods and per warehouse, with and without attribute columns.
+TEST_F(ReportSqlRewriteTest, StockBalanceGivesTheRowsOfTheJoinFirstText) {
+    for (const ReportSqlEnv& env : envs())
+        for (const QString& f : filters())
+            for (bool perWarehouse : {false, true}) {
+                SCOPED_TRACE((env.attrFields + f).toStdString() + (perWarehouse ? " per warehouse" : ""));
+                const QString cond = f + ReportDateRange(0, false, start(), end());
+                expectSame(OldStockBalanceSQL(env, cond, start(), perWarehouse), BuildStockBalanceSQL(env, cond, start(), perWarehouse),
+                           true);
+            }
+}
+
+// 分仓库存汇总表 over all warehouses and a pick of them.
+TEST_F(ReportSqlRewriteTest, PerWarehouseSummaryGivesTheRowsOfTheTwoStepText) {
+    const std::vector<WarehouseColumn> all = {{1, "总仓"}, {2, "分仓"}, {3, "三仓"}}, picked = {{2, "分仓"}, {3, "三仓"}};
+    for (const ReportSqlEnv& env : envs())
+        for (const QString& f : filters())
+            for (const auto* warehouses : {&all, &picked}) {
+                SCOPED_TRACE(f.toStdString());
+                const QString cond = f + ReportDateRange(0, false, start(), end());
+                expectSame(OldPerWarehouseStockSQL(env, cond, *warehouses), BuildPerWarehouseStockSQL(env, cond, *warehouses), true);
+            }
+}
+
+// 库存明细帐: the running balance of every movement, with all items and with each filter, with
+// and without "only movements".
+TEST_F(ReportSqlRewriteTest, StockLedgerGivesTheBalancesOfTheCorrelatedText) {
+    for (const ReportSqlEnv& env : envs())
+        for (const QString& f : filters())
+            for (bool inOutOnly : {false, true}) {
+                SCOPED_TRACE(f.toStdString() + (inOutOnly ? " only movements" : ""));
+                expectSame(OldStockLedgerReportSQL(env, f, start(), end(), inOutOnly),
+                           BuildStockLedgerReportSQL(env, f, start(), end(), inOutOnly), true);
+            }
+}
+
+}  // namespace
+}  // namespace qz::client::testing
