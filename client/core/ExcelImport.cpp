@@ -4,8 +4,10 @@
 #include <QLoggingCategory>
 
 #include <map>
+#include <set>
 #include <unordered_map>
 
+#include "client/core/DeleteCheck.h"
 #include "client/core/SqlQuote.h"
 #include "common/AnsiTextFile.h"
 #include "common/DateTime.h"
@@ -126,16 +128,28 @@ public:
         for (const auto& row : server.query(QStringLiteral("select ID,%1 from %2").arg(keyColumn, table)).rows) {
             const std::int64_t id = row[0].asInteger();
             next_ = std::max(next_, id + 1);
+            all_.push_back(id);
             if (!row[1].isNull()) existing_.try_emplace(nameKey(textOf(row[1])), id);
         }
+        firstNew_ = next_;
     }
     // The ID a row of that key takes: the existing row's (once), else a new one.
     std::int64_t take(const QString& key) {
         if (auto it = existing_.find(nameKey(key)); it != existing_.end() && !it->second.taken) {
             it->second.taken = true;
+            taken_.insert(it->second.id);
             return it->second.id;
         }
         return next_++;
+    }
+    bool isNew(std::int64_t id) const { return id >= firstNew_; }
+    std::int64_t firstNew() const { return firstNew_; }
+    // The rows of the table that no row of the sheet took.
+    std::vector<std::int64_t> untaken() const {
+        std::vector<std::int64_t> out;
+        for (std::int64_t id : all_)
+            if (!taken_.count(id)) out.push_back(id);
+        return out;
     }
 
 private:
@@ -145,8 +159,33 @@ private:
         bool taken = false;
     };
     std::unordered_map<QString, Existing> existing_;
+    std::vector<std::int64_t> all_;
+    std::set<std::int64_t> taken_;
     std::int64_t next_ = 1;
+    std::int64_t firstNew_ = 1;
 };
+
+// Goods rows the sheet does not hold go, except those the delete guard protects (documents, the
+// ledger or other records still name them); one statement per 500 rows.
+QStringList unusedGoodsDeletes(const std::vector<std::int64_t>& ids) {
+    QString guarded;
+    for (const DeleteReference& ref : DeleteReferences()) {
+        if (QString::fromLatin1(ref.kind).compare(u"HP", Qt::CaseInsensitive) != 0 || ref.match != RefMatch::Number) continue;
+        for (const QString& t : QString::fromLatin1(ref.tables).split(u' ', Qt::SkipEmptyParts)) {
+            const QString column = QLatin1String(ref.column);
+            guarded += QStringLiteral(" and ID not in (select %1 from %2 where %1 is not null%3)")
+                           .arg(column, t, ref.also ? QStringLiteral(" and ") + QLatin1String(ref.also) : QString());
+        }
+    }
+    QStringList statements;
+    constexpr std::size_t kBatch = 500;
+    for (std::size_t from = 0; from < ids.size(); from += kBatch) {
+        QStringList list;
+        for (std::size_t i = from; i < std::min(ids.size(), from + kBatch); ++i) list << QString::number(ids[i]);
+        statements << QStringLiteral("Delete from hp where ID in (") + list.join(u',') + u')' + guarded;
+    }
+    return statements;
+}
 
 QString rowPlace(const QString& sheet, int row) { return QStringLiteral("工作表“%1”第%2行：").arg(sheet).arg(row); }
 
@@ -262,6 +301,7 @@ ExcelImportResult ExcelImport::Run(const std::vector<bool>& tickedSheets, const 
     const TFieldMapItem& keyItem = items_.front();
     std::optional<RowIds> ids;
     if (hasId_) ids.emplace(server, table, checkedName(keyItem.Code));
+    const bool inPlace = ids && isGoodsTable();  // goods are updated in place, not replaced
     ReferenceResolver references(server);
 
     QStringList inserts;
@@ -326,8 +366,18 @@ ExcelImportResult ExcelImport::Run(const std::vector<bool>& tickedSheets, const 
                                           : references.resolve(*kind, item->Value);
                 values[at] = item->DataType.toUpper() == u"F" ? sqlNumberText(value) : sqlQuote(value);
             }
+            const std::int64_t id = ids ? ids->take(keyItem.Value) : 0;
+            if (inPlace && !ids->isNew(id)) {
+                // A goods row that exists is updated: its ID, what documents and the ledger hold of
+                // it and the columns the sheet does not bring stay.
+                QStringList sets;
+                for (std::size_t i = 0; i < mapped.size(); ++i) sets << mapped[i]->Code + u'=' + values[int(i)];
+                inserts << QStringLiteral(" Update ") + table + QStringLiteral(" set ") + sets.join(u',') +
+                               QStringLiteral(" where ID=") + QString::number(id);
+                continue;
+            }
             QString statement = columnList + QStringLiteral("  Values(");
-            if (ids) statement += QString::number(ids->take(keyItem.Value)) + u',';
+            if (ids) statement += QString::number(id) + u',';
             statement += values.join(u',') + u')';
             inserts << std::move(statement);
         }
@@ -338,10 +388,16 @@ ExcelImportResult ExcelImport::Run(const std::vector<bool>& tickedSheets, const 
         wire::BatchRequest batch;
         batch.provider = "pTmp";
         batch.statements.reserve(std::size_t(inserts.size() + references.inserts().size() + 2));
-        batch.statements.push_back(("Delete  from " + table).toStdString());
+        if (inPlace)
+            for (const QString& s : unusedGoodsDeletes(ids->untaken())) batch.statements.push_back(s.toStdString());
+        else
+            batch.statements.push_back(("Delete  from " + table).toStdString());
         for (const QString& s : references.inserts()) batch.statements.push_back(s.toStdString());
         for (const QString& s : inserts) batch.statements.push_back(s.toStdString());
-        if (isGoodsTable())
+        if (inPlace)  // the defaults of new goods
+            batch.statements.push_back("update hp set HPHSFFID=1,HPHSFSID =1,ZT=False,IsMaterial=True,IsProduct=True where ID>=" +
+                                       std::to_string(ids->firstNew()));
+        else if (isGoodsTable())
             batch.statements.push_back("update hp set HPHSFFID=1,HPHSFSID =1,ZT=False,IsMaterial=True,IsProduct=True");
         result.statements = int(batch.statements.size());
         const wire::BatchResult answer = server.executeBatch(batch);

@@ -4,10 +4,13 @@
 //
 // The run reads every row first and checks it (a number field that is not a number, a date that
 // is not a date, an empty key field make the row an error line), turns names of departments,
-// warehouses, categories and dictionary values into keys, then sends one batch: emptying the
-// table, the new reference rows and the inserts run in one transaction on the server, so a
-// failure anywhere leaves the old rows as they were. A row whose key field matches a row already
-// in the table keeps that row's ID; other rows get IDs above the highest one in use.
+// warehouses, categories and dictionary values into keys, then sends one batch that runs in one
+// transaction on the server, so a failure anywhere leaves the old rows as they were. A row whose
+// key field matches a row already in the table keeps that row's ID; other rows get IDs above the
+// highest one in use. Employees are replaced (the table emptied, the rows inserted). Goods are
+// updated in place: a goods row of the sheet's code keeps the columns the sheet does not hold
+// (costing method, flags, ...), new goods get the defaults of new goods, and goods the sheet does
+// not hold go only when the delete guard lets them (no document or ledger row names them).
 #pragma once
 
 #include <QString>
@@ -89,7 +92,7 @@ public:
     // title is one of the workbook's, and then reads the column where that title stands.
     void ApplyMapping(const QStringList& chosenTitles);
 
-    // Replaces the table's rows with the rows of the ticked sheets (one flag per sheet; sheet 1 from
+    // Brings the rows of the ticked sheets into the table (one flag per sheet; sheet 1 from
     // row 2, the others from row 1). progress(sheet name, rows of the sheet, row) runs before each
     // row. Writes ErrorSQL.txt when there are error lines, and after a goods import the opening
     // stock. Raises the server's error when the table or its references cannot be read.

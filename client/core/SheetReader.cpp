@@ -33,9 +33,19 @@ const SheetCell& Worksheet::cell(int row, int column) const {
 
 void Worksheet::setCell(int row, int column, SheetCell value) {
     if (row < 1 || column < 1 || value.isEmpty()) return;
+    auto tooLarge = [&] {
+        throw SheetReadError("工作表“" + name.toStdString() + "”太大，不能读取：一个工作表最多读取" + std::to_string(kMaxCells) +
+                             "个单元格（" + std::to_string(kMaxRows) + "行，" + std::to_string(kMaxColumns) +
+                             "列）。请把数据分到几个较小的工作表中再导入。");
+    };
+    if (row > kMaxRows || column > kMaxColumns) tooLarge();
     if (int(rows_.size()) < row) rows_.resize(std::size_t(row));
     auto& r = rows_[std::size_t(row - 1)];
-    if (int(r.size()) < column) r.resize(std::size_t(column));
+    if (int(r.size()) < column) {
+        cells_ += std::size_t(column) - r.size();
+        if (cells_ > kMaxCells) tooLarge();
+        r.resize(std::size_t(column));
+    }
     r[std::size_t(column - 1)] = std::move(value);
 }
 

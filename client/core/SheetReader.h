@@ -33,18 +33,27 @@ struct SheetCell {
 
 class Worksheet {
 public:
+    // What a sheet may hold: the rows and columns of the spreadsheet programs, and the cells kept
+    // in memory (counted up to the last column of each row). A sheet beyond them is refused with a
+    // message, so that a small file cannot make the reader take gigabytes.
+    static constexpr int kMaxRows = 1048576;
+    static constexpr int kMaxColumns = 16384;
+    static constexpr std::size_t kMaxCells = 2'000'000;
+
     QString name;
 
     // The last row that holds a cell with a value (1-based; 0 for an empty sheet).
     int rowCount() const { return int(rows_.size()); }
     // The cell at a 1-based row and column; an empty cell outside what the sheet holds.
     const SheetCell& cell(int row, int column) const;
+    // Raises SheetReadError for a cell beyond the limits above.
     void setCell(int row, int column, SheetCell value);
     // Drops empty rows at the end, so that rowCount is the last row with a value.
     void trim();
 
 private:
     std::vector<std::vector<SheetCell>> rows_;
+    std::size_t cells_ = 0;  // the cells the rows hold room for
 };
 
 class Workbook {

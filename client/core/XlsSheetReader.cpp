@@ -37,6 +37,7 @@ public:
 
     Worksheet sheet(int index) const override {
         Worksheet s;
+        s.name = names_.value(index);
         if (freexl_select_active_worksheet(handle_, static_cast<unsigned short>(index)) != FREEXL_OK)
             throw SheetReadError("无法读取工作表“" + names_.value(index).toStdString() + "”");
         unsigned rows = 0;

@@ -22,15 +22,43 @@ bool XlsxPackage::has(const std::string& name) const {
     return zip_name_locate(zip_, name.c_str(), 0) >= 0;
 }
 
-std::string XlsxPackage::entry(const std::string& name) const {
+namespace {
+
+[[noreturn]] void refuseTooLarge(const std::string& what, std::uint64_t limit) {
+    throw SheetReadError("Excel文件中的“" + what + "”解压后超过" + std::to_string(limit >> 20) +
+                         "MB，文件过大或已损坏，不能读取。请把数据分到几个较小的工作表或文件中再导入。");
+}
+
+}  // namespace
+
+bool XlsxPackage::read(const std::string& name, std::uint64_t limit, const std::string& what,
+                       const std::function<void(const char*, std::size_t)>& take) const {
+    const std::string shown = what.empty() ? name : what;
     zip_stat_t st;
-    if (zip_stat(zip_, name.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return {};
+    if (zip_stat(zip_, name.c_str(), 0, &st) != 0) return false;
+    if ((st.valid & ZIP_STAT_SIZE) && st.size > limit) refuseTooLarge(shown, limit);
     zip_file_t* f = zip_fopen(zip_, name.c_str(), 0);
-    if (!f) return {};
-    std::string data(std::size_t(st.size), '\0');
-    const zip_int64_t n = zip_fread(f, data.data(), st.size);
-    zip_fclose(f);
-    data.resize(n < 0 ? 0 : std::size_t(n));
+    if (!f) return false;
+    struct Close {
+        zip_file_t* f;
+        ~Close() { zip_fclose(f); }
+    } close{f};
+    char buffer[64 * 1024];
+    std::uint64_t total = 0;
+    for (;;) {
+        const zip_int64_t n = zip_fread(f, buffer, sizeof buffer);
+        if (n < 0) throw SheetReadError("无法读取Excel文件中的“" + shown + "”：文件已损坏");
+        if (n == 0) break;
+        total += std::uint64_t(n);
+        if (total > limit) refuseTooLarge(shown, limit);  // the declared size was not the truth
+        take(buffer, std::size_t(n));
+    }
+    return true;
+}
+
+std::string XlsxPackage::entry(const std::string& name, std::uint64_t limit, const std::string& what) const {
+    std::string data;
+    read(name, limit, what, [&](const char* bytes, std::size_t n) { data.append(bytes, n); });
     return data;
 }
 
@@ -81,6 +109,8 @@ QString decodeEscapes(const QString& s) {
 }
 
 }  // namespace
+
+QString xlsxUnescape(const QString& text) { return decodeEscapes(text); }
 
 QString xlsxStringItemText(const pugi::xml_node& item) {
     std::string text;

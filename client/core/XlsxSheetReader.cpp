@@ -1,8 +1,11 @@
 // .xlsx workbooks: the package's relationships lead from the root to the workbook, its sheets, its
 // shared strings and its styles; a number cell whose style has a date format is a date.
+#include <QByteArray>
 #include <QString>
+#include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -146,25 +149,31 @@ public:
 
     const QStringList& sheetNames() const override { return names_; }
 
+    // The sheet's XML is read piece by piece and parsed as it comes, so that memory follows the
+    // cells the sheet holds, not the size of its XML.
     Worksheet sheet(int index) const override {
         Worksheet s;
-        const pugi::xml_document doc = parse(package_.entry(sheetParts_.at(std::size_t(index))));
-        const pugi::xml_node worksheet = xmlChild(doc, "worksheet");
-        if (!worksheet) throw SheetReadError("无法读取工作表“" + names_.value(index).toStdString() + "”：文件已损坏");
-        const pugi::xml_node data = xmlChild(worksheet, "sheetData");
-        int rowNumber = 0;
-        for (pugi::xml_node row = data.first_child(); row; row = row.next_sibling()) {
-            if (std::strcmp(xmlLocalName(row), "row") != 0) continue;
-            const int r = row.attribute("r").as_int(0);
-            rowNumber = r > 0 ? r : rowNumber + 1;
-            int column = 0;
-            for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) {
-                if (std::strcmp(xmlLocalName(c), "c") != 0) continue;
-                const int at = columnOfReference(c.attribute("r").value());
-                column = at > 0 ? at : column + 1;
-                s.setCell(rowNumber, column, cellOf(c));
+        s.name = names_.value(index);
+        const std::string what = "工作表“" + s.name.toStdString() + "”";
+        QXmlStreamReader xml;
+        SheetParse parse;
+        bool ended = false;
+        auto damaged = [&] { return SheetReadError("无法读取工作表“" + s.name.toStdString() + "”：文件已损坏"); };
+        package_.read(sheetParts_.at(std::size_t(index)), XlsxPackage::kMaxSheetBytes, what, [&](const char* data, std::size_t n) {
+            if (ended) return;
+            xml.addData(QByteArray(data, qsizetype(n)));
+            for (;;) {
+                const QXmlStreamReader::TokenType token = xml.readNext();
+                if (token == QXmlStreamReader::Invalid) break;  // more data to come, or damage
+                take(xml, token, parse, s);
+                if (token == QXmlStreamReader::EndDocument) {
+                    ended = true;
+                    break;
+                }
             }
-        }
+            if (xml.hasError() && xml.error() != QXmlStreamReader::PrematureEndOfDocumentError) throw damaged();
+        });
+        if (!parse.worksheet || !ended) throw damaged();
         return s;
     }
 
@@ -201,15 +210,78 @@ private:
         }
     }
 
-    SheetCell cellOf(const pugi::xml_node& c) const {
-        const std::string type = c.attribute("t").value();
-        if (type == "inlineStr") return SheetCell::fromText(xlsxStringItemText(xmlChild(c, "is")));
-        const pugi::xml_node v = xmlChild(c, "v");
-        if (!v) return {};
-        const char* raw = v.text().get();
+    // Where the parse of a sheet stands: the row and cell being read and the texts gathered.
+    struct SheetParse {
+        bool worksheet = false, inData = false;
+        int row = 0, column = 0;
+        bool inCell = false, hasValue = false, inValue = false, inInline = false;
+        int inlineText = 0;  // > 0 inside a <t> of the inline string (not of a phonetic hint)
+        int phonetic = 0;    // > 0 inside <rPh>
+        std::string type, value;
+        unsigned style = 0;
+        QString text;
+    };
+
+    void take(const QXmlStreamReader& xml, QXmlStreamReader::TokenType token, SheetParse& p, Worksheet& s) const {
+        const QStringView name = xml.name();
+        if (token == QXmlStreamReader::StartElement) {
+            const QXmlStreamAttributes a = xml.attributes();
+            if (name == QLatin1String("worksheet")) {
+                p.worksheet = true;
+            } else if (name == QLatin1String("sheetData")) {
+                p.inData = true;
+            } else if (p.inData && name == QLatin1String("row")) {
+                const int r = a.value(QLatin1String("r")).toInt();
+                p.row = r > 0 ? r : p.row + 1;
+                p.column = 0;
+            } else if (p.inData && name == QLatin1String("c")) {
+                const int at = columnOfReference(a.value(QLatin1String("r")).toLatin1().constData());
+                p.column = at > 0 ? at : p.column + 1;
+                p.inCell = true;
+                p.hasValue = false;
+                p.type = a.value(QLatin1String("t")).toString().toStdString();
+                p.style = a.value(QLatin1String("s")).toUInt();
+                p.value.clear();
+                p.text.clear();
+            } else if (p.inCell && name == QLatin1String("v")) {
+                p.inValue = p.hasValue = true;
+            } else if (p.inCell && name == QLatin1String("is")) {
+                p.inInline = true;
+            } else if (p.inInline && name == QLatin1String("rPh")) {
+                ++p.phonetic;
+            } else if (p.inInline && name == QLatin1String("t") && p.phonetic == 0) {
+                ++p.inlineText;
+            }
+        } else if (token == QXmlStreamReader::Characters) {
+            if (p.inValue) p.value += xml.text().toUtf8().toStdString();
+            else if (p.inlineText > 0) p.text += xml.text();
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (name == QLatin1String("sheetData")) {
+                p.inData = false;
+            } else if (p.inCell && name == QLatin1String("c")) {
+                p.inCell = p.inInline = false;
+                if (p.row > 0) s.setCell(p.row, p.column, cellOf(p));
+            } else if (name == QLatin1String("v")) {
+                p.inValue = false;
+            } else if (name == QLatin1String("is")) {
+                p.inInline = false;
+            } else if (name == QLatin1String("rPh")) {
+                p.phonetic = std::max(0, p.phonetic - 1);
+            } else if (name == QLatin1String("t") && p.inlineText > 0) {
+                --p.inlineText;
+            }
+        }
+    }
+
+    SheetCell cellOf(const SheetParse& p) const {
+        const std::string& type = p.type;
+        if (type == "inlineStr") return SheetCell::fromText(xlsxUnescape(p.text));
+        if (!p.hasValue) return {};
+        const char* raw = p.value.c_str();
         if (type == "s") {
-            const auto i = std::size_t(v.text().as_ullong(~0ull));
-            return i < shared_.size() ? SheetCell::fromText(shared_[i]) : SheetCell{};
+            char* end = nullptr;
+            const unsigned long long i = std::strtoull(raw, &end, 10);
+            return end != raw && i < shared_.size() ? SheetCell::fromText(shared_[std::size_t(i)]) : SheetCell{};
         }
         if (type == "str") return SheetCell::fromText(QString::fromUtf8(raw));
         if (type == "e") return {SheetCell::Kind::Error, 0, QString::fromUtf8(raw)};
@@ -222,7 +294,7 @@ private:
         }
         const auto number = textToFloat(raw);
         if (!number) return SheetCell::fromText(QString::fromUtf8(raw));
-        const auto style = std::size_t(c.attribute("s").as_uint(0));
+        const auto style = std::size_t(p.style);
         if (style < dateStyles_.size() && dateStyles_[style]) return SheetCell::fromDate(*number + (date1904_ ? 1462 : 0));
         return SheetCell::fromNumber(*number);
     }

@@ -14,6 +14,7 @@
 #include "server/documents/SaveNotices.h"
 #include "server/documents/Settlement.h"
 #include "server/documents/HeaderRules.h"
+#include "server/documents/LineRenumbering.h"
 #include "server/documents/StoredHeader.h"
 
 namespace qz::server::documents {
@@ -70,6 +71,7 @@ public:
         const SettlementRule* settles = findSettlementRule(type_.headerTable);
         if (settles) releaseSettlement(store_, type_, *settles, id_);
         apply(request_.header, 0, message::kHeaderFailed);
+        if (type_.lineKey.empty()) clearRenumberedLines(store_, std::string(type_.lineTable), id_, request_.lines);
         apply(request_.lines, 1, message::kLinesFailed);
         checkLines();
         if (settles)

@@ -98,17 +98,39 @@ TEST_F(ExcelImportTest, GoodsFromXlsKeepTheIdsOfTheirCodes) {
     ASSERT_EQ(east, std::vector<std::string>{"2"}) << "a warehouse name no row bears becomes the next warehouse";
     EXPECT_EQ(rows("select ID,BH,PM,JJ,CKID,HPLBID,BZ,ZT,IsMaterial,IsProduct,HPHSFFID from HP order by ID"),
               (std::vector<std::string>{
-                  "5|a01|新甲|8.5|1|" + category[0] + "|它's \"好\"|False|True|True|1",
-                  "9|B02|新乙|0|2|" + category[0] + "|为空|False|True|True|1",
+                  "5|a01|新甲|8.5|1|" + category[0] + "|它's \"好\"|False|False|False|0",
+                  "9|B02|新乙|0|2|" + category[0] + "|为空|False|False|False|0",
                   "13|C03|丙|3|1|1|<null>|False|True|True|1",
               }))
-        << "matching codes keep their IDs, the new code comes after the highest, a text with a quote and the "
-           "text 为空 are stored as written";
+        << "matching codes keep their IDs and the flags the sheet does not bring, the new code comes after the "
+           "highest with the defaults of new goods, a text with a quote and the text 为空 are stored as written";
     EXPECT_EQ(rows("select count(*) from Inv_ItemList L inner join HP H on L.HPID=H.ID where H.BH='a01'"),
               std::vector<std::string>{"1"})
         << "the ledger still points at the same goods";
     EXPECT_EQ(openingStock_, std::vector<bool>{false}) << "the opening stock is written once after a goods import";
     EXPECT_FALSE(QFile::exists(dir_.filePath("ErrorSQL.txt")));
+}
+
+// Caught: the import deleted every goods row the sheet did not hold, even goods that documents
+// and the ledger name, and reset the costing method, the disabled flag and the material and
+// product flags of the goods it brought back.
+TEST_F(ExcelImportTest, GoodsInUseStayAndUpdatedGoodsKeepWhatTheSheetDoesNotHold) {
+    sql("insert into HP(ID,BH,PM,GG,HPHSFSID,HPHSFFID,ZT,IsMaterial,IsProduct) values (4,'K1','旧','M6',2,2,True,True,False)");
+    sql("insert into HP(ID,BH,PM) values (6,'LEDGER','账上')");
+    sql("insert into HP(ID,BH,PM) values (7,'LINE','单据上')");
+    sql("insert into HP(ID,BH,PM) values (8,'FREE','没用')");
+    sql("insert into Inv_ItemList(RQ,BillType,Flag,HPID,SL,DJ,CKID) values (#2024-01-05#,'CS',1,6,10,5,1)");
+    sql("insert into CGSQ(ZBID,HH,HPID,SL) values (1,1,7,2)");
+    const QString path = dir_.filePath("goods.xlsx");
+    testing::writeXlsx(path, {{"Sheet1", {{"货品编号", "货品名称"}, {"K1", "新"}, {"N1", "新货"}}}});
+    auto imp = importer("hp", path);
+    const ExcelImportResult r = imp->Run({true});
+    EXPECT_FALSE(r.rolledBack) << r.serverMessage.toStdString();
+    EXPECT_EQ(r.imported, 2);
+    EXPECT_EQ(rows("select ID,BH,PM,GG,HPHSFSID,HPHSFFID,ZT,IsMaterial,IsProduct from HP order by ID"),
+              (std::vector<std::string>{"4|K1|新|M6|2|2|True|True|False", "6|LEDGER|账上|<null>|0|0|False|False|False",
+                                        "7|LINE|单据上|<null>|0|0|False|False|False", "9|N1|新货|<null>|1|1|False|True|True"}))
+        << "the row in use stays, the unused one goes, the updated one keeps its specification and flags";
 }
 
 TEST_F(ExcelImportTest, BadNumbersAndEmptyKeysAreErrorLinesNotSql) {

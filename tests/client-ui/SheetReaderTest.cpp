@@ -153,5 +153,72 @@ TEST(SheetReader, FilesThatAreNoWorkbookAreRefusedWithAMessage) {
     }
 }
 
+// A workbook of one hand-written sheet (its XML between <sheetData> and </sheetData>).
+void writeOneSheetXlsx(const QString& path, const std::string& sheetData) {
+    const std::string rels = R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>)";
+    const std::string bookRels = R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="a" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/></Relationships>)";
+    const std::string book = R"(<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
+<sheets><sheet name="大表" sheetId="1" r:id="a"/></sheets></workbook>)";
+    const std::string sheet = R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)" +
+                              sheetData + "</sheetData></worksheet>";
+    writeZip(path, {{"_rels/.rels", rels}, {"xl/_rels/workbook.xml.rels", bookRels}, {"xl/workbook.xml", book},
+                    {"xl/worksheets/sheet1.xml", sheet}});
+}
+
+// Caught: a small file whose sheet unpacks or spreads far beyond any real sheet made the reader
+// take gigabytes (it allocated what the package declared and a row and column slot for every
+// reference). Such a sheet is refused with a message that says why; a long real sheet, read
+// piece by piece, still reads whole.
+TEST(SheetReader, AnAbsurdSheetIsRefusedAndALongOneReadsWhole) {
+    QTemporaryDir dir;
+    std::string rows;
+    for (int r = 1; r <= 3000; ++r)
+        rows += "<row r=\"" + std::to_string(r) + "\"><c t=\"inlineStr\"><is><t>货品" + std::to_string(r) +
+                "</t></is></c><c><v>" + std::to_string(r) + ".5</v></c></row>";
+    const QString longSheet = dir.filePath("long.xlsx");
+    writeOneSheetXlsx(longSheet, rows);
+    const Worksheet s = Workbook::open(longSheet).sheet(0);
+    EXPECT_EQ(s.rowCount(), 3000);
+    EXPECT_EQ(s.cell(3000, 1).asText(), "货品3000");
+    EXPECT_EQ(s.cell(2999, 2).asText(), "2999.5");
+
+    std::string wide;  // 400 rows reaching the last column: 6.5 million cells to hold
+    for (int r = 1; r <= 400; ++r) wide += "<row r=\"" + std::to_string(r) + "\"><c r=\"XFD" + std::to_string(r) + "\"><v>1</v></c></row>";
+    struct Case {
+        const char* what;
+        std::string sheetData;
+    };
+    const Case cases[] = {
+        {"a row past the last row", R"(<row r="1048577"><c r="A1048577"><v>1</v></c></row>)"},
+        {"a column past the last column", R"(<row r="1"><c r="XFE1"><v>1</v></c></row>)"},
+        {"more cells than are kept", wide},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath("absurd.xlsx");
+        QFile::remove(path);
+        writeOneSheetXlsx(path, c.sheetData);
+        const Workbook book = Workbook::open(path);
+        try {
+            book.sheet(0);
+            ADD_FAILURE() << "read";
+        } catch (const SheetReadError& e) {
+            EXPECT_NE(std::string(e.what()).find("工作表“大表”太大"), std::string::npos) << e.what();
+        }
+    }
+
+    // A part that unpacks to more than its limit is refused before it is held.
+    XlsxPackage package(longSheet);
+    EXPECT_FALSE(package.entry("xl/worksheets/sheet1.xml").empty());
+    try {
+        package.entry("xl/worksheets/sheet1.xml", 1024);
+        ADD_FAILURE() << "read";
+    } catch (const SheetReadError& e) {
+        EXPECT_NE(std::string(e.what()).find("解压后超过"), std::string::npos) << e.what();
+    }
+}
+
 }  // namespace
 }  // namespace qz::client

@@ -174,6 +174,35 @@ TEST_F(DocumentPostingTest, AttributeColumnsTheCompanyUsesArePosted) {
     EXPECT_DOUBLE_EQ(p.rows[0][2].asFloat(), 2.5);
 }
 
+// Two postings differ from the letter of the posting table on purpose. A stock count posts the
+// amount of its difference (difference x price), so that a ledger row's amount goes with its
+// quantity: posting the counted quantity x price would value a shortage of 2 as a gain of 16. An
+// other stock change posts its lines' goods attributes as every other document does, so that
+// stock by attribute stays whole.
+TEST_F(DocumentPostingTest, StockCountPostsTheDifferencesAmountAndOtherChangesTheirAttributes) {
+    sql("update CompanyInfo set HP_SX1='颜色', HP_SX4='长度'");
+    sql("insert into QTKCBDLX(ID,MC,RKL) values (1,'盘盈入库',True)");
+    const auto stockCount = save(*conn_, "KCPDZB",
+                            insertLog("pKcpdzb", {{{"RQ", Value("2026-12-05")}, {"CKID", Value(1)}, {"BillType", Value("KCPD")}}}),
+                            insertLog("pKcpd", {line(1, 1, 8, 2, {{"KCSL", Value(10.0)}, {"RQ", Value("2026-12-05")}})}));
+    ASSERT_TRUE(stockCount.ok) << stockCount.message;
+    ASSERT_TRUE(audit(*conn_, "KCPDZB", stockCount.id, 0).ok);
+    auto p = rows("select SL, JE from Inv_ItemList where DJBH='" + stockCount.number + "'");
+    ASSERT_EQ(p.rows.size(), 1u);
+    EXPECT_DOUBLE_EQ(p.rows[0][0].asFloat(), -2);
+    EXPECT_DOUBLE_EQ(p.rows[0][1].asFloat(), -4) << "difference x price, not counted quantity x price (16)";
+
+    const auto change = save(*conn_, "QTKCBDZB",
+                             insertLog("pQtkcbdzb", {{{"RQ", Value("2026-12-05")}, {"CKID", Value(1)}, {"QTKCBDLXID", Value(1)}}}),
+                             insertLog("pQtkcbd", {line(1, 2, 6, 1.5, {{"SX1", Value("红")}, {"SX4", Value(2.5)}, {"RQ", Value("2026-12-05")}})}));
+    ASSERT_TRUE(change.ok) << change.message;
+    ASSERT_TRUE(audit(*conn_, "QTKCBDZB", change.id, 0).ok);
+    p = rows("select SX1, SX4 from Inv_ItemList where DJBH='" + change.number + "'");
+    ASSERT_EQ(p.rows.size(), 1u);
+    EXPECT_EQ(p.rows[0][0].asText(), "红");
+    EXPECT_DOUBLE_EQ(p.rows[0][1].asFloat(), 2.5);
+}
+
 // A first-in-first-out requisition line consumes the receipt row it was taken from: audit adds its
 // quantity to that row's RefSL, unaudit gives it back, and posting again never adds twice.
 TEST_F(DocumentPostingTest, FifoRequisitionAdjustsTheSourceReceiptRowOnce) {
