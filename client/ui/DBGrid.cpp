@@ -1,6 +1,7 @@
 #include "client/ui/DBGrid.h"
 
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
@@ -8,11 +9,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "client/core/ComFun.h"
 #include "client/dataset/ClientDataSet.h"
 #include "client/dataset/Field.h"
+#include "client/ui/DBGridFilterRow.h"
 #include "client/ui/DBGridFooter.h"
+#include "client/ui/GridTitleFilter.h"
 #include "client/ui/DBGridModel.h"
 
 namespace qz::client {
@@ -44,22 +48,25 @@ DBGrid::DBGrid(QWidget* parent)
     horizontalHeader()->setHighlightSections(false);
     footer_->hide();
     applyTitleStyle();
+    connect(model_, &QAbstractItemModel::modelReset, this, &DBGrid::applyGroupSpans);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DBGrid::titleClicked);
     connect(horizontalHeader(), &QHeaderView::sectionResized, footer_, qOverload<>(&QWidget::update));
     connect(horizontalHeader(), &QHeaderView::sectionMoved, footer_, qOverload<>(&QWidget::update));
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
         if (syncing_ || !dataSet_ || !current.isValid() || !dataSet_->active()) return;
+        const int row = model_->dataRow(current.row());
+        if (row < 0) return;  // a group row: the record stays
         syncing_ = true;
         QString failure;
         try {
-            if (dataSet_->currentRow() != current.row()) dataSet_->setRecNo(current.row() + 1);
+            if (dataSet_->currentRow() != row) dataSet_->setRecNo(row + 1);
         } catch (const Abort&) {
         } catch (const std::exception& e) {
             failure = QString::fromUtf8(e.what());
         }
         syncing_ = false;
         // A refused move (a pending edit that does not post) leaves the grid on the current record.
-        if (dataSet_->currentRow() != current.row()) syncFromDataSet(dataSet_->currentRow());
+        if (dataSet_->currentRow() != row) syncFromDataSet(dataSet_->currentRow());
         if (!failure.isEmpty()) showMessage(failure);
     });
 }
@@ -165,6 +172,30 @@ void DBGrid::clearColumns() {
     if (dataSet_) syncFromDataSet(dataSet_->currentRow());
 }
 
+void DBGrid::moveColumn(int from, int to) {
+    if (from < 0 || from >= columnCount()) return;
+    to = std::clamp(to, 0, columnCount() - 1);
+    if (from == to) return;
+    ownColumns_ = true;
+    auto moved = std::move(columns_[std::size_t(from)]);
+    columns_.erase(columns_.begin() + from);
+    columns_.insert(columns_.begin() + to, std::move(moved));
+    model_->reset();
+    applyColumnGeometry();
+    footer_->invalidate();
+    if (dataSet_) syncFromDataSet(dataSet_->currentRow());
+}
+
+void DBGrid::removeColumn(int index) {
+    if (index < 0 || index >= columnCount()) return;
+    ownColumns_ = true;
+    columns_.erase(columns_.begin() + index);
+    model_->reset();
+    applyColumnGeometry();
+    footer_->invalidate();
+    if (dataSet_) syncFromDataSet(dataSet_->currentRow());
+}
+
 DBGridColumn* DBGrid::columnAt(int viewColumn) const {
     if (viewColumn < 0 || viewColumn >= columnCount()) return nullptr;
     return columns_[std::size_t(viewColumn)].get();
@@ -219,8 +250,159 @@ void DBGrid::applyTitleStyle() {
 }
 
 void DBGrid::titleClicked(int section) {
-    if (DBGridColumn* c = columnAt(section); c && onTitleClick) onTitleClick(*c);
+    DBGridColumn* c = columnAt(section);
+    if (c && multiSort_) {
+        cycleSortMarker(*c, QGuiApplication::keyboardModifiers() & Qt::ControlModifier);
+        try {
+            applySortMarkers();
+        } catch (const std::exception& e) {
+            showMessage(QString::fromUtf8(e.what()));
+        }
+    } else if (c && onTitleClick) {
+        onTitleClick(*c);
+    }
     applyColumnGeometry();  // the header flips its indicator by itself; the columns' markers rule
+}
+
+// --- sorting by markers ---
+
+void DBGrid::setMultiSortMarking(bool on) {
+    multiSort_ = on;
+    horizontalHeader()->setSortIndicatorShown(!on);  // the titles show their markers themselves
+    model_->headersChanged();
+}
+
+std::vector<DBGridColumn*> DBGrid::sortColumns() const {
+    std::vector<DBGridColumn*> out;
+    for (auto& c : columns_)
+        if (c->sortMarker_ != SortMarker::None) out.push_back(c.get());
+    std::stable_sort(out.begin(), out.end(), [](const DBGridColumn* a, const DBGridColumn* b) { return a->sortIndex_ < b->sortIndex_; });
+    return out;
+}
+
+void DBGrid::cycleSortMarker(DBGridColumn& column, bool keepOthers) {
+    const SortMarker next = column.sortMarker_ == SortMarker::None ? SortMarker::Up
+                            : column.sortMarker_ == SortMarker::Up ? SortMarker::Down
+                                                                   : SortMarker::None;
+    if (!keepOthers) {
+        for (auto& c : columns_)
+            if (c.get() != &column) c->sortMarker_ = SortMarker::None, c->sortIndex_ = 0;
+    }
+    if (column.sortMarker_ == SortMarker::None) column.sortIndex_ = std::numeric_limits<int>::max();  // the last key
+    column.sortMarker_ = next;
+    if (next == SortMarker::None) column.sortIndex_ = 0;
+    int index = 0;
+    for (DBGridColumn* c : sortColumns()) c->sortIndex_ = ++index;
+    sortMarkersChanged();
+}
+
+void DBGrid::applySortMarkers() {
+    if (!dataSet_) return;
+    static const QString kIndex = QStringLiteral("iGridSort");
+    QStringList fields, descending;
+    for (const QString& g : groupFields_)
+        if (dataSet_->findField(g) && !fields.contains(g, Qt::CaseInsensitive)) fields << g;
+    for (DBGridColumn* c : sortColumns()) {
+        if (!c->field()) continue;
+        if (c->sortMarker() == SortMarker::Down) descending << c->fieldName();
+        if (!fields.contains(c->fieldName(), Qt::CaseInsensitive)) fields << c->fieldName();
+    }
+    dataSet_->disableControls();
+    struct Enable {
+        ClientDataSet* ds;
+        ~Enable() { ds->enableControls(); }
+    } enable{dataSet_};
+    if (dataSet_->hasIndex(kIndex)) dataSet_->deleteIndex(kIndex);
+    dataSet_->setIndexFieldNames({});
+    if (fields.isEmpty()) return dataSet_->setIndexName({});
+    dataSet_->addIndex(kIndex, fields.join(u';'), descending.join(u';'), true);
+    dataSet_->setIndexName(kIndex);
+}
+
+// --- grouping ---
+
+void DBGrid::setGroupFields(const QStringList& fields) {
+    if (fields == groupFields_) return;
+    groupFields_ = fields;
+    if (dataSet_ && dataSet_->active()) dataSet_->fetchAll();  // groups count every row
+    applySortMarkers();
+    model_->reset();
+    if (dataSet_) syncFromDataSet(dataSet_->currentRow());
+    emit groupFieldsChanged();
+}
+
+void DBGrid::addGroupField(const QString& field) {
+    if (field.isEmpty() || groupFields_.contains(field, Qt::CaseInsensitive)) return;
+    setGroupFields(groupFields_ + QStringList{field});
+}
+
+void DBGrid::removeGroupField(const QString& field) {
+    QStringList fields = groupFields_;
+    fields.removeIf([&](const QString& f) { return f.compare(field, Qt::CaseInsensitive) == 0; });
+    setGroupFields(fields);
+}
+
+int DBGrid::dataRow(int viewRow) const { return model_->dataRow(viewRow); }
+int DBGrid::viewRow(int dataRow) const { return model_->viewRow(dataRow); }
+bool DBGrid::isGroupRow(int viewRow) const { return model_->isGroupRow(viewRow); }
+
+void DBGrid::toggleGroup(int viewRow) {
+    model_->toggleGroup(viewRow);
+    if (dataSet_) syncFromDataSet(dataSet_->currentRow());
+}
+
+void DBGrid::applyGroupSpans() {
+    clearSpans();
+    if (!model_->grouped() || columnCount() < 2) return;
+    for (int r = 0; r < model_->rowCount(); ++r)
+        if (model_->isGroupRow(r)) setSpan(r, 0, 1, columnCount());
+}
+
+void DBGrid::sortMarkersChanged() {
+    model_->headersChanged();
+    applyColumnGeometry();
+}
+
+// --- title filter row ---
+
+void DBGrid::setFilterRowVisible(bool on) {
+    if (on == filterRowVisible()) return;
+    if (on) {
+        filterRow_ = new DBGridFilterRow(*this);
+        filterRow_->sync();
+        filterRow_->show();
+        connect(horizontalHeader(), &QHeaderView::sectionResized, filterRow_, &DBGridFilterRow::placeEditors);
+        connect(horizontalHeader(), &QHeaderView::sectionMoved, filterRow_, &DBGridFilterRow::placeEditors);
+    } else {
+        delete filterRow_;
+        filterRow_ = nullptr;
+    }
+    updateGeometries();
+}
+
+void DBGrid::applyTitleFilter() {
+    if (!dataSet_) return;
+    std::vector<std::pair<QString, TitleFilterCondition>> conditions;
+    for (auto& c : columns_)
+        if (!c->filterText().trimmed().isEmpty()) conditions.emplace_back(c->fieldName(), ParseTitleFilter(c->filterText()));
+    if (conditions.empty()) {
+        if (!titleFilterInstalled_) return;
+        titleFilterInstalled_ = false;
+        dataSet_->setFiltered(false);
+        dataSet_->setOnFilterRecord({});
+        return;
+    }
+    titleFilterInstalled_ = true;
+    dataSet_->setOnFilterRecord([conditions](ClientDataSet& ds, bool& accept) {
+        for (const auto& [field, condition] : conditions) {
+            Field* f = ds.findField(field);
+            if (f && !TitleFilterAccepts(condition, *f)) {
+                accept = false;
+                return;
+            }
+        }
+    });
+    dataSet_->setFiltered(true);
 }
 
 // --- behaviour ---
@@ -259,8 +441,10 @@ void DBGrid::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void DBGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QModelIndex at = indexAt(event->position().toPoint());
+    if (at.isValid() && model_->isGroupRow(at.row())) return model_->toggleGroup(at.row());
     QTableView::mouseDoubleClickEvent(event);
-    if (onDblClick && indexAt(event->position().toPoint()).isValid()) onDblClick();
+    if (onDblClick && at.isValid()) onDblClick();
 }
 
 // --- footers ---
@@ -295,8 +479,10 @@ void DBGrid::updateGeometries() {
     QTableView::updateGeometries();  // sets the margins of the headers, bottom 0
     QMargins margins = viewportMargins();
     margins.setBottom(footer_->preferredHeight());
+    if (filterRow_) margins.setTop(margins.top() + filterRow_->preferredHeight());
     setViewportMargins(margins);
     placeFooter();
+    placeFilterRow();
     inGeometry_ = false;
 }
 
@@ -306,15 +492,25 @@ void DBGrid::placeFooter() {
     footer_->update();
 }
 
+void DBGrid::placeFilterRow() {
+    if (!filterRow_) return;
+    const QRect vp = viewport()->geometry();
+    const int h = filterRow_->preferredHeight();
+    filterRow_->setGeometry(vp.left(), vp.top() - h, vp.width(), h);
+    filterRow_->placeEditors();
+}
+
 void DBGrid::resizeEvent(QResizeEvent* event) {
     QTableView::resizeEvent(event);
     if (autoFit_) applyColumnGeometry();
     placeFooter();
+    placeFilterRow();
 }
 
 void DBGrid::scrollContentsBy(int dx, int dy) {
     QTableView::scrollContentsBy(dx, dy);
     if (dx != 0) footer_->update();
+    if (dx != 0 && filterRow_) filterRow_->placeEditors();
 }
 
 // --- geometry ---
@@ -364,12 +560,14 @@ void DBGrid::applyColumnGeometry() {
     }
     for (int i = 0; i < columnCount(); ++i)
         if (widths[std::size_t(i)] > 0) header->resizeSection(i, widths[std::size_t(i)]);
-    header->setSortIndicator(marked, order);
+    header->setSortIndicator(multiSort_ ? -1 : marked, order);
+    if (filterRow_) filterRow_->sync();
 }
 
 void DBGrid::syncFromDataSet(int row) {
     if (syncing_) return;
     syncing_ = true;
+    row = model_->viewRow(row);
     if (row >= 0 && row < model_->rowCount()) {
         const int col = currentIndex().isValid() ? currentIndex().column() : 0;
         setCurrentIndex(model_->index(row, std::max(0, std::min(col, model_->columnCount() - 1))));

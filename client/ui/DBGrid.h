@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTableView>
 
 #include <functional>
@@ -26,6 +27,7 @@
 namespace qz::client {
 
 class ClientDataSet;
+class DBGridFilterRow;
 class DBGridFooter;
 class DBGridModel;
 
@@ -47,6 +49,9 @@ public:
     // A column at the position (0 = the first); the columns shown so far stay, as own columns.
     DBGridColumn& insertColumn(int position, const QString& fieldName, const QString& title = {}, int width = 0);
     void clearColumns();  // back to one column per visible field
+    // Moves a column with everything it carries (width, format, footers, marker) to a position.
+    void moveColumn(int from, int to);
+    void removeColumn(int index);
     bool hasOwnColumns() const { return ownColumns_; }
     int columnCount() const { return int(columns_.size()); }
     DBGridColumn& column(int index) const { return *columns_.at(std::size_t(index)); }
@@ -85,10 +90,44 @@ public:
     QString footerText(int footerRow, int column);
     int footerComputations() const;  // how many times the totals were computed
 
+    // Sorting by title clicks: a click turns the column's marker from none to ascending, to
+    // descending and to none again, clearing the other markers; with Ctrl held the others stay
+    // and the column becomes the next key. The dataset's rows are sorted in memory by the marked
+    // columns in the order they were marked; with no marker its own order comes back.
+    void setMultiSortMarking(bool on);
+    bool multiSortMarking() const { return multiSort_; }
+    void cycleSortMarker(DBGridColumn& column, bool keepOthers);
+    std::vector<DBGridColumn*> sortColumns() const;  // the marked columns, first key first
+    void applySortMarkers();
+
+    // The title filter row: an edit under each title whose text filters the dataset's rows at
+    // once (GridTitleFilter.h); the conditions of all columns must hold.
+    void setFilterRowVisible(bool on);
+    bool filterRowVisible() const { return filterRow_ != nullptr; }
+    DBGridFilterRow* filterRow() const { return filterRow_; }
+    void applyTitleFilter();
+
+    // Grouping: the rows are sorted by the group fields first (in this order, ascending) and a
+    // group row heads the rows of each value; a double click on a group row collapses or expands
+    // it. The group panel (DBGridGroupPanel.h) edits the fields.
+    void setGroupFields(const QStringList& fields);
+    QStringList groupFields() const { return groupFields_; }
+    void addGroupField(const QString& field);
+    void removeGroupField(const QString& field);
+    // The dataset row of a row of the view (-1 for a group row), and back (-1 when collapsed).
+    int dataRow(int viewRow) const;
+    int viewRow(int dataRow) const;
+    bool isGroupRow(int viewRow) const;
+    void toggleGroup(int viewRow);
+
     // A click on a column title (the platform's OnTitleClick) and a double click on a row.
     std::function<void(DBGridColumn&)> onTitleClick;
     std::function<void()> onDblClick;
 
+signals:
+    void groupFieldsChanged();
+
+public:
     // The columns made from the fields follow a change of the dataset's fields.
     void refreshColumns();
     // Reads the dataset's rows and fields again (after an open, a re-sort or a filter).
@@ -105,6 +144,8 @@ private:
     friend class DBGridColumn;
     void columnChanged(DBGridColumn& column);
     void footersChanged();
+    void sortMarkersChanged();
+    void titleFilterChanged() { applyTitleFilter(); }
     void dataChangedInDataSet();
     void applyColumnGeometry();
     void applyTitleStyle();
@@ -113,10 +154,16 @@ private:
     void rebuildFieldColumns();
     void titleClicked(int section);
     void placeFooter();
+    void placeFilterRow();
+    void applyGroupSpans();
 
     QPointer<ClientDataSet> dataSet_;
     DBGridModel* model_;
     DBGridFooter* footer_;
+    DBGridFilterRow* filterRow_ = nullptr;
+    bool multiSort_ = false;
+    bool titleFilterInstalled_ = false;
+    QStringList groupFields_;
     std::vector<std::unique_ptr<DBGridColumn>> columns_;
     bool ownColumns_ = false;
     bool syncing_ = false;

@@ -79,9 +79,19 @@ void DBGridColumn::setReadOnly(bool readOnly) {
 }
 
 void DBGridColumn::setSortMarker(SortMarker marker) {
-    for (int i = 0; i < grid_->columnCount(); ++i) grid_->column(i).sortMarker_ = SortMarker::None;
+    for (int i = 0; i < grid_->columnCount(); ++i) {
+        grid_->column(i).sortMarker_ = SortMarker::None;
+        grid_->column(i).sortIndex_ = 0;
+    }
     sortMarker_ = marker;
-    grid_->columnChanged(*this);
+    sortIndex_ = marker == SortMarker::None ? 0 : 1;
+    grid_->sortMarkersChanged();
+}
+
+void DBGridColumn::setFilterText(const QString& text) {
+    if (text == filterText_) return;
+    filterText_ = text;
+    grid_->titleFilterChanged();
 }
 
 ColumnFooter DBGridColumn::footer(int row) const {

@@ -1,6 +1,6 @@
 // One column of the data grid: the field it shows, its title (lines split at "|" when the grid
 // shows multi-line titles), width, visibility, display format, alignment, sort marker and one
-// footer per footer row of the grid.
+// footer per footer row of the grid, its place among the sort keys and its title filter text.
 #pragma once
 
 #include <QString>
@@ -56,6 +56,11 @@ public:
     void setReadOnly(bool readOnly);
     SortMarker sortMarker() const { return sortMarker_; }
     void setSortMarker(SortMarker marker);  // clears the marker of every other column
+    // The column's place among the sort keys (1 = the first), 0 without a marker.
+    int sortIndex() const { return sortIndex_; }
+    // The condition typed into the column's cell of the title filter row.
+    const QString& filterText() const { return filterText_; }
+    void setFilterText(const QString& text);
 
     // The footer of a footer row (0 = the first); rows beyond the grid's count are kept but hidden.
     ColumnFooter footer(int row = 0) const;
@@ -79,6 +84,8 @@ private:
     bool visible_ = true;
     bool readOnly_ = false;
     SortMarker sortMarker_ = SortMarker::None;
+    int sortIndex_ = 0;
+    QString filterText_;
     std::vector<ColumnFooter> footers_;
     mutable Field* cachedField_ = nullptr;
     mutable int cachedIndex_ = -1;

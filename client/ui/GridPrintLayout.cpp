@@ -52,6 +52,8 @@ GridPrintLayout::GridPrintLayout(const GridPrintTable& table, const GridPrintFor
     };
     headerHeight_ = bandHeight(format_.pageHeader);
     footerHeight_ = bandHeight(format_.pageFooter);
+    beforeHeight_ = linesHeight(format_.beforeGrid);
+    afterHeight_ = linesHeight(format_.afterGrid);
     sizeColumns();
     sizeRows();
     paginate();
@@ -140,15 +142,19 @@ void GridPrintLayout::sizeRows() {
 }
 
 void GridPrintLayout::paginate() {
-    const double available = std::max((pageRect_.height() - headerHeight_ - footerHeight_) / scale_, 1.0);
+    // The grid's height on a page, in the grid's own units; the first page also holds the text
+    // before the grid.
+    const double gridArea = std::max(pageRect_.height() - headerHeight_ - footerHeight_, 1.0);
+    auto available = [&](bool firstPage) { return std::max((gridArea - (firstPage ? beforeHeight_ : 0)) / scale_, 1.0); };
     const double footersHeight = std::accumulate(footerHeights_.begin(), footerHeights_.end(), 0.0);
     std::vector<Page> rowPages;
     Page page;
+    page.beforeGrid = true;
     double y = titleHeight_;
     const int rows = int(rowHeights_.size());
     for (int r = 0; r < rows; ++r) {
         const double h = rowHeights_[std::size_t(r)];
-        if (r > page.firstRow && y + h > available) {
+        if (r > page.firstRow && y + h > available(rowPages.empty())) {
             page.endRow = r;
             rowPages.push_back(page);
             page = Page{r, r};
@@ -157,11 +163,20 @@ void GridPrintLayout::paginate() {
         y += h;
     }
     page.endRow = rows;
-    if (!footerHeights_.empty() && page.endRow > page.firstRow && y + footersHeight > available) {
+    if (!footerHeights_.empty() && page.endRow > page.firstRow && y + footersHeight > available(rowPages.empty())) {
         rowPages.push_back(page);
         page = Page{rows, rows};
+        y = titleHeight_;
     }
     page.footers = true;
+    y += footersHeight;
+    // The text after the grid goes on a page of its own when the last page has no room for it.
+    if (afterHeight_ > 0 && y * scale_ + afterHeight_ > available(rowPages.empty()) * scale_) {
+        rowPages.push_back(page);
+        page = Page{rows, rows};
+        page.gridRows = false;
+    }
+    page.afterGrid = true;
     rowPages.push_back(page);
 
     for (const Page& p : rowPages) {
@@ -170,6 +185,24 @@ void GridPrintLayout::paginate() {
             q.band = b;
             pages_.push_back(q);
         }
+    }
+}
+
+double GridPrintLayout::linesHeight(const std::vector<PrintTextLine>& lines) const {
+    if (lines.empty()) return 0;
+    double h = device(kBandGapPoints);
+    for (const PrintTextLine& line : lines) h += QFontMetricsF(line.font, &device_).lineSpacing();
+    return h;
+}
+
+void GridPrintLayout::paintLines(QPainter& painter, const std::vector<PrintTextLine>& lines, double y) const {
+    painter.setPen(Qt::black);
+    for (const PrintTextLine& line : lines) {
+        const double h = QFontMetricsF(line.font, &device_).lineSpacing();
+        painter.setFont(line.font);
+        painter.drawText(QRectF(0, y, pageRect_.width(), h), Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextExpandTabs,
+                         line.text);
+        y += h;
     }
 }
 
@@ -221,24 +254,36 @@ void GridPrintLayout::paintPage(QPainter& painter, int index) const {
                      footerHeight_ - device(kBandGapPoints)),
               index + 1);
 
-    painter.translate(0, headerHeight_);
-    painter.scale(scale_, scale_);
-    // A row taller than a page is cut at the page's grid area, not drawn over the footer band.
-    painter.setClipRect(QRectF(0, 0, width / scale_, (pageRect_.height() - headerHeight_ - footerHeight_) / scale_));
-    painter.setFont(format_.font);
-    QPen pen(Qt::black);
-    pen.setWidthF(device(kLinePoints));
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    const bool colored = format_.options.colored;
-    double y = paintRow(painter, table_.titles, 0, titleHeight_, band, colored ? table_.titleColor : QColor(), true);
-    for (int r = page.firstRow; r < page.endRow; ++r)
-        y = paintRow(painter, table_.rows[std::size_t(r)], y, rowHeights_[std::size_t(r)], band, QColor(), false);
-    if (page.footers) {
-        for (std::size_t f = 0; f < table_.footers.size(); ++f)
-            y = paintRow(painter, table_.footers[f], y, footerHeights_[f], band, colored ? table_.footerColor : QColor(),
-                         false);
+    double top = headerHeight_;
+    if (page.beforeGrid && !format_.beforeGrid.empty()) {
+        paintLines(painter, format_.beforeGrid, top);
+        top += beforeHeight_;
     }
+    double gridBottom = top;
+    if (page.gridRows) {
+        painter.save();
+        painter.translate(0, top);
+        painter.scale(scale_, scale_);
+        // A row taller than a page is cut at the page's grid area, not drawn over the footer band.
+        painter.setClipRect(QRectF(0, 0, width / scale_, (pageRect_.height() - top - footerHeight_) / scale_));
+        painter.setFont(format_.font);
+        QPen pen(Qt::black);
+        pen.setWidthF(device(kLinePoints));
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        const bool colored = format_.options.colored;
+        double y = paintRow(painter, table_.titles, 0, titleHeight_, band, colored ? table_.titleColor : QColor(), true);
+        for (int r = page.firstRow; r < page.endRow; ++r)
+            y = paintRow(painter, table_.rows[std::size_t(r)], y, rowHeights_[std::size_t(r)], band, QColor(), false);
+        if (page.footers) {
+            for (std::size_t f = 0; f < table_.footers.size(); ++f)
+                y = paintRow(painter, table_.footers[f], y, footerHeights_[f], band,
+                             colored ? table_.footerColor : QColor(), false);
+        }
+        painter.restore();
+        gridBottom = top + y * scale_;
+    }
+    if (page.afterGrid && !format_.afterGrid.empty()) paintLines(painter, format_.afterGrid, gridBottom + device(kBandGapPoints));
     painter.restore();
 }
 

@@ -2,8 +2,9 @@
 // whole grid or by narrowing the columns, or split into bands of columns printed one after the
 // other), rows stretched to their wrapped texts, the title row repeated on every page, the footer
 // rows after the last row, and a header and a footer band on each page in which "&[Page]" and
-// "&[Pages]" stand for the page's number and the number of pages. Lays out once in the units of
-// the paint device, then paints any page.
+// "&[Pages]" stand for the page's number and the number of pages. Lines of text printed once,
+// centred, may stand before the grid (on the first page) and after its footer rows (on the last).
+// Lays out once in the units of the paint device, then paints any page.
 #pragma once
 
 #include <QColor>
@@ -38,6 +39,12 @@ struct PrintPageBand {
     bool isEmpty() const { return leftText.isEmpty() && centerText.isEmpty() && rightText.isEmpty(); }
 };
 
+// A centred line printed once before or after the grid ("\t" expanded to tab stops).
+struct PrintTextLine {
+    QString text;
+    QFont font;
+};
+
 struct GridPrintOptions {
     bool fitGridToPageWidth = false;  // a grid wider than the page is fitted to its width
     bool rowAutoStretch = false;      // texts wrap and rows grow to hold them
@@ -51,6 +58,7 @@ struct GridPrintFormat {
     QFont font;  // cells, titles and footers
     PrintPageBand pageHeader, pageFooter;
     GridPrintOptions options;
+    std::vector<PrintTextLine> beforeGrid, afterGrid;
 };
 
 // "&[Page]" and "&[Pages]" of a band's text replaced.
@@ -77,6 +85,8 @@ private:
         int firstRow = 0, endRow = 0;  // rows [firstRow, endRow)
         int band = 0;                  // columns bands_[band]
         bool footers = false;
+        bool beforeGrid = false, afterGrid = false;  // the once-printed texts
+        bool gridRows = true;  // false: a page holding only the text after the grid
     };
     struct Band {
         int first = 0, end = 0;  // columns [first, end)
@@ -88,6 +98,8 @@ private:
     void sizeRows();
     void paginate();
     void paintBand(QPainter& painter, const PrintPageBand& band, const QRectF& rect, int page) const;
+    double linesHeight(const std::vector<PrintTextLine>& lines) const;
+    void paintLines(QPainter& painter, const std::vector<PrintTextLine>& lines, double y) const;
     double paintRow(QPainter& painter, const std::vector<QString>& texts, double y, double height, const Band& band,
                     const QColor& fill, bool title) const;
 
@@ -98,6 +110,7 @@ private:
     double dpiX_, dpiY_;
     double padding_;
     double headerHeight_ = 0, footerHeight_ = 0;  // the page bands
+    double beforeHeight_ = 0, afterHeight_ = 0;    // the once-printed texts
     double scale_ = 1;
     std::vector<double> widths_;
     double titleHeight_ = 0;

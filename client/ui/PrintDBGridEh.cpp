@@ -80,7 +80,7 @@ void TPrintDBGridEh::preparePrinter(QPrinter& printer) const {
 int TPrintDBGridEh::paint(QPrinter& printer) {
     if (!Grid) return 0;
     const GridPrintTable table = readGridPrintTable(*Grid);
-    const GridPrintFormat format{Font, PageHeader, PageFooter, Options};
+    const GridPrintFormat format{Font, PageHeader, PageFooter, Options, BeforeGridText, AfterGridText};
     const QRectF area = printer.pageLayout().paintRectPixels(printer.resolution());
     const GridPrintLayout layout(table, format, printer, QRectF(0, 0, area.width(), area.height()));
     QPainter painter;
@@ -114,7 +114,7 @@ int TPrintDBGridEh::PageCount(QPrinter& printer) {
     if (!Grid) return 0;
     preparePrinter(printer);
     const GridPrintTable table = readGridPrintTable(*Grid);
-    const GridPrintFormat format{Font, PageHeader, PageFooter, Options};
+    const GridPrintFormat format{Font, PageHeader, PageFooter, Options, BeforeGridText, AfterGridText};
     const QRectF area = printer.pageLayout().paintRectPixels(printer.resolution());
     return GridPrintLayout(table, format, printer, QRectF(0, 0, area.width(), area.height())).pageCount();
 }

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 #include "client/ui/GridPrintLayout.h"
 #include "client/ui/GridPrintSettings.h"
@@ -31,6 +32,8 @@ public:
 
     DBGrid* Grid = nullptr;
     PrintPageBand PageHeader, PageFooter;
+    // Centred lines printed once: before the grid on the first page, after its footers on the last.
+    std::vector<PrintTextLine> BeforeGridText, AfterGridText;
     QFont Font;                         // the cells', titles' and footers' font
     QMarginsF PageMargins{1, 1, 1, 1};  // millimetres: left, top, right, bottom
     GridPrintOptions Options;

@@ -13,12 +13,20 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
+#include <algorithm>
+#include <functional>
+
+#include "../client-ui/PdfReadBack.h"
 #include "ReportFixture.h"
 #include "client/business/reports/GridReport.h"
 #include "client/business/reports/RptModalUnit.h"
+#include "client/core/DatePresets.h"
 #include "client/core/Global.h"
 #include "client/ui/DBGrid.h"
+#include "client/ui/DBGridFilterRow.h"
+#include "client/ui/DBGridGroupPanel.h"
 #include "client/ui/GridExportMenu.h"
+#include "client/ui/PrintDBGridEh.h"
 #include "client/ui/ProcAllButtonClickUnit.h"
 #include "client/ui/ShowMDIWindowObj.h"
 #include "support/MessageCapture.h"
@@ -104,6 +112,134 @@ protected:
     QStringList opened_;
     qz::testing::MessageCapture messages_;
 };
+
+// The field names of the grid's columns in their order.
+QStringList columnFields(const TFrmRptModal* w) {
+    QStringList out;
+    for (int i = 0; i < w->DBGrid1->columnCount(); ++i) out << w->DBGrid1->column(i).fieldName();
+    return out;
+}
+
+int columnWidth(const TFrmRptModal* w, const char* field) {
+    for (int i = 0; i < w->DBGrid1->columnCount(); ++i)
+        if (w->DBGrid1->column(i).fieldName().compare(QLatin1String(field), Qt::CaseInsensitive) == 0) return w->DBGrid1->column(i).width();
+    return -1;
+}
+
+// A variant moves the grid's columns instead of building them again: a width set by the user
+// and the goods-attribute columns stay (both were lost on every variant), "合计" stays under the
+// first column. 库存总帐 keeps its attribute columns when 分仓库显示 is ticked and unticked.
+TEST_F(ReportWindowTest, VariantsAndWarehouseColumnKeepWidthsAndAttributeColumns) {
+    Global->Right.AttrList = {{"HP_SX2", THPSXObj{"SX2", "颜色"}}};
+    Global->Right.AttrFields = ",SX2";
+    TFrmGridReport* w = open("TFrmRptCGMX");
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(columnFields(w).contains("SX2"));
+    w->DBGrid1->column(w->DBGrid1->columnCount() - 1).setWidth(133);  // JEC
+    const struct {
+        const char* variant;
+        QStringList first;
+    } cases[] = {
+        {"货品采购明细表", {"BH", "PM", "GG", "SX2", "GYSMC"}},
+        {"供应商供货明细表", {"GYSMC", "BH", "PM", "GG", "SX2"}},
+        {"货品采购明细表", {"BH", "PM", "GG", "SX2", "GYSMC"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variant);
+        w->SetBillType(QString::fromUtf8(c.variant));
+        EXPECT_EQ(columnFields(w).mid(0, 5), c.first);
+        EXPECT_EQ(columnFields(w).count(), 14) << columnFields(w).join(",").toStdString();
+        EXPECT_EQ(columnWidth(w, "JEC"), 133);
+        EXPECT_EQ(w->DBGrid1->footerText(0, 0), "合计");
+    }
+    w->btnFindClick();
+    EXPECT_TRUE(messages_.shown.isEmpty()) << messages_.shown.join("\n").toStdString();
+
+    TFrmGridReport* stock = open("TFrmRPTCkkcHz");
+    ASSERT_NE(stock, nullptr);
+    const QStringList designed = columnFields(stock);
+    ASSERT_TRUE(designed.contains("SX2"));
+    auto* perWarehouse = stock->findChild<QCheckBox*>("chkCK");
+    for (const bool ticked : {true, false, true, false}) {
+        perWarehouse->setChecked(ticked);
+        stock->btnFindClick();
+        EXPECT_EQ(columnFields(stock), ticked ? QStringList{"CKMC"} + designed : designed);
+    }
+}
+
+// The report grid sorts by several titles and back to the report's own order, keeps its markers
+// over a new run, filters from the row under the titles and groups from its group panel (the
+// grid had one-column sorting only, no filter row and no grouping).
+TEST_F(ReportWindowTest, ReportGridSortsFiltersAndGroups) {
+    TFrmGridReport* w = open("TFrmRPTCkkcHz");
+    ASSERT_NE(w, nullptr);
+    w->btnFindClick();
+    const QStringList sqlOrder = fieldValues(w, "BH");
+    ASSERT_GE(sqlOrder.size(), 4);
+    DBGrid& g = *w->DBGrid1;
+    ASSERT_EQ(g.column(0).fieldName(), "BH");
+    g.cycleSortMarker(g.column(0), false);  // the title click's step
+    g.applySortMarkers();
+    g.cycleSortMarker(g.column(0), false);
+    g.applySortMarkers();
+    QStringList descending = sqlOrder;
+    std::sort(descending.begin(), descending.end(), std::greater<>());
+    EXPECT_EQ(fieldValues(w, "BH"), descending);
+    w->btnFindClick();
+    EXPECT_EQ(fieldValues(w, "BH"), descending) << "a new run keeps the marked order";
+    g.cycleSortMarker(g.column(0), false);
+    g.applySortMarkers();
+    EXPECT_EQ(fieldValues(w, "BH"), sqlOrder);
+
+    ASSERT_TRUE(g.filterRowVisible());
+    ASSERT_NE(g.filterRow()->editor(0), nullptr);
+    g.filterRow()->editor(0)->setText("a0");
+    EXPECT_EQ(fieldValues(w, "BH"), QStringList({"A01"}));  // A02 has no stock in the period
+    w->btnFindClick();
+    EXPECT_EQ(fieldValues(w, "BH"), QStringList({"A01"})) << "a new run keeps the typed filter";
+    g.filterRow()->editor(0)->clear();
+
+    ASSERT_NE(w->GroupPanel, nullptr);
+    g.setGroupFields({"TypeName"});
+    ASSERT_TRUE(g.isGroupRow(0));
+    EXPECT_TRUE(g.model()->index(0, 0).data().toString().startsWith("货品类别: "));
+    EXPECT_EQ(g.dataRow(1), 0);
+    grab(w, "qz-report-grouped.png");
+}
+
+// The printed report: title in bold 14 pt and the period in the normal 11 pt font above the
+// grid, the clerk and the print date under it, each once (the period was bold in the page
+// header and both lines were repeated on every page).
+TEST_F(ReportWindowTest, PrintHeadsTheGridWithTitleAndPeriodAndEndsWithClerkAndDate) {
+    Global->Right.UserName = "张三";
+    TFrmGridReport* w = open("TFrmRPTCkkcHz");
+    ASSERT_NE(w, nullptr);
+    w->btnFindClick();
+    TPrintDBGridEh printer(w->DBGrid1);
+    w->SetupPrinter(printer);
+    EXPECT_TRUE(printer.PageHeader.isEmpty());
+    EXPECT_TRUE(printer.PageFooter.isEmpty());
+    ASSERT_EQ(printer.BeforeGridText.size(), 2u);
+    EXPECT_EQ(printer.BeforeGridText[0].text, "库存总帐");
+    EXPECT_TRUE(printer.BeforeGridText[0].font.bold());
+    EXPECT_EQ(printer.BeforeGridText[0].font.pointSize(), 14);
+    EXPECT_EQ(printer.BeforeGridText[1].text, "日期: 2024-02-01 至 2024-02-29");
+    EXPECT_FALSE(printer.BeforeGridText[1].font.bold());
+    EXPECT_EQ(printer.BeforeGridText[1].font.pointSize(), 11);
+    ASSERT_EQ(printer.AfterGridText.size(), 1u);
+    EXPECT_EQ(printer.AfterGridText[0].text, "制单: 张三\t\t打印日期：" + Today().toString("yyyy-MM-dd"));
+    EXPECT_EQ(printer.AfterGridText[0].font.pointSize(), 11);
+
+    if (!pdfToolsInstalled()) return;
+    printer.BeforePrint = {};
+    const QString file = printer.PrintToPdf(QString::fromStdString((root_ / "stock.pdf").string()));
+    QFile::remove("/tmp/qz-report-print.pdf");
+    QFile::copy(file, "/tmp/qz-report-print.pdf");  // to look at
+    const QString text = pdfText(file);
+    EXPECT_LT(text.indexOf("库存总帐"), text.indexOf("日期: 2024-02-01"));
+    EXPECT_LT(text.indexOf("日期: 2024-02-01"), text.indexOf("货品编号"));
+    EXPECT_LT(text.indexOf("合计"), text.indexOf("制单: 张三"));
+}
 
 // Every report of the table opens under its key with its caption and runs without a server error.
 TEST_F(ReportWindowTest, EveryReportOpensAndRuns) {

@@ -124,6 +124,32 @@ TEST_F(GridPrint, MultiPagePdfNumbersEveryPageAndPrintsEachRowOnce) {
         << "the Chinese text is set in a Chinese font:\n" << fonts.toStdString();
 }
 
+// The text before the grid stands once, on the first page above the titles; the text after it
+// once, under the footer row on the last page (a report's period and its printing clerk were
+// repeated on every page as page bands).
+TEST_F(GridPrint, TextBeforeAndAfterTheGridIsPrintedOnce) {
+    ASSERT_TRUE(pdfToolsInstalled()) << "pdftotext missing: install poppler-utils (scripts/install-deps.sh)";
+    for (const int rows : {3, 130}) {
+        SCOPED_TRACE(rows);
+        makeGrid(rows);
+        TPrintDBGridEh printer(grid_.get());
+        printer.Font = QFont(QStringLiteral("宋体"), 9);
+        printer.BeforeGridText = {{QStringLiteral("仓库报表"), QFont(QStringLiteral("宋体"), 14, QFont::Bold)},
+                                  {QStringLiteral("日期: 2024-02-01 至 2024-02-29"), QFont(QStringLiteral("宋体"), 11)}};
+        printer.AfterGridText = {{QStringLiteral("制单: 张三\t\t打印日期：2024-03-01"), QFont(QStringLiteral("宋体"), 11)}};
+        const QString file = printer.PrintToPdf(pdf(rows == 3 ? "once-short" : "once-long"));
+        const int pages = pdfPageCount(file);
+        ASSERT_GE(pages, 1);
+        for (int p = 1; p <= pages; ++p) {
+            const QString text = pdfText(file, p);
+            EXPECT_EQ(text.count(QStringLiteral("日期: 2024-02-01 至 2024-02-29")), p == 1 ? 1 : 0) << "page " << p;
+            EXPECT_EQ(text.count(QStringLiteral("制单: 张三")), p == pages ? 1 : 0) << "page " << p;
+            if (p == 1) EXPECT_LT(text.indexOf(QStringLiteral("仓库报表")), text.indexOf(QStringLiteral("仓库名称")));
+            if (p == pages) EXPECT_LT(text.indexOf(QStringLiteral("合计")), text.indexOf(QStringLiteral("制单")));
+        }
+    }
+}
+
 TEST_F(GridPrint, SettingsOfTheClientAreTakenWhenThePrintStarts) {
     ASSERT_TRUE(pdfToolsInstalled()) << "pdfinfo missing: install poppler-utils (scripts/install-deps.sh)";
     makeGrid(5);

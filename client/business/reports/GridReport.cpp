@@ -43,22 +43,40 @@ TFrmGridReport::TFrmGridReport(const ReportDef& def, QWidget* parent) : TFrmRptM
     ArrangeColumns();
 }
 
-void TFrmGridReport::ArrangeColumns(const QStringList& firstFields) {
+void TFrmGridReport::ArrangeColumns() {
     DBGrid1->clearColumns();
     FNoFooterFields.clear();
-    std::vector<const ReportColumnDef*> order;
-    for (const QString& f : firstFields)
-        for (const ReportColumnDef& c : def_.columns)
-            if (f.compare(QLatin1String(c.field), Qt::CaseInsensitive) == 0) order.push_back(&c);
-    for (const ReportColumnDef& c : def_.columns)
-        if (std::find(order.begin(), order.end(), &c) == order.end()) order.push_back(&c);
-    for (const ReportColumnDef* c : order) {
-        DBGridColumn& col = AddColumn(QString::fromLatin1(c->field), QString::fromUtf16(c->title), c->width, c->flags & kColNoFooter);
-        if (c->flags & kColHidden) col.setVisible(false);
+    for (const ReportColumnDef& c : def_.columns) {
+        DBGridColumn& col = AddColumn(QString::fromLatin1(c.field), QString::fromUtf16(c.title), c.width, c.flags & kColNoFooter);
+        if (c.flags & kColHidden) col.setVisible(false);
     }
-    for (const ReportColumnDef* c : order)
-        if (c->flags & kColSum) SumColumn(QString::fromLatin1(c->field));
-    if (Created()) SetupColumnFooters();
+    for (const ReportColumnDef& c : def_.columns)
+        if (c.flags & kColSum) SumColumn(QString::fromLatin1(c.field));
+}
+
+namespace {
+
+// The goods-attribute columns SX1 to SX6.
+bool isAttributeColumn(const DBGridColumn& c) {
+    const QString f = c.fieldName().toUpper();
+    return f.size() == 3 && f.startsWith(QLatin1String("SX")) && f[2] >= u'1' && f[2] <= u'6';
+}
+
+}  // namespace
+
+void TFrmGridReport::PutColumnsFirst(const QStringList& fields) {
+    DBGrid& g = *DBGrid1;
+    int position = 0;
+    for (const QString& field : fields) {
+        int from = -1;
+        for (int i = position; i < g.columnCount() && from < 0; ++i)
+            if (g.column(i).fieldName().compare(field, Qt::CaseInsensitive) == 0) from = i;
+        if (from < 0) continue;
+        int end = from + 1;  // the column and the attribute columns right after it
+        while (end < g.columnCount() && isAttributeColumn(g.column(end))) ++end;
+        for (int i = from; i < end; ++i) g.moveColumn(i, position++);
+    }
+    KeepTotalCaptionFirst();
 }
 
 void TFrmGridReport::FormCreate() {

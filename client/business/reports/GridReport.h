@@ -82,8 +82,12 @@ public:
     QString DeptCondition() const;
     // A field of the current row as text ("" without rows or field).
     QString RowValue(const QString& field) const;
-    // Grid columns in the table's order, the given fields first (a variant's arrangement).
-    void ArrangeColumns(const QStringList& firstFields = {});
+    // The grid's columns as the table lists them (building the window).
+    void ArrangeColumns();
+    // A variant's arrangement: the columns of these fields moved to the front in this order, each
+    // with the goods-attribute columns that follow it; every column keeps its width, format and
+    // footer, and the others keep their order.
+    void PutColumnsFirst(const QStringList& fields);
     // Replaces the caption keeping the window's tab in step.
     void ChangeCaption(const QString& caption);
     void SetReportSQL(const QString& sql) { FReportSQL = sql; }

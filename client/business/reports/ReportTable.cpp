@@ -78,10 +78,10 @@ QString purchaseDetail(TFrmGridReport& r) {
 void purchaseVariant(TFrmGridReport& r, const QString& billType) {
     if (billType == QStringLiteral("供应商供货明细表")) {
         r.ChangeCaption(billType);
-        r.ArrangeColumns({"GYSMC", "BH", "PM", "GG"});
+        r.PutColumnsFirst({"GYSMC", "BH", "PM", "GG"});
     } else if (billType == QStringLiteral("货品采购明细表")) {
         r.ChangeCaption(billType);
-        r.ArrangeColumns({"BH", "PM", "GG", "GYSMC"});
+        r.PutColumnsFirst({"BH", "PM", "GG", "GYSMC"});
     }
 }
 
@@ -168,7 +168,7 @@ QString stockSummary(TFrmGridReport& r) {
     DBGrid& g = *r.DBGrid1;
     const bool hasColumn = g.columnCount() > 0 && g.column(0).fieldName().compare(QLatin1String("CKMC"), Qt::CaseInsensitive) == 0;
     if (perWarehouse && !hasColumn) g.insertColumn(0, QStringLiteral("CKMC"), QStringLiteral("仓库"), 70);
-    if (!perWarehouse && hasColumn) r.ArrangeColumns();
+    if (!perWarehouse && hasColumn) g.removeColumn(0);
     return BuildStockBalanceSQL(r.Env(), r.BuildReportWhere(false), r.StartDate(), perWarehouse);
 }
 

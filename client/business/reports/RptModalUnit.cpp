@@ -30,6 +30,7 @@
 #include "client/ui/CommonWindows.h"
 #include "client/ui/DBGrid.h"
 #include "client/ui/DBGridColumn.h"
+#include "client/ui/DBGridGroupPanel.h"
 #include "client/ui/GridExportMenu.h"
 #include "client/ui/GridUtils.h"
 #include "client/ui/Icons.h"
@@ -75,9 +76,10 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
         DBGridColumn* column = grid_->columnAt(index.column());
-        if (!column) return;
+        const int row = grid_->dataRow(index.row());
+        if (!column || row < 0) return;
         QColor font, background;
-        report_->GetCellParams(index.row(), *column, font, background);
+        report_->GetCellParams(row, *column, font, background);
         // Text drawn in its background colour is hidden, also on the selected row.
         if (font.isValid() && font == background) {
             option->text.clear();
@@ -141,10 +143,15 @@ TFrmRptModal::TFrmRptModal(QWidget* parent) : TFrmAddTab(parent) {
     DBGrid1->setDataSet(cdsQry);
     DBGrid1->setPopupMenu(PopupOpt);
     DBGrid1->onDblClick = [this] { DBGrid1DblClick(); };
-    DBGrid1->onTitleClick = [](DBGridColumn& c) { SortGridByColumn(c); };
+    // Title clicks sort the fetched rows by one or several columns; the filter row under the
+    // titles filters them as the user types.
+    DBGrid1->setMultiSortMarking(true);
+    DBGrid1->setFilterRowVisible(true);
     DBGrid1->setItemDelegate(new ReportCellDelegate(this, DBGrid1));
     QFont f(QStringLiteral("宋体"), 9);
     DBGrid1->setFont(f);
+    GroupPanel = new DBGridGroupPanel(*DBGrid1, this);
+    layout->addWidget(GroupPanel);
     layout->addWidget(DBGrid1, 1);
     resize(900, 560);
 }
@@ -342,6 +349,18 @@ void TFrmRptModal::SetupColumnFooters() {
     }
 }
 
+void TFrmRptModal::KeepTotalCaptionFirst() {
+    if (DBGrid1->columnCount() == 0 || DBGrid1->column(0).footer().valueType != FooterValueType::None) return;
+    for (int i = 1; i < DBGrid1->columnCount(); ++i) {
+        DBGridColumn& c = DBGrid1->column(i);
+        const ColumnFooter f = c.footer();
+        if (f.valueType != FooterValueType::StaticText || f.text != QStringLiteral("合计")) continue;
+        c.setFooter(ColumnFooter{});
+        DBGrid1->column(0).setFooter(f);
+        return;
+    }
+}
+
 void TFrmRptModal::FormCreate() {
     TFrmAddTab::FormCreate();
     if (Data) cdsQry->setConnection(&Data->cn);
@@ -382,10 +401,12 @@ bool TFrmRptModal::OpenDataSet() {
             ~Hide() { HideWaitMsg(); }
         } hide;
         cdsQry->close();
+        cdsQry->setIndexName({});  // the markers' order is put back once the new fields are known
         ok = OpenSQL(*cdsQry, FReportSQL);
         if (ok) {
             try {
                 cdsQry->fetchAll();  // sorting, footers and export work on every row
+                DBGrid1->applySortMarkers();
             } catch (const std::exception& e) {
                 cdsQry->close();
                 ok = false;
@@ -535,16 +556,14 @@ void TFrmRptModal::restoreLayout() {
 
 void TFrmRptModal::SetupPrinter(TPrintDBGridEh& printer) const {
     printer.Grid = DBGrid1;
-    QFont title(QStringLiteral("宋体"), 14, QFont::Bold);
-    printer.PageHeader.font = title;
-    printer.PageHeader.centerText = windowTitle() + u'\n' +
-                                    QStringLiteral("日期: %1 至 %2")
-                                        .arg(StartDate().toString(QStringLiteral("yyyy-MM-dd")),
-                                             EndDate().toString(QStringLiteral("yyyy-MM-dd")));
-    printer.PageFooter.font = QFont(QStringLiteral("宋体"), 11);
+    const QString day = QStringLiteral("yyyy-MM-dd");
+    const QFont normal(QStringLiteral("宋体"), 11);
+    const QFont title(QStringLiteral("宋体"), 14, QFont::Bold);
+    printer.BeforeGridText = {{windowTitle(), title},
+                              {QStringLiteral("日期: %1 至 %2").arg(StartDate().toString(day), EndDate().toString(day)), normal}};
     const QString user = Global ? Global->Right.UserName : QString();
-    printer.PageFooter.centerText = QStringLiteral("制单: ") + user + QStringLiteral("\t\t") + QStringLiteral("打印日期：") +
-                                    Today().toString(QStringLiteral("yyyy-MM-dd"));
+    printer.AfterGridText = {{QStringLiteral("制单: ") + user + QStringLiteral("\t\t") + QStringLiteral("打印日期：") + Today().toString(day),
+                              normal}};
     printer.Options.fitGridToPageWidth = true;
     printer.Options.fitingByColWidths = true;
 }

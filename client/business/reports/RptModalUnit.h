@@ -3,9 +3,9 @@
 // period pickers, the period combo and the report's filter controls, and the data grid DBGrid1 over
 // cdsQry (provider "pQryPub"). The base fills the filter combos, turns the filter controls into
 // SQL conditions, runs FReportSQL, formats the grid (footer sums, number formats, saved column
-// layout, sorting by title click), opens the document of a detail row, opens a second report with
-// the same filters, exports and prints. A report lays out its own controls and columns, builds
-// FReportSQL and calls OpenDataSet.
+// layout, sorting by several titles, the title filter row, the group panel), opens the document
+// of a detail row, opens a second report with the same filters, exports and prints. A report lays
+// out its own controls and columns, builds FReportSQL and calls OpenDataSet.
 #pragma once
 
 #include <QColor>
@@ -35,6 +35,7 @@ namespace qz::client {
 class ClientDataSet;
 class DBGrid;
 class DBGridColumn;
+class DBGridGroupPanel;
 class TPrintDBGridEh;
 
 class TFrmRptModal : public TFrmAddTab {
@@ -51,6 +52,7 @@ public:
     QLabel* Label2;
     ClientDataSet* cdsQry;
     DBGrid* DBGrid1;
+    DBGridGroupPanel* GroupPanel;  // the grid's grouping, over the grid
     QToolBar* ToolBar1;
     QAction* btnFind;
     QAction* btnPrint;
@@ -98,7 +100,8 @@ public:
     // 保存表格当前列宽: System/GridLayout.ini, section = the window's name.
     void Menu_SaveGridClick();
     void btnPrintClick();
-    // The grid printer with the report's title, period, user and print date.
+    // The grid printer: before the grid the title (bold 14 pt) and the period (11 pt), after it the
+    // user and the print date (11 pt), each printed once.
     void SetupPrinter(TPrintDBGridEh& printer) const;
 
     void FormCreate() override;
@@ -131,6 +134,8 @@ protected:
     // Footer sums and formats of the columns (creation step): price and amount columns "0.00",
     // amount columns (JE) sum with "#,0.00" unless their Tag is 1, "合计" under the first column.
     void SetupColumnFooters();
+    // "合计" under the first column after the columns moved (unless the first has a footer).
+    void KeepTotalCaptionFirst();
 
 private:
     void buildToolBar();
