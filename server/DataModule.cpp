@@ -11,6 +11,7 @@
 #include "server/SqlServerLink.h"
 #include "server/db/JetLexer.h"
 #include "server/db/LinkConfig.h"
+#include "server/schema/DocumentNumbering.h"
 #include "server/schema/PasswordStore.h"
 
 namespace qz::server {
@@ -164,6 +165,7 @@ db::Database& DataModule::accountSet() {
             }
             cn_->setTimeLimit(context_.settings().limits.statementTime);
             schema::ensurePasswordTable(*cn_);
+            schema::ensureDocumentNumbering(*cn_);
         } catch (const std::exception& e) {
             cn_.reset();
             context_.release(dbFile_);

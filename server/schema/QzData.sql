@@ -9,8 +9,9 @@
 --     except counters), so that a row without its key or with a taken key fails;
 --     a key that also names a concurrency column (ID,uFlag / ID,SYJY / RECID,SRCNO / RECID,BathNo)
 --     is unique on its identifying part alone;
---   * document sizes not given for a document follow the purchase receipt: header DJBH 12,
---     line DJBH 14, CZY 8, BZ 40 (lines 50), AuditName 50, spare texts 50, carried texts 20.
+--   * document numbers (DJBH) hold 20 characters: prefix, YYYYMM and a counter of four or more
+--     digits (a month may pass 9,999 documents of a type); other document sizes not given for a
+--     document follow the purchase receipt: CZY 8, BZ 40 (lines 50), AuditName 50, spare texts 50, carried texts 20.
 --   * a header never repeats a line column (DJ, SL, NSL, CBDJ, SX1..SX6) and a line never carries
 --     YGID or uFlag: the posting and report statements name such columns without a table.
 
@@ -748,7 +749,7 @@ CREATE INDEX Inv_ItemList_DJBH ON Inv_ItemList (DJBH);
 
 CREATE TABLE CGSQZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATETIME TEXT,
     GYSID           INTEGER DEFAULT 0,
     YWY             VARCHAR(8) COLLATE JET,
@@ -782,7 +783,7 @@ CREATE TABLE CGSQ (
     refSL           VARCHAR(255) COLLATE JET,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     S1              VARCHAR(50) COLLATE JET,
     S2              VARCHAR(50) COLLATE JET,
     F1              FLOAT DEFAULT 0,
@@ -797,7 +798,7 @@ CREATE TABLE CGSQ (
 
 CREATE TABLE CGDDZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     GYSID           INTEGER DEFAULT 0,
     JHRQ            DATE TEXT,
@@ -833,7 +834,7 @@ CREATE TABLE CGDD (
     refSL           VARCHAR(255) COLLATE JET,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     BZ              VARCHAR(50) COLLATE JET,
     SX1             VARCHAR(50) COLLATE JET,
     SX2             VARCHAR(50) COLLATE JET,
@@ -846,7 +847,7 @@ CREATE TABLE CGDD (
 
 CREATE TABLE CGSHZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     GYSID           INTEGER DEFAULT 0,
     CKID            INTEGER DEFAULT 0,
@@ -886,7 +887,7 @@ CREATE TABLE CGSH (
     RECID           VARCHAR(25) COLLATE JET NOT NULL,
     ZBID            INTEGER DEFAULT 0,
     HH              INTEGER DEFAULT 0,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     CKID            INTEGER DEFAULT 0,
     HPID            INTEGER DEFAULT 0,
@@ -913,7 +914,7 @@ CREATE TABLE CGSH (
 
 CREATE TABLE CGTHZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     GYSID           INTEGER DEFAULT 0,
     CKID            INTEGER DEFAULT 0,
@@ -958,7 +959,7 @@ CREATE TABLE CGTH (
     refSL           INTEGER DEFAULT 0,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     BZ              VARCHAR(50) COLLATE JET,
     BathNo          VARCHAR(30) COLLATE JET,
     SX1             VARCHAR(50) COLLATE JET,
@@ -972,7 +973,7 @@ CREATE TABLE CGTH (
 
 CREATE TABLE CGFKZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     GYSID           INTEGER DEFAULT 0,
     FKLX            INTEGER DEFAULT 0,
@@ -1017,7 +1018,7 @@ CREATE TABLE CGFK (
     refSL           INTEGER DEFAULT 0,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     SX1             VARCHAR(50) COLLATE JET,
     SX2             VARCHAR(50) COLLATE JET,
     SX3             VARCHAR(50) COLLATE JET,
@@ -1034,7 +1035,7 @@ CREATE INDEX CGFK_DDID ON CGFK (DDID);
 
 CREATE TABLE XSDDZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     JHRQ            DATE TEXT,
     JHDD            VARCHAR(40) COLLATE JET,
@@ -1070,7 +1071,7 @@ CREATE TABLE XSDD (
     refSL           INTEGER DEFAULT 0,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     BZ              VARCHAR(50) COLLATE JET,
     SX1             VARCHAR(50) COLLATE JET,
     SX2             VARCHAR(50) COLLATE JET,
@@ -1084,7 +1085,7 @@ CREATE TABLE XSDD (
 -- The customer's PriceLevel is joined by the queries, not stored here.
 CREATE TABLE XSKDZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     KHID            INTEGER DEFAULT 0,
     XSLX            INTEGER DEFAULT 0,
@@ -1134,7 +1135,7 @@ CREATE TABLE XSKD (
     refSL           INTEGER DEFAULT 0,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     BZ              VARCHAR(50) COLLATE JET,
     BathNo          VARCHAR(30) COLLATE JET,
     SX1             VARCHAR(50) COLLATE JET,
@@ -1149,7 +1150,7 @@ CREATE INDEX XSKD_DDID ON XSKD (DDID);
 
 CREATE TABLE XSTHZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     KHID            INTEGER DEFAULT 0,
     THLX            INTEGER DEFAULT 0,
@@ -1195,7 +1196,7 @@ CREATE TABLE XSTH (
     refSL           INTEGER DEFAULT 0,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     BZ              VARCHAR(50) COLLATE JET,
     BathNo          VARCHAR(30) COLLATE JET,
     SX1             VARCHAR(50) COLLATE JET,
@@ -1209,7 +1210,7 @@ CREATE TABLE XSTH (
 
 CREATE TABLE XSSKZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     KHID            INTEGER DEFAULT 0,
     FKLX            INTEGER DEFAULT 0,
@@ -1254,7 +1255,7 @@ CREATE TABLE XSSK (
     refSL           INTEGER DEFAULT 0,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     SX1             VARCHAR(50) COLLATE JET,
     SX2             VARCHAR(50) COLLATE JET,
     SX3             VARCHAR(50) COLLATE JET,
@@ -1269,7 +1270,7 @@ CREATE INDEX XSSK_DDID ON XSSK (DDID);
 -- the member's name and the auditor are joined by the queries.
 CREATE TABLE LSKDZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     KHID            INTEGER DEFAULT 0,
     VIPID           INTEGER DEFAULT 0,
@@ -1312,7 +1313,7 @@ CREATE TABLE LSKD (
     refSL           INTEGER DEFAULT 0,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     BZ              VARCHAR(50) COLLATE JET,
     BathNo          VARCHAR(30) COLLATE JET,
     SX1             VARCHAR(50) COLLATE JET,
@@ -1330,7 +1331,7 @@ CREATE TABLE LSKD (
 
 CREATE TABLE LLZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     CKID            INTEGER DEFAULT 0,
     JSR             VARCHAR(20) COLLATE JET,
@@ -1359,7 +1360,7 @@ CREATE TABLE LL (
     HPID            INTEGER DEFAULT 0,
     SL              FLOAT DEFAULT 0,
     DJ              FLOAT DEFAULT 0,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     refSL           INTEGER DEFAULT 0,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
@@ -1376,7 +1377,7 @@ CREATE TABLE LL (
 -- The return has no AuditName.
 CREATE TABLE TLZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     CKID            INTEGER DEFAULT 0,
     JSR             VARCHAR(8) COLLATE JET,
@@ -1404,7 +1405,7 @@ CREATE TABLE TL (
     HPID            INTEGER DEFAULT 0,
     SL              FLOAT DEFAULT 0,
     DJ              FLOAT DEFAULT 0,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     refSL           INTEGER DEFAULT 0,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
@@ -1419,7 +1420,7 @@ CREATE TABLE TL (
 
 CREATE TABLE CKDBZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     DCCID           INTEGER DEFAULT 0,
     DRCID           INTEGER DEFAULT 0,
@@ -1451,7 +1452,7 @@ CREATE TABLE CKDB (
     HPID            INTEGER DEFAULT 0,
     SL              FLOAT DEFAULT 0,
     DJ              FLOAT DEFAULT 0,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     refSL           INTEGER DEFAULT 0,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
@@ -1466,7 +1467,7 @@ CREATE TABLE CKDB (
 
 CREATE TABLE KCPDZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     CKID            INTEGER DEFAULT 0,
     JE              FLOAT DEFAULT 0,
@@ -1499,7 +1500,7 @@ CREATE TABLE KCPD (
     refSL           INTEGER DEFAULT 0,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     SX1             VARCHAR(50) COLLATE JET,
     SX2             VARCHAR(50) COLLATE JET,
     SX3             VARCHAR(50) COLLATE JET,
@@ -1511,7 +1512,7 @@ CREATE TABLE KCPD (
 
 CREATE TABLE QTKCBDZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     CKID            INTEGER DEFAULT 0,
     QTKCBDLXID      INTEGER DEFAULT 0,
@@ -1547,7 +1548,7 @@ CREATE TABLE QTKCBD (
     refSL           INTEGER DEFAULT 0,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     SX1             VARCHAR(50) COLLATE JET,
     SX2             VARCHAR(50) COLLATE JET,
     SX3             VARCHAR(50) COLLATE JET,
@@ -1559,7 +1560,7 @@ CREATE TABLE QTKCBD (
 
 CREATE TABLE CPJCZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     CKID            INTEGER DEFAULT 0,
     PH              VARCHAR(20) COLLATE JET,
@@ -1588,7 +1589,7 @@ CREATE TABLE CPJC (
     HPID            INTEGER DEFAULT 0,
     SL              FLOAT DEFAULT 0,
     DJ              FLOAT DEFAULT 0,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     refSL           INTEGER DEFAULT 0,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
@@ -1605,7 +1606,7 @@ CREATE TABLE CPJC (
 -- The posting reads BillType and the attributes without a table, so they live on one side only.
 CREATE TABLE CKZZZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     BillType        VARCHAR(20) COLLATE JET,
     CKID            INTEGER DEFAULT 0,
@@ -1635,7 +1636,7 @@ CREATE TABLE CKZZ (
     HPID            INTEGER DEFAULT 0,
     SL              FLOAT DEFAULT 0,
     DJ              FLOAT DEFAULT 0,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     refSL           INTEGER DEFAULT 0,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
@@ -1652,7 +1653,7 @@ CREATE TABLE CKZZ (
 -- Stock price adjustment.
 CREATE TABLE CHTJZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     CKID            INTEGER DEFAULT 0,
     JE              FLOAT DEFAULT 0,
@@ -1681,7 +1682,7 @@ CREATE TABLE CHTJ (
     SL              FLOAT DEFAULT 0,
     YDJ             FLOAT DEFAULT 0,    -- price before the adjustment
     DJ              FLOAT DEFAULT 0,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     refSL           INTEGER DEFAULT 0,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
@@ -1705,7 +1706,7 @@ CREATE TABLE THGC (
     SL              FLOAT DEFAULT 0,
     DJ              FLOAT DEFAULT 0,
     NSL             FLOAT DEFAULT 0,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
     BZ              VARCHAR(50) COLLATE JET,
@@ -1718,7 +1719,7 @@ CREATE TABLE THGC (
 
 CREATE TABLE FYKZZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     SFKFSID         SMALLINT DEFAULT 0,
     ZHID            SMALLINT DEFAULT 0,
@@ -1752,7 +1753,7 @@ CREATE TABLE FYKZ (
     refSL           INTEGER DEFAULT 0,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     SX1             VARCHAR(50) COLLATE JET,
     SX2             VARCHAR(50) COLLATE JET,
     SX3             VARCHAR(50) COLLATE JET,
@@ -1764,7 +1765,7 @@ CREATE TABLE FYKZ (
 
 CREATE TABLE QTSRZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     SFKFSID         SMALLINT DEFAULT 0,
     ZHID            SMALLINT DEFAULT 0,
@@ -1814,7 +1815,7 @@ CREATE TABLE QTSR (
 
 CREATE TABLE SC_SCJHZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     JHRQ            DATE TEXT,
     JE              FLOAT DEFAULT 0,
@@ -1842,7 +1843,7 @@ CREATE TABLE SC_SCJH (
     SL              FLOAT DEFAULT 0,
     DJ              FLOAT DEFAULT 0,
     JHRQ            DATE TEXT,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     refSL           INTEGER DEFAULT 0,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
@@ -1858,7 +1859,7 @@ CREATE TABLE SC_SCJH (
 
 CREATE TABLE SC_WLXQJHZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     JE              FLOAT DEFAULT 0,
     JSR             VARCHAR(20) COLLATE JET,
@@ -1886,7 +1887,7 @@ CREATE TABLE SC_WLXQJH (
     SL              FLOAT DEFAULT 0,
     DJ              FLOAT DEFAULT 0,
     XQRQ            DATE TEXT,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     refSL           INTEGER DEFAULT 0,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
@@ -1902,7 +1903,7 @@ CREATE TABLE SC_WLXQJH (
 
 CREATE TABLE SC_CGJHZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     GYSID           INTEGER DEFAULT 0,
     JE              FLOAT DEFAULT 0,
@@ -1931,7 +1932,7 @@ CREATE TABLE SC_CGJH (
     DJ              FLOAT DEFAULT 0,
     NSL             FLOAT DEFAULT 0,
     JHRQ            DATE TEXT,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     refSL           INTEGER DEFAULT 0,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
@@ -1948,7 +1949,7 @@ CREATE TABLE SC_CGJH (
 -- Bill of materials: the header names the product, the lines its parts.
 CREATE TABLE SC_BOMZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     HPID            INTEGER DEFAULT 0,
     JE              FLOAT DEFAULT 0,
@@ -1976,7 +1977,7 @@ CREATE TABLE SC_BOM (
     SL              FLOAT DEFAULT 0,
     DJ              FLOAT DEFAULT 0,
     SHL             FLOAT DEFAULT 0,    -- loss rate
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     refSL           INTEGER DEFAULT 0,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
@@ -1992,7 +1993,7 @@ CREATE TABLE SC_BOM (
 
 CREATE TABLE SC_ProduceOrderZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     CJID            INTEGER DEFAULT 0,
     JHRQ            DATE TEXT,
@@ -2021,7 +2022,7 @@ CREATE TABLE SC_ProduceOrder (
     SL              FLOAT DEFAULT 0,
     DJ              FLOAT DEFAULT 0,
     JHRQ            DATE TEXT,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     refSL           INTEGER DEFAULT 0,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
@@ -2038,7 +2039,7 @@ CREATE TABLE SC_ProduceOrder (
 -- Outsourced processing; the supplier's name is joined as GYSMC.
 CREATE TABLE SC_WtjgZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     GYSID           INTEGER DEFAULT 0,
     CKID            INTEGER DEFAULT 0,
@@ -2068,7 +2069,7 @@ CREATE TABLE SC_Wtjg (
     SL              FLOAT DEFAULT 0,
     DJ              FLOAT DEFAULT 0,
     JGF             FLOAT DEFAULT 0,    -- processing fee per unit
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     refSL           INTEGER DEFAULT 0,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
@@ -2662,7 +2663,7 @@ CREATE TABLE Wy_CltFkRec (
 -- Repair orders of owners (header and materials).
 CREATE TABLE Wy_ZHBXzb (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     F_fjcode        VARCHAR(20) COLLATE JET,
     F_bxr           VARCHAR(50) COLLATE JET,
@@ -2691,7 +2692,7 @@ CREATE TABLE Wy_ZHBX (
 -- Repairs of equipment (header and materials).
 CREATE TABLE Wy_SBWXzb (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     F_sbmc          VARCHAR(50) COLLATE JET,    -- equipment
     F_bxDate        DATE TEXT,
@@ -2752,7 +2753,7 @@ CREATE TABLE CY_HouseTable (
 );
 
 CREATE TABLE CY_KDZB (
-    DJBH            VARCHAR(12) COLLATE JET NOT NULL,
+    DJBH            VARCHAR(20) COLLATE JET NOT NULL,
     RQ              DATETIME TEXT,
     TableID         INTEGER DEFAULT 0,
     RS              INTEGER DEFAULT 0,
@@ -2768,7 +2769,7 @@ CREATE TABLE CY_KDZB (
 -- Order lines; NSL is a factor (1 by default), the amount SL * DJ * NSL is computed.
 CREATE TABLE CY_KD (
     ID              INTEGER PRIMARY KEY AUTOINCREMENT,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     HPID            INTEGER DEFAULT 0,
     SL              FLOAT DEFAULT 0,
     DJ              FLOAT DEFAULT 0,
