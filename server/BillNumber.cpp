@@ -1,5 +1,7 @@
 #include "server/BillNumber.h"
 
+#include <algorithm>
+
 #include "common/DateTime.h"
 #include "server/Dms.h"
 #include "server/db/SqliteEmitter.h"
@@ -11,18 +13,27 @@ std::string DrawBillNumber(const SqlRunner& sql, const std::string& prefix, doub
     const std::string day = dateOnlyText(serial);
     const std::string yyyymm = day.substr(0, 4) + day.substr(5, 2);
     const std::string key = db::quoteText(counter + yyyymm);
-    const db::ResultSet rs = sql.select("Select MaxNo from MaxBillNo where TableName=" + key);
-    std::string number;
+    // The counter row is advanced first: the update holds the row until the transaction ends, so
+    // that a writer beside this one (on PostgreSQL) waits here and then reads the next value.
+    const std::string advance = "update MaxBillNo set MaxNo = iif(MaxNo is null or MaxNo=0, 2, MaxNo+1) where TableName = " + key;
+    const std::string read = "Select MaxNo from MaxBillNo where TableName=" + key;
+    sql.execute(advance, {});
+    db::ResultSet rs = sql.select(read);
     if (rs.rows.empty()) {
-        number = "0001";
-        sql.execute("INSERT into MaxBillNo(TableName,MaxNo) VALUES (" + key + ",2)", {});
-    } else {
-        std::int64_t n = rs.rows[0][0].asInteger();
-        if (n == 0) n = 1;
-        // Past 9,999 the number keeps all its digits: cut to four it would repeat an earlier one.
-        number = n < 10000 ? PadDigitRuns(std::to_string(n), 4) : std::to_string(n);
-        sql.execute("update MaxBillNo set MaxNo = " + std::to_string(n + 1) + " where TableName = " + key, {});
+        // The month's first number: one writer at a time creates the row, the others advance it.
+        if (sql.lockKey) sql.lockKey("MaxBillNo:" + counter + yyyymm);
+        rs = sql.select(read);
+        if (rs.rows.empty()) {
+            sql.execute("INSERT into MaxBillNo(TableName,MaxNo) VALUES (" + key + ",2)", {});
+            return prefix + yyyymm + "0001";
+        }
+        sql.execute(advance, {});
+        rs = sql.select(read);
     }
+    // The value before the advance; a stored 0 (or none) was handed out as 1.
+    const std::int64_t n = std::max<std::int64_t>(1, rs.rows[0][0].asInteger() - 1);
+    // Past 9,999 the number keeps all its digits: cut to four it would repeat an earlier one.
+    const std::string number = n < 10000 ? PadDigitRuns(std::to_string(n), 4) : std::to_string(n);
     return prefix + yyyymm + number;
 }
 

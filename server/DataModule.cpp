@@ -12,6 +12,7 @@
 #include "server/db/JetLexer.h"
 #include "server/db/LinkConfig.h"
 #include "server/schema/LedgerIndexes.h"
+#include "server/schema/DocumentNumbering.h"
 #include "server/schema/PasswordStore.h"
 
 namespace qz::server {
@@ -167,6 +168,7 @@ db::Database& DataModule::accountSet() {
             sizeConnectionMemory(*cn_, context_.settings().limits);
             schema::ensurePasswordTable(*cn_);
             schema::ensureLedgerIndexes(*cn_);
+            schema::ensureDocumentNumbering(*cn_);
         } catch (const std::exception& e) {
             cn_.reset();
             context_.release(dbFile_);

@@ -239,7 +239,8 @@ double todaySerial() {
 
 SqlRunner TDatas::sqlRunner(db::Database& db) {
     return {[this, &db](const std::string& q) { return select(db, q); },
-            [this, &db](const std::string& q, const std::vector<Value>& p) { run(db, q, p); }};
+            [this, &db](const std::string& q, const std::vector<Value>& p) { run(db, q, p); },
+            [&db](const std::string& name) { db.lockKey(name); }};
 }
 
 // The documents the closing would empty without their having been posted.
@@ -312,6 +313,7 @@ Value TDatas::getNextID(const std::string& table, const std::string& keyColumn) 
     // Max(key)+1, but never below a number handed out before: two clients that ask before either
     // has saved its row get different numbers.
     db::Transaction tx(db);
+    db.lockKey(counterKey);
     auto rs = select(db, maxSql);
     std::int64_t next = rs.rows.empty() || rs.rows[0][0].isNull() ? 1 : rs.rows[0][0].asInteger();
     auto counter = select(db, "Select MaxNo from MaxBillNo where TableName=" + quoteText(counterKey));

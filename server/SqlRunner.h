@@ -14,6 +14,8 @@ namespace qz::server {
 struct SqlRunner {
     std::function<db::ResultSet(const std::string&)> select;
     std::function<void(const std::string&, const std::vector<Value>&)> execute;
+    // One writer at a time per name until the transaction ends (Database::lockKey); may be empty.
+    std::function<void(const std::string&)> lockKey;
 };
 
 }  // namespace qz::server

@@ -18,6 +18,7 @@
 #include "server/db/SqlFunctions.h"
 #include "server/db/StatementCache.h"
 #include "server/db/TypeMap.h"
+#include "server/db/WriterQueue.h"
 
 namespace qz::db {
 
@@ -63,8 +64,18 @@ std::string errorText(sqlite3* db) {
 
 [[noreturn]] void throwSqlite(sqlite3* db) { throw DbError(errorText(db)); }
 
-// Waits for another connection's write lock in short steps, so that a writer gets the lock soon
-// after it is free (the default handler sleeps up to 100 ms at a time); gives up after ~10 s.
+// How long a writer waits for its turn in the file's writer queue.
+constexpr std::chrono::milliseconds kWriterPatience{10000};
+// A log of this many pages (4 MB) is checkpointed at the commit that reaches it: truncated to
+// nothing when no other writer waits, else copied back as far as the readers allow.
+constexpr int kCheckpointPages = 1000;
+// What a log file keeps of its size when it starts again from the beginning.
+constexpr const char* kJournalSizeLimit = "PRAGMA journal_size_limit=16777216";
+constexpr const char* kWriterQueueTimedOut = "database is locked";
+
+// Waits for a write lock held outside this process's writer queue (another process, a reader
+// becoming a writer) in short steps, so that a writer gets the lock soon after it is free (the
+// default handler sleeps up to 100 ms at a time); gives up after ~10 s.
 int shortBusyWait(void*, int attempts) {
     if (attempts >= 20000) return 0;
     std::this_thread::sleep_for(std::chrono::microseconds(attempts < 20 ? 100 : 500));
@@ -316,6 +327,50 @@ struct Database::Impl {
     std::unordered_map<std::string, std::vector<LiteralPin>> shapes;
     LruCache<std::shared_ptr<const Translation>> translations{kCachedTranslations};
     std::shared_ptr<StatementCache> statements;
+    std::shared_ptr<WriterQueue> writers;  // every connection of this process to the file
+    WriterTurn turn;                       // held from begin() to commit() or rollback()
+    int walPages = 0;                      // the log's size at the last commit
+
+    static int walHook(void* self, sqlite3*, const char*, int pages) {
+        static_cast<Impl*>(self)->walPages = pages;
+        return SQLITE_OK;
+    }
+
+    // Waits for the file's writer queue; throws when the wait is too long. None is taken inside a
+    // transaction, or while the turn of a transaction that SQLite ended on its own is still held.
+    WriterTurn takeTurn() {
+        if (turn.holds() || sqlite3_get_autocommit(db) == 0) return WriterTurn();
+        if (!writers->acquire(kWriterPatience)) throw DbError(kWriterQueueTimedOut);
+        return WriterTurn::held(*writers);
+    }
+
+    // A statement outside a transaction that may write: it runs in its turn, and its commit may
+    // checkpoint as a transaction's does.
+    template <class F>
+    auto inTurnIf(bool writes, F&& f) {
+        WriterTurn own = writes ? takeTurn() : WriterTurn();
+        if (!own.holds()) return f();
+        auto out = f();
+        checkpointIfDue();
+        return out;
+    }
+
+    // After a commit, with the turn still held: a log past its threshold is checkpointed. When no
+    // writer waits, the log is truncated if every reader is on the newest snapshot (no waiting for
+    // them: a reader held back is let be, and the next idle commit tries again).
+    void checkpointIfDue() {
+        if (walPages < kCheckpointPages) return;
+        const bool idle = writers->waiting() == 0;
+        int logged = 0, copied = 0;
+        if (idle) {
+            sqlite3_busy_handler(db, nullptr, nullptr);
+            const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logged, &copied);
+            sqlite3_busy_handler(db, shortBusyWait, nullptr);
+            if (rc == SQLITE_OK) walPages = 0;
+        } else {
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
+        }
+    }
 
     const TableInfo* table(std::string_view name) {
         std::string key = lowerKey(name);
@@ -488,11 +543,14 @@ Database::Database(const std::string& path, bool create) : d_(std::make_unique<I
     }
     sqlite3_extended_result_codes(d_->db, 1);
     sqlite3_busy_handler(d_->db, shortBusyWait, nullptr);
+    sqlite3_wal_hook(d_->db, &Impl::walHook, d_.get());
+    d_->writers = WriterQueue::of(path);
     sqlite3_progress_handler(d_->db, 1000, &StatementClock::expired, &d_->clock);
     registerJetFunctions(d_->db);
     d_->statements = std::make_shared<StatementCache>(d_->db, kCachedStatements);
     try {
         d_->exec("PRAGMA journal_mode=WAL");
+        d_->exec(kJournalSizeLimit);
         d_->exec("PRAGMA foreign_keys=OFF");
         // A file that is not a database fails here, not at the first request.
         d_->exec("SELECT count(*) FROM sqlite_master");
@@ -508,6 +566,7 @@ Database::Database(const ConnectionParts& parts, int timeoutSeconds)
     : pg_(std::make_unique<PgDatabase>(parts, timeoutSeconds)) {}
 
 Database::~Database() {
+    if (d_) d_->turn.release();
     if (d_ && d_->db) {
         d_->statements->close();  // statements still out (open cursors) are finalized when they come back
         sqlite3_close_v2(d_->db);
@@ -540,7 +599,7 @@ ResultSet Database::query(std::string_view jetSql, const std::vector<Value>& par
     d_->clock.start();
     ResultSet rs;
     if (!b.translation->returnsRows) {
-        d_->run(b, params);
+        d_->inTurnIf(true, [&] { return d_->run(b, params); });
         return rs;
     }
     SqliteCursor cur(d_->db, d_->statements, std::move(b), params, d_->clock);
@@ -570,7 +629,7 @@ std::int64_t Database::execute(std::string_view jetSql, const std::vector<Value>
     if (pg_) return pg_->execute(jetSql, params);
     BoundStatement b = d_->prepare(jetSql);
     d_->clock.start();
-    return d_->run(b, params);
+    return d_->inTurnIf(!b.translation->returnsRows, [&] { return d_->run(b, params); });
 }
 
 void Database::executeNative(std::string_view sqliteSql) {
@@ -593,9 +652,11 @@ const TableInfo* Database::table(std::string_view name) {
     return d_->table(name);
 }
 
-void Database::begin() {
-    if (pg_) return pg_->begin();
+void Database::begin(Failures failures) {
+    if (pg_) return pg_->begin(failures == Failures::AllOrNothing);
+    WriterTurn turn = d_->takeTurn();
     d_->exec("BEGIN IMMEDIATE");
+    if (turn.holds()) d_->turn = std::move(turn);
 }
 void Database::beginRead() {
     if (pg_) return pg_->beginRead();
@@ -603,15 +664,47 @@ void Database::beginRead() {
 }
 void Database::commit() {
     if (pg_) return pg_->commit();
-    d_->exec("COMMIT");
+    try {
+        d_->exec("COMMIT");
+    } catch (...) {
+        if (!inTransaction()) d_->turn.release();
+        throw;
+    }
+    if (d_->turn.holds()) d_->checkpointIfDue();
+    d_->turn.release();
 }
 void Database::rollback() {
     if (pg_) return pg_->rollback();
+    struct Release {
+        Impl& d;
+        ~Release() { d.turn.release(); }
+    } release{*d_};
     d_->exec("ROLLBACK");
 }
 bool Database::inTransaction() const {
     if (pg_) return pg_->inTransaction();
     return sqlite3_get_autocommit(d_->db) == 0;
+}
+
+void Database::lockRow(std::string_view table, std::string_view keyColumn, std::int64_t key) {
+    if (pg_) pg_->lockRow(table, keyColumn, key);
+}
+
+void Database::lockKey(std::string_view name) {
+    if (pg_) pg_->lockKey(name);
+}
+
+void Database::savepoint(std::string_view name) {
+    if (pg_) return pg_->executeSavepoint("SAVEPOINT " + std::string(name));
+    d_->exec("SAVEPOINT " + std::string(name));
+}
+void Database::rollbackTo(std::string_view name) {
+    if (pg_) return pg_->executeSavepoint("ROLLBACK TO SAVEPOINT " + std::string(name));
+    d_->exec("ROLLBACK TO " + std::string(name));
+}
+void Database::release(std::string_view name) {
+    if (pg_) return pg_->executeSavepoint("RELEASE SAVEPOINT " + std::string(name));
+    d_->exec("RELEASE " + std::string(name));
 }
 
 void Database::setTimeLimit(std::chrono::milliseconds limit) {

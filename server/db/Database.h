@@ -115,11 +115,32 @@ public:
     std::vector<std::string> tableNames();
     const TableInfo* table(std::string_view name);
 
-    void begin();      // BEGIN IMMEDIATE
+    // How a write transaction treats a failed statement. StatementsMayFail: the statement fails
+    // alone and the transaction goes on (on PostgreSQL each statement runs under a savepoint).
+    // AllOrNothing: the caller rolls back at the first failure, and handles a failure only inside
+    // a Savepoint; PostgreSQL then runs the statements without one.
+    enum class Failures { StatementsMayFail, AllOrNothing };
+
+    // A write transaction. On SQLite the writers of one file in this process take turns in a
+    // queue, then BEGIN IMMEDIATE; on PostgreSQL writers run side by side and meet only on the
+    // rows they lock (lockRow, lockKey and the rows their updates touch).
+    void begin(Failures failures = Failures::StatementsMayFail);
     void beginRead();  // BEGIN: a read snapshot until commit
     void commit();
     void rollback();
     bool inTransaction() const;
+
+    // Inside a write transaction: holds the row of `table` whose `keyColumn` is `key` until the
+    // transaction ends, so that what is read of it next is not changed by another writer before
+    // this one has written. Nothing to do on SQLite, whose writers take turns anyway.
+    void lockRow(std::string_view table, std::string_view keyColumn, std::int64_t key);
+    // Inside a write transaction: one writer at a time per `name` (a counter not stored yet).
+    void lockKey(std::string_view name);
+
+    // A savepoint: statements after it are undone by rollbackTo(), kept by release().
+    void savepoint(std::string_view name);
+    void rollbackTo(std::string_view name);
+    void release(std::string_view name);
 
     // A statement running longer than `limit` is interrupted and fails with kStatementTimedOut (a
     // transaction it writes in is rolled back); zero lifts the limit. The clock starts with each
@@ -140,7 +161,9 @@ private:
 // Rolls back unless committed.
 class Transaction {
 public:
-    explicit Transaction(Database& db) : db_(db) { db_.begin(); }
+    explicit Transaction(Database& db, Database::Failures failures = Database::Failures::StatementsMayFail) : db_(db) {
+        db_.begin(failures);
+    }
     ~Transaction() {
         if (!done_) {
             try { db_.rollback(); } catch (...) {}
@@ -149,6 +172,32 @@ public:
     void commit() { db_.commit(); done_ = true; }
 
 private:
+    Database& db_;
+    bool done_ = false;
+};
+
+// Inside a transaction: what runs in its scope is undone when the scope is left by an exception,
+// and the transaction goes on (a failure handled there never costs the transaction).
+class Savepoint {
+public:
+    explicit Savepoint(Database& db) : db_(db) { db_.savepoint(kName); }
+    ~Savepoint() {
+        if (done_) return;
+        try {
+            db_.rollbackTo(kName);
+            db_.release(kName);
+        } catch (...) {
+        }
+    }
+    Savepoint(const Savepoint&) = delete;
+    Savepoint& operator=(const Savepoint&) = delete;
+    void release() {
+        db_.release(kName);
+        done_ = true;
+    }
+
+private:
+    static constexpr const char* kName = "handled_failure";
     Database& db_;
     bool done_ = false;
 };

@@ -11,6 +11,7 @@
 #include "common/DateTime.h"
 #include "server/db/JetTranslator.h"
 #include "server/db/PgLink.h"
+#include "server/db/SqlDialect.h"
 #include "server/db/TypeMap.h"
 
 namespace qz::db {
@@ -19,10 +20,10 @@ namespace {
 
 constexpr Oid kBoolOid = 16, kByteaOid = 17, kInt8Oid = 20, kInt2Oid = 21, kInt4Oid = 23, kFloat4Oid = 700,
               kFloat8Oid = 701, kNumericOid = 1700;
-// Writers of one database take this transaction lock, as SQLite's BEGIN IMMEDIATE takes the
-// file's write lock: read-modify-write work (numbers drawn, counters) never interleaves.
-constexpr const char* kWriterLock = "SELECT pg_advisory_xact_lock(51729001)";
 constexpr std::size_t kCachedTranslations = 512;
+// Statements prepared on one connection, and texts remembered to find those run again.
+constexpr std::size_t kPreparedStatements = 256;
+constexpr std::size_t kTextsSeen = 4096;
 
 using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
@@ -215,6 +216,10 @@ struct PgDatabase::Impl {
     std::unordered_map<std::string, std::unique_ptr<TableInfo>> tables;  // lower-case name; null = none
     std::unordered_map<std::string, std::shared_ptr<const Translation>> translations;
     PgCursor* streaming = nullptr;  // the cursor whose rows are still arriving
+    bool allOrNothing = false;      // the open transaction runs its statements without savepoints
+    std::unordered_map<std::string, std::string> prepared;  // text and parameter types -> name
+    std::unordered_map<std::string, int> seen;              // texts run once, not prepared yet
+    int preparedNames = 0;
     std::chrono::milliseconds limit{0};
     std::size_t readAheadBytes = kDefaultReadAheadBytes;
 
@@ -231,13 +236,42 @@ struct PgDatabase::Impl {
         return r;
     }
 
+    // A text run the second time is prepared, so that the server parses and plans it once;
+    // texts with their values written in (which rarely come again) are not.
     Result run(const std::string& sql, const Params& p) {
         settle();
-        Result r(PQexecParams(c(), sql.c_str(), int(p.values.size()), p.types.data(), p.values.data(), p.lengths.data(),
-                              p.formats.data(), 0),
+        std::string key = sql;
+        key.push_back('\0');
+        key.append(reinterpret_cast<const char*>(p.types.data()), p.types.size() * sizeof(Oid));
+        auto it = prepared.find(key);
+        if (it == prepared.end()) {
+            if (seen.size() >= kTextsSeen) seen.clear();
+            if (++seen[key] >= 2) it = prepare(key, sql, p);
+        }
+        Result r(it != prepared.end()
+                     ? PQexecPrepared(c(), it->second.c_str(), int(p.values.size()), p.values.data(), p.lengths.data(),
+                                      p.formats.data(), 0)
+                     : PQexecParams(c(), sql.c_str(), int(p.values.size()), p.types.data(), p.values.data(),
+                                    p.lengths.data(), p.formats.data(), 0),
                  &PQclear);
         if (!ok(r.get())) throw DbError(errorOf(r.get(), c()));
         return r;
+    }
+
+    std::unordered_map<std::string, std::string>::iterator prepare(const std::string& key, const std::string& sql,
+                                                                   const Params& p) {
+        if (prepared.size() >= kPreparedStatements) forgetPrepared();
+        seen.erase(key);
+        std::string name = "qz" + std::to_string(++preparedNames);
+        Result r(PQprepare(c(), name.c_str(), sql.c_str(), int(p.types.size()), p.types.data()), &PQclear);
+        if (!ok(r.get())) throw DbError(errorOf(r.get(), c()));
+        return prepared.emplace(key, std::move(name)).first;
+    }
+
+    void forgetPrepared() {
+        if (prepared.empty()) return;
+        prepared.clear();
+        Result r(PQexec(c(), "DEALLOCATE ALL"), &PQclear);
     }
 
     // While a cursor's rows still arrive the status says only "busy": its rows are read first.
@@ -249,9 +283,11 @@ struct PgDatabase::Impl {
 
     // Inside a transaction a failed statement leaves it usable, as on SQLite: each statement runs
     // under a savepoint.
+    // In an all-or-nothing transaction a failure fails the transaction: no savepoint, unless the
+    // caller handles the failure (always).
     template <class F>
-    auto guarded(F&& f) {
-        if (!inTransaction()) return f();
+    auto guarded(F&& f, bool always = false) {
+        if (!inTransaction() || (allOrNothing && !always)) return f();
         exec("SAVEPOINT jet_statement");
         try {
             auto out = f();
@@ -280,6 +316,8 @@ struct PgDatabase::Impl {
     void schemaChanged() {
         tables.clear();
         translations.clear();
+        forgetPrepared();
+        seen.clear();
     }
 
     const TableInfo* table(std::string_view n) {
@@ -549,18 +587,42 @@ std::vector<std::string> PgDatabase::tableNames() {
 
 const TableInfo* PgDatabase::table(std::string_view name) { return d_->table(name); }
 
-void PgDatabase::begin() {
+void PgDatabase::begin(bool allOrNothing) {
     d_->exec("BEGIN");
-    try {
-        d_->exec(kWriterLock);
-    } catch (...) {
-        d_->exec("ROLLBACK");
-        throw;
-    }
+    d_->allOrNothing = allOrNothing;
 }
-void PgDatabase::beginRead() { d_->exec("BEGIN ISOLATION LEVEL REPEATABLE READ"); }
-void PgDatabase::commit() { d_->exec("COMMIT"); }
-void PgDatabase::rollback() { d_->exec("ROLLBACK"); }
+void PgDatabase::beginRead() {
+    d_->exec("BEGIN ISOLATION LEVEL REPEATABLE READ");
+    d_->allOrNothing = false;
+}
+void PgDatabase::commit() {
+    d_->allOrNothing = false;
+    Result r = d_->exec("COMMIT");
+    // A transaction that failed answers COMMIT with ROLLBACK: its work is gone, say so.
+    if (std::string_view(PQcmdStatus(r.get())) == "ROLLBACK") throw DbError("the transaction was rolled back");
+}
+void PgDatabase::rollback() {
+    d_->allOrNothing = false;
+    d_->exec("ROLLBACK");
+}
+
+void PgDatabase::lockRow(std::string_view table, std::string_view keyColumn, std::int64_t key) {
+    const std::string sql = "SELECT 1 FROM " + quoteIdentFor(SqlDialect::Postgres, std::string(table)) + " WHERE " +
+                            quoteIdentFor(SqlDialect::Postgres, std::string(keyColumn)) + " = $1 FOR UPDATE";
+    Params p;
+    p.add(Value(key), FieldKind::Unknown);
+    p.seal();
+    d_->run(sql, p);
+}
+
+void PgDatabase::lockKey(std::string_view name) {
+    Params p;
+    p.add(Value(std::string(name)), FieldKind::Unknown);
+    p.seal();
+    d_->run("SELECT pg_advisory_xact_lock(hashtext($1))", p);
+}
+
+void PgDatabase::executeSavepoint(const std::string& command) { d_->exec(command); }
 bool PgDatabase::inTransaction() const { return d_->inTransaction(); }
 
 void PgDatabase::setTimeLimit(std::chrono::milliseconds limit) {
@@ -576,7 +638,7 @@ std::int64_t PgDatabase::lastInsertId() {
         return d_->guarded([&] {
             Result r = d_->exec("SELECT lastval()");
             return std::int64_t(std::atoll(PQgetvalue(r.get(), 0, 0)));
-        });
+        }, true);
     } catch (const DbError&) {
         return 0;  // no counter drawn on this connection yet
     }

@@ -1,8 +1,9 @@
 // The account-set database on a PostgreSQL server: what Database does on SQLite, over libpq.
 // Statements are Jet SQL translated by the same translator in the PostgreSQL dialect (cached by
 // text); a select streams its rows (single-row mode) and is read to its end in memory when
-// another statement needs the connection; writers are serialised by a transaction lock as SQLite
-// serialises them; the time limit is the server's statement_timeout.
+// another statement needs the connection; writers run side by side and meet on the rows they lock;
+// a statement text run a second time is prepared on the connection; the time limit is the server's
+// statement_timeout.
 #pragma once
 
 #include <chrono>
@@ -39,13 +40,17 @@ public:
     void executeNative(std::string_view sql);
     std::vector<std::string> tableNames();
     const TableInfo* table(std::string_view name);
-    void begin();
+    // allOrNothing: no savepoint per statement (the caller rolls back at the first failure).
+    void begin(bool allOrNothing);
     void beginRead();
     void commit();
     void rollback();
     bool inTransaction() const;
     void setTimeLimit(std::chrono::milliseconds limit);
     std::int64_t lastInsertId();
+    void lockRow(std::string_view table, std::string_view keyColumn, std::int64_t key);
+    void lockKey(std::string_view name);
+    void executeSavepoint(const std::string& command);
     void setReadAheadLimit(std::size_t bytes);
 
     struct Impl;

@@ -12,7 +12,8 @@ std::string drawBillNumber(DocumentStore& store, const std::string& prefix, cons
     const auto serial = parseDateText(dateText);
     if (!serial) throw db::DbError("单号日期无效: " + dateText);
     const SqlRunner statements{[&store](const std::string& sql) { return store.select(sql, {}); },
-                               [&store](const std::string& sql, const std::vector<Value>& params) { store.run(sql, params); }};
+                               [&store](const std::string& sql, const std::vector<Value>& params) { store.run(sql, params); },
+                               [&store](const std::string& name) { store.database().lockKey(name); }};
     return DrawBillNumber(statements, prefix, *serial, counter);
 }
 

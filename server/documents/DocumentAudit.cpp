@@ -35,7 +35,9 @@ wire::DocumentReply inTransaction(DocumentStore& store, const std::string& heade
     const DocumentType* type = findDocumentType(headerTable);
     if (!type) return refused(message::kUnknownType + headerTable);
     try {
-        db::Transaction tx(store.database());
+        db::Transaction tx(store.database(), db::Database::Failures::AllOrNothing);
+        // Held until the commit: another method on this document waits for this one.
+        store.database().lockRow(type->headerTable, "ID", id);
         const auto header = readHeader(store, *type, id);
         if (!header) return refused(message::kNoDocument);
         wire::DocumentReply reply = step(*type, *header);

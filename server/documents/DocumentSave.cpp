@@ -16,6 +16,7 @@
 #include "server/documents/HeaderRules.h"
 #include "server/documents/LineRenumbering.h"
 #include "server/documents/StoredHeader.h"
+#include "server/schema/DocumentNumbering.h"
 
 namespace qz::server::documents {
 
@@ -122,7 +123,7 @@ private:
         }
         wire::ChangeLog& edit = request_.header;
         setValue(header, ensureColumn(edit, "ID", FieldKind::Integer), Value(id_));
-        setValue(header, ensureColumn(edit, "DJBH", FieldKind::String, 12), Value(number_));
+        setValue(header, ensureColumn(edit, "DJBH", FieldKind::String, schema::kNumberWidth), Value(number_));
         setValue(header, ensureColumn(edit, "uFlag", FieldKind::Integer), Value(0));
         newDocument_ = true;
     }
@@ -144,6 +145,8 @@ private:
         } else {
             id_ = idFromLines();
         }
+        // Held until the commit: an audit or another save of this document waits for this one.
+        store_.database().lockRow(type_.headerTable, "ID", id_);
         const auto stored = readHeader(store_, type_, id_);
         if (!stored) throw Refused{message::kNoDocument};
         if (stored->flag() != 0) throw Refused{message::kAuditedNoChange};
@@ -187,7 +190,7 @@ private:
         if (log.rows.empty()) return;
         const std::string table(type_.lineTable);
         const int zbid = ensureColumn(log, "ZBID", FieldKind::Integer);
-        const int number = tableHas(store_, table, "DJBH") ? ensureColumn(log, "DJBH", FieldKind::String, 14) : -1;
+        const int number = tableHas(store_, table, "DJBH") ? ensureColumn(log, "DJBH", FieldKind::String, schema::kNumberWidth) : -1;
         const int key = type_.lineKey.empty() ? -1 : ensureColumn(log, type_.lineKey, FieldKind::String, 25);
         std::size_t inserts = 0;
         for (auto& row : log.rows) {
@@ -283,10 +286,12 @@ wire::DocumentReply saveDocument(DocumentStore& store, SaveRequest request) {
         return reply;
     }
     try {
-        db::Transaction tx(store.database());
+        db::Transaction tx(store.database(), db::Database::Failures::AllOrNothing);
         reply = Save(store, *type, request).run();
         try {
+            db::Savepoint notice(store.database());
             reply.message = saveNotice(store, *type, reply.id);
+            notice.release();
         } catch (const std::exception&) {
             // A notice that cannot be worked out never costs the save.
         }

@@ -81,6 +81,8 @@ std::optional<std::string> applySettlement(DocumentStore& store, const DocumentT
         if (amount < -kCent) return std::string(kNegativeLine);
         total += amount;
         if (std::fabs(amount) < kCent) continue;
+        // Held until the commit: two payments settling one receipt read its open amount in turn.
+        store.database().lockRow(target, "ID", targetId);
         const auto t = store.select("select DJBH, JE, " + field + ", " + party + ", " + credit + " from " + target + " where ID=?",
                                     {Value(targetId)});
         if (t.rows.empty() || t.rows[0][3].asInteger() != partyId || t.rows[0][4].asInteger() != 2)

@@ -11,6 +11,8 @@
 #include "server/db/PgFunctions.h"
 #include "server/db/SqlDialect.h"
 #include "server/db/SqliteEmitter.h"
+#include "server/db/TypeMap.h"
+#include "server/schema/DocumentNumbering.h"
 #include "server/schema/Template.h"
 
 namespace qz::schema {
@@ -19,7 +21,7 @@ namespace {
 
 struct Column {
     std::string name, declared, defaultSql;
-    bool notNull = false, autoIncrement = false;
+    bool notNull = false, autoIncrement = false, documentId = false;
 };
 
 struct Index {
@@ -48,7 +50,9 @@ private:
 
 std::string pgName(const std::string& n) { return db::quoteIdentFor(db::SqlDialect::Postgres, n); }
 
-std::vector<Column> columnsOf(sqlite3* h, const std::string& table) {
+std::vector<Column> columnsOf(db::Database& source, const std::string& table) {
+    sqlite3* h = source.handle();
+    const db::TableInfo* info = source.table(table);
     std::string createSql;
     {
         Stmt m(h, "SELECT lower(sql) FROM sqlite_master WHERE name = " + db::quoteText(table));
@@ -64,6 +68,7 @@ std::vector<Column> columnsOf(sqlite3* h, const std::string& table) {
         c.notNull = sqlite3_column_int(st.get(), 2) != 0;
         c.defaultSql = st.text(3);
         c.autoIncrement = autoinc && sqlite3_column_int(st.get(), 4) != 0;
+        c.documentId = info && holdsDocumentId(*info, c.name);
         out.push_back(std::move(c));
     }
     return out;
@@ -87,7 +92,11 @@ std::string createTable(const std::string& table, const std::vector<Column>& col
     std::string s = "CREATE TABLE " + pgName(table) + " (";
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const Column& c = columns[i];
-        s += (i ? ", " : "") + pgName(c.name) + " " + db::postgresColumnType(c.declared, c.autoIncrement);
+        // A document's ID is 64-bit, as every integer is on SQLite: the counter of a month may pass 9,999.
+        const std::string type = c.documentId && db::kindOfDeclaredType(c.declared).kind == FieldKind::Integer
+                                     ? std::string("bigint")
+                                     : db::postgresColumnType(c.declared, c.autoIncrement);
+        s += (i ? ", " : "") + pgName(c.name) + " " + type;
         if (c.autoIncrement) s += " PRIMARY KEY";
         if (c.notNull && !c.autoIncrement) s += " NOT NULL";
         if (!c.defaultSql.empty() && c.defaultSql != "NULL") s += " DEFAULT " + c.defaultSql;
@@ -173,7 +182,7 @@ void createPgAccountSet(db::Database& pg) {
     std::vector<std::vector<Column>> columns;
     for (const std::string& table : tables) {
         if (table.rfind("sqlite_", 0) == 0) continue;
-        columns.push_back(columnsOf(h, table));
+        columns.push_back(columnsOf(source, table));
         ddl += createTable(table, columns.back());
         for (const Index& ix : indexesOf(h, table)) ddl += createIndex(table, ix);
     }

@@ -9,8 +9,9 @@
 --     except counters), so that a row without its key or with a taken key fails;
 --     a key that also names a concurrency column (ID,uFlag / ID,SYJY / RECID,SRCNO / RECID,BathNo)
 --     is unique on its identifying part alone;
---   * document sizes not given for a document follow the purchase receipt: header DJBH 12,
---     line DJBH 14, CZY 8, BZ 40 (lines 50), AuditName 50, spare texts 50, carried texts 20.
+--   * document numbers (DJBH) hold 20 characters: prefix, YYYYMM and a counter of four or more
+--     digits (a month may pass 9,999 documents of a type); other document sizes not given for a
+--     document follow the purchase receipt: CZY 8, BZ 40 (lines 50), AuditName 50, spare texts 50, carried texts 20.
 --   * a header never repeats a line column (DJ, SL, NSL, CBDJ, SX1..SX6) and a line never carries
 --     YGID or uFlag: the posting and report statements name such columns without a table.
 
@@ -749,7 +750,7 @@ CREATE INDEX Inv_ItemList_DJBH ON Inv_ItemList (DJBH);
 
 CREATE TABLE CGSQZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATETIME TEXT,
     GYSID           INTEGER DEFAULT 0,
     YWY             VARCHAR(8) COLLATE JET,
@@ -783,7 +784,7 @@ CREATE TABLE CGSQ (
     refSL           VARCHAR(255) COLLATE JET,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     S1              VARCHAR(50) COLLATE JET,
     S2              VARCHAR(50) COLLATE JET,
     F1              FLOAT DEFAULT 0,
@@ -798,7 +799,7 @@ CREATE TABLE CGSQ (
 
 CREATE TABLE CGDDZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     GYSID           INTEGER DEFAULT 0,
     JHRQ            DATE TEXT,
@@ -834,7 +835,7 @@ CREATE TABLE CGDD (
     refSL           VARCHAR(255) COLLATE JET,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     BZ              VARCHAR(50) COLLATE JET,
     SX1             VARCHAR(50) COLLATE JET,
     SX2             VARCHAR(50) COLLATE JET,
@@ -847,7 +848,7 @@ CREATE TABLE CGDD (
 
 CREATE TABLE CGSHZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     GYSID           INTEGER DEFAULT 0,
     CKID            INTEGER DEFAULT 0,
@@ -887,7 +888,7 @@ CREATE TABLE CGSH (
     RECID           VARCHAR(25) COLLATE JET NOT NULL,
     ZBID            INTEGER DEFAULT 0,
     HH              INTEGER DEFAULT 0,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     CKID            INTEGER DEFAULT 0,
     HPID            INTEGER DEFAULT 0,
@@ -914,7 +915,7 @@ CREATE TABLE CGSH (
 
 CREATE TABLE CGTHZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     GYSID           INTEGER DEFAULT 0,
     CKID            INTEGER DEFAULT 0,
@@ -959,7 +960,7 @@ CREATE TABLE CGTH (
     refSL           INTEGER DEFAULT 0,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     BZ              VARCHAR(50) COLLATE JET,
     BathNo          VARCHAR(30) COLLATE JET,
     SX1             VARCHAR(50) COLLATE JET,
@@ -973,7 +974,7 @@ CREATE TABLE CGTH (
 
 CREATE TABLE CGFKZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     GYSID           INTEGER DEFAULT 0,
     FKLX            INTEGER DEFAULT 0,
@@ -1018,7 +1019,7 @@ CREATE TABLE CGFK (
     refSL           INTEGER DEFAULT 0,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     SX1             VARCHAR(50) COLLATE JET,
     SX2             VARCHAR(50) COLLATE JET,
     SX3             VARCHAR(50) COLLATE JET,
@@ -1035,7 +1036,7 @@ CREATE INDEX CGFK_DDID ON CGFK (DDID);
 
 CREATE TABLE XSDDZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     JHRQ            DATE TEXT,
     JHDD            VARCHAR(40) COLLATE JET,
@@ -1071,7 +1072,7 @@ CREATE TABLE XSDD (
     refSL           INTEGER DEFAULT 0,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     BZ              VARCHAR(50) COLLATE JET,
     SX1             VARCHAR(50) COLLATE JET,
     SX2             VARCHAR(50) COLLATE JET,
@@ -1085,7 +1086,7 @@ CREATE TABLE XSDD (
 -- The customer's PriceLevel is joined by the queries, not stored here.
 CREATE TABLE XSKDZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     KHID            INTEGER DEFAULT 0,
     XSLX            INTEGER DEFAULT 0,
@@ -1135,7 +1136,7 @@ CREATE TABLE XSKD (
     refSL           INTEGER DEFAULT 0,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     BZ              VARCHAR(50) COLLATE JET,
     BathNo          VARCHAR(30) COLLATE JET,
     SX1             VARCHAR(50) COLLATE JET,
@@ -1150,7 +1151,7 @@ CREATE INDEX XSKD_DDID ON XSKD (DDID);
 
 CREATE TABLE XSTHZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     KHID            INTEGER DEFAULT 0,
     THLX            INTEGER DEFAULT 0,
@@ -1196,7 +1197,7 @@ CREATE TABLE XSTH (
     refSL           INTEGER DEFAULT 0,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     BZ              VARCHAR(50) COLLATE JET,
     BathNo          VARCHAR(30) COLLATE JET,
     SX1             VARCHAR(50) COLLATE JET,
@@ -1210,7 +1211,7 @@ CREATE TABLE XSTH (
 
 CREATE TABLE XSSKZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     KHID            INTEGER DEFAULT 0,
     FKLX            INTEGER DEFAULT 0,
@@ -1255,7 +1256,7 @@ CREATE TABLE XSSK (
     refSL           INTEGER DEFAULT 0,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     SX1             VARCHAR(50) COLLATE JET,
     SX2             VARCHAR(50) COLLATE JET,
     SX3             VARCHAR(50) COLLATE JET,
@@ -1270,7 +1271,7 @@ CREATE INDEX XSSK_DDID ON XSSK (DDID);
 -- the member's name and the auditor are joined by the queries.
 CREATE TABLE LSKDZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     KHID            INTEGER DEFAULT 0,
     VIPID           INTEGER DEFAULT 0,
@@ -1313,7 +1314,7 @@ CREATE TABLE LSKD (
     refSL           INTEGER DEFAULT 0,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     BZ              VARCHAR(50) COLLATE JET,
     BathNo          VARCHAR(30) COLLATE JET,
     SX1             VARCHAR(50) COLLATE JET,
@@ -1331,7 +1332,7 @@ CREATE TABLE LSKD (
 
 CREATE TABLE LLZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     CKID            INTEGER DEFAULT 0,
     JSR             VARCHAR(20) COLLATE JET,
@@ -1360,7 +1361,7 @@ CREATE TABLE LL (
     HPID            INTEGER DEFAULT 0,
     SL              FLOAT DEFAULT 0,
     DJ              FLOAT DEFAULT 0,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     refSL           INTEGER DEFAULT 0,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
@@ -1377,7 +1378,7 @@ CREATE TABLE LL (
 -- The return has no AuditName.
 CREATE TABLE TLZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     CKID            INTEGER DEFAULT 0,
     JSR             VARCHAR(8) COLLATE JET,
@@ -1405,7 +1406,7 @@ CREATE TABLE TL (
     HPID            INTEGER DEFAULT 0,
     SL              FLOAT DEFAULT 0,
     DJ              FLOAT DEFAULT 0,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     refSL           INTEGER DEFAULT 0,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
@@ -1420,7 +1421,7 @@ CREATE TABLE TL (
 
 CREATE TABLE CKDBZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     DCCID           INTEGER DEFAULT 0,
     DRCID           INTEGER DEFAULT 0,
@@ -1452,7 +1453,7 @@ CREATE TABLE CKDB (
     HPID            INTEGER DEFAULT 0,
     SL              FLOAT DEFAULT 0,
     DJ              FLOAT DEFAULT 0,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     refSL           INTEGER DEFAULT 0,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
@@ -1467,7 +1468,7 @@ CREATE TABLE CKDB (
 
 CREATE TABLE KCPDZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     CKID            INTEGER DEFAULT 0,
     JE              FLOAT DEFAULT 0,
@@ -1500,7 +1501,7 @@ CREATE TABLE KCPD (
     refSL           INTEGER DEFAULT 0,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     SX1             VARCHAR(50) COLLATE JET,
     SX2             VARCHAR(50) COLLATE JET,
     SX3             VARCHAR(50) COLLATE JET,
@@ -1512,7 +1513,7 @@ CREATE TABLE KCPD (
 
 CREATE TABLE QTKCBDZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     CKID            INTEGER DEFAULT 0,
     QTKCBDLXID      INTEGER DEFAULT 0,
@@ -1548,7 +1549,7 @@ CREATE TABLE QTKCBD (
     refSL           INTEGER DEFAULT 0,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     SX1             VARCHAR(50) COLLATE JET,
     SX2             VARCHAR(50) COLLATE JET,
     SX3             VARCHAR(50) COLLATE JET,
@@ -1560,7 +1561,7 @@ CREATE TABLE QTKCBD (
 
 CREATE TABLE CPJCZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     CKID            INTEGER DEFAULT 0,
     PH              VARCHAR(20) COLLATE JET,
@@ -1589,7 +1590,7 @@ CREATE TABLE CPJC (
     HPID            INTEGER DEFAULT 0,
     SL              FLOAT DEFAULT 0,
     DJ              FLOAT DEFAULT 0,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     refSL           INTEGER DEFAULT 0,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
@@ -1606,7 +1607,7 @@ CREATE TABLE CPJC (
 -- The posting reads BillType and the attributes without a table, so they live on one side only.
 CREATE TABLE CKZZZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     BillType        VARCHAR(20) COLLATE JET,
     CKID            INTEGER DEFAULT 0,
@@ -1636,7 +1637,7 @@ CREATE TABLE CKZZ (
     HPID            INTEGER DEFAULT 0,
     SL              FLOAT DEFAULT 0,
     DJ              FLOAT DEFAULT 0,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     refSL           INTEGER DEFAULT 0,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
@@ -1653,7 +1654,7 @@ CREATE TABLE CKZZ (
 -- Stock price adjustment.
 CREATE TABLE CHTJZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     CKID            INTEGER DEFAULT 0,
     JE              FLOAT DEFAULT 0,
@@ -1682,7 +1683,7 @@ CREATE TABLE CHTJ (
     SL              FLOAT DEFAULT 0,
     YDJ             FLOAT DEFAULT 0,    -- price before the adjustment
     DJ              FLOAT DEFAULT 0,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     refSL           INTEGER DEFAULT 0,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
@@ -1706,7 +1707,7 @@ CREATE TABLE THGC (
     SL              FLOAT DEFAULT 0,
     DJ              FLOAT DEFAULT 0,
     NSL             FLOAT DEFAULT 0,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
     BZ              VARCHAR(50) COLLATE JET,
@@ -1719,7 +1720,7 @@ CREATE TABLE THGC (
 
 CREATE TABLE FYKZZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     SFKFSID         SMALLINT DEFAULT 0,
     ZHID            SMALLINT DEFAULT 0,
@@ -1753,7 +1754,7 @@ CREATE TABLE FYKZ (
     refSL           INTEGER DEFAULT 0,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     SX1             VARCHAR(50) COLLATE JET,
     SX2             VARCHAR(50) COLLATE JET,
     SX3             VARCHAR(50) COLLATE JET,
@@ -1765,7 +1766,7 @@ CREATE TABLE FYKZ (
 
 CREATE TABLE QTSRZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     SFKFSID         SMALLINT DEFAULT 0,
     ZHID            SMALLINT DEFAULT 0,
@@ -1815,7 +1816,7 @@ CREATE TABLE QTSR (
 
 CREATE TABLE SC_SCJHZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     JHRQ            DATE TEXT,
     JE              FLOAT DEFAULT 0,
@@ -1843,7 +1844,7 @@ CREATE TABLE SC_SCJH (
     SL              FLOAT DEFAULT 0,
     DJ              FLOAT DEFAULT 0,
     JHRQ            DATE TEXT,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     refSL           INTEGER DEFAULT 0,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
@@ -1859,7 +1860,7 @@ CREATE TABLE SC_SCJH (
 
 CREATE TABLE SC_WLXQJHZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     JE              FLOAT DEFAULT 0,
     JSR             VARCHAR(20) COLLATE JET,
@@ -1887,7 +1888,7 @@ CREATE TABLE SC_WLXQJH (
     SL              FLOAT DEFAULT 0,
     DJ              FLOAT DEFAULT 0,
     XQRQ            DATE TEXT,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     refSL           INTEGER DEFAULT 0,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
@@ -1903,7 +1904,7 @@ CREATE TABLE SC_WLXQJH (
 
 CREATE TABLE SC_CGJHZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     GYSID           INTEGER DEFAULT 0,
     JE              FLOAT DEFAULT 0,
@@ -1932,7 +1933,7 @@ CREATE TABLE SC_CGJH (
     DJ              FLOAT DEFAULT 0,
     NSL             FLOAT DEFAULT 0,
     JHRQ            DATE TEXT,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     refSL           INTEGER DEFAULT 0,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
@@ -1949,7 +1950,7 @@ CREATE TABLE SC_CGJH (
 -- Bill of materials: the header names the product, the lines its parts.
 CREATE TABLE SC_BOMZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     HPID            INTEGER DEFAULT 0,
     JE              FLOAT DEFAULT 0,
@@ -1977,7 +1978,7 @@ CREATE TABLE SC_BOM (
     SL              FLOAT DEFAULT 0,
     DJ              FLOAT DEFAULT 0,
     SHL             FLOAT DEFAULT 0,    -- loss rate
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     refSL           INTEGER DEFAULT 0,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
@@ -1993,7 +1994,7 @@ CREATE TABLE SC_BOM (
 
 CREATE TABLE SC_ProduceOrderZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     CJID            INTEGER DEFAULT 0,
     JHRQ            DATE TEXT,
@@ -2022,7 +2023,7 @@ CREATE TABLE SC_ProduceOrder (
     SL              FLOAT DEFAULT 0,
     DJ              FLOAT DEFAULT 0,
     JHRQ            DATE TEXT,
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     refSL           INTEGER DEFAULT 0,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
@@ -2039,7 +2040,7 @@ CREATE TABLE SC_ProduceOrder (
 -- Outsourced processing; the supplier's name is joined as GYSMC.
 CREATE TABLE SC_WtjgZB (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     GYSID           INTEGER DEFAULT 0,
     CKID            INTEGER DEFAULT 0,
@@ -2069,7 +2070,7 @@ CREATE TABLE SC_Wtjg (
     SL              FLOAT DEFAULT 0,
     DJ              FLOAT DEFAULT 0,
     JGF             FLOAT DEFAULT 0,    -- processing fee per unit
-    DJBH            VARCHAR(14) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     refSL           INTEGER DEFAULT 0,
     SRCNO           VARCHAR(20) COLLATE JET,
     SRCSEQ          INTEGER DEFAULT 0,
@@ -2663,7 +2664,7 @@ CREATE TABLE Wy_CltFkRec (
 -- Repair orders of owners (header and materials).
 CREATE TABLE Wy_ZHBXzb (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     F_fjcode        VARCHAR(20) COLLATE JET,
     F_bxr           VARCHAR(50) COLLATE JET,
@@ -2692,7 +2693,7 @@ CREATE TABLE Wy_ZHBX (
 -- Repairs of equipment (header and materials).
 CREATE TABLE Wy_SBWXzb (
     ID              INTEGER NOT NULL,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     RQ              DATE TEXT,
     F_sbmc          VARCHAR(50) COLLATE JET,    -- equipment
     F_bxDate        DATE TEXT,
@@ -2753,7 +2754,7 @@ CREATE TABLE CY_HouseTable (
 );
 
 CREATE TABLE CY_KDZB (
-    DJBH            VARCHAR(12) COLLATE JET NOT NULL,
+    DJBH            VARCHAR(20) COLLATE JET NOT NULL,
     RQ              DATETIME TEXT,
     TableID         INTEGER DEFAULT 0,
     RS              INTEGER DEFAULT 0,
@@ -2769,7 +2770,7 @@ CREATE TABLE CY_KDZB (
 -- Order lines; NSL is a factor (1 by default), the amount SL * DJ * NSL is computed.
 CREATE TABLE CY_KD (
     ID              INTEGER PRIMARY KEY AUTOINCREMENT,
-    DJBH            VARCHAR(12) COLLATE JET,
+    DJBH            VARCHAR(20) COLLATE JET,
     HPID            INTEGER DEFAULT 0,
     SL              FLOAT DEFAULT 0,
     DJ              FLOAT DEFAULT 0,

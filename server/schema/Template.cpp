@@ -12,6 +12,7 @@
 
 #include "common/PasswordHash.h"
 #include "server/db/Database.h"
+#include "server/schema/DocumentNumbering.h"
 #include "server/schema/PasswordStore.h"
 
 namespace qz::schema {
@@ -86,6 +87,9 @@ void createAccountSet(const std::string& path) {
         db.executeNative(sql::accountSetSchema);
         db.executeNative(accountSetPasswords());
         db.executeNative(seed);
+        std::string indexes;
+        for (const std::string& index : documentIndexes(db)) indexes += index + ";\n";
+        db.executeNative(indexes);
     });
 }
 

@@ -62,7 +62,7 @@ class DocumentFixture : public ServerFixture {
 protected:
     void SetUp() override {
         ServerFixture::SetUp();
-        conn_ = login();
+        conn_ = loginAs(databaseType_);
         for (const char* t : {"HP", "CK", "GYS", "KH"}) sql(std::string("delete from ") + t);
         sql("insert into HP(ID,BH,PM,HPHSFSID) values (1,'001','甲',1)");
         sql("insert into HP(ID,BH,PM,HPHSFSID) values (2,'002','乙',1)");
@@ -75,6 +75,15 @@ protected:
     void TearDown() override {
         conn_.reset();
         ServerFixture::TearDown();
+    }
+
+    // Logged in on "001" as SYS, on SQLite (0) or on the server's PostgreSQL link (1).
+    std::unique_ptr<wire::RemoteConnection> loginAs(int databaseType) {
+        auto c = connect();
+        EXPECT_EQ(c->call("ConnectAct", {Value(databaseType), Value(""), Value("001"), Value(""), Value("")}).result.asInteger(),
+                  0);
+        EXPECT_GT(c->call("Login", {Value("sys"), Value("")}).result.asInteger(), 0);
+        return c;
     }
 
     void sql(const std::string& text) { exec(*conn_, text); }
@@ -135,6 +144,7 @@ protected:
     }
 
     std::unique_ptr<wire::RemoteConnection> conn_;
+    int databaseType_ = 0;  // set before SetUp: the engine conn_ works on
 };
 
 }  // namespace qz::server::testing

@@ -25,7 +25,8 @@ namespace qz::testing {
 
 class PostgresCluster {
 public:
-    PostgresCluster() { start(); }
+    // `settings`: more server settings, as "-c name=value" options.
+    explicit PostgresCluster(std::string settings = "") : settings_(std::move(settings)) { start(); }
     ~PostgresCluster() {
         if (up_) run(pgCtl() + " -D " + data() + " -m immediate stop >/dev/null 2>&1");
         std::error_code ec;
@@ -102,7 +103,8 @@ private:
             port_ = std::to_string(freePort());
             up_ = run(pgCtl() + " -D " + data() + " -l " + (dir_ / "log").string() + " -w -t 60 -o \"-p " + port_ +
                       " -k " + dir_.string() +
-                      " -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off\" "
+                      " -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off " +
+                      settings_ + "\" "
                       "start >/dev/null 2>&1");
         }
         if (!up_) {
@@ -167,7 +169,7 @@ private:
     }
 
     std::filesystem::path dir_;
-    std::string bin_, as_, port_, why_;
+    std::string settings_, bin_, as_, port_, why_;
     bool up_ = false;
 };
 

@@ -1,0 +1,325 @@
+// Many clerks at once, on SQLite and on PostgreSQL side by side (one server in this process, a
+// throw-away PostgreSQL cluster on loopback). Each writer has its own connection and loops the
+// cycle: save a 3-line credit receipt, audit it, save a payment of 10 on it, audit the payment
+// (4 server calls). Per engine and number of writers: cycles/s, the save's 95th percentile, the
+// failed calls, and on SQLite the log's (WAL) peak. Then the same with earlier documents of each
+// type in the set (receipts and payments of the year before, with their lines), and a 200-row
+// list read: wall time and the process's CPU per read less the reading thread's own.
+//
+// usage: bench_capacity [seconds per run, default 5] [writers, default 1,8,32,128]
+//                       [earlier documents, default 100000; 0 skips]
+#include <sys/resource.h>
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/BenchSupport.h"
+#include "common/DocumentReply.h"
+#include "server/db/LinkConfig.h"
+#include "server/schema/PgTemplate.h"
+#include "support/PostgresCluster.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using qz::Value;
+using qz::bench::msSince;
+namespace wire = qz::wire;
+using Fields = std::vector<std::pair<std::string, Value>>;
+
+constexpr const char* kDate = "2026-12-05";
+constexpr int kListReads = 200;
+
+wire::ChangeLog insertLog(const std::string& provider, const std::vector<Fields>& rows) {
+    wire::ChangeLog log;
+    log.provider = provider;
+    for (const auto& f : rows.front()) {
+        wire::ColumnMeta meta;
+        meta.name = f.first;
+        log.columns.push_back(meta);
+    }
+    for (const auto& fields : rows) {
+        wire::ChangeRow row{wire::UpdateKind::Insert, {}, {}};
+        for (const auto& f : fields) row.newValues.emplace_back(f.second);
+        log.rows.push_back(std::move(row));
+    }
+    return log;
+}
+
+wire::DocumentReply save(wire::RemoteConnection& c, const char* table, const wire::ChangeLog& header,
+                         const wire::ChangeLog& lines) {
+    return wire::decodeDocumentReply(c.call("SaveDocument", {Value(table), Value(""), Value(false),
+                                                             wire::encodeChangeLog(header), wire::encodeChangeLog(lines)})
+                                         .result);
+}
+
+wire::DocumentReply audit(wire::RemoteConnection& c, const char* table, std::int64_t id) {
+    return wire::decodeDocumentReply(c.call("AuditDocument", {Value(table), Value(id), Value(0)}).result);
+}
+
+struct Engine {
+    const char* name;
+    int dbType;  // ConnectAct's database type: 0 SQLite, 1 the server's PostgreSQL link
+};
+
+std::unique_ptr<wire::RemoteConnection> connect(qz::bench::BenchServer& server, const Engine& e) {
+    auto c = std::make_unique<wire::RemoteConnection>();
+    c->setHost("127.0.0.1");
+    c->setPort(server.port());
+    c->open();
+    if (c->call("ConnectAct", {Value(e.dbType), Value(""), Value("001"), Value(""), Value("")}).result.asInteger() != 0 ||
+        c->call("Login", {Value("sys"), Value("")}).result.asInteger() <= 0)
+        throw std::runtime_error(std::string("the account set did not open on ") + e.name);
+    return c;
+}
+
+void masterData(wire::RemoteConnection& c) {
+    wire::BatchRequest b{"pTmp", {}};
+    for (const char* t : {"HP", "CK", "GYS", "SFKFS", "ZH"}) b.statements.push_back(std::string("delete from ") + t);
+    for (const char* s : {"insert into HP(ID,BH,PM,HPHSFSID) values (1,'001','甲',1)",
+                          "insert into HP(ID,BH,PM,HPHSFSID) values (2,'002','乙',1)",
+                          "insert into CK(ID,MC) values (1,'一号仓')", "insert into GYS(ID,BH,MC) values (7,'G7','供应商')",
+                          "insert into SFKFS(ID,MC) values (1,'现金')", "insert into ZH(ID,MC) values (1,'现金')"})
+        b.statements.push_back(s);
+    const auto r = c.executeBatch(b);
+    if (r.failedIndex >= 0) throw std::runtime_error("master data: " + r.message);
+}
+
+struct Outcome {
+    double cyclesPerSecond = 0, saveP95Ms = 0, walPeakMb = 0;
+    long failures = 0;
+    std::string firstFailure;
+};
+
+// One writer's loop until `end`.
+void cycles(wire::RemoteConnection& c, Clock::time_point end, std::vector<double>& saveMs, long& done, long& failed,
+            std::string& why) {
+    std::vector<Fields> lines;
+    for (int i = 1; i <= 3; ++i)
+        lines.push_back({{"HH", Value(i)}, {"RQ", Value(kDate)}, {"CKID", Value(1)}, {"HPID", Value(1 + i % 2)},
+                         {"SL", Value(double(10 + i))}, {"DJ", Value(2.0)}, {"RECID", Value("client")}});
+    const wire::ChangeLog receiptLines = insertLog("pCgsh", lines);
+    const wire::ChangeLog receipt = insertLog("pCgshzb", {{{"DJBH", Value("新单")}, {"RQ", Value(kDate)}, {"GYSID", Value(7)},
+                                                           {"CKID", Value(1)}, {"CGLX", Value(2)}, {"JE", Value(0.0)}}});
+    const wire::ChangeLog payment =
+        insertLog("pCgfkzb", {{{"DJBH", Value("新单")}, {"RQ", Value(kDate)}, {"GYSID", Value(7)}, {"FKLX", Value(1)},
+                               {"SFKFSID", Value(1)}, {"ZHID", Value(1)}, {"SYJY", Value(0)}, {"JE", Value(10.0)}}});
+    auto fail = [&](const wire::DocumentReply& r) {
+        if (r.ok) return false;
+        if (failed++ == 0) why = r.message;
+        return true;
+    };
+    while (Clock::now() < end) {
+        const auto begin = Clock::now();
+        const auto saved = save(c, "CGSHZB", receipt, receiptLines);
+        saveMs.push_back(msSince(begin));
+        if (fail(saved) || fail(audit(c, "CGSHZB", saved.id))) continue;
+        const auto paid = save(c, "CGFKZB", payment,
+                               insertLog("pCgfk", {{{"HH", Value(1)}, {"RQ", Value(kDate)}, {"DDID", Value(saved.id)},
+                                                    {"JE", Value(10.0)}, {"RECID", Value("client")}}}));
+        if (fail(paid) || fail(audit(c, "CGFKZB", paid.id))) continue;
+        ++done;
+    }
+}
+
+std::uintmax_t walBytes(const std::filesystem::path& db) {
+    std::error_code ec;
+    const auto n = std::filesystem::file_size(db.string() + "-wal", ec);
+    return ec ? 0 : n;
+}
+
+Outcome run(qz::bench::BenchServer& server, const Engine& e, int writers, double seconds) {
+    std::vector<std::unique_ptr<wire::RemoteConnection>> conns;
+    for (int i = 0; i < writers; ++i) conns.push_back(connect(server, e));
+    const auto n = std::size_t(writers);
+    std::vector<std::vector<double>> saveMs(n);
+    std::vector<long> done(n), failed(n);
+    std::vector<std::string> why(n);
+    std::atomic<bool> running{true};
+    std::uintmax_t walPeak = 0;
+    std::thread watch([&] {
+        while (running) {
+            if (e.dbType == 0) walPeak = std::max(walPeak, walBytes(server.file()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    const auto begin = Clock::now();
+    const auto end = begin + std::chrono::milliseconds(std::int64_t(seconds * 1000));
+    std::vector<std::thread> threads;
+    for (int i = 0; i < writers; ++i)
+        threads.emplace_back([&, i] {
+            try {
+                cycles(*conns[std::size_t(i)], end, saveMs[std::size_t(i)], done[std::size_t(i)], failed[std::size_t(i)],
+                       why[std::size_t(i)]);
+            } catch (const std::exception& ex) {
+                ++failed[std::size_t(i)];
+                why[std::size_t(i)] = ex.what();
+            }
+        });
+    for (auto& t : threads) t.join();
+    const double elapsed = msSince(begin) / 1000;
+    running = false;
+    watch.join();
+    Outcome o;
+    std::vector<double> all;
+    long total = 0;
+    for (int i = 0; i < writers; ++i) {
+        all.insert(all.end(), saveMs[std::size_t(i)].begin(), saveMs[std::size_t(i)].end());
+        total += done[std::size_t(i)];
+        o.failures += failed[std::size_t(i)];
+        if (o.firstFailure.empty()) o.firstFailure = why[std::size_t(i)];
+    }
+    std::sort(all.begin(), all.end());
+    o.cyclesPerSecond = double(total) / elapsed;
+    o.saveP95Ms = all.empty() ? 0 : all[std::min(all.size() - 1, all.size() * 95 / 100)];
+    o.walPeakMb = double(walPeak) / 1e6;
+    return o;
+}
+
+// Receipts and payments of 2025 (each month a share, every receipt 3 lines, every payment one
+// line settling a receipt), written beside the server in one statement per table.
+std::vector<std::string> earlierDocuments(bool pg, int n) {
+    const std::string N = std::to_string(n);
+    // i -> the month (1..12), the counter in the month, the day; number and ID from them.
+    const std::string numbers =
+        pg ? "SELECT i, 'P' || '2025' || lpad((1 + i % 12)::text, 2, '0') || lpad((i / 12 + 1)::text, 4, '0') AS b, "
+             "'2025-' || lpad((1 + i % 12)::text, 2, '0') || '-' || lpad((1 + (i / 12) % 28)::text, 2, '0') AS d "
+             "FROM generate_series(1, " + N + ") AS i"
+           : "WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < " + N +
+                 ") SELECT i, 'P' || '2025' || printf('%02d', 1 + i % 12) || printf('%04d', i / 12 + 1) AS b, "
+                 "'2025-' || printf('%02d', 1 + i % 12) || '-' || printf('%02d', 1 + (i / 12) % 28) AS d FROM s";
+    const std::string id = pg ? "substr(b, 2)::bigint" : "CAST(substr(b, 2) AS INTEGER)";
+    auto number = [&](const char* prefix) { return std::string("'") + prefix + "' || substr(b, 2)"; };
+    const std::string hh = pg ? "h" : "h.h";
+    const std::string three = pg ? "generate_series(1, 3) AS h" : "(SELECT 1 AS h UNION ALL SELECT 2 UNION ALL SELECT 3) AS h";
+    const std::string recid = pg ? "substr(b, 2) || '_' || h" : "substr(b, 2) || '_' || h.h";
+    return {
+        "INSERT INTO CGSHZB (ID, DJBH, RQ, GYSID, CKID, CGLX, JE, YFJE, uFlag) SELECT " + id + ", " + number("CS") +
+            ", d, 7, 1, 2, 66, 10, 1 FROM (" + numbers + ") AS x",
+        "INSERT INTO CGSH (RECID, ZBID, HH, RQ, CKID, HPID, SL, DJ, DJBH) SELECT " + recid + ", " + id + ", " + hh +
+            ", d, 1, 1, 11, 2, " + number("CS") + " FROM (" + numbers + ") AS x, " + three,
+        "INSERT INTO CGFKZB (ID, DJBH, RQ, GYSID, FKLX, SFKFSID, ZHID, JE, YFJE, FKJE, uFlag) SELECT " + id + ", " +
+            number("CK") + ", d, 7, 1, 1, 1, 10, 10, 10, 1 FROM (" + numbers + ") AS x",
+        "INSERT INTO CGFK (RECID, ZBID, HH, RQ, DDID, JE, DJBH) SELECT " + (pg ? std::string("substr(b, 2) || '_1'")
+                                                                            : std::string("substr(b, 2) || '_1'")) +
+            ", " + id + ", 1, d, " + id + ", 10, " + number("CK") + " FROM (" + numbers + ") AS x",
+        pg ? "ANALYZE" : "ANALYZE",
+    };
+}
+
+// A list of 200 receipts of one day: wall time and CPU time of the process less the reading
+// thread's (the server's share, with the transport's) per read.
+void listFigures(qz::bench::BenchServer& server, const Engine& e) {
+    auto c = connect(server, e);
+    const std::string sql = "select top 200 * from CGSHZB where RQ >= #2025-03-04# and RQ <= #2025-03-04#";
+    std::size_t rows = c->getRecords(qz::bench::tmpRequest(sql, -1)).rows.size();
+    auto cpu = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+    };
+    auto own = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    };
+    const double cpu0 = cpu(), own0 = own();
+    const auto begin = Clock::now();
+    for (int i = 0; i < kListReads; ++i) rows = c->getRecords(qz::bench::tmpRequest(sql, -1)).rows.size();
+    const double wall = msSince(begin) / kListReads;
+    const double serverCpu = ((cpu() - cpu0) - (own() - own0)) / kListReads;
+    std::printf("   %-10s list of %zu rows: %.2f ms a read, server CPU %.2f ms a read\n", e.name, rows, wall, serverCpu);
+}
+
+std::vector<int> writerCounts(const char* text) {
+    std::vector<int> out;
+    std::stringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ',')) out.push_back(std::atoi(item.c_str()));
+    return out;
+}
+
+double loadAverage() {
+    double l[1] = {0};
+    return getloadavg(l, 1) == 1 ? l[0] : -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
+    const std::vector<int> writers = writerCounts(argc > 2 ? argv[2] : "1,8,32,128");
+    const int earlier = argc > 3 ? std::atoi(argv[3]) : 100000;
+    try {
+        qz::testing::PostgresCluster cluster("-c max_connections=300");
+        std::vector<Engine> engines{{"SQLite", 0}};
+        std::string ini;
+        qz::db::ConnectionParts parts;
+        if (cluster.up() && cluster.createDatabase("qzcapacity")) {
+            parts.server = cluster.dataSource();
+            parts.catalog = "qzcapacity";
+            parts.user = qz::testing::PostgresCluster::user();
+            qz::db::Database pg(parts, 10);
+            qz::schema::createPgAccountSet(pg);
+            ini = "[Connection]\r\nServerName=" + parts.server + "\r\nDatabaseName=" + parts.catalog +
+                  "\r\nTrustConnect=0\r\nUserId=" + parts.user + "\r\n";
+            engines.push_back({"PostgreSQL", 1});
+        } else {
+            std::printf("PostgreSQL figures skipped: %s\n", cluster.why().c_str());
+        }
+        qz::bench::BenchServer server("qzbench-capacity", 0, ini + "[Transport]\r\nMaxConnections=0\r\nMaxConnectionsPerHost=0\r\n");
+        for (const Engine& e : engines) masterData(*connect(server, e));
+
+        auto table = [&](const char* title) {
+            std::printf("\n%s (%.0f s a run, load average %.1f at the start)\n", title, seconds, loadAverage());
+            std::printf("%8s", "writers");
+            for (const Engine& e : engines) std::printf(" | %10s cycles/s  save p95  failed%s", e.name, e.dbType == 0 ? "  WAL peak" : "");
+            std::printf("\n");
+            for (int w : writers) {
+                std::printf("%8d", w);
+                std::string notes;
+                for (const Engine& e : engines) {
+                    const Outcome o = run(server, e, w, seconds);
+                    std::printf(" | %19.0f %7.1f ms %7ld", o.cyclesPerSecond, o.saveP95Ms, o.failures);
+                    if (e.dbType == 0) std::printf(" %7.1f MB", o.walPeakMb);
+                    if (!o.firstFailure.empty()) notes += std::string("  ") + e.name + ": " + o.firstFailure;
+                    std::fflush(stdout);
+                }
+                std::printf("%s\n", notes.c_str());
+            }
+        };
+        table("Empty account set");
+        if (earlier > 0) {
+            auto begin = Clock::now();
+            {
+                qz::db::Database local(server.file().string());
+                local.executeNative("BEGIN");
+                for (const auto& s : earlierDocuments(false, earlier)) local.executeNative(s);
+                local.executeNative("COMMIT");
+            }
+            if (engines.size() > 1) {
+                qz::db::Database pg(parts, 600);
+                for (const auto& s : earlierDocuments(true, earlier)) pg.executeNative(s);
+            }
+            std::printf("\n%d earlier receipts and payments written in %.1f s\n", earlier, msSince(begin) / 1000);
+            table("With the earlier documents");
+            std::printf("\n200-row list of one day (%d reads)\n", kListReads);
+            for (const Engine& e : engines) listFigures(server, e);
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_capacity: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

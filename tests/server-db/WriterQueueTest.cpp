@@ -1,0 +1,109 @@
+// Writers of one account-set file in the server's process take turns in a queue, and the log
+// (WAL) stays bounded: what the clerks would see otherwise is a save failing with "database is
+// locked", a counter read twice, or a log file that grows until every connection closes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/db/Database.h"
+#include "server/schema/Template.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using qz::Value;
+using qz::db::Database;
+
+std::uintmax_t walBytes(const std::string& file) {
+    std::error_code ec;
+    const auto n = std::filesystem::file_size(file + "-wal", ec);
+    return ec ? 0 : n;
+}
+
+class WriterQueueTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        file_ = dir_.file("QzData.mdb");
+        qz::schema::createAccountSet(file_);
+        Database db(file_);
+        db.execute("insert into MaxBillNo(TableName,MaxNo) values ('T',0)");
+    }
+    qz::testing::TempDir dir_{"qzwriters"};
+    std::string file_;
+};
+
+// Many connections reading and advancing one counter in their transactions, each in its turn:
+// none is refused and none reads a value another one read.
+TEST_F(WriterQueueTest, WritersTakeTurnsWithoutRefusalOrLostUpdate) {
+    constexpr int kWriters = 16, kEach = 50;
+    std::vector<std::thread> threads;
+    std::vector<std::string> failures(kWriters);
+    for (int w = 0; w < kWriters; ++w)
+        threads.emplace_back([&, w] {
+            try {
+                Database db(file_);
+                for (int i = 0; i < kEach; ++i) {
+                    qz::db::Transaction tx(db);
+                    const auto n = db.query("select MaxNo from MaxBillNo where TableName='T'").rows.at(0)[0].asInteger();
+                    db.execute("update MaxBillNo set MaxNo=? where TableName='T'", {Value(n + 1)});
+                    tx.commit();
+                }
+            } catch (const std::exception& e) {
+                failures[std::size_t(w)] = e.what();
+            }
+        });
+    for (auto& t : threads) t.join();
+    for (const auto& f : failures) EXPECT_EQ(f, "");
+    Database db(file_);
+    EXPECT_EQ(db.query("select MaxNo from MaxBillNo where TableName='T'").rows.at(0)[0].asInteger(), kWriters * kEach);
+}
+
+// A statement stopped at its time limit ends its transaction inside SQLite; the turn goes back
+// with the rollback, so the next writer is not kept waiting until it gives up.
+TEST_F(WriterQueueTest, ATransactionEndedByTheTimeLimitGivesItsTurnBack) {
+    Database slow(file_), next(file_);
+    slow.executeNative("WITH RECURSIVE s(i) AS (SELECT 1001 UNION ALL SELECT i+1 FROM s WHERE i<2000) "
+                       "INSERT INTO KH(ID,BH,MC) SELECT i, 'K'||i, 'k' FROM s");
+    slow.setTimeLimit(std::chrono::milliseconds(50));
+    {
+        qz::db::Transaction tx(slow);
+        slow.execute("update MaxBillNo set MaxNo=1 where TableName='T'");
+        EXPECT_THROW(slow.execute("update KH set BZ='y' where ID in (select a.ID from KH a, KH b, KH c)"), qz::db::DbError);
+    }
+    slow.setTimeLimit(std::chrono::milliseconds(0));
+    qz::db::Transaction tx(next);
+    next.execute("update MaxBillNo set MaxNo=2 where TableName='T'");
+    tx.commit();
+    EXPECT_EQ(next.query("select MaxNo from MaxBillNo where TableName='T'").rows.at(0)[0].asInteger(), 2);
+}
+
+// A reader holding an old snapshot keeps the log from being copied back; once it lets go, the
+// next commit with no writer waiting empties the log, though connections stay open.
+TEST_F(WriterQueueTest, TheLogShrinksOnceAHeldReaderLetsGo) {
+    Database writer(file_), reader(file_);
+    writer.executeNative("PRAGMA synchronous=OFF");
+    const std::string row(2000, 'x');
+    int made = 0;
+    auto commits = [&](int n) {
+        for (int i = made; i < made + n; ++i) {
+            qz::db::Transaction tx(writer);
+            writer.execute("update KH set BZ=? where ID=1", {Value(row + std::to_string(i))});
+            writer.execute("insert into MaxBillNo(TableName,MaxNo) values (?,?)", {Value(std::to_string(i) + row.substr(0, 200)), Value(i)});
+            tx.commit();
+        }
+        made += n;
+    };
+    reader.beginRead();
+    reader.query("select count(*) from KH");
+    commits(1500);
+    const auto held = walBytes(file_);
+    EXPECT_GT(held, std::uintmax_t(8) << 20) << "the reader did not hold the log back; the test measures nothing";
+    reader.commit();
+    commits(1100);
+    EXPECT_LT(walBytes(file_), std::uintmax_t(8) << 20) << "the log kept its " << held << " bytes";
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+// What the document methods keep with many clerks at once and after years of documents, on SQLite
+// and on PostgreSQL (where writers run side by side and meet only on the rows they lock): numbers
+// past the month's 9,999th and 99,999th document, distinct numbers under many savers, one posting
+// for several clerks auditing one document, and never more settled than a receipt leaves open.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <cctype>
+#include <set>
+#include <thread>
+
+#include "DocumentFixture.h"
+#include "support/PostgresAccountSet.h"
+
+namespace qz::server::testing {
+namespace {
+
+class DocumentCapacityTest : public DocumentFixture, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        if (GetParam() == 1) {
+            QZ_REQUIRE_POSTGRES();
+            std::string name = std::string("qz_cap_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+            for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? char(std::tolower(ch)) : '_';
+            const auto parts = qz::testing::newPgAccountSet(name);
+            serverIni_ = "[Connection]\r\nServerName=" + parts.server + "\r\nDatabaseName=" + parts.catalog +
+                         "\r\nTrustConnect=0\r\nUserId=" + parts.user + "\r\n";
+            databaseType_ = 1;
+        }
+        DocumentFixture::SetUp();
+        sql("delete from SFKFS");
+        sql("delete from ZH");
+        sql("insert into SFKFS(ID,MC) values (1,'现金')");
+        sql("insert into ZH(ID,MC) values (1,'现金')");
+    }
+
+    // Runs `work` on `n` connections at once (each its own clerk); answers how many succeeded.
+    int atOnce(int n, const std::function<bool(wire::RemoteConnection&, int)>& work) {
+        std::vector<std::unique_ptr<wire::RemoteConnection>> conns;
+        for (int i = 0; i < n; ++i) conns.push_back(loginAs(databaseType_));
+        std::atomic<int> ok{0};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < n; ++i)
+            threads.emplace_back([&, i] {
+                if (work(*conns[std::size_t(i)], i)) ++ok;
+            });
+        for (auto& t : threads) t.join();
+        return ok;
+    }
+};
+
+std::string engineName(const ::testing::TestParamInfo<int>& p) { return p.param == 0 ? "SQLite" : "PostgreSQL"; }
+
+// Past the 9,999th and the 99,999th receipt of a month the number keeps all its digits (a number
+// cut to four would repeat the month's first ones), its ID fits, and its lines and ledger rows
+// find it.
+TEST_P(DocumentCapacityTest, TheTenThousandthAndHundredThousandthDocumentOfAMonthSave) {
+    struct Case {
+        std::int64_t counter;
+        const char* number;
+        std::int64_t id;
+    };
+    const Case cases[] = {{9999, "CS2026129999", 2026129999},
+                          {10000, "CS20261210000", 20261210000},
+                          {99999, "CS20261299999", 20261299999},
+                          {100000, "CS202612100000", 202612100000}};
+    std::set<std::int64_t> ids;
+    for (const Case& c : cases) {
+        sql("delete from MaxBillNo where TableName='CS202612'");
+        sql("insert into MaxBillNo(TableName,MaxNo) values ('CS202612'," + std::to_string(c.counter) + ")");
+        const auto saved = saveReceipt(*conn_);
+        ASSERT_TRUE(saved.ok) << c.number << ": " << saved.message;
+        EXPECT_EQ(saved.number, c.number);
+        EXPECT_EQ(saved.id, c.id);
+        ids.insert(saved.id);
+        const std::string id = std::to_string(saved.id);
+        EXPECT_EQ(value("select DJBH from CGSHZB where ID=" + id).asText(), c.number);
+        EXPECT_EQ(count("select count(*) from CGSH where ZBID=" + id + " and DJBH='" + c.number + "'"), 2) << c.number;
+        const auto audited = audit(*conn_, "CGSHZB", saved.id, 0);
+        ASSERT_TRUE(audited.ok) << c.number << ": " << audited.message;
+        EXPECT_EQ(count(std::string("select count(*) from Inv_ItemList where DJBH='") + c.number + "'"), 2) << c.number;
+    }
+    EXPECT_EQ(ids.size(), std::size(cases));
+}
+
+// Clerks saving at once, each several receipts: every number drawn once, none refused.
+TEST_P(DocumentCapacityTest, SaversAtOnceDrawDistinctNumbers) {
+    constexpr int kClerks = 12, kEach = 4;
+    std::mutex m;
+    std::set<std::string> numbers;
+    std::vector<std::string> refusals;
+    atOnce(kClerks, [&](wire::RemoteConnection& c, int) {
+        for (int i = 0; i < kEach; ++i) {
+            const auto r = saveReceipt(c);
+            std::lock_guard lock(m);
+            if (r.ok) numbers.insert(r.number);
+            else refusals.push_back(r.message);
+        }
+        return true;
+    });
+    EXPECT_TRUE(refusals.empty()) << refusals.front();
+    EXPECT_EQ(numbers.size(), std::size_t(kClerks * kEach));
+    EXPECT_EQ(*numbers.begin(), "CS2026120001");
+}
+
+// Clerks auditing one receipt at once: one audit passes, the stock is posted once.
+TEST_P(DocumentCapacityTest, OneAuditOfManyAtOncePostsOnce) {
+    const auto saved = saveReceipt(*conn_);
+    ASSERT_TRUE(saved.ok) << saved.message;
+    const int passed =
+        atOnce(8, [&](wire::RemoteConnection& c, int) { return audit(c, "CGSHZB", saved.id, 0).ok; });
+    EXPECT_EQ(passed, 1);
+    EXPECT_EQ(count("select count(*) from Inv_ItemList where DJBH='" + saved.number + "'"), 2);
+}
+
+// Payments saved at once on one credit receipt: together never more than it leaves open.
+TEST_P(DocumentCapacityTest, PaymentsAtOnceNeverSettleBeyondTheOpenAmount) {
+    sql("insert into CGSHZB(ID,DJBH,RQ,CKID,GYSID,CGLX,JE,YFJE) values (101,'D101',#2026-12-01#,1,7,2,100,10)");
+    const int paid = atOnce(8, [&](wire::RemoteConnection& c, int) {
+        return save(c, "CGFKZB",
+                    insertLog("pCgfkzb", {{{"DJBH", Value("新单")}, {"RQ", Value("2026-12-05")}, {"GYSID", Value(7)},
+                                           {"FKLX", Value(1)}, {"SFKFSID", Value(1)}, {"ZHID", Value(1)},
+                                           {"SYJY", Value(0)}, {"JE", Value(20.0)}}}),
+                    insertLog("pCgfk", {{{"HH", Value(1)}, {"RQ", Value("2026-12-05")}, {"DDID", Value(101)},
+                                         {"JE", Value(20.0)}}}))
+            .ok;
+    });
+    EXPECT_EQ(paid, 4) << "90 open, 20 a payment";
+    EXPECT_DOUBLE_EQ(value("select YFJE from CGSHZB where ID=101").asFloat(), 90);
+    EXPECT_DOUBLE_EQ(value("select sum(JE) from CGFK where DDID=101").asFloat(), 80);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DocumentCapacityTest, ::testing::Values(0, 1), engineName);
+
+}  // namespace
+}  // namespace qz::server::testing
