@@ -2,7 +2,8 @@
 // deliveries (1,000 goods, 50 counterparties, 20 employees, one year) for the price and structure
 // analyses, and 1,024,000 audited purchase-receipt lines under as many headers for the yearly
 // analysis and the purchase chart, on a server in this process. Each text is opened and fetched
-// whole through the scratch provider, as the windows do; medians of three.
+// whole through the scratch provider, as the windows do; medians of three. The same rows and texts
+// run again on a PostgreSQL account set when a throw-away cluster can be started.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,6 +11,9 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "server/db/PgLink.h"
+#include "server/schema/PgTemplate.h"
+#include "support/PostgresCluster.h"
 #include "client/business/reports/AnalysisSql.h"
 #include "client/business/reports/ReportSql.h"
 #include "client/core/ComFun.h"
@@ -95,9 +99,9 @@ void fill(wire::RemoteConnection& c) {
                       offset, i * 3, kParties, i, kEmployees);
         s.emplace_back(buf);
         std::snprintf(buf, sizeof buf,
-                      "insert into CGSH(RECID,ZBID,HH,HPID,SL,DJ,NZK,NSL) select RECID+'_%d',ZBID+%d,HH,((HPID+%d) Mod %d) + 1,SL,"
+                      "insert into CGSH(RECID,ZBID,HH,HPID,SL,DJ,NZK,NSL) select RECID+'%c',ZBID+%d,HH,((HPID+%d) Mod %d) + 1,SL,"
                       "DJ,NZK,NSL from CGSH",
-                      i, offset, i * 7, kGoods);
+                      'a' + i, offset, i * 7, kGoods);
         s.emplace_back(buf);
         send(c, s);
     }
@@ -117,14 +121,75 @@ void measure(client::ClientDataSet& ds, const std::string& what, const QString& 
     if (!gOnly.empty() && what.find(gOnly) == std::string::npos) return;
     std::vector<double> ms;
     int rows = 0;
-    for (int i = 0; i < kRepetitions; ++i) {
-        const auto begin = Clock::now();
-        rows = run(ds, sql);
-        ms.push_back(msSince(begin));
+    try {
+        for (int i = 0; i < kRepetitions; ++i) {
+            const auto begin = Clock::now();
+            rows = run(ds, sql);
+            ms.push_back(msSince(begin));
+        }
+    } catch (const std::exception& e) {
+        std::printf("%s: failed: %s\n", what.c_str(), e.what());
+        std::fflush(stdout);
+        return;
     }
     std::printf("%s: %d rows, median %.0f ms (min %.0f, max %.0f)\n", what.c_str(), rows, median(ms),
                 *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()));
     std::fflush(stdout);
+}
+
+void runAll(client::ClientDataSet& ds, const std::string& engine) {
+    const client::ReportSqlEnv env;
+    const client::YearlyVariant& purchases = *client::FindYearlyVariant(QStringLiteral("年采购量分析"));
+    measure(ds, engine + "年采购量分析 per goods", client::BuildYearlyAnalysisSQL(env, purchases, QStringLiteral("PM"), 2024));
+    measure(ds, engine + "年采购量分析 per supplier", client::BuildYearlyAnalysisSQL(env, purchases, QStringLiteral("GYSMC"), 2024));
+
+    const QString quarter = client::ReportDateRange(0, true, QDate(2024, 4, 1), QDate(2024, 6, 30));
+    const char* contents[] = {"goods", "goods and counterparty", "counterparty"};
+    for (int content = 0; content < 3; ++content)
+        measure(ds, engine + std::string("采购价格分析 per ") + contents[content] + " (one quarter)",
+                client::BuildPriceAnalysisSQL(quarter, 1, content));
+    measure(ds, engine + "采购结构分析 total (one quarter)", client::BuildStructureTotalSQL(quarter, 1));
+    measure(ds, engine + "采购结构分析 per goods (one quarter)", client::BuildStructureSQL(env, quarter, 1, 1000));
+
+    const client::ChartVariant& chart = *client::FindChartVariant(QStringLiteral("采购图形分析"));
+    for (const QString& dim : chart.dimensions)
+        measure(ds, engine + "采购图形分析 by " + dim.toStdString() + " (whole year)",
+                client::BuildChartSQL(env, chart, dim, 12, QDate(2024, 1, 1), QDate(2024, 12, 31), chart.caption));
+}
+
+// The same rows and texts on a PostgreSQL account set served by the same kind of server.
+void postgresFigures() {
+    qz::testing::PostgresCluster cluster;
+    if (!cluster.up()) {
+        std::printf("PostgreSQL figures skipped: %s\n", cluster.why().c_str());
+        return;
+    }
+    if (!cluster.createDatabase("qzanalysis")) throw std::runtime_error("cannot create the PostgreSQL database");
+    qz::db::ConnectionParts parts;
+    parts.server = cluster.dataSource();
+    parts.catalog = "qzanalysis";
+    parts.user = qz::testing::PostgresCluster::user();
+    {
+        qz::db::Database pg(parts, 10);
+        qz::schema::createPgAccountSet(pg);
+    }
+    qz::bench::BenchServer server("qzbench-analysis-pg", 0,
+                                  "[Connection]\r\nServerName=" + parts.server + "\r\nDatabaseName=" + parts.catalog +
+                                      "\r\nTrustConnect=0\r\nUserId=" + parts.user + "\r\n");
+    auto c = std::make_unique<wire::RemoteConnection>();
+    c->setHost("127.0.0.1");
+    c->setPort(server.port());
+    c->open();
+    if (c->call("ConnectAct", {qz::Value(1), qz::Value(""), qz::Value("001"), qz::Value(""), qz::Value("")}).result.asInteger() != 0 ||
+        c->call("Login", {qz::Value("sys"), qz::Value("")}).result.asInteger() <= 0)
+        throw std::runtime_error("the PostgreSQL account set did not open");
+    const auto fillBegin = Clock::now();
+    fill(*c);
+    std::printf("PostgreSQL: filled in %.0f ms\n", msSince(fillBegin));
+    client::ClientDataSet ds("Tmp");
+    ds.setConnection(c.get());
+    ds.providerName = "pTmp";
+    runAll(ds, "PostgreSQL ");
 }
 
 }  // namespace
@@ -143,23 +208,8 @@ int main(int argc, char** argv) {
         std::printf("filled %d ledger rows and %d purchase lines in %.0f ms\n", kBase << kDoublings, kBase << kDoublings,
                     msSince(fillBegin));
 
-        const client::ReportSqlEnv env;
-        const client::YearlyVariant& purchases = *client::FindYearlyVariant(QStringLiteral("年采购量分析"));
-        measure(ds, "年采购量分析 per goods", client::BuildYearlyAnalysisSQL(env, purchases, QStringLiteral("PM"), 2024));
-        measure(ds, "年采购量分析 per supplier", client::BuildYearlyAnalysisSQL(env, purchases, QStringLiteral("GYSMC"), 2024));
-
-        const QString quarter = client::ReportDateRange(0, true, QDate(2024, 4, 1), QDate(2024, 6, 30));
-        const char* contents[] = {"goods", "goods and counterparty", "counterparty"};
-        for (int content = 0; content < 3; ++content)
-            measure(ds, std::string("采购价格分析 per ") + contents[content] + " (one quarter)",
-                    client::BuildPriceAnalysisSQL(quarter, 1, content));
-        measure(ds, "采购结构分析 total (one quarter)", client::BuildStructureTotalSQL(quarter, 1));
-        measure(ds, "采购结构分析 per goods (one quarter)", client::BuildStructureSQL(env, quarter, 1, 1000));
-
-        const client::ChartVariant& chart = *client::FindChartVariant(QStringLiteral("采购图形分析"));
-        for (const QString& dim : chart.dimensions)
-            measure(ds, "采购图形分析 by " + dim.toStdString() + " (whole year)",
-                    client::BuildChartSQL(env, chart, dim, 12, QDate(2024, 1, 1), QDate(2024, 12, 31), chart.caption));
+        runAll(ds, "");
+        postgresFigures();
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_analysis: %s\n", e.what());

@@ -28,22 +28,29 @@ TFrm_Static_Month::TFrm_Static_Month(QWidget* parent) : TFrmRptModal(parent) {
     setObjectName(QStringLiteral("Frm_Static_Month"));
     setWindowTitle(QStringLiteral("年分析"));
     HidePeriod();
-    auto* rows = static_cast<QVBoxLayout*>(Panel1->layout());
-    auto* first = static_cast<QHBoxLayout*>(rows->itemAt(0)->layout());
     Label4 = new QLabel(QStringLiteral("年    份："), Panel1);
     Label4->setObjectName(QStringLiteral("Label4"));
     edtYear = new QSpinBox(Panel1);
     edtYear->setObjectName(QStringLiteral("edtYear"));
     edtYear->setRange(1900, 9999);
     edtYear->setValue(Today().year());
-    first->insertWidget(0, Label4);
-    first->insertWidget(1, edtYear);
+    // The year takes the place of the hidden period, at the front of the panel's first row.
+    auto* rows = qobject_cast<QBoxLayout*>(Panel1->layout());
+    QLayout* firstRow = rows && rows->count() > 0 ? rows->itemAt(0)->layout() : nullptr;
+    if (auto* first = qobject_cast<QBoxLayout*>(firstRow)) {
+        first->insertWidget(0, Label4);
+        first->insertWidget(1, edtYear);
+    } else if (Panel1->layout()) {
+        Panel1->layout()->addWidget(Label4);
+        Panel1->layout()->addWidget(edtYear);
+    }
     ComboBox1 = AddChoiceCombo(*this, QStringLiteral("ComboBox1"), QStringLiteral("分析内容："));
     SetChoices(*ComboBox1, {QStringLiteral("货品")});
     Label3 = nullptr;
     for (QLabel* l : Panel1->findChildren<QLabel*>())
         if (l->text() == QStringLiteral("分析内容：")) Label3 = l;
-    if (Label3) Label3->setObjectName(QStringLiteral("Label3"));
+    if (!Label3) Label3 = new QLabel(Panel1);  // a panel that labels its combos otherwise
+    Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setVisible(false);
     ComboBox1->setVisible(false);
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { applyContent(); });
