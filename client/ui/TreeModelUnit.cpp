@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "client/core/ComFun.h"
+#include "client/core/Common.h"
 #include "client/core/Dm.h"
 #include "client/core/MessageSink.h"
 #include "client/core/SqlQuote.h"
@@ -410,6 +411,17 @@ Value TTreeModelFrm::QueryValue(const QString& sql) const {
     return scratch.field(0)->value();
 }
 
+// A numeric ID is drawn by the server, so that two clerks adding at once never get the same one;
+// another key (a category code) is the table's Max+1 as a proposal the user may change.
+Value TTreeModelFrm::NextKey(const QString& keyField) const {
+    wire::RemoteConnection* connection = Connection();
+    if (connection && keyField.compare(QStringLiteral("ID"), Qt::CaseInsensitive) == 0 &&
+        NextIDKeyColumn(FTableName).compare(keyField, Qt::CaseInsensitive) == 0)
+        return Value(GetNextID(FTableName, *connection));
+    const Value next = QueryValue(TreeNextKeySql(DataBaseType(), FTableName, keyField));
+    return next.isNull() ? Value(1) : next;
+}
+
 bool TTreeModelFrm::KeyIsFree(const QString& keyField, const QString& keyText, const QString& message,
                               QWidget* keyControl) {
     QString sql;
@@ -540,8 +552,7 @@ void TTreeModelFrm::InstallTreeHandlers(const QString& keyField, const QString& 
         if (keyControl) keyControl->setEnabled(true);
         focusIfPossible(nameControl);
         try {
-            const Value next = QueryValue(TreeNextKeySql(DataBaseType(), FTableName, keyField));
-            d.fieldByName(keyField).setValue(next.isNull() ? Value(1) : next);
+            d.fieldByName(keyField).setValue(NextKey(keyField));
         } catch (const std::exception& e) {
             tell(this, QString::fromUtf8(e.what()), QStringLiteral("出错提示"), MsgIcon::Error);
         }

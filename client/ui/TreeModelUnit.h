@@ -119,6 +119,8 @@ public:
     virtual wire::RemoteConnection* Connection() const;
     // The database type of the key SQL (0 Access, the server's dialect).
     virtual int DataBaseType() const { return 0; }
+    // The key of a new record: a numeric ID drawn by the server, another key proposed as Max+1.
+    Value NextKey(const QString& keyField) const;
 
 protected:
     // The tree's columns (key, parent, display and sort).

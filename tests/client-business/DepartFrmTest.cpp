@@ -7,6 +7,7 @@
 
 #include "client-core/DmServerFixture.h"
 #include "client/business/masterdata/DepartFrm.h"
+#include "client/core/Common.h"
 #include "client/core/DeleteCheck.h"
 #include "client/core/Global.h"
 #include "client/core/ScopeSql.h"
@@ -121,6 +122,19 @@ TEST_F(DepartFrmTest, AddsUnderTheSelectedNodeWithTheNextKeyAndAmount) {
     EXPECT_EQ(serverRow(2), "销售部/1");
     EXPECT_EQ(serverValue("select JE from BM where ID=2"), "5000");
     EXPECT_EQ(parentOf("2"), "1");
+}
+
+// Caught: the new key was Max+1 read by the window, so a second clerk adding a department before
+// the first saved got the same key and one of the two saves failed.
+TEST_F(DepartFrmTest, TwoClerksAddingAtOnceGetDifferentKeys) {
+    select("1");
+    form->acInsertExecute();
+    const std::int64_t first = form->Depart->fieldByName("ID").asInteger();
+    const std::int64_t second = GetNextID(QStringLiteral("BM"));  // the other clerk's new department
+    EXPECT_NE(first, second);
+    form->Depart->fieldByName("MC").setAsString("销售部");
+    ASSERT_TRUE(form->acSaveExecute());
+    EXPECT_EQ(serverRow(int(first)), "销售部/1");
 }
 
 TEST_F(DepartFrmTest, RenameWithAQuoteReachesTheServer) {

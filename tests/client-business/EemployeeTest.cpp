@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QAction>
+#include <QApplication>
+#include <QEvent>
 #include <QTabBar>
 #include <QToolButton>
 #include <QTabWidget>
@@ -405,4 +407,18 @@ TEST_F(EmployeeWindow, PictureViewerOutsidePickerMode) {
     delete window_->FShowPic.data();
     window_->FormActivate();
     EXPECT_EQ(window_->FShowPic, nullptr);
+}
+
+// Caught: the stay-on-top viewer stayed over every other window after the employee list was left.
+TEST_F(EmployeeWindow, PictureViewerClosesWhenTheListIsDeactivated) {
+    window_->FormActivate();
+    ASSERT_NE(window_->FShowPic, nullptr);
+    QWidget other;  // the window the clerk turns to
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(window_, &deactivate);
+    EXPECT_EQ(window_->FShowPic, nullptr);
+    window_->FormActivate();
+    EXPECT_NE(window_->FShowPic, nullptr) << "the next activation shows it again";
 }

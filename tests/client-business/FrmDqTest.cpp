@@ -8,6 +8,7 @@
 
 #include "client-core/DmServerFixture.h"
 #include "client/business/masterdata/FrmDq.h"
+#include "client/core/Common.h"
 #include "client/core/Global.h"
 #include "client/dataset/ClientDataSet.h"
 #include "client/ui/ShowMDIWindowObj.h"
@@ -122,6 +123,19 @@ TEST_F(FrmDqTest, AddsChildAndSiblingWithNextKeys) {
     addUnderSelected("上海");
     EXPECT_EQ(serverRow(4), "上海/2");
     EXPECT_EQ(parentOf("4"), "2");
+}
+
+// Caught: the new key was Max+1 read by the window, so a second clerk adding a region before the
+// first saved got the same key and one of the two saves failed.
+TEST_F(FrmDqTest, TwoClerksAddingAtOnceGetDifferentKeys) {
+    select("1");
+    form->acInsertExecute();
+    const std::int64_t first = form->Depart->fieldByName("ID").asInteger();
+    const std::int64_t second = GetNextID(QStringLiteral("DQ"));  // the other clerk's new region
+    EXPECT_NE(first, second);
+    form->Depart->fieldByName("MC").setAsString("华东");
+    ASSERT_TRUE(form->acSaveExecute());
+    EXPECT_EQ(serverRow(int(first)), "华东/1");
 }
 
 TEST_F(FrmDqTest, RenameWithAQuoteReachesTheServer) {

@@ -72,6 +72,11 @@ public:
         lines.events.onCalcFields = calc;
         lines.readOnly = readOnly;
     }
+    // The header the server "stored": what the test put there for the ID.
+    std::vector<std::pair<QString, Value>> StoredHeader(const QString&, std::int64_t id) override {
+        const auto it = storedHeaders.find(id);
+        return it == storedHeaders.end() ? std::vector<std::pair<QString, Value>>{} : it->second;
+    }
     std::optional<GoodsRow> GoodsByCode(const QString& code, const QString&) override {
         codes << code;
         auto it = goods.find(code);
@@ -101,6 +106,7 @@ public:
     int stockAsked = 0;
     double averagePrice = 0;
     std::map<std::int64_t, std::vector<std::vector<std::pair<QString, Value>>>> storedLines;
+    std::map<std::int64_t, std::vector<std::pair<QString, Value>>> storedHeaders;
 };
 
 // Records every call and answers the scripted result (ok by default).

@@ -143,6 +143,43 @@ TEST_F(DocumentModelTest, SaveDropsBlankLinesRenumbersAndAlwaysWritesTheTotal) {
     EXPECT_TRUE(r.numberAtCreation);
 }
 
+// Caught: values were posted as typed, so a price shown as 2.35 was saved, totalled and posted
+// to the ledger as 2.346; a number left empty went to the server as null.
+TEST_F(DocumentModelTest, NumbersArePostedAsTheyAreShown) {
+    lines.fieldByName("DJ").displayFormat = QStringLiteral("#,0.00");
+    lines.fieldByName("SL").displayFormat = QStringLiteral("0.##");  // no separator: as typed
+    header.fieldByName("YFJE").displayFormat = QStringLiteral("#,0.00");
+    DocumentModel& m = makeModel(OpenMode::New);
+    header.fieldByName("aGYSMC").setValue(Value("华东五金"));
+    typeLine(m, "A001", "1.2345", "2.346");
+    lines.first();
+    EXPECT_DOUBLE_EQ(lines.fieldByName("DJ").asFloat(), 2.35);
+    EXPECT_DOUBLE_EQ(lines.fieldByName("SL").asFloat(), 1.2345);
+    lines.edit();
+    lines.fieldByName("SRCSEQ").setValue(Value());
+    lines.post();
+    EXPECT_FALSE(lines.fieldByName("SRCSEQ").isNull());
+    header.fieldByName("YFJE").setValue(Value(10.005001));
+    ASSERT_TRUE(m.save()) << prompts.texts().join('|').toStdString();
+    const DocumentSaveRequest& r = methods.saves.at(0);
+    EXPECT_DOUBLE_EQ(logValue(r.lines, 0, "DJ")->asFloat(), 2.35);
+    EXPECT_DOUBLE_EQ(logValue(r.header, 0, "YFJE")->asFloat(), 10.01);
+}
+
+TEST(DocumentRounding, OnlyNumbersShownWithASeparatorAreRounded) {
+    struct Case {
+        double value;
+        const char* format;
+        std::optional<double> want;
+    };
+    const Case cases[] = {
+        {2.346, "#,0.00", 2.35},       {-1234.5678, "#,0.00", -1234.57}, {1234567.891, "#,0.##", 1234567.89},
+        {0.6, "#,0", 1},               {2.346, "0.00", std::nullopt},    {2.346, "", std::nullopt},
+        {3.14159, "￥#,0.00;￥-#,0.00", 3.14}, {-3.14159, "￥#,0.00;￥-#,0.00", -3.14},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RoundedToDisplayFormat(c.value, QString::fromUtf8(c.format)), c.want) << c.format << " " << c.value;
+}
+
 TEST_F(DocumentModelTest, RequiredHeaderFieldNamesTheControlAndFocusesIt) {
     DocumentModel& m = makeModel(OpenMode::New);
     m.registerHeaderControl("aGYSMC", "供应商");

@@ -1,6 +1,7 @@
 // The engine's pure rules: Enter in the line grid, discounts, amounts, prices and action states.
 #include <gtest/gtest.h>
 
+#include "client/business/documents/AccountingRuling.h"
 #include "client/business/documents/DocumentActionState.h"
 #include "client/business/documents/DocumentConfig.h"
 #include "client/business/documents/DocumentRules.h"
@@ -35,6 +36,29 @@ TEST(EnterNavigation, SkipsReadOnlyColumnsAndEndsTheLineAtTheLastVisibleColumn) 
 }
 
 // A discount of 0 must not zero the amount: it means no discount.
+// Caught: amount columns were drawn as plain numbers, without the ruling a clerk reads amounts
+// by. -1234.5 in a cell of 10 digit cells: digits 1 2 3 4 5 0 from the sixth cell, in red; rules
+// at every cell, red before the cents, green at the edge and before each group of three digits.
+TEST(AccountingRulingLayout, DigitsAndRulesCountFromTheRightEdge) {
+    const AccountingRuling r = AccountingRulingOf(-1234.5, 125, 12);
+    EXPECT_TRUE(r.negative);
+    QString digits;
+    for (const auto& d : r.digits) digits.prepend(d.digit);
+    EXPECT_EQ(digits, "123450");
+    ASSERT_EQ(r.digits.front().right, 1);
+    ASSERT_EQ(r.rules.size(), 11u);
+    for (const auto& rule : r.rules) {
+        const QColor want = rule.right == 2                                            ? QColor(Qt::red)
+                            : rule.right == 0 || rule.right == 5 || rule.right == 8 ? QColor(Qt::darkGreen)
+                                                                                    : QColor(Qt::lightGray);
+        EXPECT_EQ(rule.color, want) << rule.right;
+    }
+    EXPECT_FALSE(AccountingRulingOf(0.05, 60, 12).negative);
+    EXPECT_EQ(AccountingRulingOf(0.05, 60, 12).digits.size(), 3u) << "0.05 shows 0 0 5";
+    for (const char* name : {"JE", "cJE", "YFJE", "zje"}) EXPECT_TRUE(IsAmountColumn(QLatin1String(name))) << name;
+    for (const char* name : {"DJ", "SL", "aPM"}) EXPECT_FALSE(IsAmountColumn(QLatin1String(name))) << name;
+}
+
 TEST(DocumentAmounts, ZeroDiscountMeansNoneAndPriceFromAmountDividesByTheDiscountToo) {
     EXPECT_DOUBLE_EQ(LineAmount(4, 25, 0), 100);
     EXPECT_DOUBLE_EQ(LineAmount(4, 25, 0.9), 90);

@@ -4,10 +4,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 
+#include "client/business/documents/AccountingRuling.h"
 #include "client/business/documents/DocumentPrinting.h"
 #include "client/business/documents/DocumentPrintHooks.h"
 #include "client/business/documents/Cgsh.h"
@@ -135,6 +137,45 @@ TEST_F(PurInWindowTest, PrintingReadsTheHeaderAndTheGridAsShown) {
     ASSERT_FALSE(data.lines.empty());
     EXPECT_EQ(data.lines[0][std::size_t(code)].text, "A001");
     EXPECT_EQ(data.lines[0][std::size_t(quantity)].number, 4.0);
+}
+
+// Caught: print and Excel output showed the screen's columns and ignored what 格式 marks for
+// print (打印): a column shown but not printed was printed, one printed but hidden was not.
+TEST_F(PurInWindowTest, PrintingTakesTheColumnsMarkedForPrint) {
+    columns = {{1, "aBH", "货品编号", 100, true, false}, {2, "aPM", "品名", 120, false, true}};
+    TfrmPurIn& w = open("I");
+    w.model()->goodsCodeEntered("A001");
+    lines.post();
+    ASSERT_TRUE(w.DBGrid1->column(0).visible());
+    const docprint::DocumentPrintData data = DocumentPrintDataOf(*w.model(), w);
+    EXPECT_LT(data.columnOf("aBH"), 0) << "shown, not printed";
+    const int name = data.columnOf("aPM");
+    ASSERT_GE(name, 0) << "hidden, printed";
+    EXPECT_EQ(data.lines.at(0)[std::size_t(name)].text, "螺丝");
+    EXPECT_GE(data.columnOf("SL"), 0) << "a column the layout does not name prints as shown";
+}
+
+// The amount column is drawn ruled: its red rule before the cents shows in the grid.
+TEST_F(PurInWindowTest, TheAmountColumnIsDrawnRuled) {
+    TfrmPurIn& w = open("I");
+    w.model()->goodsCodeEntered("A001");
+    lines.fieldByName("SL").setValue(Value(4.0));
+    lines.post();
+    ASSERT_NE(qobject_cast<AccountingRulingDelegate*>(w.DBGrid1->itemDelegate()), nullptr);
+    int amount = -1;
+    for (int i = 0; i < w.DBGrid1->columnCount(); ++i)
+        if (w.DBGrid1->column(i).fieldName().compare("cJE", Qt::CaseInsensitive) == 0) amount = i;
+    ASSERT_GE(amount, 0);
+    w.resize(1000, 620);
+    QApplication::processEvents();
+    const QRect cell = w.DBGrid1->visualRect(w.DBGrid1->model()->index(0, amount));
+    ASSERT_TRUE(cell.isValid());
+    const QImage image = w.DBGrid1->viewport()->grab(cell).toImage();
+    bool red = false;
+    for (int y = 0; y < image.height() && !red; ++y)
+        for (int x = 0; x < image.width() && !red; ++x) red = image.pixel(x, y) == qRgb(255, 0, 0);
+    EXPECT_TRUE(red) << "the rule before the cents";
+    if (!red) image.save(QStringLiteral("/tmp/ruled-cell.png"));
 }
 
 TEST_F(PurInWindowTest, HeaderDiscountIsRoundedAndGoesToEveryLine) {

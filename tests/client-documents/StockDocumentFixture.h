@@ -35,6 +35,7 @@ public:
     QDate ServerDate() override { return f_.ServerDate(); }
     QString DrawBillNumber(const QString& p, const QDate& d) override { return f_.DrawBillNumber(p, d); }
     void LoadLines(ClientDataSet& l, const QString& sql) override { f_.LoadLines(l, sql); }
+    std::vector<std::pair<QString, Value>> StoredHeader(const QString& t, std::int64_t id) override { return f_.StoredHeader(t, id); }
     std::optional<GoodsRow> GoodsByCode(const QString& c, const QString& a) override { return f_.GoodsByCode(c, a); }
     std::optional<GoodsRow> GoodsByBarcode(const QString& b, const QString& a) override { return f_.GoodsByBarcode(b, a); }
     std::optional<GoodsRow> GoodsById(std::int64_t id, const QString& a) override { return f_.GoodsById(id, a); }

@@ -86,6 +86,18 @@ TEST_F(GoodsReturnWindowTest, ATypedEmployeeCodeBecomesTheEmployee) {
     grab("stocktl-new.png");
 }
 
+// Caught: the returner chosen in the employee picker was saved without his ID (the name the
+// picker writes was looked up as a code and the ID reset), so the return posted without employee.
+TEST_F(GoodsReturnWindowTest, ThePickedReturnerKeepsHisId) {
+    TfrmStockTl& w = open("TfrmStockTl", "I");
+    pickResult = PickResult{QStringLiteral("21"), QStringLiteral("赵六")};
+    w.btnEmp->click();
+    EXPECT_EQ(header.fieldByName("JSR").asString(), "赵六");
+    EXPECT_EQ(header.fieldByName("YGID").asInteger(), 21);
+    header.fieldByName("JSR").setAsString("钱七");
+    EXPECT_EQ(header.fieldByName("YGID").asInteger(), 0) << "a name typed afterwards names nobody";
+}
+
 // Who sees which requisitions: SYS and auditors all, anyone else only those he entered (his
 // name quoted, so a quote in it cannot change the query).
 TEST(RequisitionList, AUserWhoMayNotAuditSeesOnlyHisOwnRequisitions) {

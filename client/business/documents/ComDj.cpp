@@ -20,6 +20,7 @@
 
 #include <utility>
 
+#include "client/business/documents/AccountingRuling.h"
 #include "client/business/documents/DocumentEnvironment.h"
 #include "client/business/documents/DocumentHooks.h"
 #include "client/business/documents/DocumentPrintHooks.h"
@@ -72,10 +73,10 @@ private:
 };
 
 // The amount column: a typed amount sets the line's price (the amount itself is computed).
-class AmountDelegate : public QStyledItemDelegate {
+class AmountDelegate : public AccountingRulingDelegate {
 public:
-    AmountDelegate(std::function<void(double)> entered, QObject* parent)
-        : QStyledItemDelegate(parent), entered_(std::move(entered)) {}
+    AmountDelegate(std::function<void(double)> entered, DBGrid& grid)
+        : AccountingRulingDelegate(grid), entered_(std::move(entered)) {}
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex&) const override {
         auto* edit = qobject_cast<QLineEdit*>(editor);
         if (!edit) return;
@@ -258,6 +259,7 @@ TfrmComDj::TfrmComDj(QWidget* parent) : TFrmRoot(parent) {
     DBGrid1->setFooterColor(platformColor(15724519));
     DBGrid1->setSumListActive(true);
     DBGrid1->setRowHeight(22);
+    DBGrid1->setItemDelegate(new AccountingRulingDelegate(*DBGrid1));
     p1->addWidget(DBGrid1, 1);
     DBGrid1->onDblClick = [this] { run([this] { OpenGoodsPicker(); }); };
 
@@ -512,7 +514,7 @@ void TfrmComDj::FormShow() {
             c.setFooter(ColumnFooter{FooterValueType::Sum, {}, {}, QStringLiteral("#,0.00"), {}});
         if (name == QLatin1String("CJE")) DBGrid1->setItemDelegateForColumn(i, new AmountDelegate([this](double a) {
             run([&] { model_->amountEntered(a); });
-        }, DBGrid1));
+        }, *DBGrid1));
     }
     if (DBGrid1->columnCount() > 0)
         DBGrid1->column(0).setFooter(ColumnFooter{FooterValueType::StaticText, {}, QStringLiteral("合计"), {}, {}});

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "client/business/documents/DocumentEnvironment.h"
+#include "client/business/documents/DocumentLookups.h"
 #include "client/business/documents/StockDocumentParts.h"
 #include "client/core/ComFun.h"
 #include "client/core/Common.h"
@@ -63,7 +64,7 @@ StockLimits ServerStockLimits() {
         StockLimit s;
         s.limit = firstValue(QStringLiteral("select SX from HP where ID = ") + sqlNumber(goodsId));
         if (s.limit != 0)
-            s.stock = firstValue(QStringLiteral("select sum(Flag*SL) from Inv_ItemList where HPID = ") + sqlNumber(goodsId));
+            s.stock = LedgerStockTotal(goodsId);
         return s;
     };
 }

@@ -2,6 +2,8 @@
 // datasets and the SQL helpers of ComFun. Typed codes and barcodes reach SQL only quoted.
 #include <QRegularExpression>
 
+#include <stdexcept>
+
 #include "client/business/documents/DocumentServices.h"
 #include "client/core/ComFun.h"
 #include "client/core/Common.h"
@@ -67,6 +69,20 @@ public:
         lines.close();
         lines.commandText = sql;
         lines.open();
+    }
+
+    std::vector<std::pair<QString, Value>> StoredHeader(const QString& table, std::int64_t id) override {
+        static const QRegularExpression name(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+        if (!name.match(table).hasMatch()) throw std::invalid_argument("not a table name");
+        ScratchLease lease = LeaseFreeDataSet();
+        ClientDataSet& ds = lease.dataSet();
+        ds.close();
+        ds.commandText = QStringLiteral("select * from ") + table + QStringLiteral(" where ID = ") + sqlNumber(id);
+        ds.open();
+        std::vector<std::pair<QString, Value>> row;
+        if (ds.isEmpty()) return row;
+        for (int i = 0; i < ds.fieldCount(); ++i) row.emplace_back(ds.field(i)->fieldName(), ds.field(i)->value());
+        return row;
     }
 
     std::optional<GoodsRow> GoodsByCode(const QString& code, const QString& attrFields) override {

@@ -66,6 +66,16 @@ bool applySupplier(ClientDataSet& header, const std::optional<PartyRow>& supplie
 
 }  // namespace
 
+double LedgerStockTotal(std::int64_t goodsId) {
+    ScratchLease ds = LeaseFreeDataSet();
+    if (!OpenSQL(*ds, QStringLiteral("select sum(Flag*SL) from Inv_ItemList where HPID = ") + sqlNumber(goodsId)) || ds->isEmpty())
+        return 0;
+    const Field* f = ds->field(0);
+    const double total = f->isNull() ? 0 : f->asFloat();
+    ds->close();
+    return total;
+}
+
 bool ApplySupplierCode(ClientDataSet& header) {
     const Field* code = header.findField(QStringLiteral("aGYSBH"));
     const QString text = code ? code->asString().trimmed() : QString();

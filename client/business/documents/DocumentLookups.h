@@ -39,5 +39,8 @@ bool ApplySupplierCode(ClientDataSet& header);
 // The supplier of the ID: GYSID, aGYSBH and aGYSMC set; false when there is none.
 bool ApplySupplierId(ClientDataSet& header, std::int64_t id);
 DocumentLookups ProgramDocumentLookups();
+// The goods' stock over all warehouses as the stock ledger holds it (audited documents and
+// opening stock), over the data module's connection.
+double LedgerStockTotal(std::int64_t goodsId);
 
 }  // namespace qz::client

@@ -160,6 +160,8 @@ void DocumentModel::installEvents() {
     auto touched = [this](ClientDataSet&) {
         if (!quiet_) setModified(true);
     };
+    header_.events.beforePost = [this](ClientDataSet& d) { roundBeforePost(d); };
+    lines_.events.beforePost = [this](ClientDataSet& d) { roundBeforePost(d); };
     lines_.events.afterPost = touched;
     lines_.events.afterDelete = touched;
     auto editing = [this](ClientDataSet* ds) {
@@ -253,6 +255,21 @@ void DocumentModel::lineNewRecord(ClientDataSet& lines) {
     if (Field* recid = lines.findField(QStringLiteral("RECID"))) recid->required = false;
     if (hooks_) hooks_->LineNewRecord(*this, lines);
     emit focusLine(0);
+}
+
+// Before a header or line is posted: an empty number becomes 0 and a number shown with a
+// thousands separator is stored as shown, so that what is saved is what the user sees.
+void DocumentModel::roundBeforePost(ClientDataSet& ds) {
+    Guard quiet(*this);
+    for (int i = 0; i < ds.fieldCount(); ++i) {
+        Field& f = *ds.field(i);
+        if (f.fieldClass() != FieldClass::Data || !isNumericKind(f.kind()) || f.kind() == FieldKind::AutoInc || f.readOnly) continue;
+        if (f.isNull()) {
+            f.setValue(Value(0));
+        } else if (const auto rounded = RoundedToDisplayFormat(f.asFloat(), f.displayFormat); rounded && *rounded != f.asFloat()) {
+            f.setValue(Value(*rounded));
+        }
+    }
 }
 
 void DocumentModel::calcLine(ClientDataSet& lines) {
@@ -675,6 +692,7 @@ bool DocumentModel::save() {
         header_.edit();
         setIf(header_, QStringLiteral("ID"), Value(result.id));
         if (!result.number.isEmpty()) setIf(header_, QStringLiteral("DJBH"), Value(result.number.toStdString()));
+        takeStoredHeader(result.id);
         header_.post();
         copyHeaderToLines();
         lines_.mergeChangeLog();
@@ -687,6 +705,21 @@ bool DocumentModel::save() {
     emit changed();
     if (!result.message.isEmpty()) tell(result.message);  // a notice of the server beside the save
     return true;
+}
+
+// The header as the server stored it: the values it filled in (defaults, the number, the total)
+// become the row's originals, so that the next save from this window compares what is stored.
+void DocumentModel::takeStoredHeader(std::int64_t id) {
+    std::vector<std::pair<QString, Value>> stored;
+    try {
+        stored = services_.StoredHeader(config_.headerTable, id);
+    } catch (const std::exception&) {
+        return;  // the save stands; a later save that finds the row changed says so
+    }
+    for (const auto& [name, value] : stored) {
+        Field* f = header_.findField(name);
+        if (f && f->fieldClass() == FieldClass::Data && !f->readOnly && !sameValue(f->value(), value)) f->setValue(value);
+    }
 }
 
 void DocumentModel::dropChanges() {

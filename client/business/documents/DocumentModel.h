@@ -146,6 +146,7 @@ private:
     void headerNewRecord(ClientDataSet& header);
     void lineNewRecord(ClientDataSet& lines);
     void calcLine(ClientDataSet& lines);
+    void roundBeforePost(ClientDataSet& ds);
     void computeLoadedLines();
     void lineFieldChanged(Field* field);
     void headerFieldChanged(Field* field);
@@ -158,6 +159,7 @@ private:
     void copyHeaderToLines();
     bool move(int how);
     void setStoredHeader(const std::vector<std::pair<QString, Value>>& values);
+    void takeStoredHeader(std::int64_t id);
     void dropChanges();
     DocumentMethods* methods() const;
     bool hasLineField(const QString& name) const;

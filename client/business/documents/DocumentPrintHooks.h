@@ -3,7 +3,12 @@
 // function is not available.
 #pragma once
 
+#include <QString>
+
 #include <functional>
+#include <map>
+#include <utility>
+#include <vector>
 
 class QWidget;
 
@@ -16,6 +21,10 @@ struct DocumentPrintHooks {
     std::function<void(DocumentModel&, QWidget* owner)> print;    // 打印
     std::function<void(DocumentModel&, QWidget* owner)> preview;  // 预览
     std::function<void(DocumentModel&, QWidget* owner)> excel;    // 导出Excel
+    // SetReprotBuildParam of the documents that fill in report labels, by form name: the labels
+    // (name, text) set once the print layout is loaded.
+    using ReportLabels = std::vector<std::pair<QString, QString>>;
+    std::map<QString, std::function<ReportLabels(DocumentModel&)>> reportLabels;
 };
 
 DocumentPrintHooks& documentPrintHooks();

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "client/business/documents/ComDj.h"
+#include "client/business/documents/DocumentEnvironment.h"
 #include "client/business/documents/DocumentModel.h"
 #include "client/business/documents/DocumentPrintHooks.h"
 #include "client/business/documents/print/DocumentExcelOutput.h"
@@ -22,6 +23,7 @@
 #include "client/dataset/ClientDataSet.h"
 #include "client/ui/DBGrid.h"
 #include "client/ui/DBGridColumn.h"
+#include "client/ui/TableColumnsModel.h"
 #include "client/ui/WindowGuard.h"
 
 namespace qz::client {
@@ -106,6 +108,11 @@ const bool installed = [] {
             request.document = DocumentPrintDataOf(model, *window);
             request.excelSetup = excelSetupOf(request.document.caption);
             request.pageSetup = pageSetup();
+            const auto& labelsOf = documentPrintHooks().reportLabels;
+            if (const auto it = labelsOf.find(model.config().formName); it != labelsOf.end() && it->second)
+                request.buildParam = [labels = it->second(model)](docprint::PrintLayout& layout) {
+                    for (const auto& [name, text] : labels) docprint::SetReportLabel(layout, name, text);
+                };
             docprint::PrintDocument(request, owner);
         });
     };
@@ -141,10 +148,20 @@ docprint::DocumentPrintData DocumentPrintDataOf(DocumentModel& model, TfrmComDj&
     }
 
     DBGrid& grid = *window.DBGrid1;
+    // The columns 格式 marks for print (打印), whether or not they show on screen; a column the
+    // layout does not name prints as it shows.
+    const DocumentEnvironment& env = documentEnvironment();
+    const std::vector<TableColumnSetting> settings =
+        env.tableColumns ? env.tableColumns(model.config().objectName) : std::vector<TableColumnSetting>{};
+    auto printed = [&](const DBGridColumn& c) {
+        for (const TableColumnSetting& s : settings)
+            if (s.fieldName.compare(c.fieldName(), Qt::CaseInsensitive) == 0) return s.printIsShow;
+        return c.visible();
+    };
     std::vector<const DBGridColumn*> shown;
     for (int i = 0; i < grid.columnCount(); ++i) {
         const DBGridColumn& c = grid.column(i);
-        if (!c.visible()) continue;
+        if (!printed(c)) continue;
         shown.push_back(&c);
         data.columns.push_back({c.fieldName(), grid.titleText(c), double(c.width() > 0 ? c.width() : 64), c.alignment(),
                                 c.displayFormat()});

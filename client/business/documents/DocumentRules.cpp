@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "client/core/Common.h"
+#include "client/dataset/DisplayText.h"
 
 namespace qz::client {
 
@@ -31,6 +32,16 @@ std::optional<double> PriceFromAmount(double amount, double sl, double nzk) {
 }
 
 double RoundMoney(double value) { return std::round(value * 100.0) / 100.0; }
+
+std::optional<double> RoundedToDisplayFormat(double value, const QString& displayFormat) {
+    if (!displayFormat.contains(u',') || !std::isfinite(value)) return std::nullopt;
+    QString shown = formatNumber(value, editFormatOf(displayFormat));
+    shown.removeIf([](QChar c) { return !c.isDigit() && c != u'.' && c != u'-'; });
+    bool ok = false;
+    const double rounded = shown.toDouble(&ok);
+    if (!ok) return std::nullopt;
+    return rounded;
+}
 
 LinePrice PriceByRule(PricingRule rule, const GoodsRow& goods, const QString& priceLevel) {
     LinePrice p;

@@ -39,6 +39,10 @@ double LineAmount(double sl, double dj, double nzk);
 std::optional<double> PriceFromAmount(double amount, double sl, double nzk);
 // Rounded to two decimals, as the header total is stored.
 double RoundMoney(double value);
+// A number as it is posted: a value shown with a thousands separator ("#,0.00") is stored as it
+// is shown, rounded to the decimals of its display format; none (the value stays) for other
+// formats.
+std::optional<double> RoundedToDisplayFormat(double value, const QString& displayFormat);
 
 // --- Goods lookup ---
 

@@ -10,8 +10,11 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "client/business/documents/DocumentRules.h"
+#include "common/Value.h"
 
 namespace qz::client {
 
@@ -25,6 +28,9 @@ public:
     virtual QString DrawBillNumber(const QString& prefix, const QDate& date) = 0;
     // Opens the lines with the SELECT; raises the server's error.
     virtual void LoadLines(ClientDataSet& lines, const QString& sql) = 0;
+    // The header row of the table with the ID as stored, column by column (the values the server
+    // filled in included); empty when there is none. Raises the server's error.
+    virtual std::vector<std::pair<QString, Value>> StoredHeader(const QString& table, std::int64_t id) = 0;
     // attrFields: ",SX1,SX3" for the company's attributes.
     virtual std::optional<GoodsRow> GoodsByCode(const QString& code, const QString& attrFields) = 0;
     virtual std::optional<GoodsRow> GoodsByBarcode(const QString& barcode, const QString& attrFields) = 0;

@@ -1,9 +1,16 @@
 #include "client/business/documents/Ll.h"
 
+#include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 
 #include "client/business/documents/DocumentLookups.h"
+#include "client/business/documents/DocumentModel.h"
+#include "client/business/documents/DocumentPrintHooks.h"
+#include "client/core/ComFun.h"
+#include "client/core/Common.h"
+#include "client/core/ScratchDataSetPool.h"
+#include "client/core/SqlQuote.h"
 #include "client/dataset/ClientDataSet.h"
 #include "client/ui/DBGrid.h"
 #include "client/ui/WindowRegistry.h"
@@ -13,6 +20,50 @@ namespace qz::client {
 
 namespace {
 const bool registered = WindowRegistry::add<TfrmStockLl>(QStringLiteral("TfrmStockLl"));
+
+// A total of the department as the memo shows it: rounded to two decimals, "0" for none.
+QString departmentTotal(std::int64_t department, int year, int month) {
+    ScratchLease ds = LeaseFreeDataSet();
+    if (!OpenSQL(*ds, RequisitionDepartmentTotalSql(department, year, month)) || ds->isEmpty()) return QStringLiteral("0");
+    const double total = RoundValue(ds->field(0)->value(), 2);
+    ds->close();
+    return QString::number(total, 'g', 15);
+}
+
+// The memo label of the printed requisition: the department of the requisition (the list's, or
+// its employee's) and the date's year and month.
+DocumentPrintHooks::ReportLabels requisitionLabels(DocumentModel& m) {
+    const ClientDataSet& h = m.header();
+    const Field* bm = h.findField(QStringLiteral("BMID"));
+    std::int64_t department = bm ? bm->asInteger() : 0;
+    const Field* employee = h.findField(QStringLiteral("YGID"));
+    if (department == 0 && employee && employee->asInteger() != 0)
+        department = GetSQLValue(QStringLiteral("select BMID from YG where ID = ") + sqlNumber(employee->asInteger())).asInteger();
+    const Field* rq = h.findField(QStringLiteral("RQ"));
+    const QDate date = rq ? rq->asDateTime().date() : QDate();
+    const QString year = date.isValid() ? departmentTotal(department, date.year(), 0) : QStringLiteral("0");
+    const QString month = date.isValid() ? departmentTotal(department, date.year(), date.month()) : QStringLiteral("0");
+    return {{QStringLiteral("ppLabelBZ"), RequisitionMemo(year, month)}};
+}
+
+const bool printsMemo = [] {
+    documentPrintHooks().reportLabels[QStringLiteral("frmStockLl")] = requisitionLabels;
+    return true;
+}();
+
+}  // namespace
+
+QString RequisitionDepartmentTotalSql(std::int64_t departmentId, int year, int month) {
+    QString sql = QStringLiteral(" select sum(a.je) as JE from LLZB a,YG b,BM c  where a.uflag = 1 and a.YGID = b.ID and "
+                                 "b.BMID=c.ID and c.id=") +
+                  sqlNumber(departmentId) + QStringLiteral(" and Year(a.rq)=") + QString::number(year);
+    if (month > 0) sql += QStringLiteral(" and Month(a.rq)=") + QString::number(month);
+    return sql;
+}
+
+QString RequisitionMemo(const QString& yearTotal, const QString& monthTotal) {
+    return QStringLiteral("备注： 部门年度已领用金额：") + yearTotal + QStringLiteral("元，本月已领用金额：") + monthTotal +
+           QStringLiteral("元");
 }
 
 DocumentConfig GoodsRequisitionConfig() {

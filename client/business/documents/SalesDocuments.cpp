@@ -11,6 +11,7 @@
 
 #include "client/business/documents/ComDj.h"
 #include "client/business/documents/DocumentEnvironment.h"
+#include "client/business/documents/DocumentLookups.h"
 #include "client/business/documents/DocumentServices.h"
 #include "client/business/documents/MyLib.h"
 #include "client/core/ComFun.h"
@@ -85,9 +86,7 @@ SalesLookups ProgramSalesLookups() {
     s.customerById = [](std::int64_t id) { return customerWhere(QStringLiteral("ID = ") + sqlNumber(id)); };
     s.customerByCode = [](const QString& code) { return customerWhere(QStringLiteral("BH = ") + sqlQuote(code)); };
     s.stockLimit = [](std::int64_t goods) { return firstNumber(QStringLiteral("select SX from HP where ID = ") + sqlNumber(goods)); };
-    s.stockTotal = [](std::int64_t goods) {
-        return firstNumber(QStringLiteral("select sum(JCS) from HPKC where HPID = ") + sqlNumber(goods));
-    };
+    s.stockTotal = LedgerStockTotal;
     s.salePrice = [](std::int64_t goods, std::int64_t customer) { return GetSalePrice(goods, customer); };
     s.showHistory = showHistoryWindow;
     s.showCustomerCard = [](std::int64_t id) {

@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <utility>
+
 #include "client/business/documents/DocumentLookups.h"
 #include "client/business/documents/DocumentWidgets.h"
 #include "client/dataset/ClientDataSet.h"
@@ -45,23 +47,30 @@ DocumentTraits GoodsReturnTraits() {
 class TfrmStockTl::Hooks : public TfrmStockIssueBill::BaseHooks {
 public:
     using BaseHooks::BaseHooks;
-    // An employee code typed as the returner: his name and ID; another text stays as typed and
-    // names no employee.
+    // An employee code typed as the returner: his name and ID. Another text names no employee,
+    // unless it is the name the employee picker has just written beside his ID.
     void HeaderFieldChanged(DocumentModel& m, Field& f) override {
         BaseHooks::HeaderFieldChanged(m, f);
-        if (busy_ || f.fieldName().compare(QStringLiteral("JSR"), Qt::CaseInsensitive) != 0) return;
+        if (busy_) return;
+        if (f.fieldName().compare(QStringLiteral("YGID"), Qt::CaseInsensitive) == 0) {
+            idChosen_ = true;
+            return;
+        }
+        if (f.fieldName().compare(QStringLiteral("JSR"), Qt::CaseInsensitive) != 0) return;
+        const bool chosen = std::exchange(idChosen_, false);
         const QString text = f.asString().trimmed();
         const auto& lookup = documentLookups().employeeByCode;
         if (text.isEmpty() || !lookup) return;
         busy_ = true;
         const auto employee = lookup(text);
         if (employee) f.setAsString(employee->name);
-        SetHeaderValue(m.header(), QStringLiteral("YGID"), Value(employee ? employee->id : std::int64_t{0}));
+        if (employee || !chosen) SetHeaderValue(m.header(), QStringLiteral("YGID"), Value(employee ? employee->id : std::int64_t{0}));
         busy_ = false;
     }
 
 private:
     bool busy_ = false;
+    bool idChosen_ = false;  // YGID was set, the name follows (the picker's order)
 };
 
 TfrmStockTl::TfrmStockTl(QWidget* parent)

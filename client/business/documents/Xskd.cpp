@@ -12,8 +12,10 @@
 #include "client/business/documents/DocumentEnvironment.h"
 #include "client/business/documents/DocumentWidgets.h"
 #include "client/business/documents/DocumentHooks.h"
+#include "client/business/documents/DocumentPrintHooks.h"
 #include "client/business/documents/SalesDocuments.h"
 #include "client/core/ComFun.h"
+#include "client/core/Global.h"
 #include "client/dataset/ClientDataSet.h"
 #include "client/dataset/DataBinding.h"
 #include "client/ui/CommonWindows.h"
@@ -27,6 +29,16 @@ namespace qz::client {
 namespace {
 
 const bool registered = WindowRegistry::add<TfrmSalOunt>(QStringLiteral("TfrmSalOunt"));
+
+// The printed delivery names the company's telephone and address.
+const bool printsCompany = [] {
+    documentPrintHooks().reportLabels[QStringLiteral("frmSalOunt")] = [](DocumentModel&) -> DocumentPrintHooks::ReportLabels {
+        const QString tel = Global ? Global->Right.CompanyTel : QString();
+        const QString address = Global ? Global->Right.CompanyAddress : QString();
+        return {{QStringLiteral("pplink"), QStringLiteral("电话：") + tel}, {QStringLiteral("ppaddress"), QStringLiteral("地址：") + address}};
+    };
+    return true;
+}();
 
 std::int64_t intOf(const ClientDataSet& ds, const char* name) {
     const Field* f = ds.findField(QLatin1String(name));

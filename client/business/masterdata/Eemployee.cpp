@@ -10,6 +10,7 @@
 #include "client/business/masterdata/EemployeeModel.h"
 #include "client/business/masterdata/EmployeeEdit.h"
 #include "client/business/masterdata/ProcBlobObj.h"
+#include "client/business/masterdata/PictureViewerCloser.h"
 #include "client/business/masterdata/ShowPic.h"
 #include "client/core/ComFun.h"
 #include "client/core/Dm.h"
@@ -51,7 +52,8 @@ constexpr GridColumn kColumns[] = {
 
 }  // namespace
 
-TfrmEemployee::TfrmEemployee(QWidget* parent) : TfrmComJbzl(parent) {
+TfrmEemployee::TfrmEemployee(QWidget* parent)
+    : TfrmComJbzl(parent), pictureCloser_(new PictureViewerCloser(*this, FShowPic)) {
     setObjectName(QStringLiteral("frmEemployee"));
     setWindowTitle(QStringLiteral("员工资料"));
     for (const GridColumn& c : kColumns) DBGrid1->addColumn(QLatin1String(c.field), QString::fromUtf8(c.title), c.width);
@@ -68,6 +70,7 @@ TfrmEemployee::~TfrmEemployee() = default;
 
 void TfrmEemployee::FormActivate() {
     TfrmComJbzl::FormActivate();
+    pictureCloser_->watchFrame();
     if (FSelectMode || FShowPic) return;
     FShowPic = new TFrmShowPic(this);
     FShowPic->show();

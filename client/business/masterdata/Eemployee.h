@@ -15,6 +15,7 @@
 
 namespace qz::client {
 
+class PictureViewerCloser;
 class TFrmShowPic;
 class TProcBlobObj;
 
@@ -35,7 +36,8 @@ public:
     bool PickerMode() const { return FSelectMode; }
 
     void FormCreate() override;
-    // The picture viewer: made on the first activation outside picker mode, it follows the row.
+    // The picture viewer: made on the first activation outside picker mode, it follows the row
+    // and goes when the list is deactivated.
     void FormActivate() override;
     void dsAfterScroll(ClientDataSet& dataSet) override;
     void ShowCurrentPicture();
@@ -62,6 +64,7 @@ private:
     // The IDs of the department and its sub-departments.
     QStringList DeptAndChildren(const QString& deptID);
     bool treeConnected_ = false;
+    PictureViewerCloser* pictureCloser_;
 };
 
 }  // namespace qz::client

@@ -16,6 +16,7 @@
 #include "client/business/masterdata/HpSql.h"
 #include "client/business/masterdata/ItemEdit.h"
 #include "client/business/masterdata/ItemTypeEdit.h"
+#include "client/business/masterdata/PictureViewerCloser.h"
 #include "client/business/masterdata/ProcBlobObj.h"
 #include "client/business/masterdata/ShowPic.h"
 #include "client/core/ComFun.h"
@@ -67,7 +68,7 @@ constexpr GridColumn kColumns[] = {
 
 }  // namespace
 
-TfrmHp::TfrmHp(QWidget* parent) : TfrmComJbzl(parent) {
+TfrmHp::TfrmHp(QWidget* parent) : TfrmComJbzl(parent), pictureCloser_(new PictureViewerCloser(*this, FShowPic)) {
     setObjectName(QStringLiteral("frmHp"));
     setWindowTitle(QStringLiteral("货品资料"));
     for (const GridColumn& c : kColumns)
@@ -309,9 +310,7 @@ void TfrmHp::ShowPictureWindow() {
     LoadCurrentPicture();
 }
 
-void TfrmHp::FreePictureWindow() {
-    if (FShowPic) delete FShowPic.data();
-}
+void TfrmHp::FreePictureWindow() { pictureCloser_->closeViewer(); }
 
 void TfrmHp::LoadCurrentPicture() {
     if (!FShowPic || !FPicStore) return;
@@ -321,18 +320,8 @@ void TfrmHp::LoadCurrentPicture() {
 
 void TfrmHp::FormActivate() {
     TfrmComJbzl::FormActivate();
-    QMdiSubWindow* frame = MdiSubWindow();
-    if (frame && !frameWatch_)
-        frameWatch_ = connect(frame, &QMdiSubWindow::windowStateChanged, this,
-                              [this](Qt::WindowStates before, Qt::WindowStates now) {
-                                  if ((before & Qt::WindowActive) && !(now & Qt::WindowActive)) FreePictureWindow();
-                              });
+    pictureCloser_->watchFrame();
     if (FDataSet) ShowPictureWindow();
-}
-
-bool TfrmHp::event(QEvent* e) {
-    if (e->type() == QEvent::WindowDeactivate && FShowPic && QApplication::activeWindow() != FShowPic) FreePictureWindow();
-    return TfrmComJbzl::event(e);
 }
 
 void TfrmHp::FormClose(CloseAction& action) {

@@ -19,6 +19,7 @@ class QToolButton;
 
 namespace qz::client {
 
+class PictureViewerCloser;
 class TFrmShowPic;
 class TProcBlobObj;
 class TstDBTree;
@@ -72,14 +73,12 @@ public:
     // The category-name dialog of the tree menu; tests answer it themselves.
     virtual bool RunItemTypeEdit(const QString& mode, const QString& key, const QString& text);
 
-protected:
-    bool event(QEvent* e) override;
-
 private:
     void reloadTree();
 
     std::unique_ptr<TProcBlobObj> FPicStore;
-    QMetaObject::Connection frameWatch_, rowWatch_;
+    PictureViewerCloser* pictureCloser_;
+    QMetaObject::Connection rowWatch_;
 };
 
 }  // namespace qz::client

@@ -31,6 +31,7 @@ struct PrintItem {
     PrintFont font;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     double lineWidth = 0.2;  // millimetres, of a line item
+    QString name;  // a label's name, by which a document fills it in (SetReportLabel)
     bool operator==(const PrintItem&) const = default;
 };
 
@@ -70,5 +71,10 @@ struct PrintLayout {
     // The printable width in millimetres.
     double contentWidth() const;
 };
+
+// Sets the text of the layout's label of that name (in any band). A layout without it (the one
+// generated for a document, or a layout file that leaves it out) gets it as a line of its own
+// under the totals, so that what the document fills in is printed.
+void SetReportLabel(PrintLayout& layout, const QString& name, const QString& text);
 
 }  // namespace qz::client::docprint

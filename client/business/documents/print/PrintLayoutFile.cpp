@@ -80,10 +80,12 @@ double millimetres(const QJsonValue& json, double fallback, double max = 2000) {
 }
 
 QJsonObject itemToJson(const PrintItem& item) {
-    return {{"kind", nameOf(kKinds, item.kind)}, {"x", item.rect.x()},          {"y", item.rect.y()},
-            {"w", item.rect.width()},            {"h", item.rect.height()},     {"text", item.text},
-            {"font", fontToJson(item.font)},     {"align", alignmentToJson(item.alignment)},
-            {"lineWidth", item.lineWidth}};
+    QJsonObject o{{"kind", nameOf(kKinds, item.kind)}, {"x", item.rect.x()},          {"y", item.rect.y()},
+                  {"w", item.rect.width()},            {"h", item.rect.height()},     {"text", item.text},
+                  {"font", fontToJson(item.font)},     {"align", alignmentToJson(item.alignment)},
+                  {"lineWidth", item.lineWidth}};
+    if (!item.name.isEmpty()) o.insert("name", item.name);
+    return o;
 }
 
 PrintItem itemFromJson(const QJsonValue& json) {
@@ -96,6 +98,7 @@ PrintItem itemFromJson(const QJsonValue& json) {
     item.rect = QRectF(millimetres(o.value("x"), 0), millimetres(o.value("y"), 0), w, h);
     if (item.kind != PrintItem::Kind::Line && (w < 0 || h < 0)) fail(QStringLiteral("尺寸不对：%1 x %2").arg(w).arg(h));
     item.text = o.value("text").toString();
+    item.name = o.value("name").toString();
     item.font = fontFromJson(o.value("font"));
     item.alignment = alignmentFromJson(o.value("align"), item.alignment);
     item.lineWidth = millimetres(o.value("lineWidth"), item.lineWidth, 10);

@@ -56,6 +56,32 @@ TEST(PrintLayoutFile, WhatIsSavedIsLoaded) {
     EXPECT_EQ(loadPrintLayout(path), generated);
 }
 
+// Caught: what a document fills in (the delivery's telephone and address, the requisition's
+// budget memo) never reached the printed page. A layout's named label takes the text, also after
+// the layout went through its file; a layout without it gets it as a line under the totals.
+TEST(PrintLayout, ReportLabelsReachThePage) {
+    qz::testing::TempDir dir;
+    const QString path = QString::fromStdString(dir.file("Reports/销售出库单.json"));
+    PrintLayout named = defaultPrintLayout(purchaseReceipt(1));
+    PrintItem link{PrintItem::Kind::Text, QRectF(0, 0, 80, 6), QStringLiteral("电话："), {}, Qt::AlignLeft, 0.2};
+    link.name = QStringLiteral("pplink");
+    named.pageFooter.items.push_back(link);
+    savePrintLayout(named, path);
+    PrintLayout loaded = loadPrintLayout(path);
+    const std::size_t totals = loaded.totals.items.size();
+    SetReportLabel(loaded, QStringLiteral("pplink"), QStringLiteral("电话：0571-1234567"));
+    EXPECT_EQ(loaded.pageFooter.items.back().text, "电话：0571-1234567");
+    EXPECT_EQ(loaded.totals.items.size(), totals) << "a label the layout has is not added again";
+
+    PrintLayout generated = defaultPrintLayout(purchaseReceipt(1));
+    const double height = generated.totals.height;
+    SetReportLabel(generated, QStringLiteral("ppLabelBZ"), QStringLiteral("备注： 部门年度已领用金额：1100元，本月已领用金额：500元"));
+    ASSERT_FALSE(generated.totals.items.empty());
+    EXPECT_EQ(generated.totals.items.back().text, "备注： 部门年度已领用金额：1100元，本月已领用金额：500元");
+    EXPECT_GE(generated.totals.items.back().rect.top(), height) << "under what the totals held";
+    EXPECT_GT(generated.totals.height, height);
+}
+
 // A damaged or foreign file must not print as an empty page; the message names the file and why.
 TEST(PrintLayoutFile, RefusesWhatIsNoLayout) {
     const QByteArray good = printLayoutToJson(everyKindOfItem());
