@@ -33,7 +33,7 @@ DBGridGroupPanel::DBGridGroupPanel(DBGrid& grid, QWidget* parent) : QFrame(paren
     row_->setSpacing(4);
     hint_ = new QLabel(QStringLiteral("拖动列标题到这里，按该列分组"), this);
     hint_->setObjectName(QStringLiteral("GroupHint"));
-    hint_->setEnabled(false);
+    hint_->setForegroundRole(QPalette::PlaceholderText);
     row_->addWidget(hint_);
     row_->addStretch(1);
     // As high with the hint as with the buttons: the grid does not jump when grouping starts.
