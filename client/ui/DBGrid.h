@@ -2,8 +2,9 @@
 // by field name (title, width, visibility, display format, alignment, sort marker), multi-line
 // centred titles, row select, read-only or editable cells, widths fitted to the client width, a
 // fixed row height, a pop-up menu, a double-click event and footer rows with per-column sums,
-// counts and texts. The selected row follows the dataset's current record and moves it. With no
-// columns of its own the grid shows one column per visible field.
+// counts and texts; on request sorting by the markers of several titles, a title filter row and
+// grouping of the rows by fields. The selected row follows the dataset's current record and
+// moves it. With no columns of its own the grid shows one column per visible field.
 //
 // Painting touches only the visible rows; footer totals are computed once per change of the data
 // (on the next turn of the event loop), never while painting.

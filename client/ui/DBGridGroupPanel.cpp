@@ -11,6 +11,8 @@
 #include <QMouseEvent>
 #include <QToolButton>
 
+#include <algorithm>
+
 #include "client/dataset/ClientDataSet.h"
 #include "client/ui/DBGrid.h"
 
@@ -31,16 +33,26 @@ DBGridGroupPanel::DBGridGroupPanel(DBGrid& grid, QWidget* parent) : QFrame(paren
     row_->setSpacing(4);
     hint_ = new QLabel(QStringLiteral("拖动列标题到这里，按该列分组"), this);
     hint_->setObjectName(QStringLiteral("GroupHint"));
-    hint_->setEnabled(false);
+    hint_->setForegroundRole(QPalette::PlaceholderText);
     row_->addWidget(hint_);
     row_->addStretch(1);
+    // As high with the hint as with the buttons: the grid does not jump when grouping starts.
+    QToolButton probe;
+    probe.setText(QStringLiteral("分组"));
+    setMinimumHeight(std::max(probe.sizeHint().height(), hint_->sizeHint().height()) + 8);
     grid_.horizontalHeader()->viewport()->installEventFilter(this);
     connect(&grid_, &DBGrid::groupFieldsChanged, this, &DBGridGroupPanel::refresh);
     refresh();
 }
 
 void DBGridGroupPanel::refresh() {
-    for (QToolButton* b : findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) delete b;
+    // A button may be the one whose click brought us here: it goes once its click is over.
+    for (QToolButton* b : findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+        row_->removeWidget(b);
+        b->hide();
+        b->setParent(nullptr);
+        b->deleteLater();
+    }
     const QStringList fields = grid_.groupFields();
     hint_->setVisible(fields.isEmpty());
     int at = 0;

@@ -41,7 +41,7 @@ void SaveGridLayout(DBGrid& grid, const QString& iniFile, const QString& section
                                   .arg(c.width())
                                   .arg(markerNumber(c.sortMarker()))
                                   .arg(c.visible() ? 1 : 0)
-                                  .arg(c.sortMarker() == SortMarker::None ? 0 : 1)
+                                  .arg(c.sortIndex())
                                   .arg(7)
                                   .arg(0)
                                   .arg(0)
