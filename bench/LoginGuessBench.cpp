@@ -3,6 +3,7 @@
 // Every guess is checked (a right password is never refused), so every failed login counts.
 // Then 16 simultaneous right logins of one user from one host: how many succeed, the slowest.
 // Usage: bench_login_guess [seconds per case, default 20] [delay step ms, default 1000]
+//        bench_login_guess logins [delay step ms]: only the simultaneous right logins
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -129,6 +130,10 @@ void runSimultaneousLogins(int stepMs) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "logins") {  // bench_login_guess logins [delay step ms]
+        runSimultaneousLogins(argc > 2 ? std::atoi(argv[2]) : 1000);
+        return 0;
+    }
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 20;
     const int stepMs = argc > 2 ? std::atoi(argv[2]) : 1000;
     std::printf("delay step %d ms, %d s per case\n", stepMs, seconds);
