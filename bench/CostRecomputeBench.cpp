@@ -1,8 +1,7 @@
-// The cost recomputation over a ledger of 100,000 rows of 1,000 goods (half first in, first out,
-// half moving average; a third receipts, a third requisitions, a third sales, with their
-// documents) on a server in this process: the time to read and walk the ledger, the time of the
-// one batch that writes the costs, and the statements sent; then a second run that finds nothing
-// changed. The written costs are reset between repetitions; medians of three.
+// 计算成本价格 over a ledger of 100,000 rows of 1,000 goods (half first in, first out, half moving
+// average; a third receipts, a third requisitions, a third sales, with their documents) on a
+// server in this process: the server rewrites the requisitions' totals from their lines; then a
+// second run that finds nothing changed. The totals are reset between repetitions; medians of three.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -76,8 +75,7 @@ void fill(wire::RemoteConnection& c) {
 }
 
 void resetCosts(wire::RemoteConnection& c) {
-    std::vector<std::string> s{"update Inv_ItemList set DJ=0,CBDJ=0,JE=0 where BillType in ('LL','XS')",
-                               "update LL set DJ=0", "update XSKD set CBDJ=0", "update LLZB set JE=0"};
+    std::vector<std::string> s{"update LLZB set JE=-1"};  // every total differs from its lines again
     send(c, s);
 }
 
@@ -95,28 +93,23 @@ int main() {
         tmp.setConnection(c.get());
         tmp.providerName = "pTmp";
 
-        std::vector<double> readMs, writeMs, totalMs, idleMs;
+        std::vector<double> totalMs, idleMs;
         qz::client::RecomputeResult last;
         for (int i = 0; i < kRepetitions; ++i) {
             if (i > 0) resetCosts(*c);
             auto begin = Clock::now();
-            Clock::time_point sent;
-            last = qz::client::RecomputeCosts(tmp, *c, [&](const auto&) { sent = Clock::now(); });
+            last = qz::client::RecomputeCosts(tmp, *c);
             if (!last.ok) throw std::runtime_error("recomputation failed: " + last.error.toStdString());
             totalMs.push_back(msSince(begin));
-            readMs.push_back(std::chrono::duration<double, std::milli>(sent - begin).count());
-            writeMs.push_back(totalMs.back() - readMs.back());
 
             begin = Clock::now();
             const auto idle = qz::client::RecomputeCosts(tmp, *c);
             idleMs.push_back(msSince(begin));
-            if (!idle.ok || idle.statements != 0) throw std::runtime_error("a second run found changes");
+            if (!idle.ok || idle.changed != 0) throw std::runtime_error("a second run found changes");
         }
-        std::printf("recompute %zu ledger rows, %zu issues costed: median %.0f ms (read and walk %.0f ms, "
-                    "one batch of %zu statements %.0f ms)\n",
-                    last.ledgerRows, last.issuesCosted, median(totalMs), median(readMs), last.statements,
-                    median(writeMs));
-        std::printf("second run, nothing changed: median %.0f ms, 0 statements\n", median(idleMs));
+        std::printf("requisition totals rewritten on the server: %lld changed, median %.0f ms\n",
+                    static_cast<long long>(last.changed), median(totalMs));
+        std::printf("second run, nothing changed: median %.0f ms\n", median(idleMs));
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_cost_recompute: %s\n", e.what());

@@ -1,7 +1,10 @@
 // Password guesses per second that one host gets checked: many parallel connections guessing
 // SYS's password, and one connection that interleaves another user's good login with guesses.
-// A guess counts when the server checked it (answered without checking, it cannot succeed).
+// Every guess is checked (a right password is never refused), so every failed login counts.
+// Then 16 simultaneous right logins of one user from one host: how many succeed, the slowest.
 // Usage: bench_login_guess [seconds per case, default 20] [delay step ms, default 1000]
+//        bench_login_guess logins [delay step ms]: only the simultaneous right logins
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -56,7 +59,7 @@ void runCase(const char* what, int connections, bool interleave, int seconds, in
     }
     std::atomic<long> checked{0};
     app->context().log().setListener([&](const std::string& line) {
-        if (line.rfind("Login failed", 0) == 0 && line.find("too many attempts") == std::string::npos) ++checked;
+        if (line.rfind("Login failed", 0) == 0) ++checked;
     });
 
     std::atomic<bool> stop{false};
@@ -83,13 +86,59 @@ void runCase(const char* what, int connections, bool interleave, int seconds, in
     std::filesystem::remove_all(root, ec);
 }
 
+// 16 connections of one host log the same user in at once with the right password.
+void runSimultaneousLogins(int stepMs) {
+    const auto root = bench::makeTempDir("qzlogins");
+    server::ServerOptions o;
+    o.serverDir = root;
+    o.dataDir = root / "data";
+    o.listen = "127.0.0.1";
+    o.port = 0;
+    o.loginFailureDelayMs = stepMs;
+    auto app = std::make_unique<server::ServerApp>(o);
+    app->prepareDataDir();
+    std::filesystem::create_directories(o.dataDir / "001");
+    std::filesystem::copy_file(o.dataDir / "QzData.mdb", o.dataDir / "001" / "QzData.mdb");
+    if (!app->start()) throw std::runtime_error("the server could not listen");
+    {
+        auto sys = connectTo(app->port());
+        logIn(*sys, "SYS", "");
+        sys->execute(wire::ExecuteRequest{"pTmp", "insert into AppUser(ID,uCode,uName) values (2,'u1','u')", {}});
+        sys->call("SetPassword", {Value("u1"), Value(""), Value("pw")});
+    }
+    constexpr int kLogins = 16;
+    std::vector<std::unique_ptr<wire::RemoteConnection>> connections;
+    for (int i = 0; i < kLogins; ++i) connections.push_back(connectTo(app->port()));
+    std::vector<double> seconds(kLogins);
+    std::atomic<int> succeeded{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kLogins; ++i)
+        threads.emplace_back([&, i] {
+            const auto start = Clock::now();
+            if (logIn(*connections[std::size_t(i)], "u1", "pw")) ++succeeded;
+            seconds[std::size_t(i)] = std::chrono::duration<double>(Clock::now() - start).count();
+        });
+    for (auto& t : threads) t.join();
+    std::printf("%-50s %d of %d succeeded, slowest %.3f s\n", "16 simultaneous right logins, one host", succeeded.load(),
+                kLogins, *std::max_element(seconds.begin(), seconds.end()));
+    connections.clear();
+    app.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "logins") {  // bench_login_guess logins [delay step ms]
+        runSimultaneousLogins(argc > 2 ? std::atoi(argv[2]) : 1000);
+        return 0;
+    }
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 20;
     const int stepMs = argc > 2 ? std::atoi(argv[2]) : 1000;
     std::printf("delay step %d ms, %d s per case\n", stepMs, seconds);
     runCase("100 parallel connections, one host", 100, false, seconds, stepMs);
     runCase("1 connection interleaving another user's login", 1, true, seconds, stepMs);
+    runSimultaneousLogins(stepMs);
     return 0;
 }

@@ -239,13 +239,13 @@ void SaveScript(const std::vector<std::string>& list, const std::string& path) {
 }
 
 std::filesystem::path SaveScriptAsNewFile(const std::vector<std::string>& list, const std::filesystem::path& stem,
-                                          std::string_view ending) {
+                                          std::string_view ending, unsigned mode) {
     const std::string bytes = EncodeScript(list);
     for (int n = 1; n <= kMaxNewFileTries; ++n) {
         std::filesystem::path path = stem;
         if (n > 1) path += "_" + std::to_string(n);
         path += std::string(ending);
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode_t(mode));
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) throw std::runtime_error("Unable to create " + path.string() + ": " + std::strerror(errno));
         const std::string failure = writeAllAndSync(fd, bytes);

@@ -53,6 +53,6 @@ void SaveScript(const std::vector<std::string>& list, const std::string& path);
 // writers never share one. The file is on the disk (flushed) when its path is answered; one
 // that cannot be written whole is removed and std::runtime_error raised.
 std::filesystem::path SaveScriptAsNewFile(const std::vector<std::string>& list, const std::filesystem::path& stem,
-                                          std::string_view ending);
+                                          std::string_view ending, unsigned mode = 0644);
 
 }  // namespace qz

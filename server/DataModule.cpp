@@ -7,12 +7,15 @@
 
 #include "common/SocketIo.h"
 #include "common/PasswordHash.h"
+#include "common/Rights.h"
+#include "server/BusinessTableGuard.h"
 #include "server/ClientSqlGuard.h"
 #include "server/SqlServerLink.h"
 #include "server/db/JetLexer.h"
 #include "server/db/LinkConfig.h"
 #include "server/schema/LedgerIndexes.h"
 #include "server/schema/DocumentNumbering.h"
+#include "server/db/ValueChecks.h"
 #include "server/schema/PasswordStore.h"
 
 namespace qz::server {
@@ -40,32 +43,6 @@ std::string lower(std::string_view s) {
     for (char& c : out)
         if (c >= 'A' && c <= 'Z') c = char(c + 32);
     return out;
-}
-
-std::string trimmed(std::string_view s) {
-    const auto b = s.find_first_not_of(" \t");
-    if (b == std::string_view::npos) return {};
-    return std::string(s.substr(b, s.find_last_not_of(" \t") - b + 1));
-}
-
-// The group IDs of AppUser.gID, "(1,3)" (parentheses optional, as the client reads it); none
-// when the text is not such a list.
-std::vector<std::int64_t> groupIds(const std::string& gID) {
-    std::string inner = trimmed(gID);
-    const bool open = !inner.empty() && inner.front() == '(', close = !inner.empty() && inner.back() == ')';
-    if (open != close || (open && inner.size() < 2)) return {};
-    if (open) inner = inner.substr(1, inner.size() - 2);
-    std::vector<std::int64_t> ids;
-    if (trimmed(inner).empty()) return ids;
-    for (std::size_t at = 0;;) {
-        const std::size_t comma = inner.find(',', at);
-        const std::string piece = trimmed(std::string_view(inner).substr(at, comma - at));
-        if (piece.empty() || piece.size() > 18 || piece.find_first_not_of("0123456789") != std::string::npos) return {};
-        ids.push_back(std::stoll(piece));
-        if (comma == std::string::npos) break;
-        at = comma + 1;
-    }
-    return ids;
 }
 
 // Checked for a user without a hash, so that he costs the same time; never accepted.
@@ -169,6 +146,7 @@ db::Database& DataModule::accountSet() {
             schema::ensurePasswordTable(*cn_);
             schema::ensureLedgerIndexes(*cn_);
             schema::ensureDocumentNumbering(*cn_);
+            db::ensureValueChecks(*cn_);
         } catch (const std::exception& e) {
             cn_.reset();
             context_.release(dbFile_);
@@ -282,22 +260,29 @@ db::TableAccess DataModule::guardClientSql(const std::string& sql) {
     return access;
 }
 
-void DataModule::guardClientAccess(const db::TableAccess& access) {
+void DataModule::guardClientAccess(const db::TableAccess& access, bool byServerMethod) {
     checkClientAccess(access, isAdministrator(), [this](std::string_view window) { return holdsWindowRight(window); });
+    if (!byServerMethod && !isAdministrator()) checkBusinessTables(access);
 }
 
-bool DataModule::holdsWindowRight(std::string_view window) {
-    if (!loggedIn()) return false;
+bool DataModule::holdsWindowRight(std::string_view window) { return functionRights(window).has_value(); }
+
+std::optional<rights::ItemRights> DataModule::functionRights(std::string_view function) {
+    if (!loggedIn() || function.empty()) return std::nullopt;
     db::Database& db = accountSet();
     auto user = db.query("select gID from AppUser where ID = ?", {Value(userId_)});
-    if (user.rows.size() != 1 || user.rows[0][0].isNull()) return false;
-    const std::vector<std::int64_t> groups = groupIds(user.rows[0][0].asText());
-    if (groups.empty()) return false;
+    if (user.rows.size() != 1 || user.rows[0][0].isNull()) return std::nullopt;
+    const auto groups = rights::parseGroupIds(user.rows[0][0].asText());
+    if (!groups || groups->empty()) return std::nullopt;
     std::string in;
-    for (auto id : groups) in += (in.empty() ? "" : ",") + std::to_string(id);
-    auto rs = db.query("select count(*) from Sys_GroupFuncRight where ObjectName = ? and UserGroupNo in (" + in + ")",
-                       {Value(std::string(window))});
-    return !rs.rows.empty() && rs.rows[0][0].asInteger() > 0;
+    for (auto id : *groups) in += (in.empty() ? "" : ",") + std::to_string(id);
+    auto rs = db.query("select FuncItems from Sys_GroupFuncRight where ObjectName = ? and UserGroupNo in (" + in + ")",
+                       {Value(std::string(function))});
+    if (rs.rows.empty()) return std::nullopt;
+    rights::ItemRights held;
+    for (const auto& row : rs.rows)
+        if (!row[0].isNull()) held.merge(rights::ItemRights::parse(row[0].asText()));
+    return held;
 }
 
 bool DataModule::writesUsers(const db::TableAccess& access, const db::Database& db) const {
@@ -585,14 +570,14 @@ wire::BatchResult DataModule::executeBatch(const wire::BatchRequest& request) {
 }
 
 bool DataModule::applyLog(db::Database& db, const wire::ChangeLog& log, std::uint32_t logIndex,
-                          wire::ApplyResult& result, std::int32_t maxErrors) {
+                          wire::ApplyResult& result, std::int32_t maxErrors, bool byServerMethod) {
     const ProviderDef& def = provider(log.provider);
     const std::string sql = sqlFor(def, log.commandText);
     guardClientSql(sql);
     const ProviderView view = viewFor(def, sql);
     db::TableAccess written;
     if (!log.rows.empty()) written.writes.push_back(view.updateTable);
-    guardClientAccess(written);
+    guardClientAccess(written, byServerMethod);
     const bool users = writesUsers(written, db);
     const UsersBefore before = users ? usersBefore(db) : UsersBefore{};
     std::vector<int> logToView;
@@ -763,23 +748,25 @@ Value DataModule::login(const std::string& code, const std::string& password) {
     db::Database& db = accountSet();
     const std::string host = wire::socketio::clientHostKey(peer_.address);
     // Every connection of the host waits for its turn; the attempt counts as failed until it is not.
+    // An attempt beyond the host's queue is not counted; it is checked all the same, so that a
+    // right password is never refused for what others guessed.
     LoginThrottle& throttle = context_.loginThrottle();
     const auto turn = throttle.attempt(host, code);
-    bool ok = false;
-    db::ResultSet user;
-    if (turn) {
-        std::this_thread::sleep_until(*turn);
-        user = db.query("select ID, uCode from AppUser where uCode = ?", {Value(code)});
-        std::optional<std::string> hash;
-        if (user.rows.size() == 1) hash = schema::passwordHash(db, user.rows[0][1].asText());
-        // Unknown user, no password set and wrong password: the same work and the same answer.
-        ok = verifyPassword(password, hash ? *hash : unknownUserHash()) && hash;
-    }
+    const db::ResultSet user = db.query("select ID, uCode from AppUser where uCode = ?", {Value(code)});
+    std::optional<std::string> hash;
+    if (user.rows.size() == 1) hash = schema::passwordHash(db, user.rows[0][1].asText());
+    // Unknown user, no password set and wrong password: the same work and the same answer.
+    const bool ok = verifyPassword(password, hash ? *hash : unknownUserHash()) && hash;
     if (!ok) {
+        // A wrong password waits its turn; one beyond the queue waits longer than the queue would.
+        const auto step = std::chrono::milliseconds(context_.settings().loginFailureDelayMs);
+        std::this_thread::sleep_until(turn ? *turn : std::chrono::steady_clock::now() + step * LoginThrottle::kBeyondQueueSteps);
+        if (turn) throttle.failed(host, code);
         context_.log().note("Login failed: '" + code + "' from " + peer_.address + (turn ? "" : " (too many attempts)"));
         return Value(0);
     }
-    throttle.succeeded(host, code);
+    std::this_thread::sleep_until(throttle.rightPasswordTurn(host, code));
+    if (turn) throttle.succeeded(host, code);
     userId_ = int(user.rows[0][0].asInteger());
     userCode_ = user.rows[0][1].asText();
     return Value(userId_);

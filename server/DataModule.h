@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Rights.h"
 #include "server/ProviderCatalog.h"
 #include "server/ProviderEngine.h"
 #include "server/ServerContext.h"
@@ -72,8 +73,13 @@ protected:
     // Client SQL: refused when it names the password table or writes a rights table without the
     // right (ClientSqlGuard); answers what it reads and writes.
     db::TableAccess guardClientSql(const std::string& sql);
-    void guardClientAccess(const db::TableAccess& access);
+    // byServerMethod: the write is a server method's own (a document save applying its change
+    // logs), which the business-table guard does not stop.
+    void guardClientAccess(const db::TableAccess& access, bool byServerMethod = false);
     bool holdsWindowRight(std::string_view window);
+    // The item rights the user's groups hold on a function (menu-item name), merged; none when no
+    // group of his holds it. Asked for users other than SYS.
+    std::optional<rights::ItemRights> functionRights(std::string_view function);
     // A client statement that writes AppUser runs between these two (in a transaction): a user
     // other than SYS may not change or delete SYS's row, and the old password column stays empty.
     bool writesUsers(const db::TableAccess& access, const db::Database& db) const;
@@ -96,7 +102,7 @@ protected:
     // Applies one change log inside the caller's transaction, as an apply request does; false when
     // more rows failed than maxErrors allows.
     bool applyLog(db::Database& db, const wire::ChangeLog& log, std::uint32_t logIndex, wire::ApplyResult& result,
-                  std::int32_t maxErrors);
+                  std::int32_t maxErrors, bool byServerMethod = false);
 
     ServerContext& context_;
 

@@ -5,12 +5,16 @@
 #include <ctime>
 
 #include "common/DateTime.h"
+#include "common/DocumentReply.h"
 #include "common/IniFile.h"
 #include "common/PasswordHash.h"
+#include "common/Rights.h"
 #include "common/SqlScript.h"
+#include "server/BackupFiles.h"
 #include "server/BillNumber.h"
 #include "server/ClientReleases.h"
 #include "server/DataClearing.h"
+#include "server/StockImports.h"
 #include "server/YearEndClosing.h"
 #include "server/db/JetLexer.h"
 #include "server/db/Maintenance.h"
@@ -27,6 +31,19 @@ using db::quoteText;
 namespace {
 
 std::string arg(const std::vector<Value>& args, std::size_t i) { return i < args.size() ? args[i].asText() : std::string(); }
+
+// SaveDocument's header log (the fourth argument) inserts its row: the save creates a document.
+bool savesNewDocument(const std::vector<Value>& args) {
+    if (args.size() < 4) return false;
+    try {
+        const wire::ChangeLog header = wire::decodeChangeLog(args[3]);
+        for (const auto& row : header.rows)
+            if (row.kind == wire::UpdateKind::Insert) return true;
+    } catch (const std::exception&) {
+        // The save itself refuses a malformed log.
+    }
+    return false;
+}
 
 // The dump's scratch dataset, its selects passing through the command log.
 class LoggedScriptDataset : public db::DatabaseScriptDataset {
@@ -78,7 +95,7 @@ TDatas::TDatas(ServerContext& context, PeerInfo peer) : DataModule(context, data
     addMethod("CreateAccountSet", false, [this](std::vector<Value>& args) {
         return createAccountSet(arg(args, 0), arg(args, 1), arg(args, 2));
     });
-    addMethod("DeleteAccountSet", false, [this](std::vector<Value>& args) { return deleteAccountSet(arg(args, 0)); });
+    addMethod("DeleteAccountSet", false, [this](std::vector<Value>& args) { return deleteAccountSet(arg(args, 0), arg(args, 1)); });
     addMethod("GetClientVersion", true, [this](std::vector<Value>& args) {
         return Value(StoredClientVersion(accountList(), arg(args, 0)));
     });
@@ -96,12 +113,24 @@ TDatas::TDatas(ServerContext& context, PeerInfo peer) : DataModule(context, data
     addMethod("ClearData", false, [this](std::vector<Value>& args) {
         return clearData(args.size() > 0 && args[0].asBoolean(), args.size() > 1 && args[1].asBoolean());
     });
-    addMethod("SaveDocument", false, [this](std::vector<Value>& args) { return documentCall(documents::callSaveDocument, args); });
-    addMethod("AuditDocument", false, [this](std::vector<Value>& args) { return documentCall(documents::callAuditDocument, args); });
+    addMethod("UpdateRequisitionTotals", false, [this](std::vector<Value>&) { return updateRequisitionTotals(); });
+    addMethod("ImportOpeningStock", false, [this](std::vector<Value>& args) { return importOpeningStock(arg(args, 0)); });
+    addMethod("SaveDocument", false, [this](std::vector<Value>& args) {
+        const auto action = savesNewDocument(args) ? rights::DocumentAction::Create : rights::DocumentAction::Change;
+        if (auto refusal = documentRefusal(arg(args, 0), action)) return *refusal;
+        return documentCall(documents::callSaveDocument, args);
+    });
+    addMethod("AuditDocument", false, [this](std::vector<Value>& args) {
+        const std::int64_t level = args.size() > 2 ? args[2].asInteger() + 1 : 0;
+        if (auto refusal = documentRefusal(arg(args, 0), rights::DocumentAction::Audit, level)) return *refusal;
+        return documentCall(documents::callAuditDocument, args);
+    });
     addMethod("UnauditDocument", false, [this](std::vector<Value>& args) {
+        if (auto refusal = documentRefusal(arg(args, 0), rights::DocumentAction::Unaudit)) return *refusal;
         return documentCall(documents::callUnauditDocument, args);
     });
     addMethod("DeleteDocument", false, [this](std::vector<Value>& args) {
+        if (auto refusal = documentRefusal(arg(args, 0), rights::DocumentAction::Delete)) return *refusal;
         return documentCall(documents::callDeleteDocument, args);
     });
 }
@@ -117,7 +146,7 @@ public:
         return d_.select(d_.accountSet(), sql, params);
     }
     bool apply(const wire::ChangeLog& log, std::uint32_t index, wire::ApplyResult& result) override {
-        return d_.applyLog(d_.accountSet(), log, index, result, 0);
+        return d_.applyLog(d_.accountSet(), log, index, result, 0, true);
     }
     std::string updateTableOf(const std::string& provider) const override {
         const ProviderDef* def = findProvider(datasProviders(), provider);
@@ -128,6 +157,19 @@ public:
 private:
     TDatas& d_;
 };
+
+// SYS holds every right; another user the item rights his groups hold on the document's function.
+// A refusal is the method's reply, as the method's own refusals are.
+std::optional<Value> TDatas::documentRefusal(const std::string& headerTable, rights::DocumentAction action, std::int64_t level) {
+    if (isAdministrator()) return std::nullopt;
+    const auto held = functionRights(rights::documentFunction(headerTable));
+    auto refusal = rights::documentRefusal(held.has_value(), held.value_or(rights::ItemRights{}), action, level);
+    if (!refusal) return std::nullopt;
+    context_.log().note("Document method refused to " + userCode() + ": " + headerTable + ": " + *refusal);
+    wire::DocumentReply reply;
+    reply.message = *refusal;
+    return wire::encodeDocumentReply(reply);
+}
 
 Value TDatas::documentCall(Value (*method)(documents::DocumentStore&, const std::vector<Value>&), std::vector<Value>& args) {
     prepareWrite(accountSet());
@@ -172,6 +214,9 @@ Value TDatas::compactDatabase() {
 
 Value TDatas::backupData() {
     namespace fs = std::filesystem;
+    requireFunction("mnuBackup", "备份数据");
+    if (!hasAccountSet()) throw db::DbError("没有连接帐套数据库，不能备份");
+    const auto turn = takeBackupTurn(dbFile());  // one backup of a set at a time: the next waits
     const ServerSettings& s = context_.settings();
     IniFile ini(s.backInfoIni().string());
     fs::path dir = ini.readString("Back", "Dir", s.defaultBackupDir().string());
@@ -205,12 +250,16 @@ Value TDatas::backupData() {
     std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &tm);
     // The set's number in the name, and a file of its own: two backups in one second never share one.
     const std::string accountNo = dbFile().parent_path().filename().string();
+    fs::path written;
     try {
-        SaveScriptAsNewFile(lines, dir / (std::string(stamp) + "_" + accountNo), "_备份数据.txt");
+        written = SaveScriptAsNewFile(lines, dir / (std::string(stamp) + "_" + accountNo), "_备份数据.txt", kBackupFileMode);
     } catch (const std::exception& e) {
         context_.log().note(std::string("BackupData: ") + e.what());
         return Value(0);
     }
+    const int keep = ini.readInteger("Back", "Keep", kDefaultBackupsKept);
+    if (const int removed = pruneBackups(dir, accountNo, keep, written))
+        context_.log().note("BackupData: " + std::to_string(removed) + " older backups of " + accountNo + " removed");
     return Value(1);
 }
 
@@ -282,6 +331,36 @@ Value TDatas::yearEndClose() {
         context_.log().note(std::string("YearEndClose: compaction after the commit: ") + e.what());
     }
     return Value(posted.documents);
+}
+
+// The function whose holders may run a server routine; SYS always may.
+void TDatas::requireFunction(std::string_view function, std::string_view caption) {
+    if (isAdministrator() || holdsWindowRight(function)) return;
+    throw db::DbError("没有“" + std::string(caption) + "”的权限");
+}
+
+// 计算成本价格 of the stock summary: the requisitions' amounts from their lines, in one transaction.
+Value TDatas::updateRequisitionTotals() {
+    requireFunction("mnuBbCkkcHz", "库存总帐");
+    db::Database& db = accountSet();
+    prepareWrite(db);
+    db::Transaction tx(db);
+    const std::int64_t changed = UpdateRequisitionTotals(sqlRunner(db));
+    tx.commit();
+    return Value(changed);
+}
+
+// The goods' opening quantities as opening stock documents, every warehouse in one transaction.
+Value TDatas::importOpeningStock(const std::string& dateText) {
+    requireFunction("mnuDataIn", "Excel数据导入");
+    const auto serial = parseDateText(dateText);
+    if (!serial) throw db::DbError("期初日期无效: " + dateText);
+    db::Database& db = accountSet();
+    prepareWrite(db);
+    db::Transaction tx(db);
+    const OpeningStockImported imported = ImportOpeningStock(sqlRunner(db), *serial);
+    tx.commit();
+    return Value(imported.documents);
 }
 
 Value TDatas::getMaxBillNo(const std::string& prefix, const std::string& dateText, const std::string& counter) {
@@ -396,9 +475,27 @@ Value TDatas::createAccountSet(const std::string& no, const std::string& name, c
     return Value(1);
 }
 
+// A set is deleted with its own administrator's password: the SYS of another set (the demo's,
+// without a password) cannot delete a set whose SYS has one. A set whose SYS has no password
+// takes the empty one.
+void TDatas::requireOwnAdministrator(const std::filesystem::path& file, const std::string& password) {
+    if (!std::filesystem::exists(file)) return;  // nothing of the set's own to protect
+    std::optional<std::string> hash;
+    try {
+        db::Database set(file.string());
+        schema::ensurePasswordTable(set);
+        hash = schema::passwordHash(set, "SYS");
+    } catch (const std::exception& e) {
+        context_.log().note("DeleteAccountSet: the set's administrator was not read: " + std::string(e.what()));
+        throw db::DbError("删除帐套出错，不能读取该帐套的系统管理员资料！");
+    }
+    if (hash && !verifyPassword(password, *hash))
+        throw db::DbError("删除帐套需要该帐套系统管理员(SYS)的密码，密码不正确！");
+}
+
 // Deleting removes only a direct child of the data folder, never one that a connection holds
 // open; the row goes only when the folder went.
-Value TDatas::deleteAccountSet(const std::string& no) {
+Value TDatas::deleteAccountSet(const std::string& no, const std::string& password) {
     namespace fs = std::filesystem;
     if (!isAdministrator()) throw db::DbError("只有系统管理员可以管理帐套");
     if (!isPlainAccountNo(no)) throw db::DbError("帐套代码只能由字母或数字组成");
@@ -410,6 +507,7 @@ Value TDatas::deleteAccountSet(const std::string& no) {
     const fs::path file = folder / "QzData.mdb";
     if (hasAccountSet() && fs::weakly_canonical(dbFile(), ec) == fs::weakly_canonical(file, ec))
         throw db::DbError("删除帐套出错，帐套正在使用！");
+    requireOwnAdministrator(file, password);
     db::Database& list = accountList();
     prepareWrite(list);
     db::Transaction tx(list);

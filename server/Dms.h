@@ -2,6 +2,7 @@
 // and the remote methods of the clients.
 #pragma once
 
+#include "common/Rights.h"
 #include "server/DataModule.h"
 #include "server/YearEndClosing.h"
 
@@ -25,11 +26,17 @@ private:
     Value setPassword(const std::string& code, const std::string& oldPassword, const std::string& newPassword);
     Value usersWithPassword();
     Value createAccountSet(const std::string& accountNo, const std::string& name, const std::string& company);
-    Value deleteAccountSet(const std::string& accountNo);
+    Value deleteAccountSet(const std::string& accountNo, const std::string& password);
+    void requireOwnAdministrator(const std::filesystem::path& accountSetFile, const std::string& password);
     Value clearData(bool goods, bool business);
     SqlRunner sqlRunner(db::Database& db);
     Value yearEndCheck();
+    void requireFunction(std::string_view function, std::string_view caption);
+    Value updateRequisitionTotals();
+    Value importOpeningStock(const std::string& dateText);
     Value yearEndClose();
+
+    std::optional<Value> documentRefusal(const std::string& headerTable, rights::DocumentAction action, std::int64_t level = 0);
 
     class Documents;  // the account set as the document methods see it
     Value documentCall(Value (*method)(documents::DocumentStore&, const std::vector<Value>&), std::vector<Value>& args);

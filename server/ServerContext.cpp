@@ -115,21 +115,55 @@ std::optional<LoginThrottle::Clock::time_point> LoginThrottle::attempt(const std
     }
     h.lastSeen = now;
     if (h.users.size() >= kMaxCodesPerHost) h.users.clear();
-    const int userFailures = ++h.users[lowerCode(userCode)];
-    ++h.failures;
-    const int steps = std::min(kMaxSteps, std::max({0, userFailures - kFreeUserFailures, h.failures - kFreeHostFailures}));
-    if (steps == 0 || step_.count() <= 0) return now;
+    const std::string code = lowerCode(userCode);
+    const int userFailures = h.users[code] + 1;
+    const int steps = std::min(kMaxSteps, std::max({0, userFailures - kFreeUserFailures, h.failures + 1 - kFreeHostFailures}));
     const Clock::time_point turn = std::max(now, h.nextTurn) + step_ * steps;
-    if (turn - now > step_ * kMaxQueueSteps) return std::nullopt;
+    if (steps > 0 && step_.count() > 0 && turn - now > step_ * kMaxQueueSteps) return std::nullopt;  // not counted
+    h.users[code] = userFailures;
+    ++h.failures;
+    ++h.pending;
+    ++h.pendingUsers[code];
+    if (steps == 0 || step_.count() <= 0) return now;
     h.nextTurn = turn;
     return turn;
+}
+
+void LoginThrottle::endPending(Host& h, const std::string& code) {
+    if (h.pending > 0) --h.pending;
+    auto it = h.pendingUsers.find(code);
+    if (it != h.pendingUsers.end() && --it->second <= 0) h.pendingUsers.erase(it);
+}
+
+void LoginThrottle::failed(const std::string& host, const std::string& userCode) {
+    std::lock_guard lock(mutex_);
+    auto it = hosts_.find(host);
+    if (it != hosts_.end()) endPending(it->second, lowerCode(userCode));
+}
+
+LoginThrottle::Clock::time_point LoginThrottle::rightPasswordTurn(const std::string& host, const std::string& userCode,
+                                                                  Clock::time_point now) {
+    std::lock_guard lock(mutex_);
+    auto it = hosts_.find(host);
+    if (it == hosts_.end() || step_.count() <= 0) return now;
+    const Host& h = it->second;
+    const std::string code = lowerCode(userCode);
+    auto count = [](const std::map<std::string, int>& m, const std::string& k) {
+        auto at = m.find(k);
+        return at == m.end() ? 0 : at->second;
+    };
+    const int userFailed = count(h.users, code) - count(h.pendingUsers, code);
+    const int hostFailed = h.failures - h.pending;
+    return userFailed > kFreeUserFailures || hostFailed > kFreeHostFailures ? now + step_ : now;
 }
 
 void LoginThrottle::succeeded(const std::string& host, const std::string& userCode) {
     std::lock_guard lock(mutex_);
     auto it = hosts_.find(host);
     if (it == hosts_.end()) return;
-    it->second.users.erase(lowerCode(userCode));
+    const std::string code = lowerCode(userCode);
+    endPending(it->second, code);
+    it->second.users.erase(code);
     if (it->second.failures > 0) --it->second.failures;  // this attempt was counted as failed
 }
 

@@ -80,7 +80,10 @@ bool isPlainAccountNo(const std::string& accountNo);
 // hand, each of its attempts waits a step per failure beyond ten (up to eight). A waiting attempt
 // takes its turn after the host's previous one, so parallel connections of one host wait one
 // after the other. An attempt whose turn lies more than sixteen steps ahead is not checked at
-// all and answered as failed.
+// all: it is not counted either.
+//
+// The wait is for wrong passwords. A right one waits for nothing that attempts still pending
+// caused (parallel logins of one user), and at most one step for failures that happened.
 class LoginThrottle {
 public:
     using Clock = std::chrono::steady_clock;
@@ -91,11 +94,20 @@ public:
     std::optional<Clock::time_point> attempt(const std::string& host, const std::string& userCode,
                                              Clock::time_point now = Clock::now());
     void succeeded(const std::string& host, const std::string& userCode);
+    // The attempt of attempt() turned out wrong: no longer pending, its failure stays counted.
+    void failed(const std::string& host, const std::string& userCode);
+    // When an attempt whose password was right may be answered: now, or one step later when the
+    // code or the host has failed (not counting pending attempts) beyond its free failures.
+    Clock::time_point rightPasswordTurn(const std::string& host, const std::string& userCode,
+                                        Clock::time_point now = Clock::now());
 
     static constexpr int kFreeUserFailures = 2;
     static constexpr int kFreeHostFailures = 10;
     static constexpr int kMaxSteps = 8;
     static constexpr int kMaxQueueSteps = 16;
+    // A wrong password of an attempt beyond the queue (checked all the same) is answered this many
+    // steps later: fifty connections of one host then get fewer guesses checked than the queue gives.
+    static constexpr int kBeyondQueueSteps = 64;
     static constexpr std::chrono::seconds kHostLeak{60};
 
 private:
@@ -105,7 +117,10 @@ private:
         Clock::time_point nextTurn;   // the turn of the host's last waiting attempt
         Clock::time_point lastSeen;
         std::map<std::string, int> users;  // failures by lower-case code
+        int pending = 0;                    // attempts not yet answered, counted in failures
+        std::map<std::string, int> pendingUsers;
     };
+    void endPending(Host& h, const std::string& code);
     void forgetIdleHosts(Clock::time_point now);
 
     std::chrono::milliseconds step_;

@@ -11,6 +11,7 @@
 #include "client/core/SqlFloat.h"
 #include "client/core/SqlQuote.h"
 #include "client/dataset/ClientDataSet.h"
+#include "common/FifoCost.h"
 #include "common/NumberFormat.h"
 #include "common/NumberText.h"
 #include "common/RemoteConnection.h"
@@ -30,49 +31,14 @@ bool IsFifoLayer(const QString& billType) {
     return false;
 }
 
-double RoundCost(double value) {
-    if (!std::isfinite(value)) return 0;
-    const auto [ip, fp] = roundedDecimal(value, 2);
-    const double r = textToFloat((ip.empty() ? "0" : ip) + "." + fp).value_or(0);
-    return value < 0 ? -r : r;
-}
+double RoundCost(double value) { return costing::roundCost(value); }
 
 double FifoUnitCost(std::span<const CostLayer> layers, double issuedBefore, double quantity) {
-    const double q0 = quantity;
-    double total = 0;
-    double price = 0;
-    std::size_t i = 0;
-    // Pass over what earlier issues used; the first layer with something left starts this issue.
-    for (; i < layers.size(); ++i) {
-        const CostLayer& l = layers[i];
-        if (l.sl <= issuedBefore) {
-            issuedBefore -= l.sl;
-            continue;
-        }
-        const double left = l.sl - issuedBefore;
-        if (quantity <= left) return RoundCost(l.dj);
-        total = l.dj * left;
-        price = l.dj;
-        quantity -= left;
-        ++i;
-        break;
-    }
-    for (; i < layers.size(); ++i) {
-        const CostLayer& l = layers[i];
-        if (l.sl > quantity) {
-            total += l.dj * quantity;
-            return RoundCost(total / q0);
-        }
-        total += l.dj * l.sl;
-        quantity -= l.sl;
-        price = q0 - quantity == 0 ? 0 : total / (q0 - quantity);
-    }
-    return RoundCost(price);
+    return costing::fifoUnitCost(layers, issuedBefore, quantity);
 }
 
 double FifoIssueCost(std::span<const CostLayer> layers, double issuedBefore, double quantity, double purchasePrice) {
-    if (layers.empty()) return purchasePrice;
-    return FifoUnitCost(layers, issuedBefore, quantity);
+    return costing::fifoIssueCost(layers, issuedBefore, quantity, purchasePrice);
 }
 
 double AverageUnitCost(double receivedQuantity, double receivedValue, double purchasePrice) {
@@ -88,8 +54,6 @@ void openAll(ClientDataSet& query, const QString& sql) {
     if (!OpenSQL(query, sql)) throw std::runtime_error(lastSqlError().toStdString());
     query.fetchAll();
 }
-
-QString textAt(ClientDataSet& q, int row, int col) { return QString::fromStdString(q.valueAt(row, col).asText()); }
 
 }  // namespace
 
@@ -271,82 +235,13 @@ std::vector<std::string> RequisitionTotalStatements(std::span<const RequisitionL
     return out;
 }
 
-RecomputeResult RecomputeCosts(ClientDataSet& query, wire::RemoteConnection& connection,
-                               const std::function<void(const std::vector<std::string>&)>& beforeSend) {
+RecomputeResult RecomputeCosts(ClientDataSet&, wire::RemoteConnection& connection) {
     RecomputeResult result;
-    std::vector<std::string> statements;
     try {
-        std::unordered_map<std::int64_t, GoodsCosting> goods;
-        openAll(query, QStringLiteral("select ID, HPHSFSID, JJ from HP"));
-        for (int i = 0, n = query.visibleRowCount(); i < n; ++i)
-            goods[query.valueAt(i, 0).asInteger()] = {int(query.valueAt(i, 1).asInteger()), query.valueAt(i, 2).asFloat()};
-
-        std::vector<LedgerRow> rows;
-        openAll(query, QStringLiteral("select ID, RQ, BillType, Flag, CKID, HPID, SL, DJ, CBDJ, DJBH, HH "
-                                      "from Inv_ItemList order by CKID, HPID, RQ, ID"));
-        const int n = query.visibleRowCount();
-        rows.reserve(std::size_t(n));
-        for (int i = 0; i < n; ++i) {
-            LedgerRow r;
-            r.id = query.valueAt(i, 0).asInteger();
-            r.rq = query.valueAt(i, 1).asDateSerial();
-            r.billType = textAt(query, i, 2);
-            r.flag = int(query.valueAt(i, 3).asInteger());
-            r.ckid = query.valueAt(i, 4).asInteger();
-            r.hpid = query.valueAt(i, 5).asInteger();
-            r.sl = query.valueAt(i, 6).asFloat();
-            r.dj = query.valueAt(i, 7).asFloat();
-            r.cbdj = query.valueAt(i, 8).asFloat();
-            r.djbh = textAt(query, i, 9);
-            r.hh = query.valueAt(i, 10).asInteger();
-            rows.push_back(std::move(r));
-        }
-        result.ledgerRows = rows.size();
-
-        std::vector<RequisitionLine> lines;
-        DocumentLineIds lineIds;
-        openAll(query, QStringLiteral("select M.ID, M.DJBH, D.HH, D.SL, D.DJ, M.JE, D.RECID from LLZB M, LL D "
-                                      "where M.ID=D.ZBID"));
-        for (int i = 0, m = query.visibleRowCount(); i < m; ++i) {
-            lines.push_back({query.valueAt(i, 0).asInteger(), textAt(query, i, 1), query.valueAt(i, 2).asInteger(),
-                             query.valueAt(i, 3).asFloat(), query.valueAt(i, 4).asFloat(), query.valueAt(i, 5).asFloat(),
-                             textAt(query, i, 6)});
-            lineIds.insert(DocumentLineKey(QStringLiteral("LL"), lines.back().djbh, lines.back().hh), lines.back().recid);
-        }
-        openAll(query, QStringLiteral("select M.DJBH, D.HH, D.RECID from XSKDZB M, XSKD D where M.ID=D.ZBID"));
-        for (int i = 0, m = query.visibleRowCount(); i < m; ++i)
-            lineIds.insert(DocumentLineKey(QStringLiteral("XS"), textAt(query, i, 0), query.valueAt(i, 1).asInteger()),
-                           textAt(query, i, 2));
-        query.close();
-
-        const std::vector<IssueCost> costs = WalkIssueCosts(rows, goods);
-        result.issuesCosted = costs.size();
-        statements = IssueCostStatements(rows, costs, lineIds);
-        for (std::string& s : RequisitionTotalStatements(lines, rows, costs)) statements.push_back(std::move(s));
+        result.changed = connection.call("UpdateRequisitionTotals", {}).result.asInteger();
     } catch (const std::exception& e) {
         result.error = QString::fromUtf8(e.what());
-        qCWarning(lcCost).noquote() << "reading the ledger failed:" << result.error;
-        return result;
-    }
-
-    if (beforeSend) beforeSend(statements);
-    if (statements.empty()) {
-        result.ok = true;
-        return result;
-    }
-    result.statements = statements.size();
-    try {
-        const wire::BatchResult batch =
-            connection.executeBatch({query.providerName.toStdString(), std::move(statements)});
-        if (batch.failedIndex >= 0) {
-            result.error = QString::fromStdString(batch.message);
-            qCWarning(lcCost).noquote() << "writing the costs failed at statement" << batch.failedIndex << ":"
-                                        << result.error;
-            return result;
-        }
-    } catch (const std::exception& e) {
-        result.error = QString::fromUtf8(e.what());
-        qCWarning(lcCost).noquote() << "writing the costs failed:" << result.error;
+        qCWarning(lcCost).noquote() << "rewriting the requisition totals failed:" << result.error;
         return result;
     }
     result.ok = true;

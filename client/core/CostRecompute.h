@@ -1,9 +1,7 @@
 // CostRecompute: the unit cost of goods issued from stock, from the stock ledger Inv_ItemList.
 // The walks are pure functions over ledger rows (first in, first out over the receipt layers; the
-// moving average over everything received). RecomputeCosts reads the ledger through the server,
-// prices every requisition and sales row of goods costed by either method, and writes what changed
-// (ledger rows, requisition and sales lines, requisition totals) as one batch in one transaction,
-// each statement by a row key so that the batch stays linear in its size.
+// moving average over everything received). RecomputeCosts asks the server to rewrite the
+// requisitions' amounts from their lines.
 #pragma once
 
 #include <QHash>
@@ -15,6 +13,8 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "common/FifoCost.h"
 
 namespace qz::wire {
 class RemoteConnection;
@@ -34,10 +34,7 @@ bool IsFifoLayer(const QString& billType);    // "aExport", "CS", "KCPD", "KCTZ"
 // Two decimals, half away from zero on the decimal value ("0.00" and read back).
 double RoundCost(double value);
 
-struct CostLayer {
-    double sl = 0;  // quantity received
-    double dj = 0;  // unit price
-};
+using CostLayer = costing::Layer;  // quantity received and unit price
 
 // The first-in-first-out unit cost of an issue of `quantity`, when earlier issues have taken
 // `issuedBefore` from the layers (oldest first): the average over the layers it consumes, over
@@ -121,18 +118,14 @@ std::vector<std::string> RequisitionTotalStatements(std::span<const RequisitionL
 
 struct RecomputeResult {
     bool ok = false;
-    QString error;             // the server's message when a read or the batch failed
-    std::size_t ledgerRows = 0;
-    std::size_t issuesCosted = 0;
-    std::size_t statements = 0;  // statements sent in the batch (0: nothing changed, nothing sent)
+    QString error;             // the server's message when the rewrite failed (nothing was written)
+    std::int64_t changed = 0;  // requisitions whose amount changed
 };
 
-// Reads goods, ledger and requisition lines on `query` (a scratch dataset of the server's data
-// object), then sends the changes as one batch on `connection` to the dataset's provider. A
-// failed statement rolls the whole batch back; the result then carries the server's message.
-// `beforeSend` may look at the statements before they go (progress, counting).
-RecomputeResult RecomputeCosts(ClientDataSet& query, wire::RemoteConnection& connection,
-                               const std::function<void(const std::vector<std::string>&)>& beforeSend = {});
+// 计算成本价格: the server rewrites every requisition header's amount from its lines (Σ quantity ×
+// price) in one transaction. Typed prices, sales costs and the ledger stay as they are; the
+// first-in-first-out costs of requisitions are set when each is saved.
+RecomputeResult RecomputeCosts(ClientDataSet& query, wire::RemoteConnection& connection);
 
 // The message for the result: "重新计算成本成功！", or the failure with the server's reason.
 QString RecomputeMessage(const RecomputeResult& result);

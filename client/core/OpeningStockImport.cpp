@@ -59,71 +59,13 @@ bool OpeningStockResult::ok() const {
     return std::all_of(warehouses.begin(), warehouses.end(), [](const auto& w) { return w.error.isEmpty(); });
 }
 
-namespace {
-
-QString textAt(ClientDataSet& q, int row, int col) { return QString::fromStdString(q.valueAt(row, col).asText()); }
-
-void openAll(ClientDataSet& query, const QString& sql) {
-    if (!OpenSQL(query, sql)) throw std::runtime_error(lastSqlError().toStdString());
-    query.fetchAll();
-}
-
-}  // namespace
-
-OpeningStockResult ImportOpeningStock(ClientDataSet& query, wire::RemoteConnection& connection, const QString& date) {
+OpeningStockResult ImportOpeningStock(ClientDataSet&, wire::RemoteConnection& connection, const QString& date) {
     OpeningStockResult result;
-    std::vector<OpeningGoods> goods;
-    int auditLevel = 1;
     try {
-        openAll(query, QStringLiteral("select fAuditNum from CompanyInfo"));
-        if (query.visibleRowCount() > 0) auditLevel = std::max<int>(1, int(query.valueAt(0, 0).asInteger()));
-        openAll(query, QStringLiteral("select id,insl,jj,ckid,SX1,SX2,SX3,SX4,SX5,SX6 from hp where insl > 0 order by id"));
-        for (int i = 0, n = query.visibleRowCount(); i < n; ++i) {
-            OpeningGoods g;
-            g.id = query.valueAt(i, 0).asInteger();
-            g.insl = query.valueAt(i, 1).asFloat();
-            g.jj = query.valueAt(i, 2).asFloat();
-            g.ckid = query.valueAt(i, 3).asInteger();
-            g.sx1 = textAt(query, i, 4);
-            g.sx2 = textAt(query, i, 5);
-            g.sx3 = textAt(query, i, 6);
-            g.sx4 = query.valueAt(i, 7).asFloat();
-            g.sx5 = query.valueAt(i, 8).asFloat();
-            g.sx6 = query.valueAt(i, 9).asFloat();
-            goods.push_back(std::move(g));
-        }
-        query.close();
+        result.documents = connection.call("ImportOpeningStock", {Value(date.toStdString())}).result.asInteger();
     } catch (const std::exception& e) {
         result.error = QString::fromUtf8(e.what());
-        qCWarning(lcOpeningStock).noquote() << "reading the goods failed:" << result.error;
-        return result;
-    }
-
-    int lineNo = 0;
-    for (const auto& [ckid, list] : GroupOpeningStock(goods)) {
-        OpeningStockWarehouseResult w;
-        w.ckid = ckid;
-        w.lines = int(list.size());
-        for (const OpeningGoods& g : list) w.je += g.insl * g.jj;
-        const int firstLine = lineNo;
-        try {
-            OpeningStockDocument doc;
-            doc.djbh = GetMaxBillNo(QStringLiteral("PD"), date, QStringLiteral("PD"), query);
-            doc.id = sqlNumberText(doc.djbh.mid(2)).toLongLong();
-            doc.rq = date;
-            doc.ckid = ckid;
-            doc.auditLevel = auditLevel;
-            w.djbh = doc.djbh;
-            const wire::BatchResult batch = connection.executeBatch(
-                {query.providerName.toStdString(), OpeningStockStatements(doc, list, lineNo)});
-            if (batch.failedIndex >= 0) w.error = QString::fromStdString(batch.message);
-        } catch (const std::exception& e) {
-            w.error = QString::fromUtf8(e.what());
-            lineNo = firstLine + int(list.size());  // later documents keep their line numbers
-        }
-        if (!w.error.isEmpty())
-            qCWarning(lcOpeningStock).noquote() << "opening stock of warehouse" << ckid << "not written:" << w.error;
-        result.warehouses.push_back(std::move(w));
+        qCWarning(lcOpeningStock).noquote() << "the opening stock was not imported:" << result.error;
     }
     return result;
 }

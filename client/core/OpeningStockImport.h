@@ -1,7 +1,7 @@
 // ImportOpeningStock: the opening quantities kept on the goods (hp.insl) become one opening stock
 // document per warehouse (KCPDZB "期初导入", its lines KCPD and their stock-ledger rows, bill type
-// KCPD, Flag +1). Each warehouse's document is one batch in one transaction, written at the
-// company's full audit level (CompanyInfo.fAuditNum), so that no later audit can post it again.
+// KCPD, Flag +1), written by the server in one transaction at the company's full audit level
+// (CompanyInfo.fAuditNum), so that no later audit can post it again.
 // Goods without a warehouse (empty or 0) are booked on warehouse 1, in the same document as the
 // goods of warehouse 1; the amount is the sum over exactly the rows of the document.
 #pragma once
@@ -57,15 +57,15 @@ struct OpeningStockWarehouseResult {
 };
 
 struct OpeningStockResult {
-    QString error;  // a read or a number could not be had: nothing was written after it
+    QString error;  // the server's refusal or failure: nothing was written
     std::vector<OpeningStockWarehouseResult> warehouses;
+    std::int64_t documents = 0;  // the documents written
     bool ok() const;
 };
 
-// Reads the goods with an opening quantity and the audit level on `query`, draws a "PD" number
-// per warehouse for the date (the server's date, "YYYY-MM-DD") and sends each document as one batch
-// on `connection` to the dataset's provider. A warehouse whose batch fails writes nothing and the
-// next one still runs.
+// The server writes every warehouse's document in one transaction on the date (the server's date,
+// "YYYY-MM-DD"), and refuses while an earlier import's documents exist: importing twice would
+// double every opening quantity. `query` is not used.
 OpeningStockResult ImportOpeningStock(ClientDataSet& query, wire::RemoteConnection& connection, const QString& date);
 
 // The message for a run with failures; empty when everything was written.

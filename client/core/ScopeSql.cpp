@@ -8,6 +8,7 @@
 
 #include "client/core/SqlQuote.h"
 #include "common/DataTableList.h"
+#include "common/Rights.h"
 
 namespace qz::client {
 
@@ -29,20 +30,10 @@ bool endsWalk(const QString& id) { return id.isEmpty() || id == u"0"; }
 static QString noGroups() { return QStringLiteral("(select ID from AppUserGroup where 1=0)"); }
 
 GroupList parseGroupIDs(const QString& text) {
-    GroupList out;
-    QString inner = text.trimmed();
-    if (inner == noGroups()) return out;
-    const bool open = inner.startsWith(u'('), close = inner.endsWith(u')');
-    if (open != close || (open && inner.size() < 2)) return {{}, false};
-    if (open) inner = inner.mid(1, inner.size() - 2).trimmed();
-    if (inner.isEmpty()) return out;
-    for (const QString& piece : inner.split(u',')) {
-        const QString p = piece.trimmed();
-        if (!isWholeNumber(p)) return {{}, false};
-        const std::int64_t id = p.toLongLong();
-        if (std::find(out.ids.begin(), out.ids.end(), id) == out.ids.end()) out.ids.push_back(id);
-    }
-    return out;
+    if (text.trimmed() == noGroups()) return {};
+    const auto ids = rights::parseGroupIds(text.toStdString());
+    if (!ids) return {{}, false};
+    return {*ids, true};
 }
 
 QString groupInList(const std::vector<std::int64_t>& ids) {
@@ -55,22 +46,14 @@ QString groupInList(const std::vector<std::int64_t>& ids) {
 // --- Item rights ---
 
 ItemRights ItemRights::parse(const QString& funcItems) {
-    static const QString kAuditing = QStringLiteral("Auditing");
+    const rights::ItemRights read = rights::ItemRights::parse(funcItems.toStdString());
     ItemRights r;
-    for (const QString& piece : funcItems.split(u',')) {
-        const QString p = piece.trimmed();
-        if (p == u"Insert") r.canInsert = true;
-        else if (p == u"Delete") r.canDelete = true;
-        else if (p == u"UnAudit") r.canUnAudit = true;
-        else if (p == u"Print") r.canPrint = true;
-        else if (p.startsWith(kAuditing)) {
-            r.canAudit = true;
-            const QStringView digits = QStringView(p).mid(kAuditing.size());
-            if (!isWholeNumber(digits)) continue;
-            const QString level = QString::number(digits.toLongLong());
-            if (level != u"0" && !r.auditLevels.contains(level)) r.auditLevels << level;
-        }
-    }
+    r.canInsert = read.canInsert;
+    r.canDelete = read.canDelete;
+    r.canAudit = read.canAudit;
+    r.canUnAudit = read.canUnAudit;
+    r.canPrint = read.canPrint;
+    for (std::int64_t level : read.auditLevels) r.auditLevels << QString::number(level);
     return r;
 }
 

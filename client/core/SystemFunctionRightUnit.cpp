@@ -14,6 +14,7 @@
 #include "client/core/ScopeSql.h"
 #include "client/core/SqlQuote.h"
 #include "common/NumberFormat.h"
+#include "common/Rights.h"
 
 namespace qz::client {
 
@@ -24,16 +25,7 @@ Q_LOGGING_CATEGORY(lcRights, "qz.client.rights")
 const QString kMenuPrefix = QStringLiteral("mnu");
 
 // "SYS" in any ASCII case (the platform's UpperCase touches ASCII letters only).
-bool isAdministratorCode(const QString& code) {
-    if (code.size() != 3) return false;
-    static const char kSys[] = "SYS";
-    for (int i = 0; i < 3; ++i) {
-        char16_t c = code[i].unicode();
-        if (c >= u'a' && c <= u'z') c = char16_t(c - u'a' + u'A');
-        if (c != char16_t(kSys[i])) return false;
-    }
-    return true;
-}
+bool isAdministratorCode(const QString& code) { return rights::isAdministratorCode(code.toStdString()); }
 
 bool isIdentifier(const QString& name) {
     if (name.isEmpty()) return false;

@@ -50,7 +50,8 @@ constexpr Command kCommands[] = {
     act("mnuDataIn_YG", "导入员工资料", "mnuDataIn", A::ExcelImport, "yg", kFollowsParent),
     modal("mnuInitData", "系统初始化", "File_mnu", "TFrmInitData", "0", kSysOnly),
     modal("mnuBackup", "备份数据", "File_mnu", "TFrmExportSQL"),
-    act("mnuRestore", "恢复数据", "File_mnu", A::ImportSqlText),
+    // A restore rewrites documents, ledger and counters, which only SYS may write with SQL.
+    act("mnuRestore", "恢复数据", "File_mnu", A::ImportSqlText, "", kSysOnly),
     act("mnuCompact", "压缩数据库", "File_mnu", A::Compact),
     modal("mnuYearJZ", "年末结转", "File_mnu", "TFrmYearJZ", "0"),
     win("mnuUser", "用户管理", "File_mnu", "TfrmSysUser"),

@@ -27,9 +27,12 @@ public:
         case Statement::Kind::Select: break;
         case Statement::Kind::Insert:
         case Statement::Kind::Update:
-        case Statement::Kind::Delete:
+        case Statement::Kind::Delete: add(out_.writes, st.table); break;
         case Statement::Kind::CreateTable:
-        case Statement::Kind::DropTable: add(out_.writes, st.table); break;
+        case Statement::Kind::DropTable:
+            add(out_.writes, st.table);
+            add(out_.defines, st.table);
+            break;
         }
         if (st.select) select(*st.select);
         for (const auto& row : st.values)
@@ -43,6 +46,7 @@ private:
     void select(const Select& s) {
         for (const auto& core : s.cores) {
             add(out_.writes, core.intoTable);
+            add(out_.defines, core.intoTable);
             for (const auto& item : core.items) expr(item.expr.get());
             for (const auto& f : core.from) from(f.get());
             expr(core.where.get());

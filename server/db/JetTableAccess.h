@@ -16,6 +16,7 @@ namespace qz::db {
 struct TableAccess {
     std::vector<std::string> reads;   // each name once
     std::vector<std::string> writes;  // each name once
+    std::vector<std::string> defines;  // created or dropped (CREATE TABLE, DROP TABLE, SELECT ... INTO); also in writes
 
     bool readsFrom(std::string_view table) const;
     bool writesTo(std::string_view table) const;

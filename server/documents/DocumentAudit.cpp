@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "server/documents/DocumentDependents.h"
 #include "server/documents/DocumentMessages.h"
 #include "server/documents/DocumentStore.h"
 #include "server/documents/DocumentTypes.h"
@@ -85,6 +86,7 @@ wire::DocumentReply unauditDocument(DocumentStore& store, const std::string& hea
                              const std::int64_t flag = header.flag();
                              if (flag != expectedFlag) return refused(message::kChangedByOther);
                              if (flag == 0) return refused(message::kAlreadyUnaudited);
+                             if (auto held = heldByLaterDocument(store, type, header)) return refused(*held);
                              if (!moveFlag(store, type, header, flag, 0, false)) return refused(message::kChangedByOther);
                              unpostDocument(store, type, header);
                              return done(header, 0);
@@ -95,6 +97,7 @@ wire::DocumentReply deleteDocument(DocumentStore& store, const std::string& head
     return inTransaction(store, headerTable, id, message::kDeleteFailed,
                          [&](const DocumentType& type, const StoredHeader& header) {
                              if (header.flag() != 0) return refused(message::kAuditedNoDelete);
+                             if (auto held = heldByLaterDocument(store, type, header)) return refused(*held);
                              if (auto refusal = checkSettledTarget(store, type, header.id(), true)) return refused(*refusal);
                              if (const SettlementRule* settles = findSettlementRule(type.headerTable))
                                  releaseSettlement(store, type, *settles, header.id());

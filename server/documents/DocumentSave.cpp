@@ -15,6 +15,9 @@
 #include "server/documents/Settlement.h"
 #include "server/documents/HeaderRules.h"
 #include "server/documents/LineRenumbering.h"
+#include "server/documents/FifoCosts.h"
+#include "server/documents/SaveRules.h"
+#include "server/documents/SettledParty.h"
 #include "server/documents/StoredHeader.h"
 #include "server/schema/DocumentNumbering.h"
 
@@ -69,12 +72,18 @@ public:
         if (header && header->kind == wire::UpdateKind::Insert) startNew(*header);
         else startStored(header);
         prepareLines();
+        if (auto refusal = foreignLineRefusal(store_, type_, request_.lines, id_)) throw Refused{*refusal};
+        const auto settledBefore = newDocument_ ? std::nullopt : settledParty(store_, type_, id_);
         const SettlementRule* settles = findSettlementRule(type_.headerTable);
         if (settles) releaseSettlement(store_, type_, *settles, id_);
         apply(request_.header, 0, message::kHeaderFailed);
         if (type_.lineKey.empty()) clearRenumberedLines(store_, std::string(type_.lineTable), id_, request_.lines);
         apply(request_.lines, 1, message::kLinesFailed);
         checkLines();
+        setFifoCosts(store_, type_, id_);
+        deriveHeaderTotal(store_, type_, id_);
+        if (auto refusal = valueRefusal(store_, type_, id_)) throw Refused{*refusal};
+        if (auto refusal = settledPartyRefusal(store_, type_, id_, settledBefore)) throw Refused{*refusal};
         if (settles)
             if (auto refusal = applySettlement(store_, type_, *settles, id_)) throw Refused{*refusal};
         if (auto refusal = checkSettledTarget(store_, type_, id_, false)) throw Refused{*refusal};
@@ -111,6 +120,7 @@ private:
             if (number_.empty() || number_ == kNewDocumentNumber) throw Refused{message::kBadNumber};
             id_ = idOf(number_);
             if (numberTaken(store_, type_, number_, id_, 0)) throw Refused{message::kNumberTaken + number_};
+            if (auto refusal = numberRefusal(store_, type_, request_.prefix, number_, 0)) throw Refused{*refusal};
         } else {
             const std::string prefix = type_.prefix.empty() ? request_.prefix : std::string(type_.prefix);
             // A number some other path stored already is skipped; the counter moves past it.
@@ -167,6 +177,7 @@ private:
                 number_ = to.asText();
                 if (number_.empty() || number_ == kNewDocumentNumber) throw Refused{message::kBadNumber};
                 if (numberTaken(store_, type_, number_, -1, id_)) throw Refused{message::kNumberTaken + number_};
+                if (auto refusal = numberRefusal(store_, type_, request_.prefix, number_, id_)) throw Refused{*refusal};
             }
         }
     }

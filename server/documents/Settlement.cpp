@@ -38,6 +38,8 @@ std::map<std::int64_t, double> amountsByTarget(DocumentStore& store, const Docum
 
 }  // namespace
 
+std::span<const SettlementRule> settlementRules() { return kRules; }
+
 const SettlementRule* findSettlementRule(std::string_view headerTable) {
     for (const SettlementRule& r : kRules)
         if (db::identEquals(r.headerTable, headerTable)) return &r;

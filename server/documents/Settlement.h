@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,9 @@ struct SettlementRule {
     std::string_view overSettled;   // the refusal when a target would be settled beyond its total
     std::string_view notOpen;       // the refusal when a line names no credit target of the party
 };
+
+// Every rule, one per settlement document.
+std::span<const SettlementRule> settlementRules();
 
 // The rule of a header table; null for a document that settles nothing.
 const SettlementRule* findSettlementRule(std::string_view headerTable);

@@ -211,22 +211,23 @@ protected:
     }
 };
 
-TEST_F(CostRecomputeServer, WritesTheNewCostsOfLedgerLinesAndTotalsInOneBatch) {
-    std::size_t sent = 0;
-    const RecomputeResult r = RecomputeCosts(ds("Tmp"), data_->cn, [&](const auto& s) { sent = s.size(); });
+// 计算成本价格 rewrote the typed prices and totals of past requisitions and sales costs, audited
+// ones included (a typed 99 became 2): it rewrites each requisition's amount from its lines only.
+TEST_F(CostRecomputeServer, RewritesOnlyTheRequisitionTotalsFromTheirLines) {
+    exec(data_->cn, "update LL set DJ=99 where RECID='1_1'");
+    exec(data_->cn, "update LLZB set uFlag=1 where ID=1");
+    const std::string before = written();
+    const RecomputeResult r = RecomputeCosts(ds("Tmp"), data_->cn);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(RecomputeMessage(r), "重新计算成本成功！");
-    EXPECT_EQ(r.ledgerRows, 6u);
-    EXPECT_EQ(r.issuesCosted, 3u);
-    // Requisition line and ledger row of goods 1, sale line and ledger row of goods 2, both totals;
-    // goods 3 costs its missing price 0, which it already has.
-    EXPECT_EQ(r.statements, 6u);
-    EXPECT_EQ(sent, 6u);
-    EXPECT_EQ(written(), "5.33 5.33 5.33 79.95 79.95 5 4 4 ");
+    EXPECT_EQ(r.changed, 2);
+    // Typed prices, ledger rows and sales costs stay; the totals are 15 x 99 + 4 x 0 and 2 x 2.5.
+    EXPECT_EQ(written(), "99 0 0 0 1485 5 0 0 ");
+    EXPECT_EQ(before.substr(0, 8), "99 0 0 0");
 
     const RecomputeResult again = RecomputeCosts(ds("Tmp"), data_->cn);
     EXPECT_TRUE(again.ok);
-    EXPECT_EQ(again.statements, 0u) << "costs that did not change are not written again";
+    EXPECT_EQ(again.changed, 0) << "totals that did not change are not written again";
 }
 
 TEST_F(CostRecomputeServer, GetFifoCostReadsTheLedgerUpToTheEndOfTheDay) {
@@ -272,24 +273,38 @@ TEST_F(CostRecomputeServer, SetFifoCostsPricesOnlyTheFifoLinesOfARequisition) {
 }
 
 TEST_F(CostRecomputeServer, AFailingStatementWritesNothingAndIsReported) {
-    failUpdatesOfRequisition(2);  // the last statement of the batch
+    failUpdatesOfRequisition(2);  // the last requisition the rewrite reaches
     const std::string before = written();
     const RecomputeResult r = RecomputeCosts(ds("Tmp"), data_->cn);
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.error.indexOf("injected failure"), -1) << r.error.toStdString();
     EXPECT_EQ(RecomputeMessage(r).indexOf("成功"), -1) << "no success after a failed statement";
     EXPECT_NE(RecomputeMessage(r).indexOf("injected failure"), -1);
-    EXPECT_EQ(written(), before) << "the statements before the failing one are rolled back with it";
+    EXPECT_EQ(written(), before) << "the totals before the failing one are rolled back with it";
 }
 
 TEST_F(CostRecomputeServer, AFailedReadSendsNothing) {
     exec(data_->cn, "drop table LL");
-    bool sent = false;
-    const RecomputeResult r = RecomputeCosts(ds("Tmp"), data_->cn, [&](const auto&) { sent = true; });
+    const RecomputeResult r = RecomputeCosts(ds("Tmp"), data_->cn);
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.error.isEmpty());
-    EXPECT_FALSE(sent);
-    EXPECT_EQ(value("select DJ from Inv_ItemList where DJBH='LL1' and HH=1"), 0);
+    EXPECT_EQ(value("select JE from LLZB where ID=1"), 0);
+}
+
+TEST_F(CostRecomputeServer, AUserWithoutTheStockSummaryMayNotRewrite) {
+    exec(data_->cn, "insert into AppUser(ID,uCode,uName,gID) values (7,'u7','用户','')");
+    data_->cn.call("SetPassword", {Value("u7"), Value(""), Value("pw")});
+    wire::RemoteConnection other;
+    other.setHost("127.0.0.1");
+    other.setPort(app_->port());
+    other.setServerName("XeuS.datas");
+    other.open();
+    other.call("ConnectAct", {Value(0), Value(""), Value("001"), Value(""), Value("")});
+    ASSERT_GT(other.call("Login", {Value("u7"), Value("pw")}).result.asInteger(), 0);
+    const RecomputeResult r = RecomputeCosts(ds("Tmp"), other);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.indexOf("库存总帐"), -1) << r.error.toStdString();
+    EXPECT_EQ(value("select JE from LLZB where ID=1"), 0);
 }
 
 }  // namespace

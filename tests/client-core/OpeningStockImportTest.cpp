@@ -1,7 +1,7 @@
 // The opening-stock import against a server in process: one document per warehouse at the
 // company's full audit level, lines numbered across the run, one ledger row per line, goods
-// without a warehouse booked, selected and summed on warehouse 1, and a warehouse whose batch
-// fails leaves no header, line or ledger row behind.
+// without a warehouse booked, selected and summed on warehouse 1, written in one transaction and
+// refused a second time.
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -97,19 +97,26 @@ TEST_F(OpeningStockServer, WritesOneFullyAuditedDocumentPerWarehouse) {
     EXPECT_EQ(rows("select SX1, SX4 from Inv_ItemList where HPID=1"), (std::vector<std::vector<std::string>>{{"红'色", "1.5"}}));
 }
 
-TEST_F(OpeningStockServer, AWarehouseWhoseBatchFailsLeavesNothingBehind) {
+// Every warehouse's document is written in one transaction: a failure anywhere leaves nothing.
+TEST_F(OpeningStockServer, AFailureLeavesNothingBehind) {
     failLedgerRowsOfWarehouse(2);
     const OpeningStockResult r = ImportOpeningStock(ds("Tmp"), data_->cn, date());
     EXPECT_FALSE(r.ok());
-    ASSERT_EQ(r.warehouses.size(), 2u);
-    EXPECT_TRUE(r.warehouses[0].error.isEmpty());
-    EXPECT_NE(r.warehouses[1].error.indexOf("injected failure"), -1);
-    EXPECT_NE(OpeningStockMessage(r).indexOf("仓库 2"), -1);
+    EXPECT_NE(r.error.indexOf("injected failure"), -1) << r.error.toStdString();
+    EXPECT_NE(OpeningStockMessage(r).indexOf("期初库存导入失败"), -1);
+    EXPECT_EQ(rows("select count(*) from KCPDZB"), (std::vector<std::vector<std::string>>{{"0"}}));
+    EXPECT_EQ(rows("select count(*) from KCPD"), (std::vector<std::vector<std::string>>{{"0"}}));
+    EXPECT_EQ(rows("select count(*) from Inv_ItemList"), (std::vector<std::vector<std::string>>{{"0"}}));
+}
 
-    EXPECT_EQ(rows("select CKID from KCPDZB"), (std::vector<std::vector<std::string>>{{"1"}}));
-    EXPECT_EQ(rows("select count(*) from KCPD where CKID=2"), (std::vector<std::vector<std::string>>{{"0"}}))
-        << "the header and the lines go with the ledger rows that failed";
-    EXPECT_EQ(rows("select count(*) from Inv_ItemList"), (std::vector<std::vector<std::string>>{{"4"}}));
+// Running the import twice doubled every opening quantity: the second run is refused while the
+// first one's documents exist.
+TEST_F(OpeningStockServer, ASecondImportIsRefusedWhileTheFirstOnesDocumentsExist) {
+    ASSERT_TRUE(ImportOpeningStock(ds("Tmp"), data_->cn, date()).ok());
+    const OpeningStockResult again = ImportOpeningStock(ds("Tmp"), data_->cn, date());
+    EXPECT_FALSE(again.ok());
+    EXPECT_NE(again.error.indexOf("已经导入"), -1) << again.error.toStdString();
+    EXPECT_EQ(rows("select sum(SL) from Inv_ItemList"), (std::vector<std::vector<std::string>>{{"12"}}));
 }
 
 TEST(OpeningStockStatements, QuoteTextsAndWriteNumbersWithAPoint) {

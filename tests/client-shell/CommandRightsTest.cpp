@@ -125,7 +125,7 @@ TEST(CommandRights, AUserHoldingEveryNameMayUseAllButTheAdministratorsItems) {
     std::vector<QString> denied;
     for (const Command& c : CommandTable())
         if (!CommandEnabled(c, all)) denied.push_back(c.Name());
-    EXPECT_EQ(denied, (std::vector<QString>{"mnuInitData", "Tool_UpLoad"}));
+    EXPECT_EQ(denied, (std::vector<QString>{"mnuInitData", "mnuRestore", "Tool_UpLoad"}));
 }
 
 TEST(CommandRights, AUserWithoutRightsKeepsOnlyTheItemsNotNamedMnu) {

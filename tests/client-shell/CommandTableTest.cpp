@@ -173,6 +173,7 @@ TEST(CommandTable, FlagsOfTheSpecialItems) {
         if (c.flags) flagged[c.Name()] = c.flags;
     const std::map<QString, unsigned> want = {
         {"mnuInitData", kSysOnly},      {"Tool_UpLoad", kSysOnly},       {"mnuSq", kNeverVisible},
+        {"mnuRestore", kSysOnly},
         {"Hr_mnu", kGroupBefore},       {"mnuDataIn_HP", kFollowsParent}, {"mnuDataIn_YG", kFollowsParent},
         {"btnCkdb1", kLargeButton},     {"mnuCgsh1", kLargeButton},       {"dxBarLargeButton6", kLargeButton},
         {"mnuLl1", kLargeButton},       {"Exit_mnu1", kLargeButton},      {"mnuHp1", kLargeButton},

@@ -143,6 +143,7 @@ TEST_F(AccountSetMaintenanceTest, BackupsInOneSecondWriteDistinctCompleteFiles) 
     addAccountSet("002");
     const fs::path dir = root_ / "backup";
     fs::create_directories(dir);
+    std::ofstream(root_ / "BackInfo.ini") << "[Back]\nKeep=0\n";  // every backup kept: this is about names
     // Files already there under the names the next two minutes' backups of 001 would take first.
     const std::time_t now = std::time(nullptr);
     std::set<fs::path> squatters;

@@ -168,7 +168,7 @@ TEST_F(DocumentMethodsTest, ADocumentChangedOrAuditedMeanwhileIsRefused) {
     const auto readByB = rowsOf(*b, "pCgshzb", "ID", saved.id);
     const auto linesByB = rowsOf(*b, "pCgsh", "ZBID", saved.id);
     const auto readByA = rowsOf(*conn_, "pCgshzb", "ID", saved.id);
-    ASSERT_TRUE(save(*conn_, "CGSHZB", changeLog("pCgshzb", readByA, readByA.rows[0], {{"JE", Value(50.0)}}),
+    ASSERT_TRUE(save(*conn_, "CGSHZB", changeLog("pCgshzb", readByA, readByA.rows[0], {{"BZ", Value("改过")}}),
                      emptyLog("pCgsh"))
                     .ok);
     // B changes only a line; its header row names the document as B read it.

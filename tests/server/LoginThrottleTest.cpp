@@ -89,3 +89,30 @@ TEST(LoginThrottle, ManyOtherHostsDoNotClearAHostsCount) {
 
 }  // namespace
 }  // namespace qz::server::testing
+
+namespace qz::server::testing {
+namespace {
+
+// Retrying clients kept a host slowed: attempts refused for the queue's length counted as failed
+// guesses. And simultaneous right logins of one user waited for each other's pending attempts.
+TEST(LoginThrottle, RefusedAttemptsDoNotCountAndRightPasswordsWaitAtMostOneStep) {
+    LoginThrottle t(kStep);
+    const Clock::time_point now{};
+    std::vector<long long> waits;
+    for (int i = 0; i < 8; ++i) waits.push_back(waitOf(t, "10.0.0.1", "SYS", now));
+    EXPECT_EQ(waits, (std::vector<long long>{0, 0, 100, 300, 600, 1000, 1500, -1}));
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(waitOf(t, "10.0.0.1", "SYS", now), -1);
+    // Seven counted, the refused ones not: the eighth failure waits six steps, not eight.
+    EXPECT_EQ(waitOf(t, "10.0.0.1", "SYS", now + std::chrono::seconds(10)), 600);
+
+    // Pending attempts alone (parallel right logins) never delay a right password...
+    LoginThrottle fresh(kStep);
+    for (int i = 0; i < 16; ++i) fresh.attempt("10.0.0.2", "u1", now);
+    EXPECT_EQ(fresh.rightPasswordTurn("10.0.0.2", "u1", now), now);
+    // ...failures that happened delay it one step, however many there were.
+    for (int i = 0; i < 16; ++i) fresh.failed("10.0.0.2", "u1");
+    EXPECT_EQ(fresh.rightPasswordTurn("10.0.0.2", "u1", now), now + kStep);
+}
+
+}  // namespace
+}  // namespace qz::server::testing

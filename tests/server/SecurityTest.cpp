@@ -168,8 +168,9 @@ TEST_F(SecurityTest, RightsTablesAreWrittenOnlyWithTheWindowsRight) {
         {"delete from SYS_GROUPFUNCRIGHT where ObjectName = 'mnuPopedom' and UserGroupNo = 7", false, true},
         {"insert into Sys_GroupUnRight_HPLB (UserGroupNo, ItemType) values (3, 1)", false, true},
         {"insert into Sys_UserUnFuncRight (UserNo, ObjectName) values ('plain', 'mnuCgsh')", false, true},
-        {"drop table AppGroupMenu", false, true},
-        {"select * into AppGroupMenu from AppGroupAction", false, true},
+        // Defining a table is SYS's alone, whatever rights the user holds.
+        {"drop table AppGroupMenu", false, false},
+        {"select * into AppGroupMenu from AppGroupAction", false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sql);
@@ -183,7 +184,8 @@ TEST_F(SecurityTest, RightsTablesAreWrittenOnlyWithTheWindowsRight) {
         const std::string byRightsAdmin = errorOf([&] { exec(*rightsAdmin, c.sql); });
         EXPECT_EQ(byRightsAdmin.empty(), c.byRightsAdmin) << byRightsAdmin;
         if (!c.byRightsAdmin) {
-            EXPECT_TRUE(contains(byRightsAdmin, "“用户管理”的权限"));
+            EXPECT_TRUE(contains(byRightsAdmin, "“用户管理”的权限") || contains(byRightsAdmin, "只有系统管理员(SYS)"))
+                << byRightsAdmin;
         }
     }
     // SYS writes every one of them.
@@ -311,6 +313,46 @@ TEST_F(LoginDelayTest, ParallelGuessesFromOneHostWaitInTurn) {
     const auto elapsed = std::chrono::steady_clock::now() - start;
     for (auto a : answers) EXPECT_EQ(a, 0);
     EXPECT_GE(elapsed, std::chrono::milliseconds(10 * kStepMs));
+}
+
+}  // namespace
+}  // namespace qz::server::testing
+
+namespace qz::server::testing {
+namespace {
+
+class SimultaneousLoginTest : public SecurityTest {
+protected:
+    void configure(ServerOptions& o) override { o.loginFailureDelayMs = 20; }
+};
+
+// 16 simultaneous right logins of one user from one host: some were refused. Then a host whose
+// guesses filled its queue: the right password was refused with them.
+TEST_F(SimultaneousLoginTest, ARightPasswordIsNeverRefused) {
+    auto sys = login();
+    addUser(*sys, 2, "u1", "pw");
+    for (const char* password : {"pw", "wrong"}) {
+        SCOPED_TRACE(password);
+        constexpr int kLogins = 16;
+        std::vector<std::unique_ptr<wire::RemoteConnection>> connections;
+        for (int i = 0; i < kLogins; ++i) {
+            connections.push_back(connect());
+            connections.back()->call("ConnectAct", {Value(0), Value(""), Value("001"), Value(""), Value("")});
+        }
+        std::vector<std::int64_t> answers(kLogins, -1);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kLogins; ++i)
+            threads.emplace_back([&, i] {
+                answers[std::size_t(i)] =
+                    connections[std::size_t(i)]->call("Login", {Value("u1"), Value(password)}).result.asInteger();
+            });
+        for (auto& t : threads) t.join();
+        if (std::string(password) == "pw") {
+            for (auto a : answers) EXPECT_GT(a, 0);
+        }
+    }
+    // After the wrong burst (its queue full, the rest beyond it) the right password still opens.
+    EXPECT_TRUE(canLogIn("u1", "pw"));
 }
 
 }  // namespace

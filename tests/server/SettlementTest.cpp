@@ -169,8 +169,10 @@ TEST_P(SettlementTest, ASettledReceiptKeepsItsTotalAndCannotBeDeleted) {
     EXPECT_NE(gone.message.find("核销"), std::string::npos) << gone.message;
     const auto read = rowsOf(*conn_, s.targetProvider, "ID", 101);
     ASSERT_EQ(read.rows.size(), 1u);
-    const auto lowered = save(*conn_, s.target, changeLog(s.targetProvider, read, read.rows[0], {{"JE", Value(50.0)}}),
-                              emptyLog(s.targetLineProvider));
+    // The total follows the lines: a line worth 50 instead of 100.
+    const auto lines = rowsOf(*conn_, s.targetLineProvider, "ZBID", 101);
+    const auto lowered = save(*conn_, s.target, changeLog(s.targetProvider, read, read.rows[0], {}),
+                              changeLog(s.targetLineProvider, lines, lines.rows[0], {{"DJ", Value(50.0)}}));
     EXPECT_FALSE(lowered.ok) << "a receipt's total fell below what was paid on it";
     EXPECT_NE(lowered.message.find("小于已核销"), std::string::npos) << lowered.message;
     ASSERT_TRUE(remove(*conn_, s.header, paid.id).ok);

@@ -1,0 +1,28 @@
+// Server routines that write documents and the stock ledger in bulk for a client, inside the
+// caller's write transaction: the opening stock of the goods (hp.insl) as one fully audited stock
+// count per warehouse, and the requisitions' amounts rewritten from their lines.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "server/SqlRunner.h"
+
+namespace qz::server {
+
+inline constexpr const char* kOpeningStockMemo = "期初导入";
+
+struct OpeningStockImported {
+    std::int64_t documents = 0;
+    std::int64_t lines = 0;
+};
+
+// Goods without a warehouse (empty, 0 or negative) are booked on warehouse 1. Refused (DbError)
+// while the documents of an earlier import exist: importing twice would double every quantity.
+OpeningStockImported ImportOpeningStock(const SqlRunner& sql, double serial);
+
+// Every requisition with lines gets JE = Σ SL × DJ of its lines; lines and prices stay as they are.
+// Answers the number of requisitions whose amount changed.
+std::int64_t UpdateRequisitionTotals(const SqlRunner& sql);
+
+}  // namespace qz::server
