@@ -6,8 +6,10 @@
 // type in the set (receipts and payments of the year before, with their lines), and a 200-row
 // list read: wall time and the process's CPU per read less the reading thread's own.
 //
-// usage: bench_capacity [seconds per run, default 5] [writers, default 1,8,32,128]
+// usage: bench_capacity [seconds per run, default 5] [writers, default 1,8,32,128; "-" none]
 //                       [earlier documents, default 100000; 0 skips]
+// QZ_CAPACITY_LOG=1 prints the statements of one cycle per engine; QZ_CAPACITY_WAITS=1 prints what
+// the PostgreSQL backends wait for in the middle of each run.
 #include <sys/resource.h>
 #include <time.h>
 
@@ -100,7 +102,7 @@ void masterData(wire::RemoteConnection& c) {
     if (r.failedIndex >= 0) throw std::runtime_error("master data: " + r.message);
 }
 
-const qz::db::ConnectionParts* gParts = nullptr;
+const qz::db::ConnectionParts* gParts = nullptr;  // the PostgreSQL set, for QZ_CAPACITY_WAITS
 
 struct Outcome {
     double cyclesPerSecond = 0, saveP95Ms = 0, walPeakMb = 0;
@@ -236,10 +238,9 @@ std::vector<std::string> earlierDocuments(bool pg, int n) {
             ", d, 1, 1, 11, 2, " + number("CS") + " FROM (" + numbers + ") AS x, " + three,
         "INSERT INTO CGFKZB (ID, DJBH, RQ, GYSID, FKLX, SFKFSID, ZHID, JE, YFJE, FKJE, uFlag) SELECT " + id + ", " +
             number("CK") + ", d, 7, 1, 1, 1, 10, 10, 10, 1 FROM (" + numbers + ") AS x",
-        "INSERT INTO CGFK (RECID, ZBID, HH, RQ, DDID, JE, DJBH) SELECT " + (pg ? std::string("substr(b, 2) || '_1'")
-                                                                            : std::string("substr(b, 2) || '_1'")) +
-            ", " + id + ", 1, d, " + id + ", 10, " + number("CK") + " FROM (" + numbers + ") AS x",
-        pg ? "ANALYZE" : "ANALYZE",
+        "INSERT INTO CGFK (RECID, ZBID, HH, RQ, DDID, JE, DJBH) SELECT substr(b, 2) || '_1', " + id + ", 1, d, " + id +
+            ", 10, " + number("CK") + " FROM (" + numbers + ") AS x",
+        "ANALYZE",
     };
 }
 
@@ -271,7 +272,8 @@ std::vector<int> writerCounts(const char* text) {
     std::vector<int> out;
     std::stringstream in(text);
     std::string item;
-    while (std::getline(in, item, ',')) out.push_back(std::atoi(item.c_str()));
+    while (std::getline(in, item, ','))
+        if (std::atoi(item.c_str()) > 0) out.push_back(std::atoi(item.c_str()));
     return out;
 }
 
