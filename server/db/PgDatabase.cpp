@@ -222,7 +222,7 @@ struct PgDatabase::Impl {
     bool allOrNothing = false;      // the open transaction runs its statements without savepoints
     bool allTablesRead = false;     // every table's columns are in `tables`
     std::unordered_map<std::string, std::string> prepared;  // text and parameter types -> name
-    std::unordered_map<std::string, int> seen;              // texts run once, not prepared yet
+    std::unordered_map<std::size_t, int> seen;              // hashes of texts run once, not prepared yet
     int preparedNames = 0;
     std::string keyPrefix;  // the database, naming its keys' queues in this process
     // Turns on keys held until the transaction ends, with their queues.
@@ -260,22 +260,40 @@ struct PgDatabase::Impl {
         auto it = prepared.find(key);
         if (it == prepared.end()) {
             if (seen.size() >= kTextsSeen) seen.clear();
-            if (++seen[key] >= 2) it = prepare(key, sql, p);
+            if (++seen[std::hash<std::string>{}(key)] >= 2) it = prepare(key, sql, p);
         }
-        Result r(it != prepared.end()
-                     ? PQexecPrepared(c(), it->second.c_str(), int(p.values.size()), p.values.data(), p.lengths.data(),
-                                      p.formats.data(), 0)
-                     : PQexecParams(c(), sql.c_str(), int(p.values.size()), p.types.data(), p.values.data(),
-                                    p.lengths.data(), p.formats.data(), 0),
+        auto unprepared = [&] {
+            return Result(PQexecParams(c(), sql.c_str(), int(p.values.size()), p.types.data(), p.values.data(),
+                                       p.lengths.data(), p.formats.data(), 0),
+                          &PQclear);
+        };
+        if (it == prepared.end()) {
+            Result r = unprepared();
+            if (!ok(r.get())) throw DbError(errorOf(r.get(), c()));
+            return r;
+        }
+        Result r(PQexecPrepared(c(), it->second.c_str(), int(p.values.size()), p.values.data(), p.lengths.data(),
+                                p.formats.data(), 0),
                  &PQclear);
-        if (!ok(r.get())) throw DbError(errorOf(r.get(), c()));
-        return r;
+        if (ok(r.get())) return r;
+        // A table another connection changed gives a prepared "select *" other columns: prepared
+        // again next time, and run unprepared now where no transaction has failed with it.
+        const char* state = PQresultErrorField(r.get(), PG_DIAG_SQLSTATE);
+        const bool stale = state && std::string_view(state) == "0A000";
+        if (stale) {
+            Result gone(PQexec(c(), ("DEALLOCATE " + it->second).c_str()), &PQclear);
+            prepared.erase(it);
+        }
+        if (!stale || PQtransactionStatus(c()) != PQTRANS_IDLE) throw DbError(errorOf(r.get(), c()));
+        Result again = unprepared();
+        if (!ok(again.get())) throw DbError(errorOf(again.get(), c()));
+        return again;
     }
 
     std::unordered_map<std::string, std::string>::iterator prepare(const std::string& key, const std::string& sql,
                                                                    const Params& p) {
         if (prepared.size() >= kPreparedStatements) forgetPrepared();
-        seen.erase(key);
+        seen.erase(std::hash<std::string>{}(key));
         std::string name = "qz" + std::to_string(++preparedNames);
         Result r(PQprepare(c(), name.c_str(), sql.c_str(), int(p.types.size()), p.types.data()), &PQclear);
         if (!ok(r.get())) throw DbError(errorOf(r.get(), c()));
