@@ -6,8 +6,10 @@
 // type in the set (receipts and payments of the year before, with their lines), and a 200-row
 // list read: wall time and the process's CPU per read less the reading thread's own.
 //
-// usage: bench_capacity [seconds per run, default 5] [writers, default 1,8,32,128]
+// usage: bench_capacity [seconds per run, default 5] [writers, default 1,8,32,128; "-" none]
 //                       [earlier documents, default 100000; 0 skips]
+// QZ_CAPACITY_LOG=1 prints the statements of one cycle per engine; QZ_CAPACITY_WAITS=1 prints what
+// the PostgreSQL backends wait for in the middle of each run.
 #include <sys/resource.h>
 #include <time.h>
 
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -26,7 +29,10 @@
 
 #include "bench/BenchSupport.h"
 #include "common/DocumentReply.h"
+#include <libpq-fe.h>
+
 #include "server/db/LinkConfig.h"
+#include "server/db/PgLink.h"
 #include "server/schema/PgTemplate.h"
 #include "support/PostgresCluster.h"
 
@@ -96,13 +102,15 @@ void masterData(wire::RemoteConnection& c) {
     if (r.failedIndex >= 0) throw std::runtime_error("master data: " + r.message);
 }
 
+const qz::db::ConnectionParts* gParts = nullptr;  // the PostgreSQL set, for QZ_CAPACITY_WAITS
+
 struct Outcome {
     double cyclesPerSecond = 0, saveP95Ms = 0, walPeakMb = 0;
     long failures = 0;
     std::string firstFailure;
 };
 
-// One writer's loop until `end`.
+// One writer's loop until `end`, at least one cycle.
 void cycles(wire::RemoteConnection& c, Clock::time_point end, std::vector<double>& saveMs, long& done, long& failed,
             std::string& why) {
     std::vector<Fields> lines;
@@ -111,7 +119,7 @@ void cycles(wire::RemoteConnection& c, Clock::time_point end, std::vector<double
                          {"SL", Value(double(10 + i))}, {"DJ", Value(2.0)}, {"RECID", Value("client")}});
     const wire::ChangeLog receiptLines = insertLog("pCgsh", lines);
     const wire::ChangeLog receipt = insertLog("pCgshzb", {{{"DJBH", Value("新单")}, {"RQ", Value(kDate)}, {"GYSID", Value(7)},
-                                                           {"CKID", Value(1)}, {"CGLX", Value(2)}, {"JE", Value(0.0)}}});
+                                                           {"CKID", Value(1)}, {"CGLX", Value(2)}, {"JE", Value(72.0)}}});
     const wire::ChangeLog payment =
         insertLog("pCgfkzb", {{{"DJBH", Value("新单")}, {"RQ", Value(kDate)}, {"GYSID", Value(7)}, {"FKLX", Value(1)},
                                {"SFKFSID", Value(1)}, {"ZHID", Value(1)}, {"SYJY", Value(0)}, {"JE", Value(10.0)}}});
@@ -120,7 +128,7 @@ void cycles(wire::RemoteConnection& c, Clock::time_point end, std::vector<double
         if (failed++ == 0) why = r.message;
         return true;
     };
-    while (Clock::now() < end) {
+    do {
         const auto begin = Clock::now();
         const auto saved = save(c, "CGSHZB", receipt, receiptLines);
         saveMs.push_back(msSince(begin));
@@ -130,7 +138,7 @@ void cycles(wire::RemoteConnection& c, Clock::time_point end, std::vector<double
                                                     {"JE", Value(10.0)}, {"RECID", Value("client")}}}));
         if (fail(paid) || fail(audit(c, "CGFKZB", paid.id))) continue;
         ++done;
-    }
+    } while (Clock::now() < end);
 }
 
 std::uintmax_t walBytes(const std::filesystem::path& db) {
@@ -146,6 +154,13 @@ Outcome run(qz::bench::BenchServer& server, const Engine& e, int writers, double
     std::vector<std::vector<double>> saveMs(n);
     std::vector<long> done(n), failed(n);
     std::vector<std::string> why(n);
+    // Each connection's first cycle (reading the schema, preparing statements) is not measured.
+    for (std::size_t i = 0; i < n; ++i) {
+        std::vector<double> ms;
+        long d = 0, f = 0;
+        std::string w;
+        cycles(*conns[i], Clock::now(), ms, d, f, w);
+    }
     std::atomic<bool> running{true};
     std::uintmax_t walPeak = 0;
     std::thread watch([&] {
@@ -167,6 +182,18 @@ Outcome run(qz::bench::BenchServer& server, const Engine& e, int writers, double
                 why[std::size_t(i)] = ex.what();
             }
         });
+    if (e.dbType == 1 && std::getenv("QZ_CAPACITY_WAITS") && gParts) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::int64_t(seconds * 500)));
+        qz::db::PgConnection pg(*gParts, 10);
+        for (int k = 0; k < 3; ++k) {
+            PGresult* r = PQexec(pg.handle(), "select coalesce(wait_event_type,'-'), coalesce(wait_event,'-'), state, left(query,70), count(*) from pg_stat_activity where datname='qzcapacity' group by 1,2,3,4 order by 5 desc limit 12");
+            for (int i = 0; i < PQntuples(r); ++i)
+                std::printf("   [%s %s %s] %s x%s\n", PQgetvalue(r, i, 0), PQgetvalue(r, i, 1), PQgetvalue(r, i, 2), PQgetvalue(r, i, 3), PQgetvalue(r, i, 4));
+            std::printf("   --\n");
+            PQclear(r);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    }
     for (auto& t : threads) t.join();
     const double elapsed = msSince(begin) / 1000;
     running = false;
@@ -211,10 +238,9 @@ std::vector<std::string> earlierDocuments(bool pg, int n) {
             ", d, 1, 1, 11, 2, " + number("CS") + " FROM (" + numbers + ") AS x, " + three,
         "INSERT INTO CGFKZB (ID, DJBH, RQ, GYSID, FKLX, SFKFSID, ZHID, JE, YFJE, FKJE, uFlag) SELECT " + id + ", " +
             number("CK") + ", d, 7, 1, 1, 1, 10, 10, 10, 1 FROM (" + numbers + ") AS x",
-        "INSERT INTO CGFK (RECID, ZBID, HH, RQ, DDID, JE, DJBH) SELECT " + (pg ? std::string("substr(b, 2) || '_1'")
-                                                                            : std::string("substr(b, 2) || '_1'")) +
-            ", " + id + ", 1, d, " + id + ", 10, " + number("CK") + " FROM (" + numbers + ") AS x",
-        pg ? "ANALYZE" : "ANALYZE",
+        "INSERT INTO CGFK (RECID, ZBID, HH, RQ, DDID, JE, DJBH) SELECT substr(b, 2) || '_1', " + id + ", 1, d, " + id +
+            ", 10, " + number("CK") + " FROM (" + numbers + ") AS x",
+        "ANALYZE",
     };
 }
 
@@ -246,7 +272,8 @@ std::vector<int> writerCounts(const char* text) {
     std::vector<int> out;
     std::stringstream in(text);
     std::string item;
-    while (std::getline(in, item, ',')) out.push_back(std::atoi(item.c_str()));
+    while (std::getline(in, item, ','))
+        if (std::atoi(item.c_str()) > 0) out.push_back(std::atoi(item.c_str()));
     return out;
 }
 
@@ -275,6 +302,7 @@ int main(int argc, char** argv) {
             ini = "[Connection]\r\nServerName=" + parts.server + "\r\nDatabaseName=" + parts.catalog +
                   "\r\nTrustConnect=0\r\nUserId=" + parts.user + "\r\n";
             engines.push_back({"PostgreSQL", 1});
+            gParts = &parts;
         } else {
             std::printf("PostgreSQL figures skipped: %s\n", cluster.why().c_str());
         }
@@ -299,6 +327,18 @@ int main(int argc, char** argv) {
                 std::printf("%s\n", notes.c_str());
             }
         };
+        if (std::getenv("QZ_CAPACITY_LOG")) {
+            std::vector<std::string> lines;
+            std::mutex m;
+            server.app().context().log().setListener([&](const std::string& l) { std::lock_guard g(m); lines.push_back(l); });
+            for (const Engine& e : engines) {
+                lines.clear();
+                run(server, e, 1, 0.3);
+                std::printf("%s: %zu log lines\n", e.name, lines.size());
+                for (std::size_t i = 0; i < lines.size() && i < 80; ++i) std::printf("  %s\n", lines[i].substr(0, 160).c_str());
+            }
+            server.app().context().log().setListener({});
+        }
         table("Empty account set");
         if (earlier > 0) {
             auto begin = Clock::now();

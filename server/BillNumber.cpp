@@ -14,21 +14,16 @@ std::string DrawBillNumber(const SqlRunner& sql, const std::string& prefix, doub
     const std::string yyyymm = day.substr(0, 4) + day.substr(5, 2);
     const std::string key = db::quoteText(counter + yyyymm);
     // The counter row is advanced first: the update holds the row until the transaction ends, so
-    // that a writer beside this one (on PostgreSQL) waits here and then reads the next value.
+    // that a writer of another process (on PostgreSQL) waits there and then reads the next value.
     const std::string advance = "update MaxBillNo set MaxNo = iif(MaxNo is null or MaxNo=0, 2, MaxNo+1) where TableName = " + key;
     const std::string read = "Select MaxNo from MaxBillNo where TableName=" + key;
+    // One writer at a time per counter (also for the month's first number, whose row is new).
+    if (sql.lockKey) sql.lockKey("MaxBillNo:" + counter + yyyymm);
     sql.execute(advance, {});
-    db::ResultSet rs = sql.select(read);
+    const db::ResultSet rs = sql.select(read);
     if (rs.rows.empty()) {
-        // The month's first number: one writer at a time creates the row, the others advance it.
-        if (sql.lockKey) sql.lockKey("MaxBillNo:" + counter + yyyymm);
-        rs = sql.select(read);
-        if (rs.rows.empty()) {
-            sql.execute("INSERT into MaxBillNo(TableName,MaxNo) VALUES (" + key + ",2)", {});
-            return prefix + yyyymm + "0001";
-        }
-        sql.execute(advance, {});
-        rs = sql.select(read);
+        sql.execute("INSERT into MaxBillNo(TableName,MaxNo) VALUES (" + key + ",2)", {});
+        return prefix + yyyymm + "0001";
     }
     // The value before the advance; a stored 0 (or none) was handed out as 1.
     const std::int64_t n = std::max<std::int64_t>(1, rs.rows[0][0].asInteger() - 1);

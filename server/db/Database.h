@@ -134,7 +134,8 @@ public:
     // transaction ends, so that what is read of it next is not changed by another writer before
     // this one has written. Nothing to do on SQLite, whose writers take turns anyway.
     void lockRow(std::string_view table, std::string_view keyColumn, std::int64_t key);
-    // Inside a write transaction: one writer at a time per `name` (a counter not stored yet).
+    // Inside a write transaction: one writer of this process at a time per `name` (a counter),
+    // in arrival order, until the transaction ends.
     void lockKey(std::string_view name);
 
     // A savepoint: statements after it are undone by rollbackTo(), kept by release().

@@ -13,6 +13,7 @@
 #include "server/db/PgLink.h"
 #include "server/db/SqlDialect.h"
 #include "server/db/TypeMap.h"
+#include "server/db/WriterQueue.h"
 
 namespace qz::db {
 
@@ -24,6 +25,8 @@ constexpr std::size_t kCachedTranslations = 512;
 // Statements prepared on one connection, and texts remembered to find those run again.
 constexpr std::size_t kPreparedStatements = 256;
 constexpr std::size_t kTextsSeen = 4096;
+// How long a writer waits for its turn on a key (a counter) in this process.
+constexpr std::chrono::milliseconds kKeyPatience{10000};
 
 using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
@@ -217,13 +220,24 @@ struct PgDatabase::Impl {
     std::unordered_map<std::string, std::shared_ptr<const Translation>> translations;
     PgCursor* streaming = nullptr;  // the cursor whose rows are still arriving
     bool allOrNothing = false;      // the open transaction runs its statements without savepoints
+    bool allTablesRead = false;     // every table's columns are in `tables`
     std::unordered_map<std::string, std::string> prepared;  // text and parameter types -> name
-    std::unordered_map<std::string, int> seen;              // texts run once, not prepared yet
+    std::unordered_map<std::size_t, int> seen;              // hashes of texts run once, not prepared yet
     int preparedNames = 0;
+    std::string keyPrefix;  // the database, naming its keys' queues in this process
+    // Turns on keys held until the transaction ends, with their queues.
+    std::vector<std::pair<std::shared_ptr<WriterQueue>, WriterTurn>> keyTurns;
+
+    void releaseKeys() {
+        for (auto it = keyTurns.rbegin(); it != keyTurns.rend(); ++it) it->second.release();
+        keyTurns.clear();
+    }
     std::chrono::milliseconds limit{0};
     std::size_t readAheadBytes = kDefaultReadAheadBytes;
 
-    Impl(const ConnectionParts& parts, int timeoutSeconds) : conn(parts, timeoutSeconds), name(parts.catalog) {}
+    Impl(const ConnectionParts& parts, int timeoutSeconds)
+        : conn(parts, timeoutSeconds), name(parts.catalog), keyPrefix("pg:" + parts.server + "/" + parts.catalog + ":") {}
+    ~Impl() { releaseKeys(); }
 
     PGconn* c() const { return conn.handle(); }
 
@@ -246,22 +260,40 @@ struct PgDatabase::Impl {
         auto it = prepared.find(key);
         if (it == prepared.end()) {
             if (seen.size() >= kTextsSeen) seen.clear();
-            if (++seen[key] >= 2) it = prepare(key, sql, p);
+            if (++seen[std::hash<std::string>{}(key)] >= 2) it = prepare(key, sql, p);
         }
-        Result r(it != prepared.end()
-                     ? PQexecPrepared(c(), it->second.c_str(), int(p.values.size()), p.values.data(), p.lengths.data(),
-                                      p.formats.data(), 0)
-                     : PQexecParams(c(), sql.c_str(), int(p.values.size()), p.types.data(), p.values.data(),
-                                    p.lengths.data(), p.formats.data(), 0),
+        auto unprepared = [&] {
+            return Result(PQexecParams(c(), sql.c_str(), int(p.values.size()), p.types.data(), p.values.data(),
+                                       p.lengths.data(), p.formats.data(), 0),
+                          &PQclear);
+        };
+        if (it == prepared.end()) {
+            Result r = unprepared();
+            if (!ok(r.get())) throw DbError(errorOf(r.get(), c()));
+            return r;
+        }
+        Result r(PQexecPrepared(c(), it->second.c_str(), int(p.values.size()), p.values.data(), p.lengths.data(),
+                                p.formats.data(), 0),
                  &PQclear);
-        if (!ok(r.get())) throw DbError(errorOf(r.get(), c()));
-        return r;
+        if (ok(r.get())) return r;
+        // A table another connection changed gives a prepared "select *" other columns: prepared
+        // again next time, and run unprepared now where no transaction has failed with it.
+        const char* state = PQresultErrorField(r.get(), PG_DIAG_SQLSTATE);
+        const bool stale = state && std::string_view(state) == "0A000";
+        if (stale) {
+            Result gone(PQexec(c(), ("DEALLOCATE " + it->second).c_str()), &PQclear);
+            prepared.erase(it);
+        }
+        if (!stale || PQtransactionStatus(c()) != PQTRANS_IDLE) throw DbError(errorOf(r.get(), c()));
+        Result again = unprepared();
+        if (!ok(again.get())) throw DbError(errorOf(again.get(), c()));
+        return again;
     }
 
     std::unordered_map<std::string, std::string>::iterator prepare(const std::string& key, const std::string& sql,
                                                                    const Params& p) {
         if (prepared.size() >= kPreparedStatements) forgetPrepared();
-        seen.erase(key);
+        seen.erase(std::hash<std::string>{}(key));
         std::string name = "qz" + std::to_string(++preparedNames);
         Result r(PQprepare(c(), name.c_str(), sql.c_str(), int(p.types.size()), p.types.data()), &PQclear);
         if (!ok(r.get())) throw DbError(errorOf(r.get(), c()));
@@ -315,54 +347,71 @@ struct PgDatabase::Impl {
 
     void schemaChanged() {
         tables.clear();
+        allTablesRead = false;
         translations.clear();
         forgetPrepared();
         seen.clear();
     }
 
+    // The first look-up reads the columns of every table in one query; a name not found then (a
+    // table made later by another connection) is looked up alone.
     const TableInfo* table(std::string_view n) {
         std::string key = lowerKey(n);
         auto it = tables.find(key);
         if (it != tables.end()) return it->second.get();
-        auto info = load(key);
-        const TableInfo* p = info.get();
+        if (!allTablesRead) {
+            allTablesRead = true;
+            Result r = run(std::string(kColumns) + " ORDER BY c.relname, a.attnum", Params());
+            for (int i = 0; i < PQntuples(r.get());) {
+                const std::string relname = PQgetvalue(r.get(), i, 0);
+                int end = i;
+                while (end < PQntuples(r.get()) && relname == PQgetvalue(r.get(), end, 0)) ++end;
+                tables.emplace(relname, tableOf(r.get(), i, end));
+                i = end;
+            }
+            it = tables.find(key);
+            if (it != tables.end()) return it->second.get();
+        }
+        Params p;
+        p.add(Value(key), FieldKind::Unknown);
+        p.seal();
+        Result r = run(std::string(kColumns) + " AND c.relname = $1 ORDER BY a.attnum", p);
+        auto info = PQntuples(r.get()) == 0 ? nullptr : tableOf(r.get(), 0, PQntuples(r.get()));
+        const TableInfo* found = info.get();
         tables.emplace(std::move(key), std::move(info));
-        return p;
+        return found;
     }
 
-    // The columns of a table: names and declared kinds from the comments the schema writes,
-    // else from PostgreSQL's own types.
-    std::unique_ptr<TableInfo> load(const std::string& lowerName) {
-        static const char* kColumns =
-            "SELECT coalesce(obj_description(c.oid, 'pg_class'), c.relname), a.attname, "
-            "coalesce(col_description(c.oid, a.attnum), ''), t.typname, a.atttypmod, a.attnotnull, "
-            "coalesce(pg_get_expr(d.adbin, d.adrelid), ''), a.attidentity <> '' "
-            "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-            "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
-            "JOIN pg_type t ON t.oid = a.atttypid "
-            "LEFT JOIN pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum "
-            "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'v') AND c.relname = $1 ORDER BY a.attnum";
-        Params p;
-        p.add(Value(lowerName), FieldKind::Unknown);
-        p.seal();
-        Result r = run(kColumns, p);
-        if (PQntuples(r.get()) == 0) return nullptr;
+    // The columns of tables: names and declared kinds from the comments the schema writes, else
+    // from PostgreSQL's own types.
+    static constexpr const char* kColumns =
+        "SELECT c.relname, coalesce(obj_description(c.oid, 'pg_class'), c.relname), a.attname, "
+        "coalesce(col_description(c.oid, a.attnum), ''), t.typname, a.atttypmod, a.attnotnull, "
+        "coalesce(pg_get_expr(d.adbin, d.adrelid), ''), a.attidentity <> '' "
+        "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+        "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+        "JOIN pg_type t ON t.oid = a.atttypid "
+        "LEFT JOIN pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum "
+        "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'v')";
+
+    // One table from the rows [from, to) of a kColumns result.
+    static std::unique_ptr<TableInfo> tableOf(const PGresult* r, int from, int to) {
         auto info = std::make_unique<TableInfo>();
-        info->name = PQgetvalue(r.get(), 0, 0);
-        for (int i = 0; i < PQntuples(r.get()); ++i) {
+        info->name = PQgetvalue(r, from, 1);
+        for (int i = from; i < to; ++i) {
             ColumnInfo col;
-            const std::string comment = PQgetvalue(r.get(), i, 2);
+            const std::string comment = PQgetvalue(r, i, 3);
             const std::size_t bar = comment.find('|');
-            const bool identity = PQgetvalue(r.get(), i, 7)[0] == 't';
+            const bool identity = PQgetvalue(r, i, 8)[0] == 't';
             if (bar != std::string::npos) {
                 col.name = comment.substr(0, bar);
                 DeclaredType d = kindOfDeclaredType(comment.substr(bar + 1), identity);
                 col.kind = d.kind;
                 col.size = d.size;
             } else {
-                col.name = PQgetvalue(r.get(), i, 1);
-                const std::string type = PQgetvalue(r.get(), i, 3);
-                const int mod = std::atoi(PQgetvalue(r.get(), i, 4));
+                col.name = PQgetvalue(r, i, 2);
+                const std::string type = PQgetvalue(r, i, 4);
+                const int mod = std::atoi(PQgetvalue(r, i, 5));
                 static const std::pair<const char*, FieldKind> kTypes[] = {
                     {"jet_memo", FieldKind::Memo},         {"text", FieldKind::Memo},
                     {"jet_boolean", FieldKind::Boolean},   {"bool", FieldKind::Boolean},
@@ -377,8 +426,8 @@ struct PgDatabase::Impl {
                 if (identity) col.kind = FieldKind::AutoInc;
                 if (col.kind == FieldKind::String || col.kind == FieldKind::FixedChar) col.size = mod > 4 ? mod - 4 : 255;
             }
-            col.notNull = PQgetvalue(r.get(), i, 5)[0] == 't';
-            col.defaultSql = PQgetvalue(r.get(), i, 6);
+            col.notNull = PQgetvalue(r, i, 6)[0] == 't';
+            col.defaultSql = PQgetvalue(r, i, 7);
             info->columns.push_back(std::move(col));
         }
         return info;
@@ -597,12 +646,20 @@ void PgDatabase::beginRead() {
 }
 void PgDatabase::commit() {
     d_->allOrNothing = false;
+    struct Release {
+        Impl& d;
+        ~Release() { d.releaseKeys(); }
+    } release{*d_};
     Result r = d_->exec("COMMIT");
     // A transaction that failed answers COMMIT with ROLLBACK: its work is gone, say so.
     if (std::string_view(PQcmdStatus(r.get())) == "ROLLBACK") throw DbError("the transaction was rolled back");
 }
 void PgDatabase::rollback() {
     d_->allOrNothing = false;
+    struct Release {
+        Impl& d;
+        ~Release() { d.releaseKeys(); }
+    } release{*d_};
     d_->exec("ROLLBACK");
 }
 
@@ -615,11 +672,15 @@ void PgDatabase::lockRow(std::string_view table, std::string_view keyColumn, std
     d_->run(sql, p);
 }
 
+// The writers of this process take turns on the key in a queue (one hand-over per commit, no
+// waiter woken to try again). Every connection of the account set lives in this process; the
+// rows a writer then updates are locked by the server as well.
 void PgDatabase::lockKey(std::string_view name) {
-    Params p;
-    p.add(Value(std::string(name)), FieldKind::Unknown);
-    p.seal();
-    d_->run("SELECT pg_advisory_xact_lock(hashtext($1))", p);
+    auto queue = WriterQueue::named(d_->keyPrefix + std::string(name));
+    for (const auto& held : d_->keyTurns)
+        if (held.first == queue) return;
+    if (!queue->acquire(kKeyPatience)) throw DbError("database is locked");
+    d_->keyTurns.emplace_back(queue, WriterTurn::held(*queue));
 }
 
 void PgDatabase::executeSavepoint(const std::string& command) { d_->exec(command); }

@@ -6,11 +6,15 @@
 namespace qz::db {
 
 std::shared_ptr<WriterQueue> WriterQueue::of(const std::string& path) {
-    static std::mutex registryMutex;
-    static std::map<std::string, std::weak_ptr<WriterQueue>> registry;
     std::error_code ec;
     std::string key = std::filesystem::weakly_canonical(path, ec).string();
     if (ec || key.empty()) key = path;
+    return named("file:" + key);
+}
+
+std::shared_ptr<WriterQueue> WriterQueue::named(const std::string& key) {
+    static std::mutex registryMutex;
+    static std::map<std::string, std::weak_ptr<WriterQueue>> registry;
     std::lock_guard lock(registryMutex);
     for (auto it = registry.begin(); it != registry.end();)
         it = it->second.expired() ? registry.erase(it) : std::next(it);

@@ -17,6 +17,8 @@ class WriterQueue {
 public:
     // The queue of the file at path, shared while any connection to it holds it.
     static std::shared_ptr<WriterQueue> of(const std::string& path);
+    // The queue of a name (a counter of one database), shared while anyone holds it.
+    static std::shared_ptr<WriterQueue> named(const std::string& key);
 
     // Waits for the turn; false when `patience` passed first (the caller is not in the queue then).
     bool acquire(std::chrono::milliseconds patience);

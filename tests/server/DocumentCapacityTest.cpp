@@ -115,16 +115,19 @@ TEST_P(DocumentCapacityTest, OneAuditOfManyAtOncePostsOnce) {
     EXPECT_EQ(count("select count(*) from Inv_ItemList where DJBH='" + saved.number + "'"), 2);
 }
 
-// Payments saved at once on one credit receipt: together never more than it leaves open.
+// Payments saved at once on one credit receipt: together never more than it leaves open. Their
+// numbers are drawn beforehand (as when numbered at creation), so the saves meet only on the receipt.
 TEST_P(DocumentCapacityTest, PaymentsAtOnceNeverSettleBeyondTheOpenAmount) {
     sql("insert into CGSHZB(ID,DJBH,RQ,CKID,GYSID,CGLX,JE,YFJE) values (101,'D101',#2026-12-01#,1,7,2,100,10)");
     const int paid = atOnce(8, [&](wire::RemoteConnection& c, int) {
+        const std::string number = c.call("GetMaxBillNo", {Value("CK"), Value("2026-12-05"), Value("CK")}).result.asText();
         return save(c, "CGFKZB",
-                    insertLog("pCgfkzb", {{{"DJBH", Value("新单")}, {"RQ", Value("2026-12-05")}, {"GYSID", Value(7)},
+                    insertLog("pCgfkzb", {{{"DJBH", Value(number)}, {"RQ", Value("2026-12-05")}, {"GYSID", Value(7)},
                                            {"FKLX", Value(1)}, {"SFKFSID", Value(1)}, {"ZHID", Value(1)},
                                            {"SYJY", Value(0)}, {"JE", Value(20.0)}}}),
                     insertLog("pCgfk", {{{"HH", Value(1)}, {"RQ", Value("2026-12-05")}, {"DDID", Value(101)},
-                                         {"JE", Value(20.0)}}}))
+                                         {"JE", Value(20.0)}}}),
+                    true)
             .ok;
     });
     EXPECT_EQ(paid, 4) << "90 open, 20 a payment";
