@@ -9,10 +9,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include <sqlite3.h>
+
 #include "ReportFixture.h"
 #include "client/business/reports/ReportFilter.h"
 #include "client/business/reports/ReportSql.h"
 #include "client/business/reports/StockReportSql.h"
+#include "server/db/Database.h"
 
 namespace qz::client::testing {
 namespace {
@@ -290,6 +293,34 @@ TEST_F(ReportSqlRewriteTest, StockLedgerGivesTheBalancesOfTheCorrelatedText) {
                 expectSame(OldStockLedgerReportSQL(env, f, start(), end(), inOutOnly),
                            BuildStockLedgerReportSQL(env, f, start(), end(), inOutOnly), true);
             }
+}
+
+// The stock sums read the ledger through its covering index and never its table: a sum that
+// needs one more ledger column reads every row at random and is several times slower at a
+// million rows.
+TEST_F(ReportSqlRewriteTest, StockSumsReadOnlyTheLedgersCoveringIndex) {
+    db::Database db((root_ / "data" / "001" / "QzData.mdb").string());
+    ReportSqlEnv env;
+    const QString cond = ReportDateRange(0, false, start(), end());
+    const QString texts[] = {BuildStockBalanceSQL(env, cond, start(), false), BuildStockBalanceSQL(env, cond, start(), true),
+                             BuildPerWarehouseStockSQL(env, cond, {{1, "总仓"}, {2, "分仓"}}), BuildStockAlarmSQL(env, {}, 0)};
+    for (const QString& text : texts) {
+        const std::string sql = "EXPLAIN QUERY PLAN " + db.translate(text.toStdString());
+        SCOPED_TRACE(sql);
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db.handle(), sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db.handle());
+        int ledgerSteps = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const std::string detail = reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
+            const bool ledger = detail.find("Inv_ItemList_Sums") != std::string::npos || detail.rfind("SCAN M", 0) == 0 ||
+                                detail.find("Inv_Itemlist") != std::string::npos || detail.find("Inv_ItemList") != std::string::npos;
+            if (!ledger) continue;
+            ++ledgerSteps;
+            EXPECT_NE(detail.find("COVERING INDEX Inv_ItemList_Sums"), std::string::npos) << detail;
+        }
+        sqlite3_finalize(st);
+        EXPECT_GT(ledgerSteps, 0);
+    }
 }
 
 }  // namespace
