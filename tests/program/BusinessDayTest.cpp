@@ -2,18 +2,22 @@
 // codes and by the goods picker, audited; the stock in the picker's panel and in 库存总帐; a sales
 // order and the delivery that takes over its lines through 选择单据, audited; a sales receipt and
 // a purchase payment that settle part of them; the cash report; a receipt unaudited and deleted.
-// Every picker on the way is the real one, opened through the window registry.
+// Goods, supplier and customer are entered through their own windows first. Every picker on the way
+// is the real one, opened through the window registry.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
 
 #include "ProgramFixture.h"
 #include "client/business/documents/ComDczb.h"
 #include "client/business/documents/ComDj.h"
+#include "client/ui/ComEdit.h"
+#include "client/ui/ComJbzl.h"
 #include "client/business/documents/DocumentModel.h"
 #include "client/business/documents/SettlementForm.h"
 #include "client/business/reports/RptModalUnit.h"
@@ -31,21 +35,20 @@ class BusinessDay : public ProgramFixture {
 protected:
     void SetUp() override {
         ProgramFixture::SetUp();
-        // Master data as the master-data windows leave it.
+        // The category and the cash account the day needs.
         for (const char* sql : {
                  "insert into Pub_ItemType (ItemType, TypeName, ParentCode) values (1, '五金', 0)",
-                 "insert into HP (ID, BH, PM, GG, DW, HPLBID, JJ, JJJ, JQJ, IsMaterial, IsProduct, HPHSFSID) "
-                 "values (11, 'A001', '螺丝', 'M6', '个', 1, 2.5, 4, 5, 1, 0, 1)",
-                 "insert into HP (ID, BH, PM, GG, DW, HPLBID, JJ, JJJ, JQJ, IsMaterial, IsProduct, HPHSFSID) "
-                 "values (12, 'B002', '工具柜', 'L', '台', 1, 100, 150, 180, 0, 1, 1)",
-                 "insert into GYS (ID, BH, MC, DQID) values (7, 'G7', '华东五金', 1)",
-                 "insert into KH (ID, BH, MC, QC, DQID) values (5, 'K5', '大华商行', '大华商行', 1)",
                  "insert into ZH (ID, MC) values (1, '现金')",
                  "insert into SFKFS (ID, MC, ZHID) values (1, '现金', 1)",
              })
             run(sql);
         messages.answer = MsgAnswer::Yes;
         modalStep = [this](QDialog& d) {
+            if (auto* editor = dynamic_cast<TfrmComEdit*>(&d); editor && editorStep) {
+                auto step = std::exchange(editorStep, {});
+                step(*editor);
+                return d.result();
+            }
             if (auto* doc = dynamic_cast<TfrmComDj*>(&d); doc && documentStep) {
                 auto step = std::exchange(documentStep, {});
                 step(*doc);
@@ -53,6 +56,28 @@ protected:
             }
             return pickerStep ? pickerStep(d) : int(QDialog::Rejected);
         };
+    }
+
+    // A new record through the menu item's list window and its editor: the step fills the editor's
+    // record, then the editor saves it.
+    void newRecord(const char* command, std::function<void(ClientDataSet&)> fill) {
+        closeChildren(true);
+        messages.shown.clear();
+        auto* list = dynamic_cast<TfrmComJbzl*>(main_->runCommand(QLatin1String(command)).window);
+        ASSERT_NE(list, nullptr) << command;
+        bool shown = false;
+        editorStep = [&](TfrmComEdit& e) {
+            shown = true;
+            fill(*e.FDataSet);
+            e.btnOk_New->click();
+        };
+        list->aNew->trigger();
+        editorStep = {};
+        EXPECT_TRUE(shown) << command << " opens its editor";
+        EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(u'|').toStdString();
+    }
+    std::int64_t idOf(const std::string& table, const char* code) {
+        return std::int64_t(scalar("select ID from " + table + " where BH='" + code + "'"));
     }
 
     TfrmComDczb& openList(const char* command) {
@@ -130,7 +155,7 @@ protected:
             ClientDataSet& h = w.model()->header();
             pickRow("MC", QStringLiteral("华东五金"));
             w.findChild<QToolButton*>(QStringLiteral("btnVendor"))->click();
-            EXPECT_EQ(h.fieldByName(QStringLiteral("GYSID")).asInteger(), 7) << "the supplier picker answered";
+            EXPECT_EQ(h.fieldByName(QStringLiteral("GYSID")).asInteger(), idOf("GYS", "G7")) << "the supplier picker answered";
             set(h, "CKID", Value(1));
             set(h, "YWY", Value("赵六"));
             choose(w, "DBComboBoxCGLX", 1);  // 挂帐
@@ -150,11 +175,45 @@ protected:
         return number;
     }
 
+    std::function<void(TfrmComEdit&)> editorStep;
     std::function<void(TfrmComDj&)> documentStep;
     std::function<int(QDialog&)> pickerStep;
 };
 
 TEST_F(BusinessDay, FromPurchaseToCash) {
+    // Goods, a supplier and a customer through their windows.
+    auto goods = [](const char* code, const char* name, const char* unit, double cost, double price, bool product) {
+        return [=](ClientDataSet& ds) {
+            ds.fieldByName(QStringLiteral("BH")).setAsString(QLatin1String(code));
+            ds.fieldByName(QStringLiteral("PM")).setAsString(QString::fromUtf8(name));
+            ds.fieldByName(QStringLiteral("DW")).setAsString(QString::fromUtf8(unit));
+            ds.fieldByName(QStringLiteral("HPLBID")).setAsInteger(1);
+            ds.fieldByName(QStringLiteral("aHPLBMC")).setAsString(QStringLiteral("五金"));
+            ds.fieldByName(QStringLiteral("JJ")).setAsFloat(cost);
+            ds.fieldByName(QStringLiteral("JJJ")).setAsFloat(price);
+            ds.fieldByName(QStringLiteral("JQJ")).setAsFloat(price);
+            ds.fieldByName(QStringLiteral("IsMaterial")).setAsBoolean(!product);
+            ds.fieldByName(QStringLiteral("IsProduct")).setAsBoolean(product);
+        };
+    };
+    newRecord("mnuHp", goods("A001", "螺丝", "个", 2.5, 4, false));
+    newRecord("mnuHp", goods("B002", "工具柜", "台", 100, 150, true));
+    auto party = [](const char* code, const char* name) {
+        return [=](ClientDataSet& ds) {
+            ds.fieldByName(QStringLiteral("BH")).setAsString(QLatin1String(code));
+            ds.fieldByName(QStringLiteral("MC")).setAsString(QString::fromUtf8(name));
+            ds.fieldByName(QStringLiteral("DQID")).setAsInteger(1);
+        };
+    };
+    newRecord("mnuGys", party("G7", "华东五金"));
+    newRecord("mnuKh", party("K5", "大华商行"));
+    const std::int64_t cabinet = idOf("HP", "B002"), supplier = idOf("GYS", "G7"), customer = idOf("KH", "K5");
+    ASSERT_GT(idOf("HP", "A001"), 0);
+    ASSERT_GT(cabinet, 0);
+    ASSERT_GT(supplier, 0);
+    ASSERT_GT(customer, 0);
+    closeChildren(true);
+
     // Purchase receipt by codes and by the goods picker, audited: the ledger holds both lines.
     TfrmComDczb& receipts = openList("mnuCgsh");
     const QString receipt = purchaseReceipt(receipts, 10, 5);
@@ -201,7 +260,7 @@ TEST_F(BusinessDay, FromPurchaseToCash) {
     newDocument(orders, [&](TfrmComDj& w) {
         pickRow("MC", QStringLiteral("大华商行"));
         w.findChild<QToolButton*>(QStringLiteral("btnCust"))->click();
-        EXPECT_EQ(w.model()->header().fieldByName(QStringLiteral("KHID")).asInteger(), 5) << "the customer picker answered";
+        EXPECT_EQ(w.model()->header().fieldByName(QStringLiteral("KHID")).asInteger(), customer) << "the customer picker answered";
         set(w.model()->header(), "YWY", Value("赵六"));
         w.model()->goodsCodeEntered(QStringLiteral("B002"));
         w.model()->setLineText(QStringLiteral("SL"), QStringLiteral("3"));
@@ -240,7 +299,7 @@ TEST_F(BusinessDay, FromPurchaseToCash) {
         delivery = saveAndAudit(w);
     });
     ASSERT_FALSE(delivery.isEmpty());
-    EXPECT_DOUBLE_EQ(scalar("select sum(flag*sl) from Inv_ItemList where HPID=12"), 2);
+    EXPECT_DOUBLE_EQ(scalar("select sum(flag*sl) from Inv_ItemList where HPID=" + std::to_string(cabinet)), 2);
 
     // The sales receipt settles part of the delivery, the purchase payment part of the receipt.
     const struct {
