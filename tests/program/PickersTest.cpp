@@ -37,6 +37,8 @@ protected:
                  "insert into GYS (ID, BH, MC, DQID) values (7, 'G7', '华东五金', 1)",
                  "insert into VIP (id, VIPCardID, VIPName) values (1, 'V1', '王会员')",
                  "insert into AppUserGroup (ID, gName, bmid) values (1, '采购组', 1)",
+                 "insert into SRZCLB (ID, BH, MC, SRL) values (1, '01', '销售收入', 1)",
+                 "insert into SRZCLB (ID, BH, MC, SRL) values (2, '02', '办公费', 0)",
              })
             run(sql);
         modalStep = [this](QDialog& d) { return chooseFirstRow(d); };

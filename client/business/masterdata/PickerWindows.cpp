@@ -5,6 +5,7 @@
 #include "client/business/masterdata/GysHelp.h"
 #include "client/business/masterdata/KhHelp.h"
 #include "client/business/masterdata/SelectItem.h"
+#include "client/business/masterdata/SrzclbHelp.h"
 #include "client/business/masterdata/VendCust.h"
 #include "client/ui/FilterDlg_New.h"
 #include "client/ui/MultiSelectUnit.h"
@@ -34,6 +35,7 @@ constexpr PickerWindow kPickers[] = {
     {"TSearchModalFrm",     make<TSearchModalFrm>,      "itemtype,dq,Depart"},
     {"TSearchItemTypeFrm",  make<TSearchItemTypeFrm>,   "itemtype,dq,Depart"},
     {"TdlgFilter_New",      make<TItemFilterPicker>,    ""},
+    {"TfrmSrzclbHelp",      make<TfrmSrzclbHelp>,       "INCOME,EXPENSE"},
 };
 // clang-format on
 
