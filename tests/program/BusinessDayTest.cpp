@@ -362,3 +362,41 @@ TEST_F(BusinessDay, FromPurchaseToCash) {
 
 }  // namespace
 }  // namespace qz::client::testing
+
+namespace qz::client::testing {
+namespace {
+
+// 添加到单据 adds a line while the picker stays open; the goods then taken with OK gets a line of
+// its own instead of overwriting the one just added.
+TEST_F(BusinessDay, TheGoodsPickerAddsLinesWhileItStaysOpen) {
+    run("insert into HP (ID, BH, PM, DW, HPLBID, JJ) values (11, 'A001', '螺丝', '个', 1, 2.5)");
+    run("insert into HP (ID, BH, PM, DW, HPLBID, JJ) values (12, 'B002', '工具柜', '台', 1, 100)");
+    TfrmComDczb& receipts = openList("mnuCgsh");
+    QStringList codes;
+    newDocument(receipts, [&](TfrmComDj& w) {
+        ClientDataSet& lines = w.model()->lines();
+        lines.first();
+        w.DBGrid1->setCurrentIndex(w.DBGrid1->model()->index(lines.currentRow(), columnOf(*w.DBGrid1, "aBH")));
+        pickerStep = [](QDialog& d) {
+            auto* grid = d.findChild<DBGrid*>(QStringLiteral("DBGrid1"));
+            if (!grid || !grid->dataSet()) return int(QDialog::Rejected);
+            ClientDataSet& goods = *grid->dataSet();
+            auto choose = [&](const char* code) {
+                for (goods.first(); !goods.eof(); goods.next())
+                    if (goods.fieldByName(QStringLiteral("BH")).asString() == QLatin1String(code)) return;
+            };
+            choose("A001");
+            d.findChild<QAbstractButton*>(QStringLiteral("btnOk_All"))->click();
+            choose("B002");
+            d.findChild<QAbstractButton*>(QStringLiteral("btnOk"))->click();
+            return d.result();
+        };
+        w.DBGrid1->onDblClick();
+        for (lines.first(); !lines.eof(); lines.next())
+            if (!lines.fieldByName(QStringLiteral("aBH")).asString().isEmpty()) codes << lines.fieldByName(QStringLiteral("aBH")).asString();
+    });
+    EXPECT_EQ(codes, (QStringList{"A001", "B002"}));
+}
+
+}  // namespace
+}  // namespace qz::client::testing
