@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -18,6 +19,9 @@
 #include "client/ui/ComJbzl.h"
 #include "client/ui/DBGrid.h"
 #include "client/ui/Icons.h"
+#include "client/ui/WindowBaseHooks.h"
+#include "client/ui/WindowGuard.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/ShowMDIWindowObj.h"
 #include "client/ui/WindowGuard.h"
 #include "common/IniFile.h"
@@ -81,10 +85,7 @@ std::function<void(QWidget& list)>& ShowPendingDocuments() {
     static std::function<void(QWidget&)> restrict = [](QWidget& list) {
         list.setProperty("PendingOnly", true);
         // A list on the list base shows only the documents that wait for their first audit.
-        if (auto* base = qobject_cast<TfrmComJbzl*>(&list)) {
-            base->FPendingOnly = true;
-            RunGuarded([base] { base->OpenDataSet(); });
-        }
+        if (auto* base = qobject_cast<TfrmComJbzl*>(&list)) base->FPendingOnly = true;
     };
     return restrict;
 }
@@ -159,15 +160,27 @@ void TFrmAlert::Fill(const QString& sql) {
     Tmp_KC->open();
 }
 
-QWidget* TFrmAlert::GridAuditDblClick() {
-    if (!Tmp_KC->active() || Tmp_KC->isEmpty()) return nullptr;
+bool TFrmAlert::GridAuditDblClick() {
+    if (!Tmp_KC->active() || Tmp_KC->isEmpty()) return false;
     const QString caption = Tmp_KC->fieldByName(QStringLiteral("sType")).asString();
-    const QString command = AuditAlertCommand(caption);
-    if (command.isEmpty()) return nullptr;
-    // Through the window manager: one list per type, the window limit holds, rights are asked.
-    const RunResult opened = main_.runCommand(command);
-    if (opened.window && ShowPendingDocuments()) ShowPendingDocuments()(*opened.window);
-    return opened.window;
+    const Command* command = FindCommand(AuditAlertCommand(caption));
+    if (!command || !main_.CommandAllowed(command->Name())) return false;
+    const Command& handler = HandlerOf(*command);
+    QPointer<QWidget> list = WindowRegistry::global().create(handler.WindowKey());
+    if (!list) {
+        showMessage(QString::fromUtf8(kNotProvided));
+        return false;
+    }
+    struct Free {
+        QPointer<QWidget>& w;
+        ~Free() { delete w.data(); }
+    } free{list};
+    auto* form = qobject_cast<TFrmRoot*>(list.data());
+    if (form) RunGuarded([form] { form->RunCreate(); });
+    if (ShowPendingDocuments()) ShowPendingDocuments()(*list);
+    if (form && handler.HasCode()) RunGuarded([form, &handler] { form->SetBillType(handler.Code()); });
+    if (auto* dialog = qobject_cast<QDialog*>(list.data())) ExecModal(*dialog);
+    return true;
 }
 
 TFrmAlert* ShowAuditAlert(TfrmMain& main, TData& data, const TSystemFunctionRight& right, const QString& kind,

@@ -28,8 +28,9 @@ QString AuditAlertSQL(const TSystemFunctionRight& right, bool atStartup);
 // The menu command (and rights key) of a type caption ("采购入库" -> "mnuCgsh"); "" when unknown.
 QString AuditAlertCommand(const QString& caption);
 
-// What restricts a document list opened from the reminder to the pending documents: by default a
-// list on the list base shows only those (FPendingOnly) and any list gets the property "PendingOnly".
+// What restricts a document list opened from the reminder to the pending documents, before its
+// first query: by default a list on the list base shows only those (FPendingOnly) and any list
+// gets the property "PendingOnly".
 std::function<void(QWidget& list)>& ShowPendingDocuments();
 
 class TFrmAlert : public TFrmBase {
@@ -50,8 +51,10 @@ public:
     void FormCreate() override;
     void FormShow() override;
     void FormClose(CloseAction& action) override;
-    // Opens the current type's document list through the window manager (rights checked there).
-    QWidget* GridAuditDblClick();
+    // Opens a list of the current type's pending documents of its own, modally, and frees it: a
+    // list of that type the user keeps open stays as it is. False when nothing was shown (no row,
+    // no right, no such window: the user is told).
+    bool GridAuditDblClick();
 
     void Fill(const QString& sql);
 

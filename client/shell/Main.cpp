@@ -306,6 +306,8 @@ std::optional<int> TfrmMain::RunExitDialog() {
 RunResult TfrmMain::runCommand(const QString& name) {
     RunResult r = RunCommand(name, global_.Right, *this);
     if (r.status == RunStatus::Failed) showMessage(r.error);
+    // A function whose window or routine this program does not hold says so.
+    if (r.status == RunStatus::NotRegistered || r.status == RunStatus::NoHandler) showMessage(QString::fromUtf8(kNotProvided));
     return r;
 }
 

@@ -78,6 +78,8 @@ inline constexpr char kHintProperty[] = "Hint";
 // (1 leave, 0 stay).
 inline constexpr char kExitDialogKey[] = "TFrmExit";
 inline constexpr char kExitFlagProperty[] = "FExitFlag";
+// What a function says when its window or routine is not built into this program.
+inline constexpr char kNotProvided[] = "该功能尚未提供";
 
 // What start-up knows of the product and the chosen account set.
 struct MainIdentity {

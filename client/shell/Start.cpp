@@ -44,6 +44,7 @@ void TfrmStart::ShowAndPaint() {
 
 void TfrmStart::ShowAbout() {
     aboutMode_ = true;
+    setWindowTitle(QStringLiteral("关于"));
     setWindowModality(Qt::ApplicationModal);
     show();
     raise();

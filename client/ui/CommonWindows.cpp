@@ -28,6 +28,7 @@
 #include "client/ui/DBGridColumn.h"
 #include "client/ui/FrmRoot.h"
 #include "client/ui/ShowMDIWindowObj.h"
+#include "client/ui/WindowBaseHooks.h"
 #include "client/ui/WindowRegistry.h"
 #include "client/ui/WaitCursor.h"
 
@@ -188,7 +189,7 @@ bool ShowModalWindowByKey(const QString& formKey, const QString& parameter,
     }
     if (!window) return true;
     if (auto* dialog = qobject_cast<QDialog*>(window.data())) {
-        dialog->exec();
+        ExecModal(*dialog);
         if (window && afterClose) afterClose(*window);
         delete window.data();
     } else {

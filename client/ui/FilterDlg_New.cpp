@@ -9,6 +9,7 @@
 #include "client/ui/DBGrid.h"
 #include "client/ui/GridColumnEditors.h"
 #include "client/ui/Icons.h"
+#include "client/ui/WindowBaseHooks.h"
 
 namespace qz::client {
 
@@ -78,7 +79,7 @@ TdlgFilter_New& dlgFilter_New() {
 }
 
 ItemFilterRunner& itemFilterRunner() {
-    static ItemFilterRunner run = [](TdlgFilter_New& dialog) { return dialog.exec(); };
+    static ItemFilterRunner run = [](TdlgFilter_New& dialog) { return ExecModal(dialog); };
     return run;
 }
 
@@ -86,6 +87,11 @@ bool ShowItemFilterDialog() {
     TdlgFilter_New& dialog = dlgFilter_New();
     dialog.FFilterText.clear();
     return itemFilterRunner()(dialog) == QDialog::Accepted;
+}
+
+std::optional<PickResult> TItemFilterPicker::pick(const PickRequest&) {
+    if (!ShowItemFilterDialog()) return std::nullopt;
+    return PickResult{QString(), dlgFilter_New().FFilterText};
 }
 
 }  // namespace qz::client

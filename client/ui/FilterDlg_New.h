@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "client/ui/ButtonEditPicker.h"
 #include "client/ui/FrmRoot.h"
 #include "client/ui/ItemFilterModel.h"
 
@@ -41,5 +42,12 @@ bool ShowItemFilterDialog();
 // How the dialog is shown (tests drive it in its place); answers the modal result.
 using ItemFilterRunner = std::function<int(TdlgFilter_New&)>;
 ItemFilterRunner& itemFilterRunner();
+
+// The dialog of the run as a picker of the registry: a window of its own that the caller frees,
+// answering the condition as the names (empty IDs).
+class TItemFilterPicker : public QWidget, public ButtonEditPicker {
+public:
+    std::optional<PickResult> pick(const PickRequest& request) override;
+};
 
 }  // namespace qz::client

@@ -23,6 +23,8 @@ constexpr auto kKinds = std::to_array<KindDef>({
     {"CUST", " select id,mc from kh order by id", "客户"},
     {"GYS", " select id,mc from gys order by id", "供应商"},
     {"GROUP", " select id,gName as mc from AppUserGroup order by id", "用户组"},
+    {"VIP", " select id,VIPName as mc from VIP order by id", "VIP客户"},
+    {"ITEM", " select id,PM as mc from HP order by id", "货品"},
 });
 // The goods attributes offered, matched whole: these names go into the statement as columns.
 constexpr auto kAttributeKinds = std::to_array<const char*>({"SX1", "SX2", "SX3"});

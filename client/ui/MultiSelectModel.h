@@ -1,5 +1,5 @@
 // The check list of the multi-select dialog "多选", without its widgets: warehouses, customers,
-// suppliers, user groups or the distinct values of a goods attribute (SX1, SX2, SX3), read by
+// suppliers, user groups, VIP customers, goods or the distinct values of a goods attribute (SX1, SX2, SX3), read by
 // kind, with "所有(0)" (all) first; the chosen IDs and names come back as comma lists.
 //
 // Each item keeps its ID and name apart from its caption name(ID), so a name holding "(" reads

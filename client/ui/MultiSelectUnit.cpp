@@ -5,7 +5,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "client/core/MessageSink.h"
+#include "client/dataset/DataSetError.h"
 #include "client/ui/Icons.h"
+#include "client/ui/WindowBaseHooks.h"
 
 namespace qz::client {
 
@@ -66,6 +69,24 @@ void TMultiSelectFrm::itemChanged(QListWidgetItem* item) {
 
 void TMultiSelectFrm::btnOkClick() {
     if (model_.confirm()) accept();
+}
+
+std::optional<PickResult> TMultiSelectFrm::pick(const PickRequest& request) {
+    FIDs = request.currentIDs;
+    FConfirmed = false;
+    try {
+        if (!LoadChoices(request.kind)) {
+            ShowMessageBox({QStringLiteral("没有“%1”这种选择。").arg(request.kind), QStringLiteral("提示"), MsgButtons::Ok,
+                            MsgIcon::Warning, this});
+            return std::nullopt;
+        }
+    } catch (const std::exception& e) {
+        ShowMessageBox({QString::fromUtf8(e.what()), QStringLiteral("出错提示"), MsgButtons::Ok, MsgIcon::Error, this});
+        return std::nullopt;
+    }
+    ExecModal(*this);
+    if (!FConfirmed) return std::nullopt;
+    return PickResult{FIDs, FNames};
 }
 
 }  // namespace qz::client

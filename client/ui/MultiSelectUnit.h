@@ -1,8 +1,9 @@
 // The multi-select dialog "多选" (TMultiSelectFrm): a check list over MultiSelectModel. The
 // caller sets FIDs to pre-check, calls LoadChoices, shows it modally and reads FConfirmed, FIDs
-// and FNames.
+// and FNames; as a picker of the registry it does so for the request's kind and IDs.
 #pragma once
 
+#include "client/ui/ButtonEditPicker.h"
 #include "client/ui/FrmRoot.h"
 #include "client/ui/MultiSelectModel.h"
 
@@ -11,7 +12,7 @@ class QListWidgetItem;
 
 namespace qz::client {
 
-class TMultiSelectFrm : public TFrmRoot {
+class TMultiSelectFrm : public TFrmRoot, public ButtonEditPicker {
     Q_OBJECT
     MultiSelectModel model_;  // first: the fields below refer to it
 
@@ -27,6 +28,8 @@ public:
     bool LoadChoices(const QString& kind, const MultiSelectModel::Query& query = MultiSelectModel::defaultQuery());
 
     void btnOkClick();
+    // A kind the list does not know is told and answers nothing.
+    std::optional<PickResult> pick(const PickRequest& request) override;
     void FormClose(CloseAction& action) override { action = CloseAction::caHide; }
 
 private:

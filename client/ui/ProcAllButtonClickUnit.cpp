@@ -19,7 +19,7 @@
 #include "client/dataset/DataBinding.h"
 #include "client/dataset/Field.h"
 #include "client/ui/ButtonEditPicker.h"
-#include "client/ui/WindowRegistry.h"
+#include "client/ui/MultiSelectModel.h"
 
 namespace qz::client {
 
@@ -48,20 +48,6 @@ const ButtonEditKind kKinds[] = {
     {"DBEdit",                 "TMultiSelectFrm",     "",       "",       W::BoundAttribute, "", ""},
 };
 // clang-format on
-
-struct ChoiceRow {
-    const char* kind;
-    const char* sql;
-    const char* caption;
-};
-const ChoiceRow kChoices[] = {
-    {"STOCK", " select id,mc from ck order by id", "仓库"},
-    {"CUST", " select id,mc from kh order by id", "客户"},
-    {"GYS", " select id,mc from gys order by id", "供应商"},
-    {"GROUP", " select id,gName as mc from AppUserGroup order by id", "用户组"},
-    {"VIP", " select id,VIPName as mc from VIP order by id", "VIP客户"},
-    {"ITEM", " select id,PM as mc from HP order by id", "货品"},
-};
 
 bool isAttributeKind(const QString& kind) {
     const QString k = kind.trimmed().toUpper();
@@ -97,12 +83,9 @@ const ButtonEditKind* findButtonEditKind(const QString& controlName) {
 }
 
 std::optional<MultiSelectChoices> multiSelectChoices(const QString& kind) {
-    const QString k = kind.trimmed().toUpper();
-    for (const ChoiceRow& c : kChoices)
-        if (k == QLatin1String(c.kind)) return MultiSelectChoices{QString::fromUtf8(c.sql), QString::fromUtf8(c.caption)};
-    if (isAttributeKind(k))
-        return MultiSelectChoices{QStringLiteral(" select distinct %1,%1 from HP order by %1").arg(k), QStringLiteral("货品属性")};
-    return std::nullopt;
+    const auto choice = MultiSelectModel::choiceSql(kind);
+    if (!choice) return std::nullopt;
+    return MultiSelectChoices{choice->first, choice->second};
 }
 
 QString ControlIDs(const QWidget* control) { return control ? control->property(kIDsProperty).toString() : QString(); }
@@ -173,22 +156,7 @@ void TProcAllButtonObj::fillScopeEmployees(QWidget* control) {
 
 std::optional<PickResult> TProcAllButtonObj::runPicker(const ButtonEditKind& kind, const PickRequest& request,
                                                         QWidget* control) {
-    const QString formKey = QString::fromLatin1(kind.formKey);
-    QPointer<QWidget> window = WindowRegistry::global().create(formKey);
-    if (!window) {
-        tell(QStringLiteral("找不到选择窗口“%1”，不能选择。").arg(formKey), control);
-        return std::nullopt;
-    }
-    struct FreeWindow {
-        QPointer<QWidget>& w;
-        ~FreeWindow() { delete w.data(); }
-    } freeWindow{window};
-    auto* picker = dynamic_cast<ButtonEditPicker*>(window.data());
-    if (!picker) {
-        tell(QStringLiteral("窗口“%1”不能用于选择。").arg(formKey), control);
-        return std::nullopt;
-    }
-    return picker->pick(request);
+    return RunPicker(QString::fromLatin1(kind.formKey), request, control);
 }
 
 void TProcAllButtonObj::pickDepartment(const ButtonEditKind& kind, QWidget* control) {
@@ -296,6 +264,13 @@ QString TProcAllButtonObj::Condition(const QWidget* control) {
     if (numbers->size() == 1 && *kind->singleCondition && !ids.startsWith(u'('))
         return QString::fromUtf8(kind->singleCondition).arg(numbers->front());
     return QString::fromUtf8(kind->condition).arg(u'(' + numbers->join(u',') + u')');
+}
+
+void TProcAllButtonObj::ClearPick(QWidget* control, const QString& emptyText) {
+    if (!control) return;
+    SetControlIDs(control, QString());
+    control->setProperty(kDeptConditionProperty, QString());
+    SetControlText(control, emptyText);
 }
 
 TProcAllButtonObj& ProcAllButton() {

@@ -52,7 +52,7 @@ struct ButtonEditKind {
 std::span<const ButtonEditKind> buttonEditKinds();
 const ButtonEditKind* findButtonEditKind(const QString& controlName);
 
-// The lists the multi-select dialog offers by kind: its query (columns id, mc) and the part of
+// The lists the multi-select dialog offers by kind (MultiSelectModel::choiceSql): its query (columns id, mc) and the part of
 // its caption after "请选择". The goods attributes SX1..SX3 list their distinct values.
 struct MultiSelectChoices {
     QString sql;
@@ -89,6 +89,8 @@ public:
     // The report condition of a control's pick by the table (empty when the control has none or
     // its ID list is not a list of numbers); the department control answers DeptCondition.
     static QString Condition(const QWidget* control);
+    // Takes a pick back: the control's text becomes emptyText, its ID list and condition go.
+    static void ClearPick(QWidget* control, const QString& emptyText = QString());
 
     // The IDs (for "in (...)") of a department and all its sub-departments; by default through
     // the rights object over " select ID, ParentCode,MC  from bm". Tests replace it.

@@ -10,6 +10,7 @@
 #include "client/core/MessageSink.h"
 #include "client/dataset/ClientDataSet.h"
 #include "client/ui/TreeEditModel.h"
+#include "client/ui/WindowBaseHooks.h"
 #include "client/ui/stDBTree.h"
 
 namespace qz::client {
@@ -100,6 +101,14 @@ void TSearchModalFrm::FormClose(CloseAction& action) {
     cdsSearch->close();
     TFrmRoot::FormClose(action);
     action = CloseAction::caHide;  // the caller frees the picker
+}
+
+std::optional<PickResult> TSearchModalFrm::pick(const PickRequest& request) {
+    SetKind(request.kind, request.ownKey);
+    FSelKey.clear();
+    FSelText.clear();
+    if (ExecModal(*this) != QDialog::Accepted) return std::nullopt;
+    return PickResult{FSelKey, FSelText};
 }
 
 bool TSearchModalFrm::btnOkClick() {

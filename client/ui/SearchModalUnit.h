@@ -1,11 +1,13 @@
 // TSearchModalFrm "查找模板": the modal tree picker that answers the key and caption of the chosen
 // node; prepared by SetKind for the parent of a goods category, a region or a department. It never
 // answers the record itself nor a node below it (FOwnKey), and for a new record never the root
-// node "全部".
+// node "全部". As a picker of the registry it answers the node's key and caption for the
+// request's kind and own key.
 #pragma once
 
 #include <QString>
 
+#include "client/ui/ButtonEditPicker.h"
 #include "client/ui/FrmRoot.h"
 
 class QPushButton;
@@ -30,7 +32,7 @@ struct SearchKindDef {
 // The kind's row; null for an unknown kind.
 const SearchKindDef* findSearchKind(const QString& kind);
 
-class TSearchModalFrm : public TFrmRoot {
+class TSearchModalFrm : public TFrmRoot, public ButtonEditPicker {
     Q_OBJECT
 public:
     explicit TSearchModalFrm(QWidget* parent = nullptr);
@@ -55,6 +57,7 @@ public:
     // OK: the selected node is taken when it may be; otherwise the message and the window stays.
     // True when the window closes with OK.
     bool btnOkClick();
+    std::optional<PickResult> pick(const PickRequest& request) override;
 };
 
 }  // namespace qz::client

@@ -57,6 +57,17 @@ INSERT INTO Sys_FuncTree_office (FuncNodeNo, PrevNodeNo, FuncNodeName, ObjectTyp
     ('0307', '0300', '员工调薪', 'Data', 'mnuYgtx'),
     ('0308', '0300', '人事信息提醒', 'Report', 'mnuYgsrtx'),
     ('0309', '0300', '员工信息分析图表', 'Report', 'mnuYgxxfx'),
+    ('0310', '0300', '员工履历', 'Data', 'mnuYgll'),
+    ('0311', '0300', '员工证件', 'Data', 'mnuYgzj'),
+    ('0312', '0300', '请假管理', 'Data', 'mnuQjgl'),
+    ('0313', '0300', '加班管理', 'Data', 'mnuJbgl'),
+    ('0314', '0300', '宿舍管理', 'Data', 'mnuSsgl'),
+    ('0315', '0300', '钥匙管理', 'Data', 'mnuYsgl'),
+    ('0316', '0300', '人员外出登记', 'Data', 'mnuWcdj'),
+    ('0317', '0300', '来访人员登记', 'Data', 'mnuLfdj'),
+    ('0318', '0300', '通讯录', 'Data', 'mnuTxl'),
+    ('0319', '0300', '计件工资', 'Data', 'mnuJjgz'),
+    ('0320', '0300', '计时工资', 'Data', 'mnuJsgz'),
 
     ('0400', '0000', '采购管理', '', ''),
     ('0401', '0400', '采购申请', 'Bill', 'mnuCgsq'),
@@ -70,6 +81,13 @@ INSERT INTO Sys_FuncTree_office (FuncNodeNo, PrevNodeNo, FuncNodeName, ObjectTyp
     ('0409', '0400', '采购图形分析', 'Report', 'mnu_CG_Static_Chart'),
     ('0410', '0400', '采购价格分析', 'Report', 'mnu_CG_Static_Price'),
     ('0411', '0400', '采购结构分析', 'Report', 'mnu_CG_Static_Struct'),
+    ('0412', '0400', '采购退货', 'Bill', 'mnuCgth'),
+
+    ('0800', '0000', '销售管理', '', ''),
+    ('0801', '0800', '销售订单', 'Bill', 'mnuXsdd'),
+    ('0802', '0800', '销售出库', 'Bill', 'mnuXskd'),
+    ('0803', '0800', '销售退货', 'Bill', 'mnuXsth'),
+    ('0804', '0800', '销售收款', 'Bill', 'mnuXssk'),
 
     ('0500', '0000', '领用管理', '', ''),
     ('0501', '0500', '物品领用', 'Bill', 'mnuLl'),
@@ -96,6 +114,7 @@ INSERT INTO Sys_FuncTree_office (FuncNodeNo, PrevNodeNo, FuncNodeName, ObjectTyp
     ('0607', '0600', '分仓库存汇总表', 'Report', 'mnuBbCkkcHz_FC'),
     ('0608', '0600', '库存报警明细表', 'Report', 'mnuBbCkbj'),
     ('0609', '0600', '盘点差异表', 'Report', 'mnuBbPdDif'),
+    ('0610', '0600', '产品入库', 'Bill', 'mnuCpjc'),
 
     ('0700', '0000', '财务管理', '', ''),
     ('0701', '0700', '费用开支', 'Bill', 'mnuFykz'),
@@ -104,7 +123,8 @@ INSERT INTO Sys_FuncTree_office (FuncNodeNo, PrevNodeNo, FuncNodeName, ObjectTyp
     ('0704', '0700', '现金银行总帐', 'Report', 'mnuXjyhBb'),
     ('0705', '0700', '现金银行明细帐', 'Report', 'mnuBbSzLsz'),
     ('0706', '0700', '费用开支及其它收入汇总表', 'Report', 'mnuBbSzHz'),
-    ('0707', '0700', '费用开支及其它收入明细表', 'Report', 'mnuBbSzMx');
+    ('0707', '0700', '费用开支及其它收入明细表', 'Report', 'mnuBbSzMx'),
+    ('0708', '0700', '采购付款', 'Bill', 'mnuCgfk');
 
 -- Item rights per kind of window. IndexNo values beginning with '04' are the audit levels above
 -- the first, rewritten by the system settings; none is shipped.

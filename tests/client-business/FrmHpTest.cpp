@@ -367,14 +367,14 @@ TEST_F(FrmHpTest, EditorOpensByItsFormKeyForThePicker) {
 
 // The goods picker opens the editor by its form key to add a goods row.
 TEST_F(FrmHpTest, EditorByFormKeyAddsAGoodsRow) {
-    QTimer::singleShot(0, [] {
-        auto* e = qobject_cast<TfrmItemEdit*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(e);
-        EXPECT_EQ(e->FMode, "A");
-        fill(*e, "卷尺", "5米");
-        e->btnOk_New->click();
+    // The window by key runs modally through the program's modal runner, as every modal window.
+    steps_.push_back([](TfrmItemEdit& e) {
+        EXPECT_EQ(e.FMode, "A");
+        fill(e, "卷尺", "5米");
+        e.btnOk_New->click();
     });
     ASSERT_TRUE(ShowModalWindowByKey("TfrmItemEdit", "A"));
+    EXPECT_TRUE(steps_.empty()) << "the editor was shown";
     EXPECT_EQ(rows("select BH, PM, GG from HP where PM='卷尺'"), QStringList{"0006:卷尺:5米"});
 }
 

@@ -1,6 +1,6 @@
 // The pending-audit reminder: the counting select per user (rights of all his groups), the window
 // at start-up and from the menu over a server in process, the start-up switch in SysConfig.ini,
-// and the document list it opens through the window manager.
+// and the pending list it opens, apart from the lists the user has open.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -13,6 +13,7 @@
 #include "client/shell/AlertUnit.h"
 #include "client/shell/Main.h"
 #include "client/ui/FrmBase.h"
+#include "client/ui/WindowBaseHooks.h"
 #include "client/ui/WindowRegistry.h"
 #include "common/IniFile.h"
 #include "support/MessageCapture.h"
@@ -79,19 +80,30 @@ protected:
 
 };
 
-TEST_F(AuditAlert, StartupShowsPendingTypesAndTheListOpensOnce) {
+TEST_F(AuditAlert, StartupShowsPendingTypesAndOpensAPendingListOfItsOwn) {
     TFrmAlert* w = show(true);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("系统提示"));
     EXPECT_EQ(rows(*w), QStringList{QStringLiteral("采购入库/3")});
     EXPECT_FALSE(w->RzPageClient->isTabVisible(1)) << "the stock-alarm page stays hidden";
 
-    QWidget* list = w->GridAuditDblClick();
-    ASSERT_NE(list, nullptr) << "the receipt list opens through the window manager";
-    EXPECT_TRUE(list->property("PendingOnly").toBool());
+    // The user's own receipt list, open before the double click, must keep showing every document.
+    QWidget* own = main_->runCommand(QStringLiteral("mnuCgsh")).window;
+    ASSERT_NE(own, nullptr);
     const int children = int(main_->MdiArea()->subWindowList().size());
-    EXPECT_EQ(w->GridAuditDblClick(), list) << "a second double click brings the same list forward";
-    EXPECT_EQ(int(main_->MdiArea()->subWindowList().size()), children);
+    std::vector<QDialog*> shown;
+    const ModalRunner previous = SetModalRunner([&](QDialog& d) {
+        EXPECT_TRUE(d.property("PendingOnly").toBool()) << "the reminder's list shows pending documents only";
+        shown.push_back(&d);
+        return int(QDialog::Rejected);
+    });
+    EXPECT_TRUE(w->GridAuditDblClick());
+    EXPECT_TRUE(w->GridAuditDblClick());
+    SetModalRunner(previous);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[0], own) << "not the user's open list";
+    EXPECT_FALSE(own->property("PendingOnly").toBool()) << "the open list is left as it was";
+    EXPECT_EQ(int(main_->MdiArea()->subWindowList().size()), children) << "the pending list is freed after use";
 }
 
 TEST_F(AuditAlert, MenuShowsZeroCountsAndTheSwitchHoldsForTheNextStart) {

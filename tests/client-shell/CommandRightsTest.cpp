@@ -77,6 +77,7 @@ const Case kCases[] = {
     // SYS-only items stay SYS-only, granted or not.
     {"zhang", {"mnuInitData"}, "mnuInitData", RunStatus::Denied, ""},
     {"zhang", {"Tool_UpLoad"}, "Tool_UpLoad", RunStatus::Denied, ""},
+    {"zhang", {"mnuYearJZ"}, "mnuYearJZ", RunStatus::Denied, ""},
     {"SYS ", {}, "mnuInitData", RunStatus::Denied, ""},
     // Items not named "mnu..." are everyone's.
     {"zhang", {}, "Password_mnu", RunStatus::Done, "modal Password_mnu"},
@@ -125,7 +126,8 @@ TEST(CommandRights, AUserHoldingEveryNameMayUseAllButTheAdministratorsItems) {
     std::vector<QString> denied;
     for (const Command& c : CommandTable())
         if (!CommandEnabled(c, all)) denied.push_back(c.Name());
-    EXPECT_EQ(denied, (std::vector<QString>{"mnuInitData", "mnuRestore", "Tool_UpLoad"}));
+    // 年末结转 and 恢复数据 too: the server runs them for SYS only, so the menu offers them to no one else.
+    EXPECT_EQ(denied, (std::vector<QString>{"mnuInitData", "mnuRestore", "mnuYearJZ", "Tool_UpLoad"}));
 }
 
 TEST(CommandRights, AUserWithoutRightsKeepsOnlyTheItemsNotNamedMnu) {

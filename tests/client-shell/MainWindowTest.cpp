@@ -174,7 +174,7 @@ TEST_F(MainWindow, ItemsCarryTheirNamesAndCaptionsInTheirMenus) {
         if (a->isSeparator()) separatorAt = int(bar.size());
         else bar << a->objectName();
     }
-    EXPECT_EQ(bar, (QStringList{"File_mnu", "Base_mnu", "Hr_mnu", "Pur_mnu", "Out_mnu", "Stock_mnu", "Mony_mnu",
+    EXPECT_EQ(bar, (QStringList{"File_mnu", "Base_mnu", "Hr_mnu", "Pur_mnu", "Sale_mnu", "Out_mnu", "Stock_mnu", "Mony_mnu",
                                 "GongJu_mnu", "Help_mnu"}));
     EXPECT_EQ(separatorAt, 2) << "a group separator before 人事管理";
 
@@ -307,7 +307,8 @@ TEST_F(MainWindow, ALabelRunsTheFrameItBelongsTo) {
 
 // --- Opening windows ---
 
-TEST_F(MainWindow, ACommandWhoseWindowIsNotBuiltOpensNothing) {
+// An item that did nothing and said nothing looked broken: it says the function is not provided.
+TEST_F(MainWindow, ACommandWhoseWindowIsNotBuiltSaysSo) {
     open(kSys);
     const RunResult r = main_->runCommand(QStringLiteral("mnuCgsh"));
     EXPECT_EQ(r.status, RunStatus::NotRegistered);
@@ -315,6 +316,9 @@ TEST_F(MainWindow, ACommandWhoseWindowIsNotBuiltOpensNothing) {
     EXPECT_TRUE(main_->MenuItem(QStringLiteral("mnuCgsh"))->isEnabled()) << "the rights decide, not the build";
     EXPECT_EQ(main_->runCommand(QStringLiteral("Quick_mnu")).status, RunStatus::NotRegistered);
     EXPECT_EQ(main_->runCommand(QStringLiteral("mnuAlert")).status, RunStatus::NoHandler);
+    ASSERT_EQ(messages_.size(), 3u);
+    for (const MessageBoxRequest& m : messages_) EXPECT_EQ(m.text, QStringLiteral("该功能尚未提供"));
+    messages_.clear();
     const SqlTextFileChooser chooser = sqlTextFileChooser();
     sqlTextFileChooser() = [](QWidget*) { return QString(); };
     EXPECT_EQ(main_->runCommand(QStringLiteral("mnuRestore")).status, RunStatus::Done) << "恢复数据 is built in";

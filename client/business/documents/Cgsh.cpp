@@ -9,6 +9,7 @@
 
 #include <tuple>
 
+#include "client/business/documents/DocumentRefer.h"
 #include "client/business/documents/DocumentEnvironment.h"
 #include "client/business/documents/DocumentWidgets.h"
 #include "client/business/documents/DocumentHooks.h"
@@ -133,8 +134,7 @@ public:
         return true;
     }
     void Refer(DocumentModel& m) override {
-        if (!ShowModalWindowByKey(QStringLiteral("TReferBaseFrm"), QStringLiteral("CGSQZB;CGSQ;CGSH")))
-            m.prompts().Tell(QStringLiteral("没有安装选择单据窗口！"));
+        OpenDocumentRefer(m, QStringLiteral("CGSQZB;CGSQ;CGSH"));
     }
 };
 

@@ -38,7 +38,7 @@ DocumentConfig PurchaseRequisitionConfig() {
 DocumentTraits PurchaseRequisitionTraits() {
     DocumentTraits t;
     t.pricing = PricingRule::Purchase;
-    t.pickerFilter = GoodsPickerFilter::Any;
+    t.pickerFilter = GoodsPickerFilter::Material;
     return t;
 }
 

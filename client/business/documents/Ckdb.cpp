@@ -8,6 +8,7 @@
 
 #include <array>
 
+#include "client/business/documents/DocumentRefer.h"
 #include "client/business/documents/DocumentEnvironment.h"
 #include "client/dataset/ClientDataSet.h"
 #include "client/ui/CommonWindows.h"
@@ -96,8 +97,7 @@ bool StockTransferHooks::BeforeHeaderPost(DocumentModel& m, ClientDataSet& heade
 void StockTransferHooks::Refer(DocumentModel& m) {
     const TransferKind* k = FindTransferKind(kind);
     if (!k || !*k->referTables) return;
-    if (!ShowModalWindowByKey(QStringLiteral("TReferBaseFrm"), QLatin1String(k->referTables)))
-        m.prompts().Tell(QStringLiteral("没有安装选择单据窗口！"));
+    OpenDocumentRefer(m, QLatin1String(k->referTables));
 }
 
 // --- TfrmStockdb ---

@@ -674,11 +674,16 @@ void TfrmComDj::OpenGoodsPicker() {
     QString kind = QStringLiteral("ITEM");
     if (model_->traits().pickerFilter == GoodsPickerFilter::Material) kind = QStringLiteral("MATERIAL");
     if (model_->traits().pickerFilter == GoodsPickerFilter::Product) kind = QStringLiteral("PRODUCT");
-    const auto result = env.pick(QLatin1String(kGoodsPickerKey), PickRequest{kind, {}, {}, column->displayText(at.row())});
+    ClientDataSet& lines = model_->lines();
+    const int linesBefore = lines.recordCount();
+    const auto result = env.pick(QLatin1String(kGoodsPickerKey), PickRequest{kind, {}, {}, column->displayText(at.row()), &lines});
     if (!result) return;
     bool ok = false;
     const std::int64_t id = result->ids.trimmed().remove(u'(').remove(u')').section(u',', 0, 0).toLongLong(&ok);
-    if (ok) model_->goodsPicked(id);
+    if (!ok) return;
+    // Lines added from the picker stay as they are: the goods taken with OK gets a line of its own.
+    if (lines.recordCount() != linesBefore) model_->appendLine();
+    model_->goodsPicked(id);
 }
 
 void TfrmComDj::ShowGoodsCombo() {

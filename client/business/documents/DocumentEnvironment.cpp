@@ -1,15 +1,12 @@
 #include "client/business/documents/DocumentEnvironment.h"
 
 #include <QDir>
-#include <QPointer>
-#include <QWidget>
 #include <QStandardPaths>
 
 #include "client/core/ComFun.h"
 #include "client/core/Dm.h"
 #include "client/core/Global.h"
 #include "client/dataset/ClientDataSet.h"
-#include "client/ui/WindowRegistry.h"
 
 namespace qz::client {
 
@@ -45,24 +42,6 @@ DocumentContext programContext(const QString& objectName) {
     return c;
 }
 
-std::optional<PickResult> programPick(const QString& formKey, const PickRequest& request) {
-    QPointer<QWidget> window = WindowRegistry::global().create(formKey);
-    if (!window) {
-        showMessage(QStringLiteral("找不到选择窗口“%1”，不能选择。").arg(formKey));
-        return std::nullopt;
-    }
-    struct FreeWindow {
-        QPointer<QWidget>& w;
-        ~FreeWindow() { delete w.data(); }
-    } freeWindow{window};
-    auto* picker = dynamic_cast<ButtonEditPicker*>(window.data());
-    if (!picker) {
-        showMessage(QStringLiteral("窗口“%1”不能用于选择。").arg(formKey));
-        return std::nullopt;
-    }
-    return picker->pick(request);
-}
-
 }  // namespace
 
 DocumentEnvironment ProgramDocumentEnvironment() {
@@ -74,7 +53,7 @@ DocumentEnvironment ProgramDocumentEnvironment() {
         return ds ? ReadTableColumns(*ds, layout) : std::vector<TableColumnSetting>{};
     };
     e.services = [] { return MakeDataDocumentServices(); };
-    e.pick = programPick;
+    e.pick = [](const QString& formKey, const PickRequest& request) { return RunPicker(formKey, request); };
     return e;
 }
 

@@ -91,7 +91,7 @@ DocumentTraits GoodsRequisitionTraits() {
     t.negativeStockCheck = true;
     t.fifoCostsAtSave = true;
     t.pricing = PricingRule::RequisitionAverage;
-    t.pickerFilter = GoodsPickerFilter::Any;
+    t.pickerFilter = GoodsPickerFilter::Material;
     return t;
 }
 

@@ -40,7 +40,7 @@ DocumentTraits GoodsReturnTraits() {
     DocumentTraits t;
     t.referMenu = true;
     t.pricing = PricingRule::Purchase;
-    t.pickerFilter = GoodsPickerFilter::Any;
+    t.pickerFilter = GoodsPickerFilter::Material;
     return t;
 }
 

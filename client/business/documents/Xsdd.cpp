@@ -60,7 +60,7 @@ DocumentConfig SalesOrderConfig() {
 DocumentTraits SalesOrderTraits() {
     DocumentTraits t;
     t.pricing = PricingRule::Sales;
-    t.pickerFilter = GoodsPickerFilter::Any;
+    t.pickerFilter = GoodsPickerFilter::Product;
     return t;
 }
 

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include "client/business/documents/DocumentRefer.h"
 #include "client/business/documents/Cgsh.h"
 #include "client/business/documents/DocumentEnvironment.h"
 #include "client/business/documents/DocumentWidgets.h"
@@ -81,7 +82,7 @@ DocumentTraits SalesDeliveryTraits() {
     t.negativeStockCheck = true;
     t.pricing = PricingRule::Sales;
     t.salesProfitFields = true;
-    t.pickerFilter = GoodsPickerFilter::Any;
+    t.pickerFilter = GoodsPickerFilter::Product;
     return t;
 }
 
@@ -146,8 +147,7 @@ public:
             AskForCustomer(m.prompts(), QStringLiteral("aKHMC"));
             return;
         }
-        if (!ShowModalWindowByKey(QStringLiteral("TReferBaseFrm"), QStringLiteral("XSDDZB;XSDD;XSKD")))
-            m.prompts().Tell(QStringLiteral("没有安装选择单据窗口！"));
+        OpenDocumentRefer(m, QStringLiteral("XSDDZB;XSDD;XSKD"));
     }
 };
 

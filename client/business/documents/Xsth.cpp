@@ -88,7 +88,7 @@ DocumentConfig SalesReturnConfig() {
 DocumentTraits SalesReturnTraits() {
     DocumentTraits t;
     t.pricing = PricingRule::Sales;  // the cost of goods coming back: purchase price or moving average
-    t.pickerFilter = GoodsPickerFilter::Any;
+    t.pickerFilter = GoodsPickerFilter::Product;
     return t;
 }
 

@@ -5,15 +5,8 @@
 #include "client/dataset/ClientDataSet.h"
 #include "client/ui/DBGrid.h"
 #include "client/ui/DBGridColumn.h"
-#include "client/ui/WindowRegistry.h"
 
 namespace qz::client {
-
-namespace {
-
-const bool registered = WindowRegistry::add<TfrmCust>(QStringLiteral("TfrmCust"));
-
-}  // namespace
 
 TfrmCust::TfrmCust(QWidget* parent) : TfrmPartyList(kCustomers, parent) {
     setObjectName(QStringLiteral("frmCust"));

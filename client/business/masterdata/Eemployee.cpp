@@ -23,15 +23,12 @@
 #include "client/ui/DBGridColumn.h"
 #include "client/ui/WindowBaseHooks.h"
 #include "client/ui/WindowGuard.h"
-#include "client/ui/WindowRegistry.h"
 #include "client/ui/stDBTree.h"
 #include "common/RemoteConnection.h"
 
 namespace qz::client {
 
 namespace {
-
-const bool registered = WindowRegistry::add<TfrmEemployee>(QStringLiteral("TfrmEemployee"));
 
 struct GridColumn {
     const char* field;

@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "client/business/masterdata/GoodsLabels.h"
 #include "client/business/masterdata/HpSql.h"
 #include "client/business/masterdata/ItemEdit.h"
 #include "client/business/masterdata/ItemTypeEdit.h"
@@ -225,7 +226,9 @@ void TfrmHp::aDelExecute() {
     if (FDataSet->changeCount() == 0 && FDataSet->recordCount() < before && FPicStore) FPicStore->DeletePicture(id);
 }
 
-void TfrmHp::aTotalExecute() { ShowReportDesigner(rptLabel, QStringLiteral("货品条码")); }
+void TfrmHp::aTotalExecute() {
+    if (FDataSet) PreviewGoodsLabels(GoodsLabelsOf(*FDataSet), this);
+}
 
 bool TfrmHp::RebuildMnemonics() {
     ShowWaitMsg(QStringLiteral("正在更新，请稍候..."));

@@ -4,15 +4,8 @@
 
 #include "client/business/masterdata/VendCustEdit.h"
 #include "client/ui/DBGrid.h"
-#include "client/ui/WindowRegistry.h"
 
 namespace qz::client {
-
-namespace {
-
-const bool registered = WindowRegistry::add<TfrmGysHelp>(QStringLiteral("TfrmGysHelp"));
-
-}  // namespace
 
 TfrmGysHelp::TfrmGysHelp(QWidget* parent) : TfrmPartyHelp(kSuppliers, parent) {
     setObjectName(QStringLiteral("frmGysHelp"));

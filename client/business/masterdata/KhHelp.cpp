@@ -4,15 +4,8 @@
 
 #include "client/business/masterdata/CustomEdit.h"
 #include "client/ui/DBGrid.h"
-#include "client/ui/WindowRegistry.h"
 
 namespace qz::client {
-
-namespace {
-
-const bool registered = WindowRegistry::add<TfrmKhHelp>(QStringLiteral("TfrmKhHelp"));
-
-}  // namespace
 
 TfrmKhHelp::TfrmKhHelp(QWidget* parent) : TfrmPartyHelp(kCustomers, parent) {
     setObjectName(QStringLiteral("frmKhHelp"));

@@ -22,15 +22,13 @@
 #include "client/ui/GridUtils.h"
 #include "client/ui/Icons.h"
 #include "client/ui/WaitCursor.h"
+#include "client/ui/WindowBaseHooks.h"
 #include "client/ui/WindowGuard.h"
-#include "client/ui/WindowRegistry.h"
 #include "client/ui/stDBTree.h"
 
 namespace qz::client {
 
 namespace {
-
-const bool registered = WindowRegistry::add<TfrmSelectItem>(QStringLiteral("TfrmSelectItem"));
 
 const QString kGoodsEditorKey = QStringLiteral("TfrmItemEdit");
 
@@ -285,8 +283,35 @@ void TfrmSelectItem::IsMaterialClick() {
 }
 
 void TfrmSelectItem::btnOkClick() {
-    TfrmComHelp::btnOkClick();
+    if (picking_) {
+        if (!btnOk->isEnabled() || !FDataSet || !FDataSet->active() || FDataSet->isEmpty()) return;
+        FSelID = currentGoodsId();
+        FSelBH = FDataSet->fieldByName(QStringLiteral("BH")).asString();
+        FSelMC = FDataSet->fieldByName(QStringLiteral("PM")).asString();
+        FSelected = true;
+        done(QDialog::Accepted);
+    } else {
+        TfrmComHelp::btnOkClick();
+    }
     Edit1->clear();
+}
+
+std::optional<PickResult> TfrmSelectItem::pick(const PickRequest& request) {
+    const QString kind = request.kind.trimmed().toUpper();
+    if (kind == QLatin1String("MATERIAL") || kind == QLatin1String("PRODUCT")) {
+        IsMaterial->setChecked(kind == QLatin1String("MATERIAL"));
+        IsProduct->setChecked(kind == QLatin1String("PRODUCT"));
+        CbItem->setChecked(false);
+    }
+    FTargetDataSet = request.target;
+    picking_ = true;
+    FSelected = false;
+    if (!Created()) RunCreate();
+    ExecModal(*this);
+    picking_ = false;
+    FTargetDataSet = nullptr;
+    if (!FSelected || FSelID.isEmpty()) return std::nullopt;
+    return PickResult{FSelID, FSelMC};
 }
 
 void TfrmSelectItem::dsAfterOpen(ClientDataSet& dataSet) {

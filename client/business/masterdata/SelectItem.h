@@ -4,12 +4,17 @@
 // up to the server's date. Besides the base's OK it adds the current goods, or every goods of the
 // list, as new lines to the document while it stays open. The goods editor TfrmItemEdit opens by
 // its form key.
+//
+// As a picker of the registry (a document's goods column): the request's kind "MATERIAL" or
+// "PRODUCT" ticks that flag alone, its target receives the lines added while it is open, and OK
+// answers the current goods' ID and name.
 #pragma once
 
 #include <QDate>
 
 #include <functional>
 
+#include "client/ui/ButtonEditPicker.h"
 #include "client/ui/ComHelp.h"
 
 class QAction;
@@ -19,7 +24,7 @@ namespace qz::client {
 
 class TstDBTree;
 
-class TfrmSelectItem : public TfrmComHelp {
+class TfrmSelectItem : public TfrmComHelp, public ButtonEditPicker {
     Q_OBJECT
 public:
     explicit TfrmSelectItem(QWidget* parent = nullptr);
@@ -67,12 +72,15 @@ public:
     // The stock panel for the current goods.
     void ShowStock();
 
+    std::optional<PickResult> pick(const PickRequest& request) override;
+
 private:
     bool addCurrentGoods();
     QString currentGoodsId() const;
     void reopenOn(const QString& goodsId);
 
     QString lastSql_;
+    bool picking_ = false;  // OK answers the pick instead of copying into the target
 };
 
 // The default of EditGoods.

@@ -11,15 +11,8 @@
 #include "client/ui/DBGrid.h"
 #include "client/ui/WindowBaseHooks.h"
 #include "client/ui/WindowGuard.h"
-#include "client/ui/WindowRegistry.h"
 
 namespace qz::client {
-
-namespace {
-
-const bool registered = WindowRegistry::add<TfrmSrzclbHelp>(QStringLiteral("TfrmSrzclbHelp"));
-
-}  // namespace
 
 QString TfrmSrzclbHelp::IncomeCaption() { return QStringLiteral("选择收支类别 - 收入类"); }
 QString TfrmSrzclbHelp::ExpenseCaption() { return QStringLiteral("选择收支类别 - 支出类"); }
@@ -70,6 +63,31 @@ void TfrmSrzclbHelp::OpenData() {
 void TfrmSrzclbHelp::LoadEditForm(const QString& mode) {
     FEditForm = new TfrmSrzclbEdit(this);
     TfrmComHelp::LoadEditForm(mode);
+}
+
+void TfrmSrzclbHelp::btnOkClick() {
+    if (FTargetDataSet) return TfrmComHelp::btnOkClick();
+    if (!btnOk->isEnabled() || !FDataSet || !FDataSet->active() || FDataSet->isEmpty()) return;
+    FSelID = FDataSet->fieldByName(QStringLiteral("ID")).asString();
+    FSelBH = FDataSet->fieldByName(QStringLiteral("BH")).asString();
+    FSelMC = FDataSet->fieldByName(QStringLiteral("MC")).asString();
+    FSelected = true;
+    done(QDialog::Accepted);
+}
+
+std::optional<PickResult> TfrmSrzclbHelp::pick(const PickRequest& request) {
+    const QString kind = request.kind.trimmed().toUpper();
+    if (kind == QLatin1String("INCOME")) SetCaption(IncomeCaption());
+    if (kind == QLatin1String("EXPENSE")) SetCaption(ExpenseCaption());
+    FTargetDataSet = request.target;
+    FTargetFields = request.target ? QStringLiteral("aBH") : QString();
+    FSourceFields = request.target ? QStringLiteral("BH") : QString();
+    FSelected = false;
+    if (!Created()) RunCreate();
+    ExecModal(*this);
+    FTargetDataSet = nullptr;
+    if (!FSelected || FSelID.isEmpty()) return std::nullopt;
+    return PickResult{FSelID, FSelMC};
 }
 
 void TfrmSrzclbHelp::btnDelClick() {

@@ -4,11 +4,12 @@
 // (a class still used by documents is not deleted).
 #pragma once
 
+#include "client/ui/ButtonEditPicker.h"
 #include "client/ui/ComHelp.h"
 
 namespace qz::client {
 
-class TfrmSrzclbHelp : public TfrmComHelp {
+class TfrmSrzclbHelp : public TfrmComHelp, public ButtonEditPicker {
     Q_OBJECT
 public:
     explicit TfrmSrzclbHelp(QWidget* parent = nullptr);
@@ -26,6 +27,11 @@ public:
     void OpenData() override;
     void LoadEditForm(const QString& mode) override;
     void btnDelClick() override;
+    // Without a target the choice is kept for the pick and the window closes.
+    void btnOkClick() override;
+    // The request's kind "INCOME" or "EXPENSE" lists that kind; its target, when set, gets the
+    // class code in aBH as the cash bills want it.
+    std::optional<PickResult> pick(const PickRequest& request) override;
 };
 
 }  // namespace qz::client

@@ -3,15 +3,8 @@
 #include "client/business/masterdata/VendCustEdit.h"
 #include "client/ui/DBGrid.h"
 #include "client/ui/DBGridColumn.h"
-#include "client/ui/WindowRegistry.h"
 
 namespace qz::client {
-
-namespace {
-
-const bool registered = WindowRegistry::add<TfrmVendCust>(QStringLiteral("TfrmVendCust"));
-
-}  // namespace
 
 TfrmVendCust::TfrmVendCust(QWidget* parent) : TfrmPartyList(kSuppliers, parent) {
     setObjectName(QStringLiteral("frmVendCust"));

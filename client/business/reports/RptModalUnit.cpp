@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -45,6 +46,22 @@ namespace qz::client {
 namespace {
 
 const QString kAll = QStringLiteral("所有");
+
+// Delete or Backspace in a picked filter takes the pick back.
+class ClearPickOnDelete : public QObject {
+public:
+    ClearPickOnDelete(QLineEdit* edit, QString emptyText) : QObject(edit), emptyText_(std::move(emptyText)) {}
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key != Qt::Key_Delete && key != Qt::Key_Backspace) return false;
+        TProcAllButtonObj::ClearPick(static_cast<QWidget*>(watched), emptyText_);
+        return true;
+    }
+
+private:
+    QString emptyText_;
+};
 
 // A combo that tells its report before its list opens.
 class ReportComboBox : public QComboBox {
@@ -288,8 +305,12 @@ QLineEdit* TFrmRptModal::AddButtonEdit(const QString& name, const QString& capti
                 showMessage(QString::fromUtf8(e.what()));
             }
         });
-        // Clearing a pick: the clear button empties text and IDs.
-        edit->setClearButtonEnabled(false);
+        // A pick set once is taken back by the clear button or Delete: text, IDs and condition.
+        QAction* clear = edit->addAction(ui::icon(QStringLiteral("delete")), QLineEdit::TrailingPosition);
+        clear->setObjectName(name + QStringLiteral("_Clear"));
+        clear->setToolTip(QStringLiteral("清除"));
+        connect(clear, &QAction::triggered, this, [edit, text] { TProcAllButtonObj::ClearPick(edit, text); });
+        edit->installEventFilter(new ClearPickOnDelete(edit, text));
     }
     line->addWidget(label);
     line->addWidget(edit);

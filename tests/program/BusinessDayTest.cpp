@@ -1,0 +1,402 @@
+// A clerk's day through the program's own windows, opened from the menu: a purchase receipt by
+// codes and by the goods picker, audited; the stock in the picker's panel and in 库存总帐; a sales
+// order and the delivery that takes over its lines through 选择单据, audited; a sales receipt and
+// a purchase payment that settle part of them; the cash report; a receipt unaudited and deleted.
+// Goods, supplier and customer are entered through their own windows first. Every picker on the way
+// is the real one, opened through the window registry.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "ProgramFixture.h"
+#include "client/business/documents/ComDczb.h"
+#include "client/business/documents/ComDj.h"
+#include "client/ui/ComEdit.h"
+#include "client/ui/ComJbzl.h"
+#include "client/business/documents/DocumentModel.h"
+#include "client/business/documents/SettlementForm.h"
+#include "client/business/reports/RptModalUnit.h"
+#include "client/dataset/ClientDataSet.h"
+#include "client/dataset/DataBinding.h"
+#include "client/dataset/Field.h"
+#include "client/ui/ButtonEditPicker.h"
+#include "client/ui/DBGrid.h"
+#include "client/ui/DBGridColumn.h"
+
+namespace qz::client::testing {
+namespace {
+
+class BusinessDay : public ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        // The category and the cash account the day needs.
+        for (const char* sql : {
+                 "insert into Pub_ItemType (ItemType, TypeName, ParentCode) values (1, '五金', 0)",
+                 "insert into ZH (ID, MC) values (1, '现金')",
+                 "insert into SFKFS (ID, MC, ZHID) values (1, '现金', 1)",
+             })
+            run(sql);
+        messages.answer = MsgAnswer::Yes;
+        modalStep = [this](QDialog& d) {
+            if (auto* editor = dynamic_cast<TfrmComEdit*>(&d); editor && editorStep) {
+                auto step = std::exchange(editorStep, {});
+                step(*editor);
+                return d.result();
+            }
+            if (auto* doc = dynamic_cast<TfrmComDj*>(&d); doc && documentStep) {
+                auto step = std::exchange(documentStep, {});
+                step(*doc);
+                return int(QDialog::Rejected);
+            }
+            return pickerStep ? pickerStep(d) : int(QDialog::Rejected);
+        };
+    }
+
+    // A new record through the menu item's list window and its editor: the step fills the editor's
+    // record, then the editor saves it.
+    void newRecord(const char* command, std::function<void(ClientDataSet&)> fill) {
+        closeChildren(true);
+        messages.shown.clear();
+        auto* list = dynamic_cast<TfrmComJbzl*>(main_->runCommand(QLatin1String(command)).window);
+        ASSERT_NE(list, nullptr) << command;
+        bool shown = false;
+        editorStep = [&](TfrmComEdit& e) {
+            shown = true;
+            fill(*e.FDataSet);
+            e.btnOk_New->click();
+        };
+        list->aNew->trigger();
+        editorStep = {};
+        EXPECT_TRUE(shown) << command << " opens its editor";
+        EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(u'|').toStdString();
+    }
+    std::int64_t idOf(const std::string& table, const char* code) {
+        return std::int64_t(scalar("select ID from " + table + " where BH='" + code + "'"));
+    }
+
+    TfrmComDczb& openList(const char* command) {
+        const RunResult r = main_->runCommand(QLatin1String(command));
+        auto* list = dynamic_cast<TfrmComDczb*>(r.window);
+        EXPECT_NE(list, nullptr) << command << " opens its document list";
+        return *list;
+    }
+
+    // A new document from the list, filled by the step while it is shown.
+    void newDocument(TfrmComDczb& list, std::function<void(TfrmComDj&)> step) {
+        bool ran = false;
+        documentStep = [&](TfrmComDj& w) {
+            ran = true;
+            step(w);
+        };
+        list.aNew->trigger();
+        EXPECT_TRUE(ran) << "the list opens a new document";
+        documentStep = {};
+    }
+
+    // The picker's row whose column holds the text is chosen and confirmed.
+    void pickRow(const char* field, const QString& text) {
+        pickerStep = [field, text](QDialog& d) {
+            auto* grid = d.findChild<DBGrid*>(QStringLiteral("DBGrid1"));
+            if (!grid || !grid->dataSet()) return int(QDialog::Rejected);
+            ClientDataSet& ds = *grid->dataSet();
+            for (ds.first(); !ds.eof(); ds.next())
+                if (ds.fieldByName(QLatin1String(field)).asString() == text) break;
+            if (ds.eof()) return int(QDialog::Rejected);
+            for (const char* name : {"btnSelectExit", "btnOk"})
+                if (auto* b = d.findChild<QAbstractButton*>(QLatin1String(name)); b && b->isVisible()) {
+                    b->click();
+                    break;
+                }
+            return d.result();
+        };
+    }
+
+    static int columnOf(DBGrid& grid, const char* field) {
+        for (int i = 0; i < grid.columnCount(); ++i)
+            if (grid.column(i).fieldName().compare(QLatin1String(field), Qt::CaseInsensitive) == 0) return i;
+        return -1;
+    }
+    static void type(QLineEdit* edit, const QString& text) {
+        edit->setFocus();
+        edit->setText(text);
+        emit edit->textEdited(text);
+        if (DataBinding* b = DataBinding::of(edit)) b->commit();
+        QApplication::processEvents();
+    }
+    static void choose(QWidget& w, const char* comboName, int index) {
+        auto* combo = w.findChild<QComboBox*>(QLatin1String(comboName));
+        ASSERT_NE(combo, nullptr) << comboName;
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+    static void set(ClientDataSet& ds, const char* field, const Value& v) {
+        if (ds.state() == DataSetState::Browse) ds.edit();
+        ds.fieldByName(QLatin1String(field)).setValue(v);
+    }
+    QString saveAndAudit(TfrmComDj& w) {
+        messages.shown.clear();
+        w.aSave->trigger();
+        EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(u'|').toStdString();
+        w.aAudit->trigger();
+        EXPECT_EQ(w.model()->header().fieldByName(QStringLiteral("uFlag")).asInteger(), 1) << messages.shown.join(u'|').toStdString();
+        return w.model()->header().fieldByName(QStringLiteral("DJBH")).asString();
+    }
+
+    // A purchase receipt of the supplier G7 on credit: A001 by its code, B002 through the goods picker.
+    QString purchaseReceipt(TfrmComDczb& receipts, double screws, double cabinets) {
+        QString number;
+        newDocument(receipts, [&](TfrmComDj& w) {
+            ClientDataSet& h = w.model()->header();
+            pickRow("MC", QStringLiteral("华东五金"));
+            w.findChild<QToolButton*>(QStringLiteral("btnVendor"))->click();
+            EXPECT_EQ(h.fieldByName(QStringLiteral("GYSID")).asInteger(), idOf("GYS", "G7")) << "the supplier picker answered";
+            set(h, "CKID", Value(1));
+            set(h, "YWY", Value("赵六"));
+            choose(w, "DBComboBoxCGLX", 1);  // 挂帐
+            w.model()->goodsCodeEntered(QStringLiteral("A001"));
+            w.model()->setLineText(QStringLiteral("SL"), QString::number(screws));
+            if (cabinets > 0) {
+                w.model()->appendLine();
+                ClientDataSet& lines = w.model()->lines();
+                w.DBGrid1->setCurrentIndex(w.DBGrid1->model()->index(lines.currentRow(), columnOf(*w.DBGrid1, "aBH")));
+                pickRow("BH", QStringLiteral("B002"));
+                w.DBGrid1->onDblClick();  // the goods picker of the code column
+                EXPECT_EQ(lines.fieldByName(QStringLiteral("aBH")).asString(), "B002") << "the goods picker filled the line";
+                w.model()->setLineText(QStringLiteral("SL"), QString::number(cabinets));
+            }
+            number = saveAndAudit(w);
+        });
+        return number;
+    }
+
+    std::function<void(TfrmComEdit&)> editorStep;
+    std::function<void(TfrmComDj&)> documentStep;
+    std::function<int(QDialog&)> pickerStep;
+};
+
+TEST_F(BusinessDay, FromPurchaseToCash) {
+    // Goods, a supplier and a customer through their windows.
+    auto goods = [](const char* code, const char* name, const char* unit, double cost, double price, bool product) {
+        return [=](ClientDataSet& ds) {
+            ds.fieldByName(QStringLiteral("BH")).setAsString(QLatin1String(code));
+            ds.fieldByName(QStringLiteral("PM")).setAsString(QString::fromUtf8(name));
+            ds.fieldByName(QStringLiteral("DW")).setAsString(QString::fromUtf8(unit));
+            ds.fieldByName(QStringLiteral("HPLBID")).setAsInteger(1);
+            ds.fieldByName(QStringLiteral("aHPLBMC")).setAsString(QStringLiteral("五金"));
+            ds.fieldByName(QStringLiteral("JJ")).setAsFloat(cost);
+            ds.fieldByName(QStringLiteral("JJJ")).setAsFloat(price);
+            ds.fieldByName(QStringLiteral("JQJ")).setAsFloat(price);
+            ds.fieldByName(QStringLiteral("IsMaterial")).setAsBoolean(!product);
+            ds.fieldByName(QStringLiteral("IsProduct")).setAsBoolean(product);
+        };
+    };
+    newRecord("mnuHp", goods("A001", "螺丝", "个", 2.5, 4, false));
+    newRecord("mnuHp", goods("B002", "工具柜", "台", 100, 150, true));
+    auto party = [](const char* code, const char* name) {
+        return [=](ClientDataSet& ds) {
+            ds.fieldByName(QStringLiteral("BH")).setAsString(QLatin1String(code));
+            ds.fieldByName(QStringLiteral("MC")).setAsString(QString::fromUtf8(name));
+            ds.fieldByName(QStringLiteral("DQID")).setAsInteger(1);
+        };
+    };
+    newRecord("mnuGys", party("G7", "华东五金"));
+    newRecord("mnuKh", party("K5", "大华商行"));
+    const std::int64_t cabinet = idOf("HP", "B002"), supplier = idOf("GYS", "G7"), customer = idOf("KH", "K5");
+    ASSERT_GT(idOf("HP", "A001"), 0);
+    ASSERT_GT(cabinet, 0);
+    ASSERT_GT(supplier, 0);
+    ASSERT_GT(customer, 0);
+    closeChildren(true);
+
+    // Purchase receipt by codes and by the goods picker, audited: the ledger holds both lines.
+    TfrmComDczb& receipts = openList("mnuCgsh");
+    const QString receipt = purchaseReceipt(receipts, 10, 5);
+    ASSERT_FALSE(receipt.isEmpty());
+    const std::string r = receipt.toStdString();
+    EXPECT_EQ(scalar("select count(*) from Inv_ItemList where DJBH='" + r + "'"), 2);
+    EXPECT_DOUBLE_EQ(scalar("select JE from CGSHZB where DJBH='" + r + "'"), 525);
+
+    // The stock in the goods picker's panel.
+    double panelQty = -1;
+    pickerStep = [&](QDialog& d) {
+        auto* grid = d.findChild<DBGrid*>(QStringLiteral("DBGrid1"));
+        auto* stock = d.findChild<DBGrid*>(QStringLiteral("DBGridEh1"));
+        if (!grid || !stock || !grid->dataSet() || !stock->dataSet()) return int(QDialog::Rejected);
+        ClientDataSet& goods = *grid->dataSet();
+        for (goods.first(); !goods.eof(); goods.next())
+            if (goods.fieldByName(QStringLiteral("BH")).asString() == QLatin1String("A001")) break;
+        ClientDataSet& kc = *stock->dataSet();
+        if (kc.active() && !kc.isEmpty() && kc.fieldByName(QStringLiteral("mc")).asString() == QStringLiteral("总仓库"))
+            panelQty = kc.fieldByName(QStringLiteral("qty")).asFloat();
+        return int(QDialog::Rejected);
+    };
+    RunPicker(QStringLiteral("TfrmSelectItem"), PickRequest{QStringLiteral("ITEM"), {}, {}, {}});
+    EXPECT_DOUBLE_EQ(panelQty, 10);
+
+    // The stock in 库存总帐.
+    {
+        auto* report = dynamic_cast<TFrmRptModal*>(main_->runCommand(QStringLiteral("mnuBbCkkcHz")).window);
+        ASSERT_NE(report, nullptr);
+        messages.shown.clear();
+        report->btnFind->trigger();
+        EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(u'|').toStdString();
+        ASSERT_TRUE(report->DBGrid1->dataSet() && report->DBGrid1->dataSet()->active());
+        ClientDataSet& ds = *report->DBGrid1->dataSet();
+        double closing = -1;
+        for (ds.first(); !ds.eof(); ds.next())
+            if (ds.fieldByName(QStringLiteral("BH")).asString() == QLatin1String("B002")) closing = ds.fieldByName(QStringLiteral("SLD")).asFloat();
+        EXPECT_DOUBLE_EQ(closing, 5);
+    }
+
+    // Sales order of three cabinets, audited.
+    TfrmComDczb& orders = openList("mnuXsdd");
+    QString order;
+    newDocument(orders, [&](TfrmComDj& w) {
+        pickRow("MC", QStringLiteral("大华商行"));
+        w.findChild<QToolButton*>(QStringLiteral("btnCust"))->click();
+        EXPECT_EQ(w.model()->header().fieldByName(QStringLiteral("KHID")).asInteger(), customer) << "the customer picker answered";
+        set(w.model()->header(), "YWY", Value("赵六"));
+        w.model()->goodsCodeEntered(QStringLiteral("B002"));
+        w.model()->setLineText(QStringLiteral("SL"), QStringLiteral("3"));
+        order = saveAndAudit(w);
+    });
+    ASSERT_FALSE(order.isEmpty());
+
+    // The delivery takes the order's line over through 选择单据, and is audited.
+    TfrmComDczb& deliveries = openList("mnuXskd");
+    QString delivery;
+    newDocument(deliveries, [&](TfrmComDj& w) {
+        pickRow("MC", QStringLiteral("大华商行"));
+        w.findChild<QToolButton*>(QStringLiteral("btnCust"))->click();
+        set(w.model()->header(), "YWY", Value("赵六"));
+        choose(w, "DBComboBox2", 0);  // 收据
+        bool referShown = false;
+        pickerStep = [&](QDialog& d) {
+            auto* documents = d.findChild<DBGrid*>(QStringLiteral("DBGridMaster"));
+            if (!documents || !documents->dataSet() || documents->dataSet()->isEmpty()) return int(QDialog::Rejected);
+            referShown = true;
+            emit documents->clicked(documents->model()->index(0, 0));  // the order's tick
+            d.findChild<QAbstractButton*>(QStringLiteral("btnOk"))->click();
+            return d.result();
+        };
+        w.aRefer->trigger();
+        EXPECT_TRUE(referShown) << messages.shown.join(u'|').toStdString();
+        ClientDataSet& lines = w.model()->lines();
+        bool taken = false;
+        for (lines.first(); !lines.eof(); lines.next())
+            if (lines.fieldByName(QStringLiteral("aBH")).asString() == QLatin1String("B002")) {
+                taken = true;
+                EXPECT_DOUBLE_EQ(lines.fieldByName(QStringLiteral("SL")).asFloat(), 3);
+                EXPECT_EQ(lines.fieldByName(QStringLiteral("SRCNO")).asString(), order);
+            }
+        EXPECT_TRUE(taken) << "the order's line was taken over";
+        delivery = saveAndAudit(w);
+    });
+    ASSERT_FALSE(delivery.isEmpty());
+    EXPECT_DOUBLE_EQ(scalar("select sum(flag*sl) from Inv_ItemList where HPID=" + std::to_string(cabinet)), 2);
+
+    // The sales receipt settles part of the delivery, the purchase payment part of the receipt.
+    const struct {
+        const char* command;
+        const char* party;
+        const char* amount;
+        const char* settled;  // the settled amount it raises
+    } settlements[] = {{"mnuXssk", "K5", "100", "select sum(YSJE) from XSKDZB"},
+                       {"mnuCgfk", "G7", "200", "select sum(YFJE) from CGSHZB"}};
+    for (const auto& s : settlements) {
+        SCOPED_TRACE(s.command);
+        closeChildren(true);
+        auto* w = dynamic_cast<TfrmSettlement*>(main_->runCommand(QLatin1String(s.command)).window);
+        ASSERT_NE(w, nullptr);
+        messages.shown.clear();
+        type(w->DBEdit2, QLatin1String(s.party));
+        type(w->DBEdit4, QLatin1String(s.amount));
+        set(w->model()->header(), "SFKFSID", Value(1));  // cash, into the cash account
+        set(w->model()->header(), "ZHID", Value(1));
+        w->aZdfk->trigger();
+        w->aSave->trigger();
+        EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(u'|').toStdString();
+        w->aAudit->trigger();
+        EXPECT_DOUBLE_EQ(scalar(s.settled), std::stod(s.amount));
+    }
+
+    // The cash report opens on the day's money.
+    {
+        auto* report = dynamic_cast<TFrmRptModal*>(main_->runCommand(QStringLiteral("mnuXjyhBb")).window);
+        ASSERT_NE(report, nullptr);
+        messages.shown.clear();
+        report->btnFind->trigger();
+        EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(u'|').toStdString();
+        ASSERT_TRUE(report->DBGrid1->dataSet() && report->DBGrid1->dataSet()->active());
+        EXPECT_FALSE(report->DBGrid1->dataSet()->isEmpty()) << "the accounts with the day's money";
+    }
+
+    // A second receipt, audited, then unaudited and deleted: its ledger rows and lines go.
+    closeChildren(true);
+    TfrmComDczb& again = openList("mnuCgsh");
+    const QString second = purchaseReceipt(again, 1, 0);
+    ASSERT_FALSE(second.isEmpty());
+    const std::string s2 = second.toStdString();
+    EXPECT_EQ(scalar("select count(*) from Inv_ItemList where DJBH='" + s2 + "'"), 1);
+    again.OpenDataSet();
+    ClientDataSet& shown = *again.FDataSet;
+    for (shown.first(); !shown.eof(); shown.next())
+        if (shown.fieldByName(QStringLiteral("DJBH")).asString() == second) break;
+    ASSERT_FALSE(shown.eof());
+    documentStep = [&](TfrmComDj& w) {
+        w.aUnAudit->trigger();
+        EXPECT_EQ(w.model()->header().fieldByName(QStringLiteral("uFlag")).asInteger(), 0);
+        w.aDel->trigger();
+    };
+    again.LoadEditForm(QStringLiteral("M"));
+    EXPECT_EQ(scalar("select count(*) from Inv_ItemList where DJBH='" + s2 + "'"), 0);
+    EXPECT_EQ(scalar("select count(*) from CGSHZB where DJBH='" + s2 + "'"), 0);
+    EXPECT_EQ(scalar("select count(*) from CGSHZB where DJBH='" + r + "'"), 1) << "the first receipt stays";
+}
+
+}  // namespace
+}  // namespace qz::client::testing
+
+namespace qz::client::testing {
+namespace {
+
+// 添加到单据 adds a line while the picker stays open; the goods then taken with OK gets a line of
+// its own instead of overwriting the one just added.
+TEST_F(BusinessDay, TheGoodsPickerAddsLinesWhileItStaysOpen) {
+    run("insert into HP (ID, BH, PM, DW, HPLBID, JJ) values (11, 'A001', '螺丝', '个', 1, 2.5)");
+    run("insert into HP (ID, BH, PM, DW, HPLBID, JJ) values (12, 'B002', '工具柜', '台', 1, 100)");
+    TfrmComDczb& receipts = openList("mnuCgsh");
+    QStringList codes;
+    newDocument(receipts, [&](TfrmComDj& w) {
+        ClientDataSet& lines = w.model()->lines();
+        lines.first();
+        w.DBGrid1->setCurrentIndex(w.DBGrid1->model()->index(lines.currentRow(), columnOf(*w.DBGrid1, "aBH")));
+        pickerStep = [](QDialog& d) {
+            auto* grid = d.findChild<DBGrid*>(QStringLiteral("DBGrid1"));
+            if (!grid || !grid->dataSet()) return int(QDialog::Rejected);
+            ClientDataSet& goods = *grid->dataSet();
+            auto choose = [&](const char* code) {
+                for (goods.first(); !goods.eof(); goods.next())
+                    if (goods.fieldByName(QStringLiteral("BH")).asString() == QLatin1String(code)) return;
+            };
+            choose("A001");
+            d.findChild<QAbstractButton*>(QStringLiteral("btnOk_All"))->click();
+            choose("B002");
+            d.findChild<QAbstractButton*>(QStringLiteral("btnOk"))->click();
+            return d.result();
+        };
+        w.DBGrid1->onDblClick();
+        for (lines.first(); !lines.eof(); lines.next())
+            if (!lines.fieldByName(QStringLiteral("aBH")).asString().isEmpty()) codes << lines.fieldByName(QStringLiteral("aBH")).asString();
+    });
+    EXPECT_EQ(codes, (QStringList{"A001", "B002"}));
+}
+
+}  // namespace
+}  // namespace qz::client::testing

@@ -1,0 +1,216 @@
+// Every picker key of the program's picker table, created through the window registry as every
+// caller creates it, with every kind of request it answers: the window implements the picker
+// interface, shows the fixture's rows and hands back the row the user chose. Catches a key no
+// window answers ("找不到选择窗口"), a window that cannot pick ("不能用于选择"), a kind whose list
+// is never read, and a goods picker that offers the wrong goods for the document.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include "ProgramFixture.h"
+#include "client/business/masterdata/PickerWindows.h"
+#include "client/dataset/ClientDataSet.h"
+#include "client/dataset/Field.h"
+#include "client/ui/ButtonEditPicker.h"
+#include "client/ui/DBGrid.h"
+#include "client/ui/FilterDlg_New.h"
+#include "client/ui/ProcAllButtonClickUnit.h"
+#include "client/ui/TreeModelUnit.h"
+#include "client/ui/WindowRegistry.h"
+#include "client/ui/stDBTree.h"
+
+namespace qz::client::testing {
+namespace {
+
+class Pickers : public ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        for (const char* sql : {
+                 "insert into Pub_ItemType (ItemType, TypeName, ParentCode) values (1, '五金', 0)",
+                 "insert into HP (ID, BH, PM, DW, HPLBID, IsMaterial, IsProduct, SX1, JQJ) values (11, 'A001', '螺丝材料', '个', 1, 1, 0, '钢', 3)",
+                 "insert into HP (ID, BH, PM, DW, HPLBID, IsMaterial, IsProduct, SX1, JQJ) values (12, 'B002', '成品柜', '台', 1, 0, 1, '木', 900)",
+                 "insert into GYS (ID, BH, MC, DQID) values (7, 'G7', '华东五金', 1)",
+                 "insert into VIP (id, VIPCardID, VIPName) values (1, 'V1', '王会员')",
+                 "insert into AppUserGroup (ID, gName, bmid) values (1, '采购组', 1)",
+                 "insert into SRZCLB (ID, BH, MC, SRL) values (1, '01', '销售收入', 1)",
+                 "insert into SRZCLB (ID, BH, MC, SRL) values (2, '02', '办公费', 0)",
+             })
+            run(sql);
+        modalStep = [this](QDialog& d) { return chooseFirstRow(d); };
+    }
+
+    // Chooses the first row the window shows, as a user would, and confirms; `chosen` is the
+    // text of that row.
+    int chooseFirstRow(QDialog& d) {
+        auto click = [&](const char* name) {
+            auto* b = d.findChild<QAbstractButton*>(QLatin1String(name));
+            if (!b || !b->isVisible()) return false;
+            b->click();
+            return true;
+        };
+        if (auto* filter = qobject_cast<TdlgFilter_New*>(&d)) {
+            ClientDataSet& rows = filter->model().rows();
+            rows.first();
+            rows.edit();
+            rows.fieldByName(QStringLiteral("BJGX")).setAsString(QStringLiteral("="));
+            rows.fieldByName(QStringLiteral("SZ")).setAsString(QStringLiteral("A001"));
+            rows.post();
+            chosen = QStringLiteral("(H.BH='A001')");
+            filter->btnOkClick();
+            return d.result();
+        }
+        if (auto* grid = d.findChild<DBGrid*>(QStringLiteral("DBGrid1")); grid && grid->dataSet()) {
+            ClientDataSet& ds = *grid->dataSet();
+            if (!ds.active() || ds.isEmpty()) return QDialog::Rejected;
+            ds.first();
+            for (const char* name : {"PM", "MC", "XM"})
+                if (const Field* f = ds.findField(QLatin1String(name))) {
+                    chosen = f->asString();
+                    break;
+                }
+            if (!click("btnSelectExit")) click("btnOk");
+            return d.result();
+        }
+        if (auto* tree = d.findChild<TstDBTree*>()) {
+            QAbstractItemModel* model = tree->model();
+            QModelIndex node = model->index(0, 0);
+            if (model->data(node).toString() == QStringLiteral("全部") && model->hasChildren(node)) node = model->index(0, 0, node);
+            if (!node.isValid()) return QDialog::Rejected;
+            tree->selectNode(node);
+            chosen = model->data(node).toString();
+            click("btnOk");
+            return d.result();
+        }
+        if (auto* list = d.findChild<QListWidget*>()) {
+            if (list->count() < 2) return QDialog::Rejected;
+            list->item(1)->setCheckState(Qt::Checked);  // the first after "所有"
+            chosen = list->item(1)->text();
+            click("btnOk");
+            return d.result();
+        }
+        return QDialog::Rejected;
+    }
+
+    QString chosen;
+};
+
+TEST_F(Pickers, EveryKeyOfTheTablePicksARowForEveryKindItAnswers) {
+    ASSERT_FALSE(PickerWindows().empty());
+    for (const PickerWindow& p : PickerWindows()) {
+        const QString key = QString::fromLatin1(p.formKey);
+        QStringList kinds = QString::fromLatin1(p.kinds).split(u',', Qt::SkipEmptyParts);
+        if (kinds.isEmpty()) kinds << QString();
+        for (const QString& kind : kinds) {
+            SCOPED_TRACE((key + u' ' + kind).toStdString());
+            messages.shown.clear();
+            chosen.clear();
+            QWidget* window = WindowRegistry::global().create(key);
+            ASSERT_NE(window, nullptr) << "the key is registered";
+            ASSERT_NE(dynamic_cast<ButtonEditPicker*>(window), nullptr) << "the window can pick";
+            delete window;
+
+            const auto result = RunPicker(key, PickRequest{kind, {}, {}, {}});
+            EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(u'|').toStdString();
+            ASSERT_TRUE(result.has_value()) << "the chosen row comes back";
+            ASSERT_FALSE(chosen.isEmpty()) << "the window showed rows";
+            if (key == QLatin1String("TMultiSelectFrm")) {
+                EXPECT_TRUE(chosen.startsWith(result->names)) << chosen.toStdString() << " / " << result->names.toStdString();
+                EXPECT_TRUE(result->ids.startsWith(u'(')) << "a list of IDs";
+            } else {
+                EXPECT_EQ(result->names, chosen);
+            }
+            if (key != QLatin1String("TdlgFilter_New")) EXPECT_FALSE(result->ids.isEmpty());
+        }
+    }
+}
+
+// The goods picker starts on the goods a document takes: materials for requisitions, products
+// for sales, all goods for purchases.
+TEST_F(Pickers, TheGoodsPickerOffersTheGoodsOfTheKind) {
+    const struct {
+        const char* kind;
+        const char* first;
+        int rows;
+    } cases[] = {{"MATERIAL", "螺丝材料", 1}, {"PRODUCT", "成品柜", 1}, {"ITEM", "螺丝材料", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        int shown = -1;
+        modalStep = [&](QDialog& d) {
+            if (auto* grid = d.findChild<DBGrid*>(QStringLiteral("DBGrid1")); grid && grid->dataSet())
+                shown = grid->dataSet()->recordCount();
+            return chooseFirstRow(d);
+        };
+        const auto result = RunPicker(QStringLiteral("TfrmSelectItem"), PickRequest{QLatin1String(c.kind), {}, {}, {}});
+        ASSERT_TRUE(result.has_value());
+        EXPECT_EQ(result->names, QString::fromUtf8(c.first));
+        EXPECT_EQ(shown, c.rows);
+    }
+}
+
+// The report and editor buttons of the dispatcher open the real pickers and keep their choice.
+TEST_F(Pickers, TheDispatcherButtonsPickThroughTheProgramsPickers) {
+    const struct {
+        const char* control;
+        const char* text;
+        const char* condition;  // empty: the control gives none
+    } cases[] = {
+        {"RzButtonEdit_Stock", "总仓库", " and C.Id in (1)"},  {"RzButtonEdit_KH", "散客", " and K.Id in (1)"},
+        {"RzButtonEdit_GYS", "华东五金", " and K.Id in (7)"},  {"RzButtonEdit_VIP", "王会员", " and V.Id in (1)"},
+        {"RzButtonEdit_Item", "螺丝材料", " and H.ID in (11)"}, {"RzButtonEdit_Dept", "总公司", " and C.ID in (1)"},
+        {"RzButtonEdit_Emp", "管理员", ""},
+    };
+    QWidget owner;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        messages.shown.clear();
+        auto* edit = new QLineEdit(&owner);
+        edit->setObjectName(QLatin1String(c.control));
+        ProcAllButton().ButtonClick(edit);
+        EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(u'|').toStdString();
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(TProcAllButtonObj::Condition(edit), QString::fromUtf8(c.condition));
+        // A pick is taken back whole.
+        TProcAllButtonObj::ClearPick(edit);
+        EXPECT_TRUE(edit->text().isEmpty());
+        EXPECT_TRUE(TProcAllButtonObj::Condition(edit).isEmpty());
+    }
+}
+
+// A supplier picked in a report's filter is taken back by the clear button or by Delete, so the
+// next query reads every supplier again.
+TEST_F(Pickers, AReportFilterIsTakenBackByItsClearButtonOrDelete) {
+    QWidget* report = main_->runCommand(QStringLiteral("mnuBbGysGhHz")).window;
+    ASSERT_NE(report, nullptr);
+    auto* edit = report->findChild<QLineEdit*>(QStringLiteral("RzButtonEdit_GYS"));
+    ASSERT_NE(edit, nullptr);
+    auto* clear = report->findChild<QAction*>(QStringLiteral("RzButtonEdit_GYS_Clear"));
+    ASSERT_NE(clear, nullptr);
+    for (int way = 0; way < 2; ++way) {
+        ProcAllButton().ButtonClick(edit);
+        ASSERT_EQ(edit->text(), QStringLiteral("华东五金"));
+        ASSERT_FALSE(TProcAllButtonObj::Condition(edit).isEmpty());
+        if (way == 0) {
+            clear->trigger();
+        } else {
+            QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+            QApplication::sendEvent(edit, &del);
+        }
+        EXPECT_TRUE(edit->text().isEmpty()) << way;
+        EXPECT_TRUE(TProcAllButtonObj::Condition(edit).isEmpty()) << way;
+    }
+}
+
+// The item condition a report filter gets selects the goods it names.
+TEST_F(Pickers, TheItemConditionSelectsTheGoods) {
+    const auto result = RunPicker(QStringLiteral("TdlgFilter_New"), PickRequest{});
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(scalar(("select ID from HP H where " + result->names).toStdString()), 11);
+}
+
+}  // namespace
+}  // namespace qz::client::testing

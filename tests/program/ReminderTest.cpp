@@ -1,0 +1,49 @@
+// The pending-audit reminder in the program: double-clicking a type shows that type's real
+// document list with the pending documents only, and the list of that type the user has open keeps
+// every document (it once turned into a pending-only list for good).
+#include <gtest/gtest.h>
+
+#include "ProgramFixture.h"
+#include "client/dataset/ClientDataSet.h"
+#include "client/shell/AlertUnit.h"
+#include "client/ui/ComJbzl.h"
+
+namespace qz::client::testing {
+namespace {
+
+class Reminder : public ProgramFixture {};
+
+TEST_F(Reminder, OpensAPendingListOfItsOwn) {
+    run("insert into CGSHZB (ID, DJBH, RQ, CKID, uFlag) values (1, 'CS1', date(), 1, 0)");
+    run("insert into CGSHZB (ID, DJBH, RQ, CKID, uFlag) values (2, 'CS2', date(), 1, 1)");
+    auto* own = dynamic_cast<TfrmComJbzl*>(main_->runCommand(QStringLiteral("mnuCgsh")).window);
+    ASSERT_NE(own, nullptr);
+    ASSERT_EQ(own->FDataSet->recordCount(), 2);
+
+    ASSERT_EQ(main_->runCommand(QStringLiteral("mnuAlert")).status, RunStatus::Done);
+    auto* alert = main_->findChild<TFrmAlert*>();
+    ASSERT_NE(alert, nullptr);
+    ClientDataSet& types = *alert->Tmp_KC;
+    for (types.first(); !types.eof(); types.next())
+        if (types.fieldByName(QStringLiteral("sType")).asString() == QStringLiteral("采购入库")) break;
+    ASSERT_FALSE(types.eof());
+    EXPECT_EQ(types.fieldByName(QStringLiteral("Qty")).asInteger(), 1);
+
+    int pendingShown = -1;
+    modalStep = [&](QDialog& d) {
+        auto* list = qobject_cast<TfrmComJbzl*>(&d);
+        if (list && list != own && list->FDataSet) {
+            EXPECT_TRUE(list->FPendingOnly);
+            pendingShown = list->FDataSet->recordCount();
+        }
+        return int(QDialog::Rejected);
+    };
+    EXPECT_TRUE(alert->GridAuditDblClick());
+    EXPECT_EQ(pendingShown, 1) << "the reminder's list holds the pending receipt only";
+    EXPECT_FALSE(own->FPendingOnly);
+    own->OpenDataSet();
+    EXPECT_EQ(own->FDataSet->recordCount(), 2) << "the user's own list still shows every receipt";
+}
+
+}  // namespace
+}  // namespace qz::client::testing
