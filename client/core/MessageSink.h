@@ -22,6 +22,7 @@ struct MessageBoxRequest {
     MsgButtons buttons = MsgButtons::Ok;
     MsgIcon icon = MsgIcon::None;
     QWidget* owner = nullptr;  // null: the active window
+    bool defaultNo = false;    // Enter answers No (questions that delete, audit or undo)
 };
 
 using MessageBoxSink = std::function<MsgAnswer(const MessageBoxRequest&)>;
@@ -46,6 +47,7 @@ inline MsgAnswer showQMessageBox(const MessageBoxRequest& r) {
     case MsgIcon::Question: icon = QMessageBox::Question; break;
     }
     QMessageBox box(icon, r.caption, r.text, buttons, r.owner ? r.owner : QApplication::activeWindow());
+    if (r.defaultNo && (buttons & B::No)) box.setDefaultButton(B::No);
     switch (box.exec()) {
     case B::Ok: return MsgAnswer::Ok;
     case B::Yes: return MsgAnswer::Yes;

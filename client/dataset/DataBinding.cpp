@@ -63,6 +63,11 @@ DataBinding* DataBinding::of(const QWidget* control) {
     return control ? control->findChild<DataBinding*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
+void DataBinding::setShowOnly(bool on) {
+    showOnly_ = on;
+    refresh();
+}
+
 void DataBinding::refresh() {
     pending_ = false;
     show(field());
@@ -78,7 +83,7 @@ QString DataBinding::controlText() const {
 void DataBinding::show(Field* f) {
     if (!control_) return;
     updating_ = true;
-    const bool writable = f && dataSet_ && dataSet_->canModify() && !f->readOnly;
+    const bool writable = !showOnly_ && f && dataSet_ && dataSet_->canModify() && !f->readOnly;
     QString text;
     try {
         if (f) {

@@ -34,6 +34,9 @@ public:
 
     // The binding of a control, or null.
     static DataBinding* of(const QWidget* control);
+    // A control that only shows its field (a number the server draws) stays read-only whatever the
+    // dataset allows.
+    void setShowOnly(bool on);
 
 signals:
     void errorOccurred(const QString& message);
@@ -52,6 +55,7 @@ private:
     QPointer<ClientDataSet> dataSet_;
     QString fieldName_;
     bool pending_ = false;   // the control holds text not yet in the field
+    bool showOnly_ = false;
     bool updating_ = false;  // the binding itself is changing the control
     QString lastError_;
 };

@@ -58,6 +58,9 @@ public:
 
     void FormCreate() override;
     void FormShow() override;
+    // A plain form: Enter and Esc are left to the controls, so the page stays for the session.
+    void FormKeyDown(int&, Qt::KeyboardModifiers) override {}
+    void FormKeyPress(QChar&) override {}
     // Shows the page of the button.
     void FlatBBaseClick(QAbstractButton* sender);
     void fcTree_FunctionDblClick();

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMdiArea>
+#include <QShortcut>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -123,6 +124,19 @@ TfrmMain::TfrmMain(TData& data, TGlobal& global, std::filesystem::path clientDir
 
     BuildStatusBar();
 
+    // F10 opens the menu bar at its first menu, wherever the focus is in the main window.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, [this] {
+        for (QAction* a : dxbrMain->actions()) {
+            if (a->isVisible() && a->isEnabled() && !a->isSeparator()) {
+                dxbrMain->setActiveAction(a);
+                return;
+            }
+        }
+    });
+    // Closing a child brings forward the one used before it.
+    RaisePreviousOnClose(mdiArea_);
+
     const TSystemFunctionRight& user = global_.Right;
     CurUserID = user.UserID.toLongLong();
     CurUserCode = user.UserCode;
@@ -220,6 +234,11 @@ void TfrmMain::FormCreate() {
     UpdateStatusBar();
 
     if (MainHooks::BuildQuickBar) MainHooks::BuildQuickBar(*this, *dxbrQuick, u8(kSystemCode));
+}
+
+void TfrmMain::resizeEvent(QResizeEvent* e) {
+    TFrmRoot::resizeEvent(e);
+    if (Created()) Windows().SetGeometry(CalcMDIGeometry(Windows().Geometry(), MainFormSizeOf(this), 0));
 }
 
 void TfrmMain::LoadBackground() {

@@ -163,6 +163,10 @@ public:
     void FormCloseQuery(bool& canClose) override;
     void FormClose(CloseAction& action) override;
 
+protected:
+    // The child geometry follows the main window's size (it opens maximised).
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     void BuildBars();
     void BuildStatusBar();

@@ -419,7 +419,7 @@ void TfrmPopedom::aDelExecute() {
         return;
     }
     if (ShowMessageBox({QStringLiteral("确定要删除此用户组别吗?"), QStringLiteral("资料删除"), MsgButtons::YesNo,
-                        MsgIcon::Question, this})
+                        MsgIcon::Question, this, true})
         != MsgAnswer::Yes)
         return;
     {

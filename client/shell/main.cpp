@@ -18,6 +18,7 @@
 #include "client/core/Global.h"
 #include "client/shell/NetCardInfo.h"
 #include "client/shell/StartUp.h"
+#include "client/ui/Icons.h"
 #include "client/ui/QtTranslations.h"
 
 namespace {
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setStyle(new QuickHintStyle);
     ui::InstallQtTranslations(app);  // without the file Qt's own texts stay English (logged)
+    QApplication::setWindowIcon(ui::programIcon());
     substituteFonts();
     if (!home) home = QCoreApplication::applicationDirPath().toStdString();
     std::error_code ec;

@@ -1,5 +1,8 @@
 #include "client/ui/ComEdit.h"
 
+#include "client/ui/LayoutOrder.h"
+#include "client/ui/PickerKeys.h"
+
 #include <QApplication>
 #include <QFormLayout>
 #include <QFrame>
@@ -139,6 +142,8 @@ void TfrmComEdit::Prepare() {
     if (isNew) dsOnNewRecord(*FDataSet);
     UpdateNavigation();
     ShowFirstPage();
+    InstallPickerKeys(this);
+    SetTabOrderByLayout(this);
     if (RzDBEdit_ID->isVisible() && RzDBEdit_ID->isEnabled()) RzDBEdit_ID->setFocus();
 }
 
@@ -224,7 +229,9 @@ void TfrmComEdit::dsBeforePost(ClientDataSet& ds) {
         if (!control) continue;
         Field* f = ds.findField(fieldName);
         if (!f || !required.contains(f->fieldName()) || !IsRequiredValueMissing(*f)) continue;
-        ShowMessageBox({RequiredFieldMessage(f->caption()), QStringLiteral("录入错误"), MsgButtons::Ok, MsgIcon::Warning, this});
+        const QString shown = ShownLabelOf(control);
+        ShowMessageBox({RequiredFieldMessage(shown.isEmpty() ? f->caption() : shown), QStringLiteral("录入错误"), MsgButtons::Ok,
+                        MsgIcon::Warning, this});
         if (control->isEnabled()) control->setFocus();
         throw Abort();
     }

@@ -169,6 +169,7 @@ void TfrmComHelp::FormShow() {
         };
         FDataSet->events.afterScroll = [this](ClientDataSet& d) { dsAfterScroll(d); };
         dsAfterOpen(*FDataSet);
+        foundWith_ = FilterTexts();
         if (Edit1->isVisible() && Edit1->isEnabled()) Edit1->setFocus();
         dsAfterScroll(*FDataSet);
     });
@@ -218,22 +219,37 @@ void TfrmComHelp::FormKeyDown(int& key, Qt::KeyboardModifiers shift) {
 }
 
 void TfrmComHelp::FormKeyPress(QChar& key) {
-    // Enter in a filter edit finds.
     if (key == QChar(u'\r')) {
         QWidget* focus = focusWidget();
+        // Enter on the grid picks its row.
+        if (focus && (focus == DBGrid1 || DBGrid1->isAncestorOf(focus))) {
+            key = QChar();
+            RunGuarded([this] { btnOkClick(); });
+            return;
+        }
+        // Enter in a filter edit finds; once more, with the filter unchanged, it picks the row.
         const auto controls = FilterControls();
         if (focus && std::find(controls.begin(), controls.end(), focus) != controls.end()) {
             key = QChar();
-            btnFind->click();
+            if (FilterTexts() == foundWith_ && btnOk->isEnabled()) RunGuarded([this] { btnOkClick(); });
+            else btnFind->click();
             return;
         }
     }
     TFrmRoot::FormKeyPress(key);
 }
 
+QStringList TfrmComHelp::FilterTexts() const {
+    QStringList texts;
+    for (QWidget* w : FilterControls())
+        texts << (qobject_cast<QLineEdit*>(w) ? static_cast<QLineEdit*>(w)->text() : static_cast<QComboBox*>(w)->currentText());
+    return texts;
+}
+
 void TfrmComHelp::btnFindClick() {
     SetFilter();
     OpenDataSet();
+    foundWith_ = FilterTexts();
 }
 
 void TfrmComHelp::dsAfterOpen(ClientDataSet&) { btnOk->setEnabled(FDataSet && FDataSet->active() && !FDataSet->isEmpty()); }

@@ -10,6 +10,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -83,11 +84,13 @@ public:
 
 private:
     std::vector<QWidget*> FilterControls() const;
+    QStringList FilterTexts() const;
     void GiveBack();
 
     TDataSetEventSave FEventSave;
     QPointer<ClientDataSet> borrowed_;
     bool openedHere_ = false;  // the picker opened its dataset, so it closes it
+    QStringList foundWith_;    // the filter texts the rows shown were found with
 };
 
 }  // namespace qz::client

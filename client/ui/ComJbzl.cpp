@@ -287,7 +287,9 @@ void TfrmComJbzl::FormShow() {
     if (!FSQL.isEmpty()) FDataSet->commandText = FSQL;
     if (!FSQL.isEmpty() || objectName() != QLatin1String("Rs_SingleFrm")) RunGuarded([this] { OpenDataSet(); });
     SetButton();
+    foundWith_ = RzBtnNo->text();
     if (!toolTip().isEmpty()) SetCaption(toolTip());
+    DBGrid1->setFocus();  // where work starts: the shortcuts act from here, Enter picks in a picker
 }
 
 void TfrmComJbzl::Borrow() {
@@ -438,9 +440,19 @@ void TfrmComJbzl::FormKeyDown(int& key, Qt::KeyboardModifiers shift) {
 }
 
 void TfrmComJbzl::FormKeyPress(QChar& key) {
-    if (key == QChar(u'\r') && focusWidget() == RzBtnNo) {
+    QWidget* focus = focusWidget();
+    if (key == QChar(u'\r') && focus == RzBtnNo) {
         key = QChar();
-        btnFind->click();
+        // Picking, Enter once more with the search unchanged takes the row found.
+        if (FSelectMode && RzBtnNo->text() == foundWith_ && FDataSet && FDataSet->active() && !FDataSet->isEmpty())
+            btnSelectExitClick();
+        else btnFind->click();
+        return;
+    }
+    // Picking, Enter on the grid takes its row.
+    if (key == QChar(u'\r') && FSelectMode && focus && (focus == DBGrid1 || DBGrid1->isAncestorOf(focus))) {
+        key = QChar();
+        if (FDataSet && FDataSet->active() && !FDataSet->isEmpty()) btnSelectExitClick();
         return;
     }
     TFrmAddTab::FormKeyPress(key);
@@ -469,6 +481,9 @@ void TfrmComJbzl::btnSelectExitClick() {
     Close();
 }
 
-void TfrmComJbzl::btnFindClick() { OpenDataSet(); }
+void TfrmComJbzl::btnFindClick() {
+    OpenDataSet();
+    foundWith_ = RzBtnNo->text();
+}
 
 }  // namespace qz::client

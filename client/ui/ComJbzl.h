@@ -138,6 +138,7 @@ protected:
     void RebindDataSet(ClientDataSet* dataSet);
 
 private:
+    QString foundWith_;  // the search text the rows shown were found with
     QAction* makeAction(const char* name, const QString& text, const QKeySequence& shortcut, bool visible,
                         void (TfrmComJbzl::*handler)());
     QToolButton* makeButton(const char* name, QAction* action, const char* icon);

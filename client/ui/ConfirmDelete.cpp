@@ -6,7 +6,7 @@
 namespace qz::client {
 
 bool ConfirmAndDeleteRecord(ClientDataSet& dataSet, const QString& caption, QWidget* owner) {
-    if (ShowMessageBox({QStringLiteral("确定要删除此项资料吗?"), caption, MsgButtons::YesNo, MsgIcon::Question, owner})
+    if (ShowMessageBox({QStringLiteral("确定要删除此项资料吗?"), caption, MsgButtons::YesNo, MsgIcon::Question, owner, true})
         != MsgAnswer::Yes)
         return false;
     dataSet.deleteRecord();

@@ -20,7 +20,8 @@ TFrmAddTab::TFrmAddTab(QWidget* parent) : TFrmRoot(parent) {
 void TFrmAddTab::FormShow() {
     TFrmRoot::FormShow();
     if (TShowMDIWindowObj* windows = mdiWindows()) {
-        PlaceChildForm(this, windows->Geometry());
+        if (!placed_) PlaceChildForm(this, windows->Geometry());
+        placed_ = placed_ || IsMdiChild();
         windows->UpdateWindowTab(this, 1, Caption());
     }
 }

@@ -18,6 +18,9 @@ public:
     void FormClose(CloseAction& action) override;
     void FormKeyDown(int& key, Qt::KeyboardModifiers shift) override;
     void FormKeyPress(QChar& key) override;
+
+private:
+    bool placed_ = false;  // the child geometry is given once; afterwards the size is the user's
 };
 
 }  // namespace qz::client

@@ -1,6 +1,12 @@
 #include "client/ui/FrmRoot.h"
 
+#include "client/ui/PickerKeys.h"
+
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFont>
@@ -69,7 +75,20 @@ public:
     using QObject::QObject;
 
     bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::ShortcutOverride) {
+            // The window's accelerator is asked for as a key press, so no control or menu bar takes it.
+            if (!watched->isWidgetType() || !FindFormAccelerator(static_cast<QWidget*>(watched), keyOf(e))) return false;
+            e->accept();
+            return true;
+        }
         if (e->type() != QEvent::KeyPress || e == redelivering_) return false;
+        if (watched->isWidgetType()) {
+            if (const FormAccelerator a = FindFormAccelerator(static_cast<QWidget*>(watched), keyOf(e))) {
+                a.Run();
+                return true;
+            }
+            if (OpenPickerOnKey(static_cast<QWidget*>(watched), *static_cast<QKeyEvent*>(e))) return true;
+        }
         TFrmRoot* form = formOf(watched);
         if (!form || !form->KeyPreview()) return false;
         auto* key = static_cast<QKeyEvent*>(e);
@@ -107,6 +126,19 @@ public:
     }
 
 private:
+    static QKeySequence keyOf(QEvent* e) {
+        const auto* key = static_cast<QKeyEvent*>(e);
+        if (key->key() == 0 || key->key() == Qt::Key_unknown || key->isAutoRepeat()) return {};
+        switch (key->key()) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_Meta: return {};
+        default: break;
+        }
+        return QKeySequence(QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key())));
+    }
+
     void deliver(QObject* target, QKeyEvent* e) {
         QEvent* const previous = redelivering_;
         redelivering_ = e;
@@ -223,6 +255,67 @@ QWidget* FindMainForm() {
         if (w->objectName() == QLatin1String("frmMain") && w->isVisible()) return w;
     }
     return QApplication::activeWindow();
+}
+
+namespace {
+
+bool isShown(const QWidget* w, const QWidget* form) {
+    for (; w && w != form; w = w->parentWidget())
+        if (w->isHidden()) return false;
+    return true;
+}
+
+// The root form an action or button belongs to (an editor owned by a list is not the list).
+const TFrmRoot* ownerForm(const QObject* o) {
+    for (o = o->parent(); o; o = o->parent())
+        if (auto* form = qobject_cast<const TFrmRoot*>(o)) return form;
+    return nullptr;
+}
+
+bool actionFires(const QAction* a, const QKeySequence& key) {
+    if (!a->isEnabled() || !a->isVisible() || a->isSeparator() || a->menu()) return false;
+    const auto shortcuts = a->shortcuts();
+    for (const QKeySequence& s : shortcuts)
+        if (s == key) return true;
+    if (QKeySequence::mnemonic(a->text()) != key) return false;
+    // A caption's mnemonic counts where the caption is shown outside a menu (a tool bar, the window).
+    const auto placed = a->associatedObjects();
+    for (QObject* o : placed) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (w && !w->inherits("QMenu") && !w->inherits("QMenuBar") && w->isVisible()) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void FormAccelerator::Run() const {
+    if (action) action->trigger();
+    else if (button) button->click();
+}
+
+FormAccelerator FindFormAccelerator(QWidget* focus, const QKeySequence& key) {
+    if (!focus || key.isEmpty()) return {};
+    // Keys without Ctrl or Alt are the controls' (typing), apart from the function keys.
+    const QKeyCombination k = key[0];
+    const bool functionKey = k.key() >= Qt::Key_F1 && k.key() <= Qt::Key_F35;
+    if (!functionKey && !(k.keyboardModifiers() & (Qt::ControlModifier | Qt::AltModifier))) return {};
+    for (QWidget* w = focus; w; w = w->parentWidget()) {
+        auto* form = qobject_cast<TFrmRoot*>(w);
+        if (form && form->isEnabled()) {
+            const auto actions = form->findChildren<QAction*>();
+            for (QAction* a : actions)
+                if (ownerForm(a) == form && actionFires(a, key)) return {a, nullptr};
+            const auto buttons = form->findChildren<QAbstractButton*>();
+            for (QAbstractButton* b : buttons)
+                if (ownerForm(b) == form && b->isEnabled() && !b->shortcut().isEmpty() && b->shortcut() == key
+                    && isShown(b, form))
+                    return {nullptr, b};
+        }
+        // The main window's own keys (its menu bar) are Qt's.
+        if (w->isWindow() || qobject_cast<QMdiSubWindow*>(w)) break;
+    }
+    return {};
 }
 
 // --- TFrmRoot ---

@@ -16,6 +16,9 @@
 #include <QMetaObject>
 #include <QString>
 
+class QAbstractButton;
+class QAction;
+class QKeySequence;
 class QMdiSubWindow;
 
 namespace qz::client {
@@ -45,6 +48,18 @@ bool SelectNextControl(QWidget* form);
 
 // The main window: the visible top-level window named "frmMain", else the active window.
 QWidget* FindMainForm();
+
+// A window's own accelerator for a key: an enabled, visible action of the root form around the
+// focus (or of one around that) whose shortcut or caption mnemonic is the key, or such a button.
+// It runs before the focused control sees the key and before the main window's menu bar, so that
+// Ctrl+A in a search box adds a record and a report's 统计(&F) wins over the menu bar's 文件(&F).
+struct FormAccelerator {
+    QAction* action = nullptr;
+    QAbstractButton* button = nullptr;
+    explicit operator bool() const { return action || button; }
+    void Run() const;
+};
+FormAccelerator FindFormAccelerator(QWidget* focus, const QKeySequence& key);
 
 class TFrmRoot : public QDialog {
     Q_OBJECT

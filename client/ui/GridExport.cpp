@@ -1,5 +1,7 @@
 #include "client/ui/GridExport.h"
 
+#include <algorithm>
+
 #include <QSaveFile>
 
 #include <cmath>
@@ -74,13 +76,30 @@ std::span<const GridExportFileType> gridExportFileTypes() { return kFileTypes; }
 GridExportTable readGridExportTable(DBGrid& grid) {
     GridExportTable table;
     std::vector<DBGridColumn*> columns;
+    std::vector<int> indices;  // the grid's index of each
     for (int i = 0; i < grid.columnCount(); ++i)
-        if (grid.column(i).visible()) columns.push_back(&grid.column(i));
+        if (grid.column(i).visible()) {
+            columns.push_back(&grid.column(i));
+            indices.push_back(i);
+        }
+    // A title "band|column" is shown as the band over the column: the titles take the bands and a
+    // second title row the columns (a column without a band keeps its title in the first row).
+    QStringList bands, under;
     for (DBGridColumn* c : columns) {
         QString title = c->title().isEmpty() && c->field() ? c->field()->displayLabel : c->title();
-        table.cells.titles << cellText(title.isEmpty() ? c->fieldName() : title);
+        if (title.isEmpty()) title = c->fieldName();
+        const qsizetype bar = title.lastIndexOf(u'|');
+        bands << cellText(bar < 0 ? title : title.left(bar).replace(u'|', u' '));
+        under << (bar < 0 ? QString() : cellText(title.mid(bar + 1)));
         table.cells.widths.push_back(c->width() > 0 ? c->width() / kPixelsPerChar : 0);
         table.rightAligned.push_back(c->alignment().testFlag(Qt::AlignRight));
+    }
+    table.cells.titles = bands;
+    if (std::any_of(under.begin(), under.end(), [](const QString& t) { return !t.isEmpty(); })) {
+        std::vector<ExcelCell> row;
+        for (const QString& t : under) row.push_back(t.isEmpty() ? ExcelCell::blank() : ExcelCell::fromText(t));
+        table.cells.rows.push_back(std::move(row));
+        table.texts.push_back(std::vector<QString>(under.begin(), under.end()));
     }
     ClientDataSet* ds = grid.dataSet();
     if (!ds || !ds->active() || ds->isEmpty()) return table;
@@ -112,6 +131,25 @@ GridExportTable readGridExportTable(DBGrid& grid) {
         throw;
     }
     restore();
+    // The footer rows (合计 and the totals) as the grid shows them; totals as numbers.
+    for (int r = 0; r < grid.footerRowCount(); ++r) {
+        std::vector<ExcelCell> row;
+        std::vector<QString> texts;
+        bool any = false;
+        for (int index : indices) {
+            const QString shown = grid.footerText(r, index);
+            any = any || !shown.isEmpty();
+            bool number = false;
+            const double v = QString(shown).remove(u',').trimmed().toDouble(&number);
+            if (shown.isEmpty()) row.push_back(ExcelCell::blank());
+            else if (number) row.push_back(ExcelCell::fromNumber(v, shown.contains(u',') || shown.contains(u'.') ? QStringLiteral("#,##0.00") : QString()));
+            else row.push_back(ExcelCell::fromText(cellText(shown)));
+            texts.push_back(shown);
+        }
+        if (!any) continue;
+        table.cells.rows.push_back(std::move(row));
+        table.texts.push_back(std::move(texts));
+    }
     return table;
 }
 

@@ -94,6 +94,10 @@ void GridPrintLayout::sizeColumns() {
             for (const auto& row : table_.footers) measure(row[std::size_t(c)]);
             w = widest + 2 * padding_;
         }
+        // A total is never wrapped or cut: its column is at least as wide as it.
+        for (const auto& row : table_.footers)
+            for (const QString& line : row[std::size_t(c)].split(u'\n'))
+                w = std::max(w, fm.horizontalAdvance(line) + 2 * padding_ + 1);
         widths_[std::size_t(c)] = std::max(w, 2 * padding_ + 1);
     }
     const double total = std::accumulate(widths_.begin(), widths_.end(), 0.0);

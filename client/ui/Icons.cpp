@@ -1,5 +1,11 @@
 #include "client/ui/Icons.h"
 
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygonF>
+
+#include <algorithm>
+
 #include <QFile>
 #include <QHash>
 
@@ -57,6 +63,28 @@ QStringList iconMeanings() {
     QStringList all;
     for (const IconEntry& e : kIcons) all << QString::fromLatin1(e.meaning);
     return all;
+}
+
+QIcon programIcon() {
+    QIcon result;
+    for (int size : {16, 24, 32, 48, 64}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        const qreal r = size / 6.0;
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x1f, 0x5f, 0xa8));
+        p.drawRoundedRect(QRectF(0, 0, size, size), r, r);
+        // A ledger: three lines and a tick.
+        p.setPen(QPen(Qt::white, std::max(1.0, size / 12.0), Qt::SolidLine, Qt::RoundCap));
+        for (int i = 1; i <= 3; ++i) p.drawLine(QPointF(size * 0.22, size * (0.2 + 0.17 * i)), QPointF(size * 0.62, size * (0.2 + 0.17 * i)));
+        p.setPen(QPen(QColor(0xf5, 0xc2, 0x42), std::max(1.5, size / 9.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({QPointF(size * 0.6, size * 0.62), QPointF(size * 0.7, size * 0.74), QPointF(size * 0.86, size * 0.5)}));
+        p.end();
+        result.addPixmap(pixmap);
+    }
+    return result;
 }
 
 }  // namespace qz::client::ui

@@ -15,4 +15,7 @@ QIcon icon(const QString& meaning);
 // Every meaning the table knows.
 QStringList iconMeanings();
 
+// The program's own icon (the main window, every child window and dialog), drawn in 16 to 64 pixels.
+QIcon programIcon();
+
 }  // namespace qz::client::ui

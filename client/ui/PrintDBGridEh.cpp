@@ -1,5 +1,7 @@
 #include "client/ui/PrintDBGridEh.h"
 
+#include "client/ui/PreviewPdf.h"
+
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrintPreviewDialog>
@@ -133,6 +135,7 @@ void TPrintDBGridEh::Preview(QWidget* parent) {
             ShowMessageBox({QString::fromUtf8(e.what()), dialog.windowTitle(), MsgButtons::Ok, MsgIcon::Error, &dialog});
         }
     });
+    AddSavePdfAction(dialog, printer, [this](QPrinter& pdf) { paint(pdf); });
     // The set-up dialog from the preview's tool bar; its values show at once.
     if (auto* bar = dialog.findChild<QToolBar*>()) {
         bar->addSeparator();

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QTranslator>
@@ -19,6 +20,8 @@ constexpr char kQtBaseChinese[] = "qtbase_zh_CN";
 QString QtTranslationsDir() { return QLibraryInfo::path(QLibraryInfo::TranslationsPath); }
 
 bool InstallQtTranslations(QCoreApplication& app) {
+    // Dates, numbers and day names in Chinese whatever the system's locale.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     static QPointer<QTranslator> installed;  // owned by the application
     if (installed) return true;
     auto* translator = new QTranslator(&app);

@@ -11,8 +11,8 @@ namespace qz::client::ui {
 
 // Where qtbase_zh_CN.qm is looked for: Qt's translations folder.
 QString QtTranslationsDir();
-// Installs the Chinese translation of Qt into the application, once; false (logged) when the file
-// is missing or unreadable.
+// Makes Chinese (China) the default locale and installs the Chinese translation of Qt into the
+// application, once; false (logged) when the file is missing or unreadable.
 bool InstallQtTranslations(QCoreApplication& app);
 
 }  // namespace qz::client::ui

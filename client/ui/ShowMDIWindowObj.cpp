@@ -5,6 +5,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
+
+#include <algorithm>
 #include <QTabBar>
 
 #include "client/ui/FrmRoot.h"
@@ -83,7 +85,16 @@ QRect ChildFormRect(const MdiGeometry& g, bool mdiChild) {
 void PlaceChildForm(QWidget* form, const MdiGeometry& g) {
     if (g.MDIWidth <= 0 || g.MDIHeight <= 0) return;
     if (auto* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget())) {
-        frame->setGeometry(ChildFormRect(g, true));
+        if (frame->isMaximized() || frame->isMinimized()) return;  // the user's choice stands
+        QRect r = ChildFormRect(g, true);
+        // Within the work area the children share (the main window less its bars and tabs).
+        if (QMdiArea* area = frame->mdiArea(); area && area->viewport()->width() > 0) {
+            const QSize room = area->viewport()->size();
+            r.setSize(r.size().boundedTo(room));
+            r.moveLeft(std::clamp(r.left(), 0, room.width() - r.width()));
+            r.moveTop(std::clamp(r.top(), 0, room.height() - r.height()));
+        }
+        frame->setGeometry(r);
     } else {
         const QRect r = ChildFormRect(g, false);
         form->move(r.topLeft());
@@ -133,7 +144,10 @@ QWidget* TShowMDIWindowObj::ShowForm(const QString& formKey, QMdiArea* mainForm,
         QTimer::singleShot(0, window, [w = window.data()] {
             if (!w->isVisible()) return;  // closed meanwhile
             BringForward(w);
-            if (!w->isAncestorOf(QApplication::focusWidget())) w->setFocus(Qt::OtherFocusReason);
+            if (w->isAncestorOf(QApplication::focusWidget())) return;
+            // The control the window chose in its show, else its first control.
+            if (QWidget* chosen = w->focusWidget(); chosen && chosen != w) chosen->setFocus(Qt::OtherFocusReason);
+            else if (!SelectNextControl(w)) w->setFocus(Qt::OtherFocusReason);
         });
     }
     if (billType && window) {
@@ -178,6 +192,10 @@ void TShowMDIWindowObj::SetTabControl(QTabBar* tabControl) {
     for (int i = 0; i < tabControl->count(); ++i) tabs_.add(tabControl->tabText(i));
     tabs_.setCurrent(tabControl->currentIndex());
     connect(tabControl, &QTabBar::currentChanged, this, &TShowMDIWindowObj::TabChange);
+    // A click on the tab already selected brings its window forward too.
+    connect(tabControl, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (FTabControl && index == FTabControl->currentIndex()) TabChange(index);
+    });
     if (auto* ex = qobject_cast<TTabControlEx*>(tabControl)) {
         connect(ex, &TTabControlEx::CloseBtnClick, this, &TShowMDIWindowObj::TabCloseBtnClick);
     }
@@ -222,6 +240,53 @@ void TShowMDIWindowObj::TabCloseBtnClick(int, const QString&) {
         tabs_.remove(index);
         SyncTabControl();
     }
+}
+
+namespace {
+
+class PreviousChildRaiser : public QObject {
+public:
+    explicit PreviousChildRaiser(QMdiArea* area) : QObject(area), area_(area) {
+        area->viewport()->installEventFilter(this);
+        for (QMdiSubWindow* frame : area->subWindowList()) frame->installEventFilter(this);
+        connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* frame) {
+            if (!frame) return;
+            history_.removeAll(frame);
+            history_.append(frame);
+        });
+    }
+
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == area_->viewport() && e->type() == QEvent::ChildAdded)
+            if (auto* frame = qobject_cast<QMdiSubWindow*>(static_cast<QChildEvent*>(e)->child())) frame->installEventFilter(this);
+        if (e->type() == QEvent::Close) {
+            if (auto* closing = qobject_cast<QMdiSubWindow*>(watched)) {
+                // The one used before the closing child, as it stands now.
+                QPointer<QMdiSubWindow> previous;
+                for (auto it = history_.crbegin(); it != history_.crend(); ++it)
+                    if (*it && *it != closing && (*it)->isVisible() && !(*it)->isMinimized()) {
+                        previous = *it;
+                        break;
+                    }
+                QPointer<QMdiSubWindow> gone(closing);
+                QTimer::singleShot(0, this, [gone, previous] {
+                    if ((gone && gone->isVisible()) || !previous) return;  // the close was refused
+                    TShowMDIWindowObj::BringForward(previous->widget() ? previous->widget() : previous.data());
+                });
+            }
+        }
+        return false;
+    }
+
+private:
+    QPointer<QMdiArea> area_;
+    QList<QPointer<QMdiSubWindow>> history_;
+};
+
+}  // namespace
+
+void RaisePreviousOnClose(QMdiArea* area) {
+    if (area && !area->findChild<PreviousChildRaiser*>(QString(), Qt::FindDirectChildrenOnly)) new PreviousChildRaiser(area);
 }
 
 TTabControlEx* CreateWindowTabs(QWidget* mainForm, TShowMDIWindowObj& windows) {

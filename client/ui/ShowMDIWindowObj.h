@@ -112,6 +112,10 @@ private:
     bool syncing_ = false;
 };
 
+// Keeps the area's activation history: when a child closes, the child used before it comes forward
+// (not the first one opened).
+void RaisePreviousOnClose(QMdiArea* area);
+
 // Creates the window tab bar "TabControlEx1" on the main window (height 23, one tab "业务导航")
 // and attaches it to the window manager. Placing it at the foot of the main window is the caller's.
 TTabControlEx* CreateWindowTabs(QWidget* mainForm, TShowMDIWindowObj& windows);

@@ -31,8 +31,8 @@ bool editing(const ClientDataSet* ds) {
     return ds && (ds->state() == DataSetState::Edit || ds->state() == DataSetState::Insert);
 }
 
-MsgAnswer ask(QWidget* owner, const QString& text, const QString& caption) {
-    return ShowMessageBox({text, caption, MsgButtons::YesNo, MsgIcon::Question, owner});
+MsgAnswer ask(QWidget* owner, const QString& text, const QString& caption, bool defaultNo = false) {
+    return ShowMessageBox({text, caption, MsgButtons::YesNo, MsgIcon::Question, owner, defaultNo});
 }
 
 void tell(QWidget* owner, const QString& text, const QString& caption = QStringLiteral("提示"),
@@ -347,7 +347,7 @@ void TTreeModelFrm::acDeleteExecute() {
     }
     // The row deleted is the selected node's, whatever row the grid showed.
     if (!LocateSelected() || dsMast_->isEmpty()) return;
-    if (ask(this, QStringLiteral("确定要删除吗?"), QStringLiteral("资料删除")) != MsgAnswer::Yes) return;
+    if (ask(this, QStringLiteral("确定要删除吗?"), QStringLiteral("资料删除"), true) != MsgAnswer::Yes) return;
     try {
         dsMast_->deleteRecord();
     } catch (const Abort&) {

@@ -297,16 +297,22 @@ std::string sheetStream(const ExcelTable& table, int columns, std::size_t first,
 
 }  // namespace
 
-std::string xlsWorkbookBytes(const ExcelTable& table) {
-    const int columns = std::min<int>(int(table.titles.size()), kXlsMaxColumns);
-    const std::size_t perSheet = kXlsMaxRows - 1;  // the first row holds the titles
-    const std::size_t sheetCount = std::max<std::size_t>(1, (table.rows.size() + perSheet - 1) / perSheet);
+namespace {
 
+// A worksheet to write: the rows [first, last) of a table under a name.
+struct SheetPart {
+    QString name;
+    const ExcelTable* table;
+    std::size_t first, last;
+};
+
+std::string workbookBytes(const std::vector<SheetPart>& parts) {
     SharedStrings sst;
     CellFormats formats;
     std::vector<std::string> sheets;
-    for (std::size_t i = 0; i < sheetCount; ++i)
-        sheets.push_back(sheetStream(table, columns, i * perSheet, std::min(table.rows.size(), (i + 1) * perSheet), sst, formats));
+    for (const SheetPart& p : parts)
+        sheets.push_back(sheetStream(*p.table, std::min<int>(int(p.table->titles.size()), kXlsMaxColumns), p.first, p.last, sst, formats));
+    const std::size_t sheetCount = parts.size();
 
     std::string g;
     record(g, kBof, bofBody(0x05));
@@ -332,7 +338,7 @@ std::string xlsWorkbookBytes(const ExcelTable& table) {
         put32(b, 0);  // the sheet's position, set below
         put8(b, 0);   // visible
         put8(b, 0);   // worksheet
-        putString(b, QStringLiteral("Sheet%1").arg(i + 1), true);
+        putString(b, parts[i].name, true);
         positionFields.push_back(g.size() + 4);
         record(g, kBoundSheet, b);
     }
@@ -346,6 +352,29 @@ std::string xlsWorkbookBytes(const ExcelTable& table) {
         stream += sheets[i];
     }
     return compoundFileBytes("Workbook", std::move(stream));
+}
+
+}  // namespace
+
+std::string xlsWorkbookBytes(const ExcelTable& table) {
+    const std::size_t perSheet = kXlsMaxRows - 1;  // the first row holds the titles
+    const std::size_t sheetCount = std::max<std::size_t>(1, (table.rows.size() + perSheet - 1) / perSheet);
+    std::vector<SheetPart> parts;
+    for (std::size_t i = 0; i < sheetCount; ++i)
+        parts.push_back({QStringLiteral("Sheet%1").arg(i + 1), &table, i * perSheet, std::min(table.rows.size(), (i + 1) * perSheet)});
+    return workbookBytes(parts);
+}
+
+std::string xlsWorkbookBytes(const std::vector<XlsNamedSheet>& sheets) {
+    std::vector<SheetPart> parts;
+    for (const XlsNamedSheet& s : sheets)
+        parts.push_back({s.name, &s.table, 0, std::min<std::size_t>(s.table.rows.size(), kXlsMaxRows - 1)});
+    return workbookBytes(parts);
+}
+
+void writeXlsSheets(const std::vector<XlsNamedSheet>& sheets, const QString& path) {
+    const std::string bytes = xlsWorkbookBytes(sheets);
+    writeExportFile(path, QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size())));
 }
 
 void writeXlsTable(const ExcelTable& table, const QString& path) {

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <string>
+#include <vector>
 
 #include "client/ui/ExcelExport.h"
 #include "client/ui/GridExportTable.h"
@@ -22,5 +23,13 @@ std::string xlsWorkbookBytes(const ExcelTable& table);
 // Writes the workbook to path; raises GridExportError when the file cannot be written.
 void writeXlsTable(const ExcelTable& table, const QString& path);
 void writeXlsFile(const GridExportTable& table, const QString& path);
+
+// A workbook of several named sheets (each at most 65,535 rows under its titles).
+struct XlsNamedSheet {
+    QString name;
+    ExcelTable table;
+};
+std::string xlsWorkbookBytes(const std::vector<XlsNamedSheet>& sheets);
+void writeXlsSheets(const std::vector<XlsNamedSheet>& sheets, const QString& path);
 
 }  // namespace qz::client

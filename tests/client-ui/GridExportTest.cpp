@@ -313,3 +313,23 @@ TEST(GridExport, ATypedExtensionIsNotAppendedTwice) {
     for (const auto& c : cases)
         EXPECT_EQ(withExtension(QString::fromUtf8(c.path), c.extension), QString::fromUtf8(c.expected)) << c.path;
 }
+
+// A report's grid exports its title rows as it shows them, the band over its columns, and its
+// 合计 row after the data (a total read back as a number).
+TEST_F(GridExportFormats, BandTitlesAndTheTotalRowAreExported) {
+    grid_->column(3).setTitle(QStringLiteral("期初结存|金额"));
+    grid_->column(4).setTitle(QStringLiteral("期初结存|数量"));
+    grid_->setSumListActive(true);
+    grid_->setFooterRowCount(1);
+    grid_->column(0).setFooter(ColumnFooter{FooterValueType::StaticText, {}, QStringLiteral("合计"), {}, {}});
+    grid_->column(3).setFooter(ColumnFooter{FooterValueType::Sum, {}, {}, QStringLiteral("#,0.00"), {}});
+    const GridExportTable t = table();
+    EXPECT_EQ(t.cells.titles, (QStringList{"名称", "备注", "期初结存", "期初结存", "日期"}));
+    ASSERT_EQ(t.rowCount(), awkwardTexts().size() + 2);
+    EXPECT_EQ(QStringList(t.texts.front().begin(), t.texts.front().end()), (QStringList{"", "", "金额", "数量", ""}));
+    const auto& total = t.texts.back();
+    EXPECT_EQ(total[0], "合计");
+    EXPECT_EQ(total[2], grid_->footerText(0, 3));
+    ASSERT_EQ(t.cells.rows.back()[2].kind, ExcelCell::Kind::Number);
+    EXPECT_DOUBLE_EQ(t.cells.rows.back()[2].number, QString(grid_->footerText(0, 3)).remove(u',').toDouble());
+}

@@ -24,6 +24,7 @@
 #include "client/ui/GridPrintLayout.h"
 #include "client/ui/GridPrintSettings.h"
 #include "client/ui/PrintDBGridEh.h"
+#include "client/ui/PreviewPdf.h"
 #include "common/IniFile.h"
 #include "support/TempDir.h"
 #include "support/TestApplication.h"
@@ -294,3 +295,43 @@ TEST(GridPrintFields, PageNumberAndCountAreReplaced) {
 }
 
 }  // namespace
+
+// A total wider than its column on screen widens the printed column instead of wrapping
+// ("170.0" over "0"); the other columns keep their widths.
+TEST_F(GridPrint, TotalsFitTheirColumns) {
+    LayoutCase c;
+    c.columns(3, 30);
+    c.rows(2, QStringLiteral("1"));
+    const QString total = QStringLiteral("12,345,170.00");
+    c.table.footers.push_back({QStringLiteral("合计"), {}, total});
+    const GridPrintLayout layout(c.table, c.format, c.device, c.page);
+    const QFontMetricsF fm(c.format.font, &c.device);
+    EXPECT_GT(layout.columnWidths()[2], fm.horizontalAdvance(total));
+    EXPECT_NEAR(layout.columnWidths()[1], 30 * 300.0 / 96, 1e-6);
+}
+
+// The preview's save button writes the pages it shows to the PDF file the user names.
+TEST_F(GridPrint, PreviewSavesThePagesAsPdf) {
+    ASSERT_TRUE(pdfToolsInstalled()) << "pdfinfo missing: install poppler-utils (scripts/install-deps.sh)";
+    makeGrid(130);
+    TPrintDBGridEh printer(grid_.get());
+    SetupListGridPrinter(printer, QStringLiteral("仓库资料"));
+    const QString chosen = pdf("saved");
+    const PdfFileDialog previous = SetPdfFileDialog([&](QWidget*, const QString&) { return chosen; });
+    int previewPages = -1;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        if (auto* view = dialog->findChild<QPrintPreviewWidget*>()) {
+            view->updatePreview();
+            previewPages = view->pageCount();
+        }
+        if (auto* save = dialog->findChild<QAction*>(QStringLiteral("aSavePdf"))) save->trigger();
+        dialog->reject();
+    });
+    printer.Preview();
+    SetPdfFileDialog(std::move(previous));
+    ASSERT_TRUE(QFile::exists(chosen + ".pdf"));
+    EXPECT_EQ(pdfPageCount(chosen + ".pdf"), previewPages);
+    EXPECT_TRUE(pdfText(chosen + ".pdf").contains(QStringLiteral("北京仓库0130")));
+}

@@ -64,8 +64,10 @@ TEST(MDIChildPlacementTest, AnMdiChildGoesToMDITopAnotherWindowToFormTop) {
 TEST(MDIChildPlacementTest, PlacesAnMdiChildByItsFrameAndWaitsForAComputedGeometry) {
     ensureApplication();
     QMdiArea area;
+    area.resize(1000, 700);
     auto* child = new QWidget;
     QMdiSubWindow* frame = area.addSubWindow(child);
+    area.show();
     frame->setGeometry(5, 6, 300, 200);
 
     PlaceChildForm(child, MdiGeometry{});
@@ -73,6 +75,18 @@ TEST(MDIChildPlacementTest, PlacesAnMdiChildByItsFrameAndWaitsForAComputedGeomet
 
     PlaceChildForm(child, MdiGeometry{3, 58, 617, 928, 529, 812, 66});
     EXPECT_EQ(frame->geometry(), QRect(66, 3, 812, 529));
+
+    // A geometry computed for a larger main window stays inside the work area the children share.
+    const QSize room = area.viewport()->size();
+    PlaceChildForm(child, MdiGeometry{0, 58, 1200, 1366, 1029, 1196, 85});
+    EXPECT_EQ(frame->geometry(), QRect(QPoint(0, 0), QSize(1196, 1029).boundedTo(room)));
+
+    // A maximised child keeps the size its user chose.
+    frame->showMaximized();
+    const QRect maximised = frame->geometry();
+    PlaceChildForm(child, MdiGeometry{3, 58, 617, 928, 529, 812, 66});
+    EXPECT_EQ(frame->geometry(), maximised);
+    EXPECT_TRUE(frame->isMaximized());
 }
 
 }  // namespace

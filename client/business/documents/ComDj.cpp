@@ -1,6 +1,7 @@
 #include "client/business/documents/ComDj.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFrame>
@@ -9,6 +10,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QProcess>
 #include <QRegularExpression>
@@ -18,6 +20,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 #include "client/business/documents/AccountingRuling.h"
@@ -33,6 +36,8 @@
 #include "client/ui/CommonWindows.h"
 #include "client/ui/DBGridColumn.h"
 #include "client/ui/Icons.h"
+#include "client/ui/LayoutOrder.h"
+#include "client/ui/PickerKeys.h"
 #include "client/ui/TableColumsEdit.h"
 #include "client/ui/WindowRegistry.h"
 
@@ -45,7 +50,7 @@ class WindowPrompts : public DocumentPrompts {
 public:
     WindowPrompts(QWidget* owner, std::function<void(const QString&)> focus) : owner_(owner), focus_(std::move(focus)) {}
     PromptAnswer Ask(const Prompt& p) override {
-        MessageBoxRequest r{p.text, p.caption, MsgButtons::Ok, MsgIcon::None, owner_};
+        MessageBoxRequest r{p.text, p.caption, MsgButtons::Ok, MsgIcon::None, owner_, p.defaultNo};
         switch (p.buttons) {
         case PromptButtons::Ok: r.buttons = MsgButtons::Ok; break;
         case PromptButtons::YesNo: r.buttons = MsgButtons::YesNo; break;
@@ -268,8 +273,20 @@ TfrmComDj::TfrmComDj(QWidget* parent) : TFrmRoot(parent) {
     wwDBLKProductCode->setEditable(true);
     wwDBLKProductCode->setInsertPolicy(QComboBox::NoInsert);
     wwDBLKProductCode->setVisible(false);
+    wwDBLKProductCode->setCompleter(nullptr);
     connect(wwDBLKProductCode->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) { filterGoodsCombo(t); });
-    connect(wwDBLKProductCode, qOverload<int>(&QComboBox::activated), this, [this](int) { run([this] { acceptGoodsCombo(); }); });
+    goodsList_ = new QListWidget(Panel1);
+    goodsList_->setObjectName(QStringLiteral("goodsList"));
+    goodsList_->setFocusPolicy(Qt::NoFocus);
+    goodsList_->setVisible(false);
+    connect(goodsList_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        goodsList_->setCurrentItem(item);
+        run([this] { acceptGoodsCombo(); });
+    });
+    // Leaving the drop-down hides it.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (wwDBLKProductCode->isVisible() && !goodsComboHasFocus() && now && now->window() == window()) hideGoodsCombo();
+    });
     root->addWidget(Panel1, 1);
 
     PanelBottom = panel("PanelBottom", this);
@@ -391,7 +408,12 @@ void TfrmComDj::connectActions() {
     on(aLast, [this] { commitEditors(); model_->last(); });
     on(aSave, [this] { aSaveExecute(); });
     on(aCancel, [this] { model_->cancelChanges(); });
-    on(aNew, [this] { commitEditors(); model_->newDocument(); });
+    on(aNew, [this] {
+        commitEditors();
+        model_->newDocument();
+        RefreshActions();
+        FocusWhereWorkStarts();
+    });
     on(aDel, [this] { model_->deleteDocument(); });
     on(aAudit, [this] { model_->audit(); });
     on(aUnAudit, [this] { model_->unaudit(); });
@@ -496,7 +518,7 @@ void TfrmComDj::FormShow() {
     for (const auto& [w, field] : headerControls_)
         if (w) model_->registerHeaderControl(field, w->property("qzHeaderLabel").toString());
     new DataBinding(BillDate, header, QStringLiteral("RQ"));
-    new DataBinding(DBEditBillNo, header, QStringLiteral("DJBH"));
+    (new DataBinding(DBEditBillNo, header, QStringLiteral("DJBH")))->setShowOnly(true);  // the server draws it
     for (const auto& [w, field] : headerControls_)
         if (auto* e = qobject_cast<QLineEdit*>(w.data()); e && e->property("qzField").isValid()) new DataBinding(e, header, field);
     BindHeaderControls(*header);
@@ -531,7 +553,27 @@ void TfrmComDj::FormShow() {
     run([this] { model_->open(); });
     FOpenMode = OpenModeLetter(model_->mode());
     if (QWidget* main = FindMainForm(); main && main != this) resize(main->width() * 4 / 5, main->height() * 4 / 5);
-    if (BillDate->isEnabled()) BillDate->setFocus();
+    InstallPickerKeys(Panel1);
+    SetTabOrderByLayout(Panel1);
+    FocusWhereWorkStarts();
+}
+
+void TfrmComDj::FocusWhereWorkStarts() {
+    if (model_ && model_->actionState().editable) {
+        for (QWidget* w : LayoutInputOrder(Panel3)) {
+            if (w->isEnabled() && w->isVisibleTo(this) && w->focusPolicy() != Qt::NoFocus) {
+                w->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        }
+        if (BillDate->isEnabled()) {
+            BillDate->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    DBGrid1->setFocus(Qt::OtherFocusReason);
+    if (DBGrid1->model() && !DBGrid1->currentIndex().isValid() && DBGrid1->model()->rowCount() > 0)
+        DBGrid1->setCurrentIndex(DBGrid1->model()->index(0, 0));
 }
 
 void TfrmComDj::loadTableColumns() {
@@ -562,6 +604,11 @@ void TfrmComDj::RefreshActions() {
         if (w != pStatus && !qobject_cast<QLabel*>(w)) w->setEnabled(s.editable);
     DBGrid1->setReadOnly(!s.editable);
     PanelBottom->setEnabled(s.barcode);
+    // A control that was just disabled (audit, view) leaves the window without focus: the grid takes it.
+    if (isVisible()) {
+        QWidget* f = focusWidget();
+        if (!f || !f->isEnabled() || !f->isVisibleTo(this)) DBGrid1->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void TfrmComDj::commitEditors() {
@@ -624,12 +671,26 @@ void TfrmComDj::enterInGrid() {
 void TfrmComDj::FormKeyDown(int& key, Qt::KeyboardModifiers shift) {
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     QWidget* f = focusWidget();
-    if (enter && model_) {
-        if (wwDBLKProductCode->isVisible() && (f == wwDBLKProductCode || wwDBLKProductCode->isAncestorOf(f))) {
+    if (wwDBLKProductCode->isVisible() && goodsComboHasFocus()) {
+        if (enter) {
             key = 0;
             run([this] { acceptGoodsCombo(); });
             return;
         }
+        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+            moveGoodsHighlight(key);
+            key = 0;
+            return;
+        }
+        // Esc closes the drop-down, not the document.
+        if (key == Qt::Key_Escape) {
+            key = 0;
+            hideGoodsCombo();
+            DBGrid1->setFocus();
+            return;
+        }
+    }
+    if (enter && model_) {
         if (f == editBarcode) {
             key = 0;
             run([this] {
@@ -655,8 +716,15 @@ void TfrmComDj::FormKeyDown(int& key, Qt::KeyboardModifiers shift) {
 void TfrmComDj::FormKeyPress(QChar& key) {
     if (key == QChar(27) && wwDBLKProductCode->isVisible()) {
         key = QChar();
-        wwDBLKProductCode->hide();
+        hideGoodsCombo();
         DBGrid1->setFocus();
+        return;
+    }
+    // Typing in the goods code cell opens the drop-down with what is typed.
+    if (focusWidget() == DBGrid1 && key.isPrint() && !key.isSpace() && onGoodsCodeCell()) {
+        const QString typed(key);
+        key = QChar();
+        run([this, typed] { ShowGoodsCombo(typed); });
         return;
     }
     TFrmRoot::FormKeyPress(key);
@@ -664,33 +732,39 @@ void TfrmComDj::FormKeyPress(QChar& key) {
 
 // --- Goods ---
 
-void TfrmComDj::OpenGoodsPicker() {
-    if (!model_ || !model_->actionState().editable) return;
+bool TfrmComDj::onGoodsCodeCell() const {
+    if (!model_ || DBGrid1->isReadOnly()) return false;
+    const QModelIndex at = DBGrid1->currentIndex();
+    const DBGridColumn* column = at.isValid() ? DBGrid1->columnAt(at.column()) : nullptr;
+    return column && !column->readOnly() && sameName(column->fieldName(), model_->config().itemCodeField);
+}
+
+bool TfrmComDj::OpenGoodsPicker(const QString& search) {
+    if (!model_ || !model_->actionState().editable) return false;
     const QModelIndex at = DBGrid1->currentIndex();
     DBGridColumn* column = at.isValid() ? DBGrid1->columnAt(at.column()) : nullptr;
-    if (!column || column->readOnly() || !sameName(column->fieldName(), model_->config().itemCodeField)) return;
+    if (!column || column->readOnly() || !sameName(column->fieldName(), model_->config().itemCodeField)) return false;
     const DocumentEnvironment& env = documentEnvironment();
-    if (!env.pick) return;
+    if (!env.pick) return false;
     QString kind = QStringLiteral("ITEM");
     if (model_->traits().pickerFilter == GoodsPickerFilter::Material) kind = QStringLiteral("MATERIAL");
     if (model_->traits().pickerFilter == GoodsPickerFilter::Product) kind = QStringLiteral("PRODUCT");
+    const QString text = search.isEmpty() ? column->displayText(at.row()) : search;
     ClientDataSet& lines = model_->lines();
     const int linesBefore = lines.recordCount();
-    const auto result = env.pick(QLatin1String(kGoodsPickerKey), PickRequest{kind, {}, {}, column->displayText(at.row()), &lines});
-    if (!result) return;
+    const auto result = env.pick(QLatin1String(kGoodsPickerKey), PickRequest{kind, {}, {}, text, &lines});
+    if (!result) return false;
     bool ok = false;
     const std::int64_t id = result->ids.trimmed().remove(u'(').remove(u')').section(u',', 0, 0).toLongLong(&ok);
-    if (!ok) return;
+    if (!ok) return false;
     // Lines added from the picker stay as they are: the goods taken with OK gets a line of its own.
     if (lines.recordCount() != linesBefore) model_->appendLine();
     model_->goodsPicked(id);
+    return true;
 }
 
-void TfrmComDj::ShowGoodsCombo() {
-    if (!model_ || DBGrid1->isReadOnly()) return;
-    const QModelIndex at = DBGrid1->currentIndex();
-    DBGridColumn* column = at.isValid() ? DBGrid1->columnAt(at.column()) : nullptr;
-    if (!column || column->readOnly() || !sameName(column->fieldName(), model_->config().itemCodeField)) return;
+void TfrmComDj::ShowGoodsCombo(const QString& typed) {
+    if (!onGoodsCodeCell()) return;
     if (!model_->lines().findField(QStringLiteral("aPM")) || wwDBLKProductCode->isVisible()) return;
     ClientDataSet* goods = documentEnvironment().dataSet(QStringLiteral("QProducts"));
     if (goods && !goods->active()) {
@@ -698,14 +772,23 @@ void TfrmComDj::ShowGoodsCombo() {
         OpenSQL(*goods, QStringLiteral(" select BH,PM,GG,ZJM  from HP H inner join ") + scope +
                             QStringLiteral(" on H.HPLBID=C.ItemType  where 1=1  and h.zt=0 order by H.BH"));
     }
+    const QModelIndex at = DBGrid1->currentIndex();
     const QRect cell = DBGrid1->visualRect(at);
     const QPoint origin = DBGrid1->viewport()->mapTo(Panel1, cell.topLeft());
-    wwDBLKProductCode->setGeometry(origin.x(), origin.y(), std::max(cell.width(), 260), cell.height() + 2);
-    filterGoodsCombo(QString());
+    const int width = std::max(cell.width(), 320);
+    wwDBLKProductCode->setGeometry(origin.x(), origin.y(), width, cell.height() + 2);
+    wwDBLKProductCode->lineEdit()->setText(typed);
+    filterGoodsCombo(typed);
+    const int below = origin.y() + cell.height() + 2;
+    const int room = Panel1->height() - below;
+    const int height = std::min(220, std::max(room, 80));
+    goodsList_->setGeometry(origin.x(), room >= 80 ? below : origin.y() - height, width, height);
     wwDBLKProductCode->show();
     wwDBLKProductCode->raise();
+    goodsList_->show();
+    goodsList_->raise();
     wwDBLKProductCode->setFocus();
-    wwDBLKProductCode->showPopup();
+    wwDBLKProductCode->lineEdit()->end(false);
 }
 
 void TfrmComDj::filterGoodsCombo(const QString& text) {
@@ -713,33 +796,76 @@ void TfrmComDj::filterGoodsCombo(const QString& text) {
     const QString keep = wwDBLKProductCode->lineEdit()->text();
     wwDBLKProductCode->blockSignals(true);
     wwDBLKProductCode->clear();
+    goodsList_->clear();
     if (goods && goods->active()) {
         const int bh = goods->fieldByName(QStringLiteral("BH")).index();
         const int pm = goods->fieldByName(QStringLiteral("PM")).index();
         const int gg = goods->fieldByName(QStringLiteral("GG")).index();
         const int zjm = goods->fieldByName(QStringLiteral("ZJM")).index();
-        for (int r = 0, shown = 0; r < goods->visibleRowCount() && shown < 200; ++r) {
-            const QString code = goods->textAt(r, bh), name = goods->textAt(r, pm);
-            if (!GoodsMatches(text, code, name, goods->textAt(r, zjm))) continue;
-            wwDBLKProductCode->addItem(code + QStringLiteral("  ") + name + QStringLiteral("  ") + goods->textAt(r, gg), code);
-            ++shown;
+        std::vector<GoodsChoice> choices;
+        choices.reserve(std::size_t(goods->visibleRowCount()));
+        for (int r = 0; r < goods->visibleRowCount(); ++r)
+            choices.push_back({goods->textAt(r, bh), goods->textAt(r, pm), goods->textAt(r, gg), goods->textAt(r, zjm)});
+        for (int i : OfferedGoods(text, choices, 200)) {
+            const GoodsChoice& c = choices[std::size_t(i)];
+            const QString shown = c.bh + QStringLiteral("  ") + c.pm + QStringLiteral("  ") + c.gg;
+            wwDBLKProductCode->addItem(shown, c.bh);
+            auto* item = new QListWidgetItem(shown, goodsList_);
+            item->setData(Qt::UserRole, c.bh);
         }
     }
+    // The first goods offered is the one Enter takes.
+    if (goodsList_->count() > 0) goodsList_->setCurrentRow(0);
     wwDBLKProductCode->setCurrentIndex(-1);
     wwDBLKProductCode->lineEdit()->setText(keep);
     wwDBLKProductCode->blockSignals(false);
 }
 
-void TfrmComDj::acceptGoodsCombo() {
-    const int index = wwDBLKProductCode->currentIndex() >= 0 ? wwDBLKProductCode->currentIndex() : 0;
-    const QString code = wwDBLKProductCode->count() > 0 ? wwDBLKProductCode->itemData(index).toString() : QString();
+void TfrmComDj::moveGoodsHighlight(int key) {
+    const int count = goodsList_->count();
+    if (count == 0) return;
+    const int page = std::max(1, goodsList_->height() / std::max(1, goodsList_->sizeHintForRow(0)) - 1);
+    int row = goodsList_->currentRow();
+    switch (key) {
+    case Qt::Key_Up: --row; break;
+    case Qt::Key_Down: ++row; break;
+    case Qt::Key_PageUp: row -= page; break;
+    case Qt::Key_PageDown: row += page; break;
+    default: break;
+    }
+    goodsList_->setCurrentRow(std::clamp(row, 0, count - 1));
+}
+
+bool TfrmComDj::goodsComboHasFocus() const {
+    QWidget* f = QApplication::focusWidget();
+    return f && (f == wwDBLKProductCode || wwDBLKProductCode->isAncestorOf(f));
+}
+
+void TfrmComDj::hideGoodsCombo() {
+    goodsList_->hide();
     wwDBLKProductCode->hide();
-    DBGrid1->setFocus();
-    if (code.isEmpty() || !model_->lines().findField(QStringLiteral("SL"))) return;
-    model_->goodsCodeEntered(code);
+}
+
+void TfrmComDj::selectQuantityCell() {
     for (int i = 0; i < DBGrid1->columnCount(); ++i)
         if (sameName(DBGrid1->column(i).fieldName(), QStringLiteral("SL")))
             DBGrid1->setCurrentIndex(DBGrid1->model()->index(model_->lines().currentRow(), i));
+}
+
+// Enter takes the goods highlighted; a text that offers none opens the goods picker searching it.
+void TfrmComDj::acceptGoodsCombo() {
+    QListWidgetItem* item = goodsList_->currentItem();
+    const QString code = item ? item->data(Qt::UserRole).toString() : QString();
+    const QString typed = wwDBLKProductCode->lineEdit()->text().trimmed();
+    hideGoodsCombo();
+    DBGrid1->setFocus();
+    if (!model_ || !model_->lines().findField(QStringLiteral("SL"))) return;
+    if (code.isEmpty()) {
+        if (!typed.isEmpty() && OpenGoodsPicker(typed)) selectQuantityCell();
+        return;
+    }
+    model_->goodsCodeEntered(code);
+    selectQuantityCell();
 }
 
 bool TfrmComDj::PickHeader(const QString& formKey, const QString& kind, const QString& idField, const QString& nameField) {

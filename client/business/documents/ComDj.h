@@ -17,6 +17,7 @@
 
 class QAction;
 class QComboBox;
+class QListWidget;
 class QFrame;
 class QGridLayout;
 class QLabel;
@@ -97,9 +98,10 @@ protected:
     virtual DocumentSetup Setup() = 0;
     // After the model exists and before it opens: documents bind their header controls here.
     virtual void BindHeaderControls(ClientDataSet& header) { (void)header; }
-    // Called by the grid for the goods code column: the picker, then the drop-down.
-    void OpenGoodsPicker();
-    void ShowGoodsCombo();
+    // Called by the grid for the goods code column: the picker (searching the cell's text, or the
+    // text given), then the drop-down (starting from the text typed). True when a goods was picked.
+    bool OpenGoodsPicker(const QString& search = QString());
+    void ShowGoodsCombo(const QString& typed = QString());
     // Opens the picker of the form key for a header field pair (ID field, name field).
     bool PickHeader(const QString& formKey, const QString& kind, const QString& idField, const QString& nameField);
 
@@ -114,12 +116,20 @@ private:
     void loadTableColumns();
     void acceptGoodsCombo();
     void filterGoodsCombo(const QString& text);
+    void hideGoodsCombo();
+    bool goodsComboHasFocus() const;
+    void moveGoodsHighlight(int key);
+    void selectQuantityCell();
+    bool onGoodsCodeCell() const;
+    // Where work starts: the first header control of an editable document, else the grid.
+    void FocusWhereWorkStarts();
     void run(const std::function<void()>& step);
 
     std::unique_ptr<DocumentServices> services_;
     std::unique_ptr<DocumentPrompts> prompts_;
     std::unique_ptr<DocumentModel> model_;
     std::vector<std::pair<QPointer<QWidget>, QString>> headerControls_;
+    QListWidget* goodsList_ = nullptr;  // the goods the drop-down offers, under its edit
     bool setUp_ = false;
     DocumentHooks* hooks_ = nullptr;
 };

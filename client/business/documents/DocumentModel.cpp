@@ -613,7 +613,8 @@ bool DocumentModel::checkRequiredHeader() {
         if (!f || !isEmptyValue(*f)) continue;
         const QString upper = name.toUpper();
         const bool warehouse = upper == QLatin1String("CKID") || upper == QLatin1String("DCCID") || upper == QLatin1String("DRCID");
-        const QString shown = !f->displayLabel.isEmpty() ? f->displayLabel : !label.isEmpty() ? label : f->fieldName();
+        // The label the window shows beside the control names the field (经手人, not the field's own 经办人).
+        const QString shown = !label.isEmpty() ? label : !f->displayLabel.isEmpty() ? f->displayLabel : f->fieldName();
         const QString text = warehouse ? QStringLiteral("仓库未录入, 请继续录入!")
                                        : QStringLiteral("'") + shown + QStringLiteral("'未录入, 请继续录入!");
         prompts_.Ask({text, QStringLiteral("录入错误"), PromptButtons::Ok, PromptIcon::Warning});

@@ -78,6 +78,34 @@ bool GoodsMatches(const QString& typed, const QString& bh, const QString& pm, co
            zjm.startsWith(typed.toUpper());
 }
 
+GoodsMatchRank GoodsMatchOf(const QString& typed, const GoodsChoice& goods) {
+    const QString t = typed.trimmed();
+    if (t.isEmpty()) return GoodsMatchRank::Prefix;
+    GoodsMatchRank best = GoodsMatchRank::None;
+    for (const QString* text : {&goods.bh, &goods.pm, &goods.zjm}) {
+        const qsizetype at = text->indexOf(t, 0, Qt::CaseInsensitive);
+        if (at == 0) return GoodsMatchRank::Prefix;
+        if (at > 0) best = GoodsMatchRank::Contains;
+    }
+    return best;
+}
+
+std::vector<int> OfferedGoods(const QString& typed, const std::vector<GoodsChoice>& goods, int limit) {
+    std::vector<int> prefix, contains;
+    for (int i = 0; i < int(goods.size()) && int(prefix.size()) < limit; ++i) {
+        switch (GoodsMatchOf(typed, goods[std::size_t(i)])) {
+        case GoodsMatchRank::Prefix: prefix.push_back(i); break;
+        case GoodsMatchRank::Contains: contains.push_back(i); break;
+        case GoodsMatchRank::None: break;
+        }
+    }
+    for (int i : contains) {
+        if (int(prefix.size()) >= limit) break;
+        prefix.push_back(i);
+    }
+    return prefix;
+}
+
 int EffectiveAuditLevels(int auditLevels) { return auditLevels < 1 ? 1 : auditLevels; }
 
 bool IsFullyAudited(int flag, int auditLevels) { return flag >= EffectiveAuditLevels(auditLevels); }

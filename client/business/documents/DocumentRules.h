@@ -67,6 +67,16 @@ LinePrice PriceByRule(PricingRule rule, const GoodsRow& goods, const QString& pr
 // (ignoring case) or its mnemonic begins with it in upper case; an empty text offers all.
 bool GoodsMatches(const QString& typed, const QString& bh, const QString& pm, const QString& zjm);
 
+// The goods code cell's list as one types: a goods whose code, name or mnemonic begins with the
+// text comes first, one that holds it further on comes after (case ignored), each group in list
+// order; an empty text offers the list as it stands. At most `limit` rows.
+struct GoodsChoice {
+    QString bh, pm, gg, zjm;
+};
+enum class GoodsMatchRank { None, Contains, Prefix };
+GoodsMatchRank GoodsMatchOf(const QString& typed, const GoodsChoice& goods);
+std::vector<int> OfferedGoods(const QString& typed, const std::vector<GoodsChoice>& goods, int limit);
+
 // --- Audit texts ---
 
 // "审核(&O)" with one level; else the Chinese numeral of the next level (the last level once

@@ -186,7 +186,7 @@ void TfrmEemployee::aDelExecute() {
     }
     const Field& idField = FDataSet->fieldByName(QStringLiteral("ID"));
     if (CheckDeleteAllowed(QStringLiteral("YG"), idField.asString())) return;
-    if (ShowMessageBox({QStringLiteral("确定要删除此项资料吗?"), caption, MsgButtons::YesNo, MsgIcon::Question, this})
+    if (ShowMessageBox({QStringLiteral("确定要删除此项资料吗?"), caption, MsgButtons::YesNo, MsgIcon::Question, this, true})
         != MsgAnswer::Yes)
         return;
     wire::RemoteConnection* cn = FDataSet->connection();

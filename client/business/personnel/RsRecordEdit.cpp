@@ -229,7 +229,7 @@ TfrmRsRecordEdit::TfrmRsRecordEdit(const RsEditorDef& def, QWidget* parent) : Tf
         case C::Date: {
             auto* edit = new QLineEdit(TabSheet_JBXX);
             edit->setReadOnly(f.control == C::ReadOnly);
-            if (f.control == C::Date) edit->setPlaceholderText(QStringLiteral("yyyy-mm-dd"));
+            if (f.control == C::Date) edit->setPlaceholderText(QStringLiteral("年-月-日"));
             control = edit;
             break;
         }

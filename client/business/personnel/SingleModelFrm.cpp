@@ -248,7 +248,7 @@ void TSingleModelFrm::asCancelDSExecute() {
 void TSingleModelFrm::acDeleteExecute() {
     ClientDataSet* ds = dsMast();
     if (!ds || !ds->active() || ds->isEmpty()) return;
-    if (ShowMessageBox({QStringLiteral("确定要删除吗?"), QStringLiteral("资料删除"), MsgButtons::YesNo, MsgIcon::Question, this})
+    if (ShowMessageBox({QStringLiteral("确定要删除吗?"), QStringLiteral("资料删除"), MsgButtons::YesNo, MsgIcon::Question, this, true})
         != MsgAnswer::Yes)
         return;
     records_.Remove();
@@ -260,7 +260,7 @@ void TSingleModelFrm::acDeleteExecute() {
 namespace {
 
 bool askSave(QWidget* owner) {
-    return ShowMessageBox({QStringLiteral("确定要保存吗?"), QStringLiteral("资料保存"), MsgButtons::YesNo, MsgIcon::Question, owner})
+    return ShowMessageBox({QStringLiteral("确定要保存吗?"), QStringLiteral("资料保存"), MsgButtons::YesNo, MsgIcon::Question, owner, true})
         == MsgAnswer::Yes;
 }
 

@@ -1,3 +1,4 @@
+#include "client/ui/PreviewPdf.h"
 #include "client/business/documents/print/DocumentPrinter.h"
 
 #include <QFileInfo>
@@ -123,9 +124,10 @@ void PreviewDocument(const PrintLayout& layout, const DocumentPrintData& documen
             ShowMessageBox({QString::fromUtf8(e.what()), dialog.windowTitle(), MsgButtons::Ok, MsgIcon::Error, &dialog});
         }
     });
+    AddSavePdfAction(dialog, printer, [&](QPrinter& pdf) { PrintDocumentPages(layout, document, pdf); });
     if (auto* bar = dialog.findChild<QToolBar*>(); bar && !layoutFile.isEmpty()) {
         bar->addSeparator();
-        QAction* save = bar->addAction(ui::icon("save"), QStringLiteral("保存打印格式"));
+        QAction* save = bar->addAction(ui::icon("settings"), QStringLiteral("保存打印格式"));
         save->setObjectName(QStringLiteral("aSaveLayout"));
         QObject::connect(save, &QAction::triggered, &dialog, [&] {
             try {

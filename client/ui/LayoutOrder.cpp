@@ -1,0 +1,170 @@
+#include "client/ui/LayoutOrder.h"
+
+#include <QAbstractItemView>
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QWidget>
+
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
+namespace qz::client {
+
+namespace {
+
+void walkWidget(QWidget* w, QList<QWidget*>& out);
+
+// The items of a layout in reading order.
+std::vector<QLayoutItem*> itemsInOrder(QLayout* layout) {
+    std::vector<QLayoutItem*> items;
+    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+        std::vector<std::tuple<int, int, int, QLayoutItem*>> cells;
+        for (int i = 0; i < grid->count(); ++i) {
+            int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+            grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+            cells.emplace_back(row, column, i, grid->itemAt(i));
+        }
+        std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) {
+            return std::tie(std::get<0>(a), std::get<1>(a), std::get<2>(a)) < std::tie(std::get<0>(b), std::get<1>(b), std::get<2>(b));
+        });
+        for (const auto& c : cells) items.push_back(std::get<3>(c));
+        return items;
+    }
+    if (auto* form = qobject_cast<QFormLayout*>(layout)) {
+        for (int row = 0; row < form->rowCount(); ++row)
+            for (auto role : {QFormLayout::LabelRole, QFormLayout::FieldRole, QFormLayout::SpanningRole})
+                if (QLayoutItem* item = form->itemAt(row, role)) items.push_back(item);
+        return items;
+    }
+    for (int i = 0; i < layout->count(); ++i) items.push_back(layout->itemAt(i));
+    if (auto* box = qobject_cast<QBoxLayout*>(layout);
+        box && (box->direction() == QBoxLayout::RightToLeft || box->direction() == QBoxLayout::BottomToTop))
+        std::reverse(items.begin(), items.end());
+    return items;
+}
+
+void walkLayout(QLayout* layout, QList<QWidget*>& out) {
+    for (QLayoutItem* item : itemsInOrder(layout)) {
+        if (QWidget* w = item->widget()) walkWidget(w, out);
+        else if (QLayout* inner = item->layout()) walkLayout(inner, out);
+    }
+}
+
+void walkWidget(QWidget* w, QList<QWidget*>& out) {
+    if (w->isWindow() || out.contains(w)) return;
+    if (IsInputControl(w)) {
+        out << w;
+        return;
+    }
+    if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+        for (int i = 0; i < tabs->count(); ++i) walkWidget(tabs->widget(i), out);
+        return;
+    }
+    if (auto* stack = qobject_cast<QStackedWidget*>(w)) {
+        for (int i = 0; i < stack->count(); ++i) walkWidget(stack->widget(i), out);
+        return;
+    }
+    if (QLayout* layout = w->layout()) walkLayout(layout, out);
+    // Children placed outside the layout come after it, in the order they were made.
+    const auto children = w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* child : children) walkWidget(child, out);
+}
+
+}  // namespace
+
+bool IsInputControl(const QWidget* w) {
+    if (!(w->focusPolicy() & Qt::TabFocus) || w->isWindow()) return false;
+    if (qobject_cast<const QTabBar*>(w) || qobject_cast<const QScrollBar*>(w)) return false;
+    // A drop-down's own edit, a grid's viewport or cell editor belong to their control.
+    for (const QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractItemView*>(p)) return false;
+    return true;
+}
+
+QList<QWidget*> LayoutInputOrder(QWidget* container) {
+    QList<QWidget*> out;
+    if (QLayout* layout = container->layout()) walkLayout(layout, out);
+    const auto children = container->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* child : children) walkWidget(child, out);
+    return out;
+}
+
+namespace {
+
+QString labelText(const QWidget* w) {
+    const auto* label = qobject_cast<const QLabel*>(w);
+    if (!label) return {};
+    QString text = label->text().trimmed();
+    while (text.endsWith(u'：') || text.endsWith(u':')) text.chop(1);
+    return text.remove(u'&').trimmed();
+}
+
+// The label beside the widget in the layout that holds it.
+QString labelInLayout(QLayout* layout, const QWidget* w) {
+    if (auto* form = qobject_cast<QFormLayout*>(layout)) {
+        if (QWidget* label = form->labelForField(const_cast<QWidget*>(w))) return labelText(label);
+        return {};
+    }
+    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+        const int index = grid->indexOf(w);
+        if (index < 0) return {};
+        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+        grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+        if (column == 0) return {};
+        QLayoutItem* left = grid->itemAtPosition(row, column - 1);
+        return left && left->widget() ? labelText(left->widget()) : QString();
+    }
+    if (auto* box = qobject_cast<QBoxLayout*>(layout)) {
+        const int index = box->indexOf(w);
+        if (index <= 0) return {};
+        QLayoutItem* before = box->itemAt(index - 1);
+        return before && before->widget() ? labelText(before->widget()) : QString();
+    }
+    return {};
+}
+
+// The layout among the parent's that holds the widget directly.
+QLayout* holdingLayout(QLayout* layout, const QWidget* w) {
+    if (!layout) return nullptr;
+    if (layout->indexOf(const_cast<QWidget*>(w)) >= 0) return layout;
+    for (int i = 0; i < layout->count(); ++i)
+        if (QLayout* inner = layout->itemAt(i)->layout())
+            if (QLayout* found = holdingLayout(inner, w)) return found;
+    return nullptr;
+}
+
+}  // namespace
+
+QString ShownLabelOf(const QWidget* control) {
+    if (!control) return {};
+    const QWidget* window = control->window();
+    for (const QLabel* label : window->findChildren<QLabel*>())
+        if (label->buddy() == control) return labelText(label);
+    // The control, or the row widget that holds it with its button.
+    int levels = 0;
+    for (const QWidget* w = control; w && w != window && levels < 2; w = w->parentWidget(), ++levels) {
+        const QWidget* parent = w->parentWidget();
+        if (!parent) break;
+        if (QLayout* layout = holdingLayout(parent->layout(), w)) {
+            const QString text = labelInLayout(layout, w);
+            if (!text.isEmpty()) return text;
+        }
+    }
+    return {};
+}
+
+void SetTabOrderByLayout(QWidget* container) {
+    const QList<QWidget*> order = LayoutInputOrder(container);
+    for (int i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+}  // namespace qz::client

@@ -1,0 +1,113 @@
+#include "client/ui/PickerKeys.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QToolButton>
+
+#include "client/ui/FrmRoot.h"
+
+namespace qz::client {
+
+namespace {
+
+const char kOpenerName[] = "qzPickerOpener";
+
+class PickerOpener : public QObject {
+public:
+    PickerOpener(QLineEdit* edit, QAbstractButton* button) : QObject(edit), edit_(edit), button_(button) {
+        setObjectName(QLatin1String(kOpenerName));
+        edit->installEventFilter(this);
+    }
+
+    QAbstractButton* button() const { return button_; }
+
+    // Clicks the button when it is there to be clicked; after Enter, a filled edit hands on the focus.
+    bool open(bool moveOnWhenFilled) {
+        if (!button_ || !button_->isEnabled() || !edit_->isEnabled() || button_->isHidden()) return false;
+        const QPointer<QLineEdit> edit(edit_);
+        const QString before = edit_->text();
+        button_->click();
+        if (!edit || !moveOnWhenFilled) return true;
+        if (edit->text().trimmed().isEmpty() || edit->text() == before) return true;
+        if (QWidget* window = edit->window(); edit->hasFocus() || window->focusWidget() == edit) {
+            TFrmRoot* form = nullptr;
+            for (QWidget* w = edit; w && !form; w = w->parentWidget()) form = qobject_cast<TFrmRoot*>(w);
+            SelectNextControl(form ? static_cast<QWidget*>(form) : window);
+        }
+        return true;
+    }
+
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == edit_ && e->type() == QEvent::MouseButtonDblClick) return open(false);
+        return false;
+    }
+
+private:
+    QLineEdit* edit_;
+    QPointer<QAbstractButton> button_;
+};
+
+PickerOpener* openerOf(const QWidget* w) {
+    return w ? w->findChild<PickerOpener*>(QLatin1String(kOpenerName), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+bool isEllipsis(const QAbstractButton* b) {
+    const QString t = b->text().trimmed();
+    return t == QStringLiteral("…") || t == QStringLiteral("...");
+}
+
+// The button inside the edit, else the one "…" button beside it in a row holding only this edit.
+QAbstractButton* findButton(QLineEdit* edit) {
+    const auto inside = edit->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QToolButton* b : inside)
+        if (!b->objectName().startsWith(QLatin1String("qt_"))) return b;
+    QWidget* row = edit->parentWidget();
+    if (!row || qobject_cast<QComboBox*>(row)) return nullptr;
+    if (row->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly).size() != 1) return nullptr;
+    const auto beside = row->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QToolButton* b : beside)
+        if (isEllipsis(b)) return b;
+    return nullptr;
+}
+
+}  // namespace
+
+void SetPickerButton(QLineEdit* edit, QAbstractButton* button) {
+    if (!edit || !button || openerOf(edit)) return;
+    button->setFocusPolicy(Qt::NoFocus);
+    new PickerOpener(edit, button);
+}
+
+void InstallPickerKeys(QWidget* container) {
+    const auto edits = container->findChildren<QLineEdit*>();
+    for (QLineEdit* edit : edits) {
+        if (qobject_cast<QComboBox*>(edit->parentWidget()) || openerOf(edit)) continue;
+        if (QAbstractButton* b = findButton(edit)) SetPickerButton(edit, b);
+    }
+}
+
+QAbstractButton* PickerButtonOf(const QWidget* edit) {
+    const PickerOpener* o = openerOf(edit);
+    return o ? o->button() : nullptr;
+}
+
+bool OpenPickerOnKey(QWidget* focus, const QKeyEvent& key) {
+    PickerOpener* opener = openerOf(focus);
+    if (!opener) return false;
+    const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+    const bool enter = (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && mods == Qt::NoModifier;
+    if (enter) {
+        const auto* edit = static_cast<QLineEdit*>(focus);
+        if (!edit->text().trimmed().isEmpty()) return false;
+        return opener->open(true);
+    }
+    if ((key.key() == Qt::Key_F4 && mods == Qt::NoModifier) || (key.key() == Qt::Key_Down && mods == Qt::AltModifier))
+        return opener->open(true);
+    return false;
+}
+
+}  // namespace qz::client

@@ -1,0 +1,25 @@
+// The keys that open an edit's picker (the "…" button at its right end): F4, Alt+Down, Enter while
+// the edit is empty, and a double click. After a picker opened by Enter filled the edit, the focus
+// moves on to the next control, so a header is filled by Enter, choice, Enter.
+#pragma once
+
+class QAbstractButton;
+class QKeyEvent;
+class QLineEdit;
+class QWidget;
+
+namespace qz::client {
+
+// The edit's picker button opens on the keys above; the button itself leaves the Tab order.
+void SetPickerButton(QLineEdit* edit, QAbstractButton* button);
+// Every edit inside the container that carries a "…" button (a child of the edit, or the one
+// button beside it in its row) opens its picker on the keys.
+void InstallPickerKeys(QWidget* container);
+// The picker button of the edit, or null.
+QAbstractButton* PickerButtonOf(const QWidget* edit);
+
+// Run by the root forms' key preview before the form's own keys: true when the key opened the
+// focused edit's picker.
+bool OpenPickerOnKey(QWidget* focus, const QKeyEvent& key);
+
+}  // namespace qz::client
