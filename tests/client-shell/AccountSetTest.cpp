@@ -40,6 +40,8 @@ protected:
         ClientHomeFixture::SetUp();
         data_dir_ = root_ / "data";
         admin_ = login();
+        // Sets are created by an administrator who has a password.
+        ASSERT_EQ(admin_->call("SetPassword", {Value("SYS"), Value(""), Value("pw")}).result.asInteger(), 1);
         admin_->call("CreateAccountSet", {Value("001"), Value("演示帐套"), Value("演示公司")});
         admin_->call("CreateAccountSet", {Value("002"), Value("二号帐套"), Value("二号公司")});
         context_ = std::make_unique<TNetCardInfo>(home_);
@@ -52,7 +54,7 @@ protected:
     }
 
     // data_->cn logged in on "001" as that user; the context's set is "001".
-    void logIn(const char* user = "SYS", const char* password = "") {
+    void logIn(const char* user = "SYS", const char* password = "pw") {
         data_->cn.setPort(app_->port());
         data_->cn.open();
         ASSERT_EQ(data_->cn.call("ConnectAct", {Value(0), Value(""), Value("001"), Value(""), Value("")}).result.asInteger(), 0);
