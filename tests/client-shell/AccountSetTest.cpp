@@ -324,5 +324,21 @@ TEST_F(AccountSetManagement, OnlyTheAdministratorManagesSets) {
     EXPECT_EQ(manager_->cdsAccounts.changeCount(), 0);
 }
 
+// The demo set's SYS, who has no password, created sets for the whole server.
+TEST_F(AccountSetManagement, ASysWithoutAPasswordIsToldToSetOneBeforeCreatingASet) {
+    data_->cn.close();
+    data_->cn.open();
+    ASSERT_EQ(data_->cn.call("ConnectAct", {Value(0), Value(""), Value("002"), Value(""), Value("")}).result.asInteger(), 0);
+    ASSERT_GT(data_->cn.call("Login", {Value("SYS"), Value("")}).result.asInteger(), 0);
+    ASSERT_TRUE(manager_->Open());
+    MessageRequestCapture messages;
+    newAnswer_ = NewAccountSet{QStringLiteral("006"), QStringLiteral("六号"), QString()};
+    EXPECT_FALSE(manager_->New());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("请先为SYS设置密码"))) << messages.shown[0].text.toStdString();
+    EXPECT_FALSE(fs::exists(data_dir_ / "006"));
+    EXPECT_EQ(listed().count("006"), 0u);
+}
+
 }  // namespace
 }  // namespace qz::client
