@@ -102,6 +102,7 @@ TDatas::TDatas(ServerContext& context, PeerInfo peer) : DataModule(context, data
     addMethod("DownloadClient", true, [this](std::vector<Value>& args) { return Value(StoredClientRelease(accountList(), arg(args, 0))); });
     addMethod("UploadClient", false, [this](std::vector<Value>& args) {
         if (!isAdministrator()) throw db::DbError("只有系统管理员(SYS)才能上传版本");
+        requireAdministratorWithPassword();
         if (args.size() < 4 || args[3].type() != Value::Type::Blob) throw db::DbError("UploadClient needs the product, file name, version and release");
         db::Database& accounts = accountList();
         prepareWrite(accounts);
@@ -439,6 +440,7 @@ Value TDatas::usersWithPassword() {
 Value TDatas::createAccountSet(const std::string& no, const std::string& name, const std::string& company) {
     namespace fs = std::filesystem;
     if (!isAdministrator()) throw db::DbError("只有系统管理员可以管理帐套");
+    requireAdministratorWithPassword();
     if (!isPlainAccountNo(no)) throw db::DbError("帐套代码只能由字母或数字组成");
     if (name.empty()) throw db::DbError("帐套名称不能为空");
     const ServerSettings& s = context_.settings();
@@ -473,6 +475,13 @@ Value TDatas::createAccountSet(const std::string& no, const std::string& name, c
     }
     tx.commit();
     return Value(1);
+}
+
+// Creating a set and uploading a client release act for every set of the server: the demo set's
+// administrator, who has no password, must set one first.
+void TDatas::requireAdministratorWithPassword() {
+    const auto hash = hasAccountSet() ? schema::passwordHash(accountSet(), "SYS") : std::nullopt;
+    if (!hash || verifyPassword("", *hash)) throw db::DbError("请先为SYS设置密码，再执行此操作。");
 }
 
 // A set is deleted with its own administrator's password: the SYS of another set (the demo's,

@@ -117,7 +117,7 @@ protected:
     void SetUp() override {
         ClientHomeFixture::SetUp();
         writeConfig(app_->port(), "ztcode=002\r\n");
-        auto admin = login();
+        auto admin = administratorWithPassword();
         admin->call("CreateAccountSet", {Value("001"), Value("演示帐套"), Value("演示公司")});
         admin->call("CreateAccountSet", {Value("002"), Value("二号帐套"), Value("")});
         context_ = std::make_unique<TNetCardInfo>(home_);

@@ -40,6 +40,8 @@ protected:
         ClientHomeFixture::SetUp();
         data_dir_ = root_ / "data";
         admin_ = login();
+        // Sets are created by an administrator who has a password.
+        ASSERT_EQ(admin_->call("SetPassword", {Value("SYS"), Value(""), Value("pw")}).result.asInteger(), 1);
         admin_->call("CreateAccountSet", {Value("001"), Value("演示帐套"), Value("演示公司")});
         admin_->call("CreateAccountSet", {Value("002"), Value("二号帐套"), Value("二号公司")});
         context_ = std::make_unique<TNetCardInfo>(home_);
@@ -52,7 +54,7 @@ protected:
     }
 
     // data_->cn logged in on "001" as that user; the context's set is "001".
-    void logIn(const char* user = "SYS", const char* password = "") {
+    void logIn(const char* user = "SYS", const char* password = "pw") {
         data_->cn.setPort(app_->port());
         data_->cn.open();
         ASSERT_EQ(data_->cn.call("ConnectAct", {Value(0), Value(""), Value("001"), Value(""), Value("")}).result.asInteger(), 0);
@@ -320,6 +322,22 @@ TEST_F(AccountSetManagement, OnlyTheAdministratorManagesSets) {
     EXPECT_EQ(messages.shown.size(), 2u);
     EXPECT_EQ(listed().at("002"), "二号帐套");
     EXPECT_EQ(manager_->cdsAccounts.changeCount(), 0);
+}
+
+// The demo set's SYS, who has no password, created sets for the whole server.
+TEST_F(AccountSetManagement, ASysWithoutAPasswordIsToldToSetOneBeforeCreatingASet) {
+    data_->cn.close();
+    data_->cn.open();
+    ASSERT_EQ(data_->cn.call("ConnectAct", {Value(0), Value(""), Value("002"), Value(""), Value("")}).result.asInteger(), 0);
+    ASSERT_GT(data_->cn.call("Login", {Value("SYS"), Value("")}).result.asInteger(), 0);
+    ASSERT_TRUE(manager_->Open());
+    MessageRequestCapture messages;
+    newAnswer_ = NewAccountSet{QStringLiteral("006"), QStringLiteral("六号"), QString()};
+    EXPECT_FALSE(manager_->New());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("请先为SYS设置密码"))) << messages.shown[0].text.toStdString();
+    EXPECT_FALSE(fs::exists(data_dir_ / "006"));
+    EXPECT_EQ(listed().count("006"), 0u);
 }
 
 }  // namespace

@@ -20,6 +20,15 @@ protected:
         writeConfig(app_->port());
     }
 
+    // SYS of a set of his own ("000", not listed) who has the password "pw": sets are created and
+    // releases uploaded only by an administrator with a password, while the listed sets' SYS keep none.
+    std::unique_ptr<wire::RemoteConnection> administratorWithPassword() {
+        addAccountSet("000");
+        auto admin = login("XeuS.datas", "000");
+        EXPECT_EQ(admin->call("SetPassword", {Value("SYS"), Value(""), Value("pw")}).result.asInteger(), 1);
+        return admin;
+    }
+
     // [login] with the server's host and the port, then the lines of `more`.
     void writeConfig(int port, const std::string& more = "") {
         std::ofstream(home_ / "SysConfig.ini", std::ios::binary)

@@ -27,6 +27,8 @@ protected:
         ClientHomeFixture::SetUp();
         key_ = GenerateReleaseKey();
         admin_ = login();
+        // Releases are uploaded by an administrator who has a password.
+        ASSERT_EQ(admin_->call("SetPassword", {Value("SYS"), Value(""), Value("pw")}).result.asInteger(), 1);
         installed_ = home_ / "qzclient";
         std::ofstream(installed_, std::ios::binary) << "old program";
         releaseDir_ = root_ / "release";
@@ -112,6 +114,14 @@ TEST_F(SelfUpdate, OnlySysUploadsAndOnlySignedPrograms) {
     std::ofstream(file.string() + ".sig", std::ios::binary) << std::string(64, 's');
     EXPECT_TRUE(UploadClientRelease(*clerk, QStringLiteral("QZ"), QStringLiteral("V3.0"), QString::fromStdString(file.string()))
                     .startsWith(QStringLiteral("上传版本失败！")));
+
+    // The SYS of a set who has no password is told to set one first.
+    addAccountSet("002");
+    auto sysWithoutPassword = login("XeuS.datas", "002");
+    std::ofstream(file.string() + ".sig", std::ios::binary) << SignRelease(key_.privatePem, "QZ", "V4.0", "clerk's program");
+    EXPECT_TRUE(UploadClientRelease(*sysWithoutPassword, QStringLiteral("QZ"), QStringLiteral("V4.0"),
+                                    QString::fromStdString(file.string()))
+                    .contains(QStringLiteral("请先为SYS设置密码")));
     EXPECT_TRUE(check("V1.0")) << "the release SYS stored is still the one offered";
     EXPECT_EQ(readAll(installed_), "good program");
 }

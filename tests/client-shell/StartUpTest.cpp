@@ -227,7 +227,7 @@ class ProgramStartUp : public qz::testing::ClientHomeFixture {
 protected:
     void SetUp() override {
         ClientHomeFixture::SetUp();
-        auto admin = login();
+        auto admin = administratorWithPassword();
         admin->call("CreateAccountSet", {Value("001"), Value("演示帐套"), Value("演示公司")});
         global_ = std::make_unique<TGlobal>();
         Global = global_.get();

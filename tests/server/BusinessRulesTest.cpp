@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <thread>
 
@@ -185,6 +186,53 @@ TEST_F(BusinessRulesTest, AbsurdValuesAreRefusedAndTheHeaderTotalComesFromTheLin
     EXPECT_TRUE(contains(errorOf([&] { sql("update HP set PM='" + std::string(300, 'y') + "' where ID=1"); }), "PM"));
 }
 
+// The demo set's SYS, who has no password, created sets and replaced the client release every
+// user downloads; an ordinary user must do neither, nor delete a set.
+TEST_F(BusinessRulesTest, SetsAndReleasesAreManagedOnlyByAnAdministratorWithAPassword) {
+    ASSERT_EQ(conn_->call("SetPassword", {Value("SYS"), Value(""), Value("pw")}).result.asInteger(), 1);
+    for (const char* no : {"002", "011", "012", "013"})
+        ASSERT_EQ(conn_->call("CreateAccountSet", {Value(no), Value("帐套"), Value("")}).result.asInteger(), 1) << no;
+    const std::string noPassword = "请先为SYS设置密码", notAdministrator = "管理员";
+    struct Case {
+        const char* caller;
+        std::unique_ptr<wire::RemoteConnection> conn;
+        std::string create, remove, upload;  // empty: allowed; otherwise a part of the refusal
+    };
+    auto sysWithPassword = [&] {
+        auto c = connect();
+        c->call("ConnectAct", {Value(0), Value(""), Value("001"), Value(""), Value("")});
+        EXPECT_GT(c->call("Login", {Value("sys"), Value("pw")}).result.asInteger(), 0);
+        return c;
+    };
+    Case cases[] = {
+        {"SYS with a password", sysWithPassword(), "", "", ""},
+        {"SYS without a password", login("XeuS.datas", "002"), noPassword, "", noPassword},
+        {"ordinary user", clerk(), notAdministrator, notAdministrator, notAdministrator},
+    };
+    const char* created[] = {"021", "022", "023"};
+    const char* deleted[] = {"011", "012", "013"};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        Case& c = cases[i];
+        const std::string version = "9.9." + std::to_string(i);
+        auto outcome = [&](const std::string& method, std::vector<Value> args) {
+            return errorOf([&] { EXPECT_EQ(c.conn->call(method, std::move(args)).result.asInteger(), 1) << c.caller; });
+        };
+        // The call runs first, then `done` tells whether it did its work.
+        auto check = [&](const std::string& what, const std::string& error, const std::string& expected,
+                         const std::function<bool()>& done) {
+            if (expected.empty()) EXPECT_EQ(error, "") << c.caller << " " << what;
+            else EXPECT_TRUE(contains(error, expected)) << c.caller << " " << what << ": " << error;
+            EXPECT_EQ(done(), expected.empty()) << c.caller << " " << what;
+        };
+        check("create", outcome("CreateAccountSet", {Value(created[i]), Value("新帐套"), Value("")}), c.create,
+              [&] { return std::filesystem::exists(root_ / "data" / created[i] / "QzData.mdb"); });
+        check("delete", outcome("DeleteAccountSet", {Value(deleted[i]), Value("")}), c.remove,
+              [&] { return !std::filesystem::exists(root_ / "data" / deleted[i] / "QzData.mdb"); });
+        check("upload", outcome("UploadClient", {Value("QzClient"), Value("qzclient"), Value(version), Value(Blob{"x"})}),
+              c.upload, [&] { return conn_->call("GetClientVersion", {Value("QzClient")}).result.asText() == version; });
+    }
+}
+
 }  // namespace
 }  // namespace qz::server::testing
 
@@ -309,6 +357,7 @@ namespace {
 
 // SYS of one set (empty password) deleted another set whose SYS had a password.
 TEST_F(BusinessRulesTest, ASetIsDeletedOnlyWithItsOwnAdministratorsPassword) {
+    ASSERT_EQ(conn_->call("SetPassword", {Value("SYS"), Value(""), Value("pw")}).result.asInteger(), 1);
     EXPECT_EQ(conn_->call("CreateAccountSet", {Value("002"), Value("二号"), Value("公司")}).result.asInteger(), 1);
     EXPECT_EQ(conn_->call("CreateAccountSet", {Value("003"), Value("三号"), Value("公司")}).result.asInteger(), 1);
     {

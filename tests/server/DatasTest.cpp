@@ -322,6 +322,7 @@ namespace {
 
 TEST_F(DatasTest, AccountSetsAreCreatedAndDeletedByTheServer) {
     auto c = login();
+    ASSERT_EQ(c->call("SetPassword", {Value("SYS"), Value(""), Value("pw")}).result.asInteger(), 1);
     const auto data = root_ / "data";
     EXPECT_EQ(c->call("CreateAccountSet", {Value("002"), Value("二号"), Value("公司")}).result.asInteger(), 1);
     EXPECT_TRUE(std::filesystem::exists(data / "002" / "QzData.mdb"));

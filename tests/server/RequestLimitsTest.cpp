@@ -229,6 +229,7 @@ TEST_F(RequestLimitsTest, ErrorsNameNoServerPath) {
     EXPECT_EQ(before.find("/tmp"), std::string::npos) << before;
 
     auto c = login();
+    ASSERT_EQ(c->call("SetPassword", {Value("SYS"), Value(""), Value("pw")}).result.asInteger(), 1);
     std::filesystem::rename(root_ / "data" / "QzData.mdb", root_ / "data" / "template.bak");
     const std::string after = errorOf([&] { c->call("CreateAccountSet", {Value("005"), Value("五号"), Value("")}); });
     EXPECT_NE(after.find("找不到帐套模板"), std::string::npos) << after;

@@ -268,6 +268,7 @@ TEST_F(SecurityTest, AnEarlierBuildsHashesMoveWhenTheSetOpens) {
 // Each set created from the template gets its administrator's own salt.
 TEST_F(SecurityTest, NewAccountSetsHaveTheirOwnAdministratorHash) {
     auto sys = login();
+    ASSERT_EQ(sys->call("SetPassword", {Value("SYS"), Value(""), Value("pw")}).result.asInteger(), 1);
     ASSERT_EQ(sys->call("CreateAccountSet", {Value("002"), Value("二"), Value("")}).result.asInteger(), 1);
     ASSERT_EQ(sys->call("CreateAccountSet", {Value("003"), Value("三"), Value("")}).result.asInteger(), 1);
     std::vector<std::string> hashes;
