@@ -398,14 +398,15 @@ TEST_F(BusinessDay, TheGoodsPickerAddsLinesWhileItStaysOpen) {
     EXPECT_EQ(codes, (QStringList{"A001", "B002"}));
 }
 
-// A transfer and a stock count opened from their menu lists, saved, corrected and saved again, then
+// A transfer, a stock count and a delivery opened from their menu lists, saved, corrected and saved again, then
 // a line inserted above the first and saved once more. Caught: the window opened with no lines to
 // enter, the correction refused as changed by another user, the inserted line refused by the
 // line numbers already stored.
-TEST_F(BusinessDay, TheTransferAndTheCountAreSavedAgainFromTheirWindow) {
+TEST_F(BusinessDay, TheTransferTheCountAndTheDeliveryAreSavedAgainFromTheirWindow) {
     for (const char* sql : {
              "insert into CK (ID, MC) values (2, '二号仓')",
              "insert into YG (ID, BH, XM) values (21, 'E01', '赵六')",
+             "insert into KH (ID, BH, MC) values (5, 'K5', '大华商行')",
              "insert into HP (ID, BH, PM, DW, HPLBID, JJ, HPHSFSID) values (11, 'A001', '螺丝', '个', 1, 2.5, 1)",
              "insert into HP (ID, BH, PM, DW, HPLBID, JJ, HPHSFSID) values (12, 'B002', '垫圈', '个', 1, 0.5, 1)",
              "insert into HP (ID, BH, PM, DW, HPLBID, JJ, HPHSFSID) values (13, 'C003', '螺母', '个', 1, 0.8, 1)",
@@ -418,10 +419,12 @@ TEST_F(BusinessDay, TheTransferAndTheCountAreSavedAgainFromTheirWindow) {
         const char* command;
         const char* lineTable;
         std::vector<std::pair<const char*, Value>> header;
+        bool receipt = false;  // the delivery's invoice kind: 收据
     };
     const std::vector<Case> cases = {
         {"mnuCkdb", "CKDB", {{"DCCID", Value(1)}, {"DRCID", Value(2)}, {"JSR", Value("赵六")}, {"YGID", Value(21)}}},
         {"mnuKcpd", "KCPD", {{"CKID", Value(1)}, {"JSR", Value("赵六")}, {"YGID", Value(21)}}},
+        {"mnuXskd", "XSKD", {{"KHID", Value(5)}, {"aKHMC", Value("大华商行")}, {"CKID", Value(1)}, {"YWY", Value("赵六")}}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -436,6 +439,7 @@ TEST_F(BusinessDay, TheTransferAndTheCountAreSavedAgainFromTheirWindow) {
             headerTable = m.config().headerTable;
             for (const auto& [name, value] : c.header)
                 if (m.header().findField(QLatin1String(name))) set(m.header(), name, value);
+            if (c.receipt) choose(w, "DBComboBox2", 0);
             auto enter = [&](const char* code, double quantity) {
                 m.goodsCodeEntered(QLatin1String(code));
                 m.setLineText(QStringLiteral("SL"), QString::number(quantity));
