@@ -398,11 +398,11 @@ TEST_F(BusinessDay, TheGoodsPickerAddsLinesWhileItStaysOpen) {
     EXPECT_EQ(codes, (QStringList{"A001", "B002"}));
 }
 
-// A transfer, a stock count and a delivery opened from their menu lists, saved, corrected and saved again, then
+// A transfer, a stock count, a sales return and a delivery opened from their menu lists, saved, corrected and saved again, then
 // a line inserted above the first and saved once more. Caught: the window opened with no lines to
-// enter, the correction refused as changed by another user, the inserted line refused by the
+// enter (the sales return: "Field 'aGG' not found"), the correction refused as changed by another user, the inserted line refused by the
 // line numbers already stored.
-TEST_F(BusinessDay, TheTransferTheCountAndTheDeliveryAreSavedAgainFromTheirWindow) {
+TEST_F(BusinessDay, StockAndSalesDocumentsAreSavedAgainFromTheirWindow) {
     for (const char* sql : {
              "insert into CK (ID, MC) values (2, '二号仓')",
              "insert into YG (ID, BH, XM) values (21, 'E01', '赵六')",
@@ -424,6 +424,7 @@ TEST_F(BusinessDay, TheTransferTheCountAndTheDeliveryAreSavedAgainFromTheirWindo
     const std::vector<Case> cases = {
         {"mnuCkdb", "CKDB", {{"DCCID", Value(1)}, {"DRCID", Value(2)}, {"JSR", Value("赵六")}, {"YGID", Value(21)}}},
         {"mnuKcpd", "KCPD", {{"CKID", Value(1)}, {"JSR", Value("赵六")}, {"YGID", Value(21)}}},
+        {"mnuXsth", "XSTH", {{"aKHBH", Value("K5")}, {"CKID", Value(1)}, {"YWY", Value("赵六")}}},
         {"mnuXskd", "XSKD", {{"KHID", Value(5)}, {"aKHMC", Value("大华商行")}, {"CKID", Value(1)}, {"YWY", Value("赵六")}}, true},
     };
     for (const Case& c : cases) {
