@@ -485,5 +485,21 @@ TEST_F(BusinessDay, StockAndSalesDocumentsAreSavedAgainFromTheirWindow) {
     }
 }
 
+// 增加 in every document list of the menu opens a document whose lines can be entered. Caught: a
+// line query that lacks a column of the line dataset left the lines closed behind a message.
+TEST_F(BusinessDay, EveryDocumentListOpensANewDocumentWithItsLines) {
+    for (const char* command : {"mnuCgsq", "mnuCgsh", "mnuCgth", "mnuXsdd", "mnuXskd", "mnuXsth", "mnuLl", "mnuTl",
+                                "mnuKcpd", "mnuCkdb", "mnuKctz", "mnuQTkcbd", "mnuCpjc", "mnuFykz", "mnuQtsr", "mnuSq"}) {
+        SCOPED_TRACE(command);
+        closeChildren(true);
+        messages.shown.clear();
+        auto* list = dynamic_cast<TfrmComDczb*>(main_->runCommand(QLatin1String(command)).window);
+        ASSERT_NE(list, nullptr);
+        bool linesOpen = false;
+        newDocument(*list, [&](TfrmComDj& w) { linesOpen = w.model() && w.model()->lines().active(); });
+        EXPECT_TRUE(linesOpen) << messages.shown.join(u'|').toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace qz::client::testing
