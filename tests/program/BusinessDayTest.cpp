@@ -398,5 +398,108 @@ TEST_F(BusinessDay, TheGoodsPickerAddsLinesWhileItStaysOpen) {
     EXPECT_EQ(codes, (QStringList{"A001", "B002"}));
 }
 
+// A transfer, a stock count, a sales return and a delivery opened from their menu lists, saved, corrected and saved again, then
+// a line inserted above the first and saved once more. Caught: the window opened with no lines to
+// enter (the sales return: "Field 'aGG' not found"), the correction refused as changed by another user, the inserted line refused by the
+// line numbers already stored.
+TEST_F(BusinessDay, StockAndSalesDocumentsAreSavedAgainFromTheirWindow) {
+    for (const char* sql : {
+             "insert into CK (ID, MC) values (2, '二号仓')",
+             "insert into YG (ID, BH, XM) values (21, 'E01', '赵六')",
+             "insert into KH (ID, BH, MC) values (5, 'K5', '大华商行')",
+             "insert into HP (ID, BH, PM, DW, HPLBID, JJ, HPHSFSID) values (11, 'A001', '螺丝', '个', 1, 2.5, 1)",
+             "insert into HP (ID, BH, PM, DW, HPLBID, JJ, HPHSFSID) values (12, 'B002', '垫圈', '个', 1, 0.5, 1)",
+             "insert into HP (ID, BH, PM, DW, HPLBID, JJ, HPHSFSID) values (13, 'C003', '螺母', '个', 1, 0.8, 1)",
+         })
+        run(sql);
+    for (int goods : {11, 12, 13})
+        run("insert into Inv_ItemList(RQ,BillType,Flag,DJBH,HPID,HH,SL,DJ,CBDJ,JE,CKID) values "
+            "(#2000-01-01#,'QC',1,'QC1'," + std::to_string(goods) + "," + std::to_string(goods) + ",100,1,1,100,1)");
+    struct Case {
+        const char* command;
+        const char* lineTable;
+        std::vector<std::pair<const char*, Value>> header;
+        bool receipt = false;  // the delivery's invoice kind: 收据
+    };
+    const std::vector<Case> cases = {
+        {"mnuCkdb", "CKDB", {{"DCCID", Value(1)}, {"DRCID", Value(2)}, {"JSR", Value("赵六")}, {"YGID", Value(21)}}},
+        {"mnuKcpd", "KCPD", {{"CKID", Value(1)}, {"JSR", Value("赵六")}, {"YGID", Value(21)}}},
+        {"mnuXsth", "XSTH", {{"aKHBH", Value("K5")}, {"CKID", Value(1)}, {"YWY", Value("赵六")}}},
+        {"mnuXskd", "XSKD", {{"KHID", Value(5)}, {"aKHMC", Value("大华商行")}, {"CKID", Value(1)}, {"YWY", Value("赵六")}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        closeChildren(true);
+        messages.shown.clear();
+        TfrmComDczb& list = openList(c.command);
+        std::int64_t id = 0;
+        QString headerTable;
+        newDocument(list, [&](TfrmComDj& w) {
+            DocumentModel& m = *w.model();
+            ASSERT_TRUE(m.lines().active()) << "the new document has lines to enter " << messages.shown.join(u'|').toStdString();
+            headerTable = m.config().headerTable;
+            for (const auto& [name, value] : c.header)
+                if (m.header().findField(QLatin1String(name))) set(m.header(), name, value);
+            if (c.receipt) choose(w, "DBComboBox2", 0);
+            auto enter = [&](const char* code, double quantity) {
+                m.goodsCodeEntered(QLatin1String(code));
+                m.setLineText(QStringLiteral("SL"), QString::number(quantity));
+                m.lines().checkBrowseMode();
+                m.lines().next();
+            };
+            enter("A001", 2);
+            enter("B002", 3);
+            w.aSave->trigger();
+            ASSERT_TRUE(messages.shown.isEmpty()) << messages.shown.join(u'|').toStdString();
+            id = m.header().fieldByName(QStringLiteral("ID")).asInteger();
+
+            set(m.header(), "BZ", Value("改"));
+            m.header().post();
+            w.aSave->trigger();
+            ASSERT_TRUE(messages.shown.isEmpty()) << "the correction: " << messages.shown.join(u'|').toStdString();
+
+            m.lines().first();
+            m.insertLine();
+            enter("C003", 1);
+            w.aSave->trigger();
+            ASSERT_TRUE(messages.shown.isEmpty()) << "the inserted line: " << messages.shown.join(u'|').toStdString();
+        });
+        ASSERT_GT(id, 0);
+        const std::string ids = std::to_string(id);
+        EXPECT_EQ(rows("select BZ from " + headerTable.toStdString() + " where ID=" + ids).rows.at(0)[0].asText(), "改");
+        const wire::DataPacket stored = rows(std::string("select H.BH from ") + c.lineTable +
+                                             " M inner join HP H on M.HPID=H.ID where ZBID=" + ids + " order by HH");
+        QStringList codes;
+        for (const auto& r : stored.rows) codes << QString::fromStdString(r[0].asText());
+        EXPECT_EQ(codes, (QStringList{"C003", "A001", "B002"}));
+
+        // Opened again from the list: its lines are there.
+        int lineCount = -1;
+        documentStep = [&](TfrmComDj& w) {
+            ClientDataSet& lines = w.model()->lines();
+            if (lines.active()) lineCount = lines.recordCount();
+        };
+        list.aModify->trigger();
+        documentStep = {};
+        EXPECT_EQ(lineCount, 3) << messages.shown.join(u'|').toStdString();
+    }
+}
+
+// 增加 in every document list of the menu opens a document whose lines can be entered. Caught: a
+// line query that lacks a column of the line dataset left the lines closed behind a message.
+TEST_F(BusinessDay, EveryDocumentListOpensANewDocumentWithItsLines) {
+    for (const char* command : {"mnuCgsq", "mnuCgsh", "mnuCgth", "mnuXsdd", "mnuXskd", "mnuXsth", "mnuLl", "mnuTl",
+                                "mnuKcpd", "mnuCkdb", "mnuKctz", "mnuQTkcbd", "mnuCpjc", "mnuFykz", "mnuQtsr", "mnuSq"}) {
+        SCOPED_TRACE(command);
+        closeChildren(true);
+        messages.shown.clear();
+        auto* list = dynamic_cast<TfrmComDczb*>(main_->runCommand(QLatin1String(command)).window);
+        ASSERT_NE(list, nullptr);
+        bool linesOpen = false;
+        newDocument(*list, [&](TfrmComDj& w) { linesOpen = w.model() && w.model()->lines().active(); });
+        EXPECT_TRUE(linesOpen) << messages.shown.join(u'|').toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace qz::client::testing

@@ -79,8 +79,8 @@ DocumentConfig SalesReturnConfig() {
     c.lineNoField = QStringLiteral("HH");
     c.posted = true;
     c.lineSelect = QStringLiteral(
-        "select M.*, H.BH as aBH, H.PM as aPM, H.DW as aDW from XSTH M, HP H, M inner join H on M.HPID=H.ID where ZBID = %1 "
-        "order by M.HH");
+        "select M.*, H.BH as aBH, H.PM as aPM, H.DW as aDW, H.GG as aGG from XSTH M, HP H, M inner join H on M.HPID=H.ID "
+        "where ZBID = %1 order by M.HH");
     c.copySkipHeader << QStringLiteral("SFKFSID") << QStringLiteral("ZHID") << QStringLiteral("PH");
     return c;
 }
