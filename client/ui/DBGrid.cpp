@@ -101,7 +101,12 @@ void DBGrid::setDataSet(ClientDataSet* dataSet) {
                     }),
             connect(dataSet, &ClientDataSet::rowRemoved, this,
                     [this](int row) {
+                        // The view moving its current row off the removed one is no move of the
+                        // user's: it must not post the record the dataset is discarding.
+                        const bool wasSyncing = syncing_;
+                        syncing_ = true;
                         model_->rowRemoved(row);
+                        syncing_ = wasSyncing;
                         dataChangedInDataSet();
                     }),
             connect(dataSet, &ClientDataSet::rowsAppended, this,

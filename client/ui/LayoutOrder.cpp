@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLayout>
+#include <QRect>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -84,6 +85,8 @@ void walkWidget(QWidget* w, QList<QWidget*>& out) {
 bool IsInputControl(const QWidget* w) {
     if (!(w->focusPolicy() & Qt::TabFocus) || w->isWindow()) return false;
     if (qobject_cast<const QTabBar*>(w) || qobject_cast<const QScrollBar*>(w)) return false;
+    // A page control holds inputs; its own focus is its tab bar's.
+    if (qobject_cast<const QTabWidget*>(w) || qobject_cast<const QStackedWidget*>(w)) return false;
     // A drop-down's own edit, a grid's viewport or cell editor belong to their control.
     for (const QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
         if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractItemView*>(p)) return false;
@@ -162,8 +165,69 @@ QString ShownLabelOf(const QWidget* control) {
     return {};
 }
 
+namespace {
+
+// The page of a page control (or stack) the widget stands on, else null.
+QWidget* pageOf(QWidget* w, const QWidget* container) {
+    for (QWidget* p = w->parentWidget(); p && p != container; p = p->parentWidget())
+        if (qobject_cast<QStackedWidget*>(p->parentWidget())) return p;
+    return nullptr;
+}
+
+// The shown inputs of one page in reading order of where they stand: lines top to bottom (a control
+// whose middle lies within the first control of a line belongs to that line), left to right within.
+void sortByPlace(QList<QWidget*>& inputs, QWidget* page) {
+    if (QLayout* layout = page->layout()) layout->activate();
+    struct Placed {
+        QWidget* w;
+        QRect r;
+    };
+    std::vector<Placed> placed;
+    for (QWidget* w : inputs) placed.push_back({w, QRect(w->mapTo(page, QPoint(0, 0)), w->size())});
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.r.top() < b.r.top(); });
+    std::vector<std::vector<Placed>> lines;
+    for (const Placed& p : placed) {
+        if (!lines.empty()) {
+            const QRect& first = lines.back().front().r;
+            if (p.r.center().y() >= first.top() && p.r.center().y() <= first.bottom()) {
+                lines.back().push_back(p);
+                continue;
+            }
+        }
+        lines.push_back({p});
+    }
+    inputs.clear();
+    for (auto& line : lines) {
+        std::stable_sort(line.begin(), line.end(), [](const Placed& a, const Placed& b) { return a.r.left() < b.r.left(); });
+        for (const Placed& p : line) inputs << p.w;
+    }
+}
+
+// Layout order, with the shown inputs of every page put in the order they stand on the page: nested
+// rows and widgets placed by hand then follow what the eye reads.
+QList<QWidget*> ScreenInputOrder(QWidget* container) {
+    QList<QWidget*> order = LayoutInputOrder(container);
+    QList<QWidget*> pages;
+    for (QWidget* w : order)
+        if (QWidget* page = pageOf(w, container); page && !pages.contains(page)) pages << page;
+    for (QWidget* page : pages) {
+        QList<int> places;
+        QList<QWidget*> shown;
+        for (int i = 0; i < order.size(); ++i)
+            if (pageOf(order[i], container) == page && order[i]->isVisibleTo(page)) {
+                places << i;
+                shown << order[i];
+            }
+        sortByPlace(shown, page);
+        for (int i = 0; i < places.size(); ++i) order[places[i]] = shown[i];
+    }
+    return order;
+}
+
+}  // namespace
+
 void SetTabOrderByLayout(QWidget* container) {
-    const QList<QWidget*> order = LayoutInputOrder(container);
+    const QList<QWidget*> order = ScreenInputOrder(container);
     for (int i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 

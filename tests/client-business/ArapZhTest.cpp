@@ -3,6 +3,9 @@
 // the balance refreshed from the database after a save, and the delete of a used account refused.
 #include <gtest/gtest.h>
 
+#include <QTest>
+
+#include <QAction>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -139,4 +142,30 @@ TEST_F(AccountWindow, DeleteOfUsedAccountRefused) {
     window_->aDel->trigger();
     EXPECT_EQ(messages_.shown, QStringList{"确定要删除此项资料吗?"});
     EXPECT_EQ(serverRows(), QStringList({"1:现金:0:"}));
+}
+
+// 取消 in the editor drops what was typed without a word (it said "'帐户名称'未录入" twice and kept
+// the editor when the name was emptied), for a new and an existing account, by click and by Esc;
+// nothing reaches the server.
+TEST_F(AccountWindow, CancelDropsTheChangesWithoutChecking) {
+    exec("insert into ZH (ID, MC, YHL, QCJE) values (1, '现金', 0, 0)");
+    window_->OpenDataSet();
+    for (QAction* open : {window_->aNew, window_->aModify})
+        for (const bool byKey : {false, true}) {
+            bool closed = false;
+            steps_.push_back([&](TfrmZhEdit& e) {
+                typeInto(e.DBEdit_KHYH, "工商银行");
+                typeInto(e.DBEdit_MC, "");
+                if (byKey) QTest::keyClick(e.DBEdit_MC, Qt::Key_Escape);
+                else QTest::mouseClick(e.btnCancel_New, Qt::LeftButton);
+                closed = !e.isVisible();
+            });
+            open->trigger();
+            const std::string which = open->text().toStdString() + (byKey ? " Esc" : " click");
+            EXPECT_TRUE(closed) << which;
+            EXPECT_TRUE(messages_.shown.isEmpty()) << which << ": " << messages_.shown.join("|").toStdString();
+            messages_.shown.clear();
+        }
+    EXPECT_EQ(serverRows(), QStringList({"1:现金:0:"}));
+    EXPECT_EQ(window_->FDataSet->recordCount(), 1);
 }

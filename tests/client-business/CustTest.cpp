@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "PartyWindowFixture.h"
+#include "client-business/EditorEnterOrder.h"
 #include "client/business/masterdata/Cust.h"
 #include "client/business/masterdata/CustomEdit.h"
 #include "client/ui/DBGrid.h"
@@ -131,4 +132,16 @@ TEST_F(CustomerWindow, SelectModeHandsBackPriceLevel) {
     EXPECT_EQ(window_->FSelID, "2");
     EXPECT_EQ(window_->FSelMC, "东方");
     EXPECT_EQ(window_->FSelPriceLevel, "批发价");
+}
+
+// Enter walks the customer editor's fields in the order they stand.
+TEST_F(CustomerWindow, EnterFollowsTheFieldsOnScreen) {
+    ASSERT_TRUE(window_->FDataSet->locate("ID", {Value(std::int64_t{2})}));
+    bool ran = false;
+    steps_.push_back([&](TfrmCustomEdit& e) {
+        ran = true;
+        qz::client::testing::expectEnterFollowsScreen(e);
+    });
+    window_->aModify->trigger();
+    EXPECT_TRUE(ran);
 }

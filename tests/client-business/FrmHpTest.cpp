@@ -16,6 +16,7 @@
 #include <QPushButton>
 
 #include "client-business/MasterWindowFixture.h"
+#include "client-business/EditorEnterOrder.h"
 #include "client/business/masterdata/FrmHp.h"
 #include "client/business/masterdata/ItemEdit.h"
 #include "client/business/masterdata/ItemTypeEdit.h"
@@ -406,5 +407,17 @@ TEST_F(FrmHpTest, Snapshot) {
     window_->aModify->trigger();
 }
 
+// Enter walks the goods editor's fields, category and unit included, in the order they stand.
+TEST_F(FrmHpTest, EnterFollowsTheFieldsOnScreen) {
+    bool ran = false;
+    steps_.push_back([&](TfrmItemEdit& e) {
+        ran = true;
+        qz::client::testing::expectEnterFollowsScreen(e);
+    });
+    window_->aModify->trigger();
+    EXPECT_TRUE(ran);
+}
+
 }  // namespace
 }  // namespace qz::client::testing
+

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "PartyWindowFixture.h"
+#include "client-business/EditorEnterOrder.h"
 #include "client/business/masterdata/VendCust.h"
 #include "client/business/masterdata/VendCustEdit.h"
 #include "client/core/Common.h"
@@ -233,4 +234,18 @@ TEST_F(SupplierWindow, PickHandsBackTheChosenSupplier) {
     EXPECT_EQ(chosen->ids, "2");
     EXPECT_EQ(chosen->names, "乙");
     delete picker.data();
+}
+
+// Enter walks the supplier editor's fields in the order they stand (it jumped from 全称 to 地区,
+// past 联系人 and 电话 shown above it).
+TEST_F(SupplierWindow, EnterFollowsTheFieldsOnScreen) {
+    exec("insert into GYS (ID, BH, MC, QC, DQID, ZJM) values (1, '0001', '宏达商行', '宏达商行有限公司', 3, 'HDSH')");
+    window_->OpenDataSet();
+    bool ran = false;
+    steps_.push_back([&](TfrmVendCustEdit& e) {
+        ran = true;
+        qz::client::testing::expectEnterFollowsScreen(e);
+    });
+    window_->aModify->trigger();
+    EXPECT_TRUE(ran);
 }
