@@ -37,9 +37,8 @@ bool logIn(wire::RemoteConnection& c, const std::string& code, const std::string
     return c.call("Login", {Value(code), Value(password)}).result.asInteger() > 0;
 }
 
-// One case on a server of its own, so that no case inherits another's counts.
-void runCase(const char* what, int connections, bool interleave, int seconds, int stepMs) {
-    const auto root = bench::makeTempDir("qzguess");
+// A server on a free port over a copy of the template as set 001, with user u1 (password "pw").
+std::unique_ptr<server::ServerApp> startServerWithUser(const std::filesystem::path& root, int stepMs) {
     server::ServerOptions o;
     o.serverDir = root;
     o.dataDir = root / "data";
@@ -51,12 +50,17 @@ void runCase(const char* what, int connections, bool interleave, int seconds, in
     std::filesystem::create_directories(o.dataDir / "001");
     std::filesystem::copy_file(o.dataDir / "QzData.mdb", o.dataDir / "001" / "QzData.mdb");
     if (!app->start()) throw std::runtime_error("the server could not listen");
-    {
-        auto sys = connectTo(app->port());
-        logIn(*sys, "SYS", "");
-        sys->execute(wire::ExecuteRequest{"pTmp", "insert into AppUser(ID,uCode,uName) values (2,'u1','u')", {}});
-        sys->call("SetPassword", {Value("u1"), Value(""), Value("pw")});
-    }
+    auto sys = connectTo(app->port());
+    logIn(*sys, "SYS", "");
+    sys->execute(wire::ExecuteRequest{"pTmp", "insert into AppUser(ID,uCode,uName) values (2,'u1','u')", {}});
+    sys->call("SetPassword", {Value("u1"), Value(""), Value("pw")});
+    return app;
+}
+
+// One case on a server of its own, so that no case inherits another's counts.
+void runCase(const char* what, int connections, bool interleave, int seconds, int stepMs) {
+    const auto root = bench::makeTempDir("qzguess");
+    auto app = startServerWithUser(root, stepMs);
     std::atomic<long> checked{0};
     app->context().log().setListener([&](const std::string& line) {
         if (line.rfind("Login failed", 0) == 0) ++checked;
@@ -89,23 +93,7 @@ void runCase(const char* what, int connections, bool interleave, int seconds, in
 // 16 connections of one host log the same user in at once with the right password.
 void runSimultaneousLogins(int stepMs) {
     const auto root = bench::makeTempDir("qzlogins");
-    server::ServerOptions o;
-    o.serverDir = root;
-    o.dataDir = root / "data";
-    o.listen = "127.0.0.1";
-    o.port = 0;
-    o.loginFailureDelayMs = stepMs;
-    auto app = std::make_unique<server::ServerApp>(o);
-    app->prepareDataDir();
-    std::filesystem::create_directories(o.dataDir / "001");
-    std::filesystem::copy_file(o.dataDir / "QzData.mdb", o.dataDir / "001" / "QzData.mdb");
-    if (!app->start()) throw std::runtime_error("the server could not listen");
-    {
-        auto sys = connectTo(app->port());
-        logIn(*sys, "SYS", "");
-        sys->execute(wire::ExecuteRequest{"pTmp", "insert into AppUser(ID,uCode,uName) values (2,'u1','u')", {}});
-        sys->call("SetPassword", {Value("u1"), Value(""), Value("pw")});
-    }
+    auto app = startServerWithUser(root, stepMs);
     constexpr int kLogins = 16;
     std::vector<std::unique_ptr<wire::RemoteConnection>> connections;
     for (int i = 0; i < kLogins; ++i) connections.push_back(connectTo(app->port()));

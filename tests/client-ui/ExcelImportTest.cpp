@@ -130,7 +130,7 @@ TEST_F(ExcelImportTest, GoodsInUseStayAndUpdatedGoodsKeepWhatTheSheetDoesNotHold
     EXPECT_EQ(rows("select ID,BH,PM,GG,HPHSFSID,HPHSFFID,ZT,IsMaterial,IsProduct from HP order by ID"),
               (std::vector<std::string>{"4|K1|新|M6|2|2|True|True|False", "6|LEDGER|账上|<null>|0|0|False|False|False",
                                         "7|LINE|单据上|<null>|0|0|False|False|False", "9|N1|新货|<null>|1|1|False|True|True"}))
-        << "the row in use stays, the unused one goes, the updated one keeps its specification and flags";
+        << "the row in use stays, the unused one goes, the updated one keeps its 规格 (GG) and flags";
 }
 
 TEST_F(ExcelImportTest, BadNumbersAndEmptyKeysAreErrorLinesNotSql) {
