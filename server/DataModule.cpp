@@ -15,6 +15,7 @@
 #include "server/db/LinkConfig.h"
 #include "server/schema/LedgerIndexes.h"
 #include "server/schema/DocumentNumbering.h"
+#include "server/schema/FunctionTree.h"
 #include "server/db/ValueChecks.h"
 #include "server/schema/PasswordStore.h"
 
@@ -146,6 +147,7 @@ db::Database& DataModule::accountSet() {
             schema::ensurePasswordTable(*cn_);
             schema::ensureLedgerIndexes(*cn_);
             schema::ensureDocumentNumbering(*cn_);
+            schema::ensureFunctionTree(*cn_);
             db::ensureValueChecks(*cn_);
         } catch (const std::exception& e) {
             cn_.reset();
