@@ -235,6 +235,9 @@ protected:
     void TearDown() override {
         Global = nullptr;
         global_.reset();
+        // The program's start-up installs the conflict dialog for the whole process; a later test
+        // whose save conflicts would wait on that dialog.
+        TData::reconcileDialog() = nullptr;
         ClientHomeFixture::TearDown();
     }
 
