@@ -1,12 +1,15 @@
 #include "client/ui/PickerKeys.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QToolButton>
+
+#include <utility>
 
 #include "client/ui/FrmRoot.h"
 
@@ -32,7 +35,10 @@ public:
         const QString before = edit_->text();
         button_->click();
         if (!edit || !moveOnWhenFilled) return true;
-        if (edit->text().trimmed().isEmpty() || edit->text() == before) return true;
+        if (edit->text().trimmed().isEmpty() || edit->text() == before) {
+            declined_ = true;
+            return true;
+        }
         if (QWidget* window = edit->window(); edit->hasFocus() || window->focusWidget() == edit) {
             TFrmRoot* form = nullptr;
             for (QWidget* w = edit; w && !form; w = w->parentWidget()) form = qobject_cast<TFrmRoot*>(w);
@@ -41,12 +47,19 @@ public:
         return true;
     }
 
+    // Enter on an empty edit opens the picker once; after the picker was left without a choice the
+    // next Enter moves on, so an optional field does not hold the Enter walk.
+    bool takeDeclined() { return std::exchange(declined_, false); }
+
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (watched == edit_ && e->type() == QEvent::MouseButtonDblClick) return open(false);
+        if (watched != edit_) return false;
+        if (e->type() == QEvent::MouseButtonDblClick) return open(false);
+        if (e->type() == QEvent::FocusOut && !QApplication::activeModalWidget()) declined_ = false;
         return false;
     }
 
 private:
+    bool declined_ = false;
     QLineEdit* edit_;
     QPointer<QAbstractButton> button_;
 };
@@ -102,7 +115,7 @@ bool OpenPickerOnKey(QWidget* focus, const QKeyEvent& key) {
     const bool enter = (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && mods == Qt::NoModifier;
     if (enter) {
         const auto* edit = static_cast<QLineEdit*>(focus);
-        if (!edit->text().trimmed().isEmpty()) return false;
+        if (!edit->text().trimmed().isEmpty() || opener->takeDeclined()) return false;
         return opener->open(true);
     }
     if ((key.key() == Qt::Key_F4 && mods == Qt::NoModifier) || (key.key() == Qt::Key_Down && mods == Qt::AltModifier))

@@ -260,13 +260,23 @@ TEST_F(Keyboard, HeaderPickersOpenOnTheirKeys) {
     EXPECT_EQ(PickerButtonOf(f.vendor), f.button);
 }
 
-// A picker cancelled leaves the edit empty and the focus in it.
-TEST_F(Keyboard, APickerCancelledKeepsTheFocus) {
+// A picker cancelled leaves the edit empty and the focus in it; the next Enter moves on instead of
+// opening the picker again, so a clerk is not held in an optional field. Coming back to the field,
+// Enter opens the picker again.
+TEST_F(Keyboard, APickerCancelledKeepsTheFocusAndTheNextEnterMovesOn) {
     PickerEditForm f;
     f.chosen.clear();
     QTest::keyClick(f.vendor, Qt::Key_Return);
     EXPECT_EQ(f.opened, 1);
     EXPECT_EQ(QApplication::focusWidget(), f.vendor);
+    QTest::keyClick(f.vendor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(f.opened, 1) << "the picker opened again";
+    EXPECT_EQ(QApplication::focusWidget(), f.next);
+    f.vendor->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(f.vendor, Qt::Key_Return);
+    EXPECT_EQ(f.opened, 2);
 }
 
 class RecordingPicker : public TfrmComHelp {
