@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
+#include <QMenuBar>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFont>
@@ -290,7 +291,8 @@ bool actionFires(const QAction* a, const QKeySequence& key) {
 }  // namespace
 
 void FormAccelerator::Run() const {
-    if (action) action->trigger();
+    if (menuBar && action) menuBar->setActiveAction(action);  // opens the menu
+    else if (action) action->trigger();
     else if (button) button->click();
 }
 
@@ -311,6 +313,15 @@ FormAccelerator FindFormAccelerator(QWidget* focus, const QKeySequence& key) {
                 if (ownerForm(b) == form && b->isEnabled() && !b->shortcut().isEmpty() && b->shortcut() == key
                     && isShown(b, form))
                     return {nullptr, b};
+            // The titles of a menu bar of the window's own (the main window's stays Qt's, below).
+            const auto bars = form->findChildren<QMenuBar*>();
+            for (QMenuBar* bar : bars) {
+                if (ownerForm(bar) != form || !isShown(bar, form)) continue;
+                const auto titles = bar->actions();
+                for (QAction* a : titles)
+                    if (a->menu() && a->isEnabled() && a->isVisible() && QKeySequence::mnemonic(a->text()) == key)
+                        return {a, nullptr, bar};
+            }
         }
         // The main window's own keys (its menu bar) are Qt's.
         if (w->isWindow() || qobject_cast<QMdiSubWindow*>(w)) break;

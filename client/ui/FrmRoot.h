@@ -20,6 +20,7 @@ class QAbstractButton;
 class QAction;
 class QKeySequence;
 class QMdiSubWindow;
+class QMenuBar;
 
 namespace qz::client {
 
@@ -56,6 +57,7 @@ QWidget* FindMainForm();
 struct FormAccelerator {
     QAction* action = nullptr;
     QAbstractButton* button = nullptr;
+    QMenuBar* menuBar = nullptr;  // set when action is a menu title of the window's own menu bar
     explicit operator bool() const { return action || button; }
     void Run() const;
 };
