@@ -1,7 +1,8 @@
 // Password guesses per second that one host gets checked: many parallel connections guessing
 // SYS's password, and one connection that interleaves another user's good login with guesses.
 // Every guess is checked (a right password is never refused), so every failed login counts.
-// Then 16 simultaneous right logins of one user from one host: how many succeed, the slowest.
+// Then one right login alone (the median of five, each on a new connection) and 16 simultaneous
+// right logins of one user from one host: how many succeed, the slowest.
 // Usage: bench_login_guess [seconds per case, default 20] [delay step ms, default 1000]
 //        bench_login_guess logins [delay step ms]: only the simultaneous right logins
 #include <algorithm>
@@ -94,6 +95,15 @@ void runCase(const char* what, int connections, bool interleave, int seconds, in
 void runSimultaneousLogins(int stepMs) {
     const auto root = bench::makeTempDir("qzlogins");
     auto app = startServerWithUser(root, stepMs);
+    std::vector<double> alone;
+    for (int i = 0; i < 5; ++i) {
+        auto c = connectTo(app->port());
+        const auto start = Clock::now();
+        if (!logIn(*c, "u1", "pw")) throw std::runtime_error("a right login failed");
+        alone.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    std::sort(alone.begin(), alone.end());
+    std::printf("%-50s %.3f s\n", "1 right login alone (median of 5)", alone[2]);
     constexpr int kLogins = 16;
     std::vector<std::unique_ptr<wire::RemoteConnection>> connections;
     for (int i = 0; i < kLogins; ++i) connections.push_back(connectTo(app->port()));
