@@ -68,15 +68,20 @@ void runCase(const char* what, int connections, bool interleave, int seconds, in
     });
 
     std::atomic<bool> stop{false};
+    std::atomic<int> refused{0};  // connections beyond the host's limit, or dropped
     std::vector<std::thread> threads;
     const auto start = Clock::now();
     for (int i = 0; i < connections; ++i)
         threads.emplace_back([&, i] {
-            auto c = connectTo(app->port());
-            auto good = interleave ? connectTo(app->port()) : nullptr;
-            for (long n = 0; !stop; ++n) {
-                logIn(*c, "SYS", "guess" + std::to_string(i) + "-" + std::to_string(n));
-                if (good) logIn(*good, "u1", "pw");
+            try {
+                auto c = connectTo(app->port());
+                auto good = interleave ? connectTo(app->port()) : nullptr;
+                for (long n = 0; !stop; ++n) {
+                    logIn(*c, "SYS", "guess" + std::to_string(i) + "-" + std::to_string(n));
+                    if (good) logIn(*good, "u1", "pw");
+                }
+            } catch (const std::exception&) {
+                ++refused;
             }
         });
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
@@ -85,7 +90,8 @@ void runCase(const char* what, int connections, bool interleave, int seconds, in
     const long guesses = checked;
     for (auto& t : threads) t.join();
     app->context().log().setListener({});
-    std::printf("%-50s %6ld guesses checked in %.1f s: %.3f/s\n", what, guesses, elapsed, guesses / elapsed);
+    std::printf("%-50s %6ld guesses checked in %.1f s: %.3f/s (%d connections refused)\n", what, guesses, elapsed,
+                guesses / elapsed, refused.load());
     app.reset();
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
