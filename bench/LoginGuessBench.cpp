@@ -1,7 +1,8 @@
 // Password guesses per second that one host gets checked: many parallel connections guessing
 // SYS's password, and one connection that interleaves another user's good login with guesses.
 // Every guess is checked (a right password is never refused), so every failed login counts.
-// Then 16 simultaneous right logins of one user from one host: how many succeed, the slowest.
+// Then one right login alone (the median of five, each on a new connection) and 16 simultaneous
+// right logins of one user from one host: how many succeed, the slowest.
 // Usage: bench_login_guess [seconds per case, default 20] [delay step ms, default 1000]
 //        bench_login_guess logins [delay step ms]: only the simultaneous right logins
 #include <algorithm>
@@ -67,15 +68,20 @@ void runCase(const char* what, int connections, bool interleave, int seconds, in
     });
 
     std::atomic<bool> stop{false};
+    std::atomic<int> refused{0};  // connections beyond the host's limit, or dropped
     std::vector<std::thread> threads;
     const auto start = Clock::now();
     for (int i = 0; i < connections; ++i)
         threads.emplace_back([&, i] {
-            auto c = connectTo(app->port());
-            auto good = interleave ? connectTo(app->port()) : nullptr;
-            for (long n = 0; !stop; ++n) {
-                logIn(*c, "SYS", "guess" + std::to_string(i) + "-" + std::to_string(n));
-                if (good) logIn(*good, "u1", "pw");
+            try {
+                auto c = connectTo(app->port());
+                auto good = interleave ? connectTo(app->port()) : nullptr;
+                for (long n = 0; !stop; ++n) {
+                    logIn(*c, "SYS", "guess" + std::to_string(i) + "-" + std::to_string(n));
+                    if (good) logIn(*good, "u1", "pw");
+                }
+            } catch (const std::exception&) {
+                ++refused;
             }
         });
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
@@ -84,7 +90,8 @@ void runCase(const char* what, int connections, bool interleave, int seconds, in
     const long guesses = checked;
     for (auto& t : threads) t.join();
     app->context().log().setListener({});
-    std::printf("%-50s %6ld guesses checked in %.1f s: %.3f/s\n", what, guesses, elapsed, guesses / elapsed);
+    std::printf("%-50s %6ld guesses checked in %.1f s: %.3f/s (%d connections refused)\n", what, guesses, elapsed,
+                guesses / elapsed, refused.load());
     app.reset();
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
@@ -94,6 +101,15 @@ void runCase(const char* what, int connections, bool interleave, int seconds, in
 void runSimultaneousLogins(int stepMs) {
     const auto root = bench::makeTempDir("qzlogins");
     auto app = startServerWithUser(root, stepMs);
+    std::vector<double> alone;
+    for (int i = 0; i < 5; ++i) {
+        auto c = connectTo(app->port());
+        const auto start = Clock::now();
+        if (!logIn(*c, "u1", "pw")) throw std::runtime_error("a right login failed");
+        alone.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    std::sort(alone.begin(), alone.end());
+    std::printf("%-50s %.3f s\n", "1 right login alone (median of 5)", alone[2]);
     constexpr int kLogins = 16;
     std::vector<std::unique_ptr<wire::RemoteConnection>> connections;
     for (int i = 0; i < kLogins; ++i) connections.push_back(connectTo(app->port()));

@@ -459,6 +459,9 @@ void concurrentApply(BenchServer& b, Figures& f) {
 // --all-rows runs only figures 5 and 6.
 int main(int argc, char** argv) {
     const bool allRowsOnly = argc > 1 && std::string(argv[1]) == "--all-rows";
+    // Figure 4 counts SQLite's heap: keep the memory statistics the server otherwise turns off.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 1);
+    sqlite3_initialize();
     try {
         auto begin = Clock::now();
         // 200 idle connections and 50 writers from this one host: no connection limits here.

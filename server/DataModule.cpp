@@ -249,9 +249,15 @@ std::string DataModule::closedCursorMessage(std::uint32_t cursorId) const {
     return it != closedCursors_.end() ? it->second : "no open data with this cursor";
 }
 
-void DataModule::requireAccountListWrite(const ProviderDef& def) const {
-    if (def.connection == ProviderConnection::AccountList && !isAdministrator())
-        throw db::DbError("只有系统管理员可以修改帐套列表");
+void DataModule::requireAccountListWrite(const ProviderDef& def) {
+    if (def.connection != ProviderConnection::AccountList) return;
+    if (!isAdministrator()) throw db::DbError("只有系统管理员可以修改帐套列表");
+    requireAdministratorWithPassword();
+}
+
+void DataModule::requireAdministratorWithPassword() {
+    const auto hash = hasAccountSet() && isAdministrator() ? schema::passwordHash(accountSet(), "SYS") : std::nullopt;
+    if (!hash || verifyPassword("", *hash)) throw db::DbError("请先为SYS设置密码，再执行此操作。");
 }
 
 db::TableAccess DataModule::guardClientSql(const std::string& sql) {

@@ -65,7 +65,12 @@ protected:
     // 0); dbFile() then names it as "/postgresql:/<server>/<database>/QzData.mdb" and is no file.
     bool onDatabaseServer() const { return !pgLink_.empty(); }
     void requireLogin() const;
-    void requireAccountListWrite(const ProviderDef& def) const;
+    // The account list is the whole server's (its sets and the client release): written only by a
+    // SYS who has a password.
+    void requireAccountListWrite(const ProviderDef& def);
+    // Creating a set and uploading a client release act for every set of the server: the demo
+    // set's administrator, who has no password, must set one first.
+    void requireAdministratorWithPassword();
     // Before writing on a database: open cursors on it read their rest, so that no read snapshot
     // stands in the way of the write.
     void prepareWrite(db::Database& db);

@@ -477,13 +477,6 @@ Value TDatas::createAccountSet(const std::string& no, const std::string& name, c
     return Value(1);
 }
 
-// Creating a set and uploading a client release act for every set of the server: the demo set's
-// administrator, who has no password, must set one first.
-void TDatas::requireAdministratorWithPassword() {
-    const auto hash = hasAccountSet() ? schema::passwordHash(accountSet(), "SYS") : std::nullopt;
-    if (!hash || verifyPassword("", *hash)) throw db::DbError("请先为SYS设置密码，再执行此操作。");
-}
-
 // A set is deleted with its own administrator's password: the SYS of another set (the demo's,
 // without a password) cannot delete a set whose SYS has one. A set whose SYS has no password
 // takes the empty one.

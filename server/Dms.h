@@ -27,7 +27,6 @@ private:
     Value usersWithPassword();
     Value createAccountSet(const std::string& accountNo, const std::string& name, const std::string& company);
     Value deleteAccountSet(const std::string& accountNo, const std::string& password);
-    void requireAdministratorWithPassword();
     void requireOwnAdministrator(const std::filesystem::path& accountSetFile, const std::string& password);
     Value clearData(bool goods, bool business);
     SqlRunner sqlRunner(db::Database& db);

@@ -12,6 +12,7 @@
 #include "client/core/MessageSink.h"
 #include "client/shell/UserPasswords.h"
 #include "client/ui/Icons.h"
+#include "client/ui/PasswordEdit.h"
 #include "client/ui/WindowGuard.h"
 
 namespace qz::client {
@@ -19,15 +20,6 @@ namespace qz::client {
 namespace {
 
 const QString kCaption = QStringLiteral("更改密码");
-
-QLineEdit* passwordEdit(QWidget* parent, const char* name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setEchoMode(QLineEdit::Password);
-    e->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // "*"
-    e->setMaxLength(32);
-    return e;
-}
 
 }  // namespace
 
@@ -54,9 +46,9 @@ void TfrmSysPassword::build() {
     outer->setContentsMargins(24, 20, 24, 16);
     auto* grid = new QGridLayout;
     grid->setVerticalSpacing(10);
-    Edit1 = passwordEdit(this, "Edit1");
-    Edit2 = passwordEdit(this, "Edit2");
-    Edit3 = passwordEdit(this, "Edit3");
+    Edit1 = ui::NewPasswordEdit(this, QStringLiteral("Edit1"));
+    Edit2 = ui::NewPasswordEdit(this, QStringLiteral("Edit2"));
+    Edit3 = ui::NewPasswordEdit(this, QStringLiteral("Edit3"));
     const char* labels[] = {"原 密 码:", "新 密 码:", "核对密码:"};
     QLineEdit* edits[] = {Edit1, Edit2, Edit3};
     for (int i = 0; i < 3; ++i) {

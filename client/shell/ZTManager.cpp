@@ -13,6 +13,7 @@
 #include "client/ui/DBGrid.h"
 #include "client/core/Dm.h"
 #include "client/core/MessageSink.h"
+#include "client/shell/DeleteZTPassword.h"
 #include "client/shell/EditZTUnit.h"
 #include "client/shell/NetCardInfo.h"
 
@@ -42,6 +43,12 @@ TAccountSetManager::TAccountSetManager(TNetCardInfo& context, TData& data)
         dialog.DBEdit1->setText(name);
         if (dialog.exec() != QDialog::Accepted) return false;
         name = dialog.DBEdit1->text();
+        return true;
+    };
+    askSysPassword = [this](const QString& accountName, QString& password) {
+        TDeleteZTPasswordFrm dialog(accountName, owner);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        password = dialog.Edit1->text();
         return true;
     };
 }
@@ -98,9 +105,11 @@ bool TAccountSetManager::Delete() {
         ShowMessageBox({QStringLiteral("真的要删除<") + name + QStringLiteral(">帐套吗？"), QStringLiteral("提醒"),
                         MsgButtons::OkCancel, MsgIcon::Question, owner});
     if (answer != MsgAnswer::Ok) return false;
+    QString password;
+    if (!askSysPassword(name, password)) return false;
     const int recNo = cdsAccounts.recNo();
     try {
-        data_.cn.call("DeleteAccountSet", {Value(text(no))});
+        data_.cn.call("DeleteAccountSet", {Value(text(no)), Value(text(password))});
     } catch (const std::exception& e) {
         showMessage(errorText(e));
         return false;

@@ -4,6 +4,7 @@
 // and copies the template (never over an existing database), DeleteAccountSet removes the folder
 // and the row, both or neither, and refuses a set that a connection has open. So a new set needs
 // no local row here: the dialog's values go to the server and the list is read again.
+// Deleting a set needs the password of that set's own SYS, which the server checks.
 // TAccountSetManager is the window's logic without the window; its dialogs are replaceable.
 #pragma once
 
@@ -36,13 +37,17 @@ public:
     // TNewZTFrm and TEditZTFrm over `owner`.
     std::function<bool(NewAccountSet& values)> askNewAccountSet;
     std::function<bool(QString& accountName)> askAccountName;
+    // The password of the set's own SYS, asked before a set is deleted; the default shows
+    // TDeleteZTPasswordFrm.
+    std::function<bool(const QString& accountName, QString& password)> askSysPassword;
     QWidget* owner = nullptr;
 
     // Opens the list on its first row; errors reach the user.
     bool Open();
     // "新建帐套...": true when the set was created (the list then stands on it).
     bool New();
-    // "删除帐套....": refuses the set in use, asks, then has the server delete it.
+    // "删除帐套....": refuses the set in use, asks, asks the set's SYS password, then has the
+    // server delete it; the server's refusal (a wrong password) reaches the user.
     bool Delete();
     // "修改帐套名称....": the new name is applied to dspAccounts.
     bool Modify();

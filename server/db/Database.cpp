@@ -30,6 +30,14 @@ const ColumnInfo* TableInfo::column(std::string_view n) const {
 
 namespace {
 
+// SQLite's memory statistics take one process-wide lock on every allocation: connections opening
+// at once (simultaneous logins parse the schema) spent most of their time waiting for it. Nothing
+// in the server reads them. Takes effect only before SQLite's first use in the process.
+void turnOffMemoryStatistics() {
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
 std::string lowerKey(std::string_view s) {
     std::string k(s);
     for (char& c : k)
@@ -532,6 +540,7 @@ struct Database::Impl {
 };
 
 Database::Database(const std::string& path, bool create) : d_(std::make_unique<Impl>()) {
+    turnOffMemoryStatistics();
     d_->path = path;
     if (create && std::filesystem::exists(path)) throw DbError("the database file already exists: " + path);
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);

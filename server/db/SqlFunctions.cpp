@@ -18,6 +18,7 @@ SQLITE_EXTENSION_INIT3
 #include "common/DateTime.h"
 #include "common/NumberText.h"
 #include "common/NumberFormat.h"
+#include "server/db/ValueCheckFunction.h"
 
 namespace qz::db {
 
@@ -254,6 +255,7 @@ void registerJetFunctions(sqlite3* db) {
         sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr, nullptr);
     }
     sqlite3_create_collation_v2(db, "JET", SQLITE_UTF8, nullptr, collateJet, nullptr);
+    registerValueCheckFunction(db);
 }
 
 }  // namespace qz::db

@@ -2,8 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <map>
+#include <mutex>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/FieldKind.h"
 
@@ -11,18 +16,23 @@ namespace qz::db {
 
 namespace {
 
-constexpr const char* kTriggerPrefix = "qz_values_";
+constexpr const char* kTriggerPrefix = "qz_checks_";
+// The earlier form: one SELECT with its own message per column.
+constexpr const char* kEarlierTriggerPrefix = "qz_values_";
 
-// The names of the checks the database holds.
-std::set<std::string> valueChecks(Database& db) {
+// The checks the database holds (either form), by name, with their SQL.
+std::map<std::string, std::string> presentChecks(Database& db) {
     sqlite3_stmt* st = nullptr;
-    const std::string sql = "select name from sqlite_master where type='trigger' and name like '" +
-                            std::string(kTriggerPrefix) + "%'";
+    const std::string sql = "select name, sql from sqlite_master where type='trigger' and (name glob '" +
+                            std::string(kTriggerPrefix) + "*' or name glob '" + kEarlierTriggerPrefix + "*')";
     if (sqlite3_prepare_v2(db.handle(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK) throw DbError(sqlite3_errmsg(db.handle()));
-    std::set<std::string> names;
-    while (sqlite3_step(st) == SQLITE_ROW) names.insert(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    std::map<std::string, std::string> checks;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(st, 1);
+        checks.emplace(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), text ? reinterpret_cast<const char*>(text) : "");
+    }
     sqlite3_finalize(st);
-    return names;
+    return checks;
 }
 
 std::string triggerName(const std::string& table, bool update) {
@@ -36,54 +46,150 @@ bool plainName(const std::string& name) {
     return true;
 }
 
-// The body of the checks; `update` compares with the old row, so that a row stored before the
-// checks existed can still change in its other columns.
-std::string checks(const TableInfo& table, bool update) {
-    std::string out;
+// The checked columns of a table with their limits ("40": characters, "f": a floating number).
+std::vector<std::pair<std::string, std::string>> checkedColumns(const TableInfo& table) {
+    std::vector<std::pair<std::string, std::string>> out;
     for (const ColumnInfo& c : table.columns) {
         if (!plainName(c.name)) continue;
-        const std::string value = "NEW.\"" + c.name + "\"";
-        const std::string changed = update ? " AND " + value + " IS NOT OLD.\"" + c.name + "\"" : "";
         if ((c.kind == FieldKind::String || c.kind == FieldKind::FixedChar) && c.size > 0)
-            out += "SELECT RAISE(ABORT, '数据表 " + table.name + " 的字段 " + c.name + " 最多 " + std::to_string(c.size) +
-                   " 个字符，内容过长，不能保存！') WHERE typeof(" + value + ")='text' AND length(" + value + ")>" +
-                   std::to_string(c.size) + changed + ";\n";
+            out.emplace_back(c.name, std::to_string(c.size));
         else if (isFloatKind(c.kind))
-            out += "SELECT RAISE(ABORT, '数据表 " + table.name + " 的字段 " + c.name +
-                   " 的数值无效或超出范围，不能保存！') WHERE typeof(" + value + ")='real' AND abs(" + value + ")>" +
-                   std::to_string(kLargestFloat) + changed + ";\n";
+            out.emplace_back(c.name, "f");
     }
     return out;
 }
 
+// The trigger as sqlite_master keeps it; empty when the table has nothing to check. An update
+// passes the old values too, so that a row stored before the checks existed can still change in
+// its other columns.
+std::string triggerSql(const TableInfo& table, bool update) {
+    const auto columns = checkedColumns(table);
+    if (columns.empty()) return {};
+    std::string body;
+    for (std::size_t first = 0; first < columns.size(); first += kColumnsPerValueCheck) {
+        const std::size_t last = std::min(columns.size(), first + std::size_t(kColumnsPerValueCheck));
+        std::string limits, values;
+        for (std::size_t i = first; i < last; ++i) {
+            const auto& [name, limit] = columns[i];
+            limits += (i > first ? "," : "") + name + ":" + limit;
+            values += ",NEW.\"" + name + "\"";
+            if (update) values += ",OLD.\"" + name + "\"";
+        }
+        body += "SELECT " + std::string(kValueCheckFunction) + "('" + table.name + "','" + limits + "'" + values + ");\n";
+    }
+    return "CREATE TRIGGER \"" + triggerName(table.name, update) + "\" BEFORE " + (update ? "UPDATE" : "INSERT") +
+           " ON \"" + table.name + "\" BEGIN\n" + body + "END";
+}
+
+// What brings the checks to the current form: drops of the stale and earlier ones, creation of
+// the missing; empty when they are all there.
+std::string upgradeScript(Database& db) {
+    const std::map<std::string, std::string> present = presentChecks(db);
+    std::set<std::string> wanted;
+    std::string out;
+    for (const std::string& name : db.tableNames()) {
+        if (!plainName(name) || name.rfind("sqlite_", 0) == 0) continue;
+        const TableInfo* table = db.table(name);
+        if (!table) continue;
+        for (const bool update : {false, true}) {
+            const std::string sql = triggerSql(*table, update);
+            if (sql.empty()) continue;
+            const std::string trigger = triggerName(table->name, update);
+            wanted.insert(trigger);
+            const auto it = present.find(trigger);
+            if (it != present.end() && it->second == sql) continue;
+            if (it != present.end()) out += "DROP TRIGGER \"" + trigger + "\";\n";
+            out += sql + ";\n";
+        }
+    }
+    for (const auto& [trigger, sql] : present)
+        if (!wanted.count(trigger)) out += "DROP TRIGGER \"" + trigger + "\";\n";
+    return out;
+}
+
+// A file's schema as far as the checks go: its version (which every change of the schema raises)
+// and how many checks it holds.
+struct SchemaState {
+    std::int64_t version = -1;
+    std::int64_t checks = -1;
+    bool operator==(const SchemaState&) const = default;
+};
+
+std::int64_t single(Database& db, const std::string& sql) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db.handle(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK) throw DbError(sqlite3_errmsg(db.handle()));
+    const std::int64_t value = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+    sqlite3_finalize(st);
+    return value;
+}
+
+SchemaState stateOf(Database& db) {
+    return {single(db, "PRAGMA schema_version"),
+            single(db, "select count(*) from sqlite_master where type='trigger' and name glob '" + std::string(kTriggerPrefix) + "*'")};
+}
+
+// The files whose checks were found current, in the state they were found in: another connection
+// to the same schema reads only that state, not every table's columns again.
+class VerifiedFiles {
+public:
+    bool holds(const std::string& file, const SchemaState& state) {
+        std::lock_guard lock(mutex_);
+        const auto it = states_.find(file);
+        return it != states_.end() && it->second == state;
+    }
+    void remember(const std::string& file, const SchemaState& state) {
+        std::lock_guard lock(mutex_);
+        states_[file] = state;
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<std::string, SchemaState> states_;
+};
+
+// A read snapshot for the scope.
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(Database& db) : db_(db) { db_.beginRead(); }
+    ~ReadSnapshot() {
+        try {
+            db_.commit();
+        } catch (...) {
+        }
+    }
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+private:
+    Database& db_;
+};
+
+VerifiedFiles& verifiedFiles() {
+    static VerifiedFiles files;
+    return files;
+}
+
 }  // namespace
 
-// A table rebuilt since (its triggers went with it) gets them again; a set that has them all is
-// left as it is.
 void ensureValueChecks(Database& db) {
     if (db.onPostgres()) return;
-    auto script = [&db] {
-        const std::set<std::string> present = valueChecks(db);
-        std::string out;
-        for (const std::string& name : db.tableNames()) {
-            if (!plainName(name) || name.rfind("sqlite_", 0) == 0) continue;
-            const TableInfo* table = db.table(name);
-            if (!table) continue;
-            for (const bool update : {false, true}) {
-                if (present.count(triggerName(name, update))) continue;
-                const std::string body = checks(*table, update);
-                if (body.empty()) continue;
-                out += "CREATE TRIGGER \"" + triggerName(name, update) + "\" BEFORE " + (update ? "UPDATE" : "INSERT") +
-                       " ON \"" + name + "\" BEGIN\n" + body + "END;\n";
-            }
+    VerifiedFiles& verified = verifiedFiles();
+    // The state and the checks are read in one snapshot, so that what is remembered is what was seen.
+    {
+        ReadSnapshot snapshot(db);
+        const SchemaState state = stateOf(db);
+        if (verified.holds(db.path(), state)) return;
+        if (upgradeScript(db).empty()) {
+            verified.remember(db.path(), state);
+            return;
         }
-        return out;
-    };
-    if (script().empty()) return;
+    }
     Transaction tx(db);
-    const std::string missing = script();  // another connection may have added them meanwhile
-    if (!missing.empty()) db.executeNative(missing);
+    const std::string script = upgradeScript(db);  // another connection may have done it meanwhile
+    if (!script.empty()) db.executeNative(script);
+    const SchemaState state = stateOf(db);
     tx.commit();
+    verified.remember(db.path(), state);
 }
 
 }  // namespace qz::db

@@ -11,12 +11,17 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
+
+#include <filesystem>
+#include <optional>
 
 #include "client-shell/ClientHomeFixture.h"
 #include "client/ui/DBGrid.h"
 #include "client/core/Dm.h"
 #include "client/core/MessageSink.h"
+#include "client/shell/DeleteZTPassword.h"
 #include "client/shell/EditZTUnit.h"
 #include "client/shell/NetCardInfo.h"
 #include "client/shell/NewZTUnit.h"
@@ -220,6 +225,61 @@ TEST_F(AccountSetWindows, ManagerWindowTextsAndMenu) {
 
     w->btnOk->click();
     EXPECT_FALSE(w && w->isVisible());
+    delete w;
+}
+
+// Deleting a set whose SYS has a password was refused on every try ("删除帐套需要该帐套系统管理员
+// (SYS)的密码…"): the window asks that password, masked, and sends it; the server's refusal of a
+// wrong one reaches the user and the set stays; 取消 sends nothing.
+TEST_F(AccountSetWindows, DeletingASetAsksForItsOwnAdministratorsPassword) {
+    {
+        auto owner = login("XeuS.datas", "002");
+        ASSERT_EQ(owner->call("SetPassword", {Value("SYS"), Value(""), Value("p2")}).result.asInteger(), 1);
+    }
+    data_->cn.open();
+    data_->cn.call("ConnectAct", {Value(0), Value(""), Value("001"), Value(""), Value("")});
+    ASSERT_GT(data_->cn.call("Login", {Value("SYS"), Value("")}).result.asInteger(), 0);
+    context_->CurAccountNo = QStringLiteral("001");
+    QPointer<TfrmZTManager> w = new TfrmZTManager(*context_, *data_);
+    w->show();
+    struct Try {
+        std::optional<QString> typed;  // none: 取消
+        QString refusal;
+        bool deleted;
+    };
+    const Try tries[] = {
+        {std::nullopt, QString(), false},
+        {QStringLiteral("p1"), QStringLiteral("删除帐套需要该帐套系统管理员(SYS)的密码，密码不正确！"), false},
+        {QStringLiteral("p2"), QString(), true},
+    };
+    const auto file = root_ / "data" / "002" / "QzData.mdb";
+    for (const Try& t : tries) {
+        SCOPED_TRACE(t.typed.value_or(QStringLiteral("取消")).toStdString());
+        ASSERT_TRUE(w->Manager().cdsAccounts.locate(QStringLiteral("AccountNo"), {Value("002")}));
+        MessageCapture messages;  // the question is answered with OK
+        QString title, label;
+        bool masked = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<TDeleteZTPasswordFrm*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            title = dialog->windowTitle();
+            label = dialog->Label1->text();
+            masked = dialog->Edit1->echoMode() == QLineEdit::Password;
+            if (!t.typed) return dialog->btnCancel->click();
+            dialog->Edit1->setText(*t.typed);
+            dialog->btnOk->click();
+        });
+        w->MenuDelete->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(title, QStringLiteral("删除帐套"));
+        EXPECT_EQ(label, QStringLiteral("请输入<二号帐套>帐套系统管理员(SYS)的密码："));
+        EXPECT_TRUE(masked);
+        QStringList expected{QStringLiteral("真的要删除<二号帐套>帐套吗？")};
+        if (!t.refusal.isEmpty()) expected << t.refusal;
+        EXPECT_EQ(messages.shown, expected);
+        EXPECT_EQ(std::filesystem::exists(file), !t.deleted);
+        EXPECT_EQ(w->Manager().cdsAccounts.recordCount(), t.deleted ? 1 : 2);
+    }
     delete w;
 }
 

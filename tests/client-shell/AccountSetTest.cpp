@@ -170,6 +170,12 @@ protected:
             name = *nameAnswer_;
             return true;
         };
+        // The sets made here have a SYS without a password. The real dialog: AccountSetDialogsTest.
+        manager_->askSysPassword = [this](const QString&, QString& password) {
+            if (!sysPasswordAnswer_) return false;
+            password = *sysPasswordAnswer_;
+            return true;
+        };
         ASSERT_TRUE(manager_->Open());
     }
     void TearDown() override {
@@ -182,6 +188,7 @@ protected:
     std::unique_ptr<TAccountSetManager> manager_;
     std::optional<NewAccountSet> newAnswer_;
     std::optional<QString> nameAnswer_;
+    std::optional<QString> sysPasswordAnswer_ = QString();
     int newAsked_ = 0;
     QString asked_name_;
 };

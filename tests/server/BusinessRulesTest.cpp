@@ -198,6 +198,7 @@ TEST_F(BusinessRulesTest, SetsAndReleasesAreManagedOnlyByAnAdministratorWithAPas
         std::unique_ptr<wire::RemoteConnection> conn;
         std::string create, remove, upload;  // empty: allowed; otherwise a part of the refusal
     };
+    // The release (and the list of sets) may also be written by SQL on the account list.
     auto sysWithPassword = [&] {
         auto c = connect();
         c->call("ConnectAct", {Value(0), Value(""), Value("001"), Value(""), Value("")});
@@ -230,6 +231,10 @@ TEST_F(BusinessRulesTest, SetsAndReleasesAreManagedOnlyByAnAdministratorWithAPas
               [&] { return !std::filesystem::exists(root_ / "data" / deleted[i] / "QzData.mdb"); });
         check("upload", outcome("UploadClient", {Value("QzClient"), Value("qzclient"), Value(version), Value(Blob{"x"})}),
               c.upload, [&] { return conn_->call("GetClientVersion", {Value("QzClient")}).result.asText() == version; });
+        const std::string byList = "8.8." + std::to_string(i);
+        check("release by SQL",
+              errorOf([&] { exec(*c.conn, "update VersionInfor set sVersion='" + byList + "'", "pAccountTemp"); }), c.upload,
+              [&] { return conn_->call("GetClientVersion", {Value("QzClient")}).result.asText() == byList; });
     }
 }
 

@@ -473,6 +473,10 @@ TEST_F(DatasTest, OnlyTheAdministratorWritesTheAccountList) {
     EXPECT_NE(errorOf([&] { exec(*user, "delete from Act_QZSys", "dspAccounts"); }).find("管理员"), std::string::npos);
     EXPECT_NE(errorOf([&] { user->executeBatch({"dspAccounts", {"delete from Act_QZSys"}}); }).find("管理员"),
               std::string::npos);
+    // SYS writes it once he has a password.
+    EXPECT_NE(errorOf([&] { exec(*c, "update Act_QZSys set AccountName='x' where 1=2", "dspAccounts"); }).find("请先为SYS设置密码"),
+              std::string::npos);
+    ASSERT_EQ(c->call("SetPassword", {Value("SYS"), Value(""), Value("pw")}).result.asInteger(), 1);
     EXPECT_NO_THROW(exec(*c, "update Act_QZSys set AccountName='x' where 1=2", "dspAccounts"));
 }
 
