@@ -37,6 +37,7 @@ DBGrid::DBGrid(QWidget* parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    updateTabNavigation();
     setWordWrap(false);
     verticalHeader()->setVisible(false);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -418,12 +419,17 @@ void DBGrid::setReadOnly(bool readOnly) {
                              : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                    QAbstractItemView::AnyKeyPressed);
     model_->headersChanged();
+    updateTabNavigation();
 }
 
 void DBGrid::setRowSelect(bool on) {
     rowSelect_ = on;
     setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    updateTabNavigation();
 }
+
+// Tab walks the cells of a grid one edits by cells; a list of whole rows hands it to the next control.
+void DBGrid::updateTabNavigation() { setTabKeyNavigation(!(rowSelect_ && readOnly_)); }
 
 void DBGrid::setAutoFitColWidths(bool on) {
     autoFit_ = on;

@@ -142,6 +142,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    void updateTabNavigation();
     friend class DBGridColumn;
     void columnChanged(DBGridColumn& column);
     void footersChanged();

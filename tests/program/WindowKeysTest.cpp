@@ -1,0 +1,68 @@
+// 权限设置 by keyboard, inside the main window: its own menus open by their Alt letters, which the
+// main window's menu bar shares (编辑(&E) and 库存管理(&E)), and Tab leads from the group list to the
+// function tree. Before, the main window's menu opened and Tab stayed in the list's cells, so a
+// group could be neither added nor given rights without the mouse.
+#include <gtest/gtest.h>
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "ProgramFixture.h"
+
+namespace qz::client::testing {
+namespace {
+
+class WindowKeys : public ProgramFixture {};
+
+TEST_F(WindowKeys, AChildsOwnMenuBarWinsItsLetters) {
+    const RunResult r = main_->runCommand(QStringLiteral("mnuPopedom"));
+    ASSERT_EQ(r.status, RunStatus::Done);
+    ASSERT_NE(r.window, nullptr);
+    QMenuBar* own = nullptr;
+    for (QMenuBar* bar : r.window->findChildren<QMenuBar*>()) own = bar;
+    ASSERT_NE(own, nullptr);
+    QWidget* focus = r.window->focusWidget() ? r.window->focusWidget() : r.window;
+    focus->setFocus();
+    QApplication::processEvents();
+
+    for (const char* title : {"编辑(&E)", "文件(&F)"}) {
+        QMenu* expected = nullptr;
+        for (QAction* a : own->actions())
+            if (a->text() == QString::fromUtf8(title)) expected = a->menu();
+        ASSERT_NE(expected, nullptr) << title;
+        const QChar letter = QString::fromUtf8(title).at(QString::fromUtf8(title).indexOf(u'&') + 1);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : focus,
+                        Qt::Key(Qt::Key_A + (letter.unicode() - u'A')), Qt::AltModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activePopupWidget(), expected) << title << " opened another menu";
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(WindowKeys, TabLeavesAListOfRowsForTheNextControl) {
+    run("insert into AppUserGroup (ID, gName, bmid) values (1, '采购组', 1)");
+    const RunResult r = main_->runCommand(QStringLiteral("mnuPopedom"));
+    ASSERT_EQ(r.status, RunStatus::Done);
+    auto* groups = r.window->findChild<QWidget*>(QStringLiteral("DBGrid1"));
+    auto* tree = r.window->findChild<QTreeWidget*>(QStringLiteral("fcTreeView1"));
+    ASSERT_NE(groups, nullptr);
+    ASSERT_NE(tree, nullptr);
+    groups->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(groups->hasFocus());
+    for (int tab = 0; tab < 6 && !tree->hasFocus(); ++tab) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(tree->hasFocus()) << "Tab never reached the function tree";
+    QTest::keyClick(tree, Qt::Key_Down);
+    ASSERT_NE(tree->currentItem(), nullptr);
+    QTest::keyClick(tree, Qt::Key_Y);
+    EXPECT_EQ(tree->currentItem()->checkState(0), Qt::Checked) << "Y grants the function";
+}
+
+}  // namespace
+}  // namespace qz::client::testing
