@@ -12,6 +12,8 @@
 #include <sqlite3.h>
 
 #include "ReportFixture.h"
+#include "client/business/reports/CashReportSql.h"
+#include "client/business/reports/DocumentReportSql.h"
 #include "client/business/reports/ReportFilter.h"
 #include "client/business/reports/ReportSql.h"
 #include "client/business/reports/StockReportSql.h"
@@ -161,6 +163,102 @@ QString OldPerWarehouseStockSQL(const ReportSqlEnv& env, const QString& where, c
 }
 
 
+// The replaced document-report texts: the line unions grouped as the reports show them.
+QString OldPurchaseByGoodsSQL(const ReportSqlEnv& env, const QString& cond) {
+    const QString a = env.attrFields;
+    return QStringLiteral(" select TypeName,M.BH, PM, GG,DW,  sum(M.SL) as SL, ") + PurchaseAmounts(QStringLiteral("M."), true) + a +
+           QStringLiteral(" from (") + BuildPurchaseSQL(env, cond, 0) + QStringLiteral(") M ") +
+           QStringLiteral(" group by TypeName,M.BH, PM,GG,DW") + a;
+}
+
+QString OldPurchaseBySupplierSQL(const ReportSqlEnv& env, const QString& cond) {
+    return QStringLiteral(" select GYSID,GYSBH,GYSMC, ") + PurchaseAmounts(QStringLiteral("K."), true) + QStringLiteral(" from (") +
+           BuildPurchaseSQL(env, cond, 0) + QStringLiteral(") K ") + QStringLiteral(" group by GYSID,GYSBH,GYSMC") +
+           QStringLiteral(" order by GYSBH");
+}
+
+QString OldPurchaseByBuyerSQL(const ReportSqlEnv& env, const QString& cond) {
+    return QStringLiteral(" select YWY, ") + PurchaseAmounts(QStringLiteral("M."), true) + QStringLiteral(" from (") +
+           BuildPurchaseSQL(env, cond, 0) + QStringLiteral(") M ") + QStringLiteral(" group by YWY") + QStringLiteral(" order by YWY");
+}
+
+QString OldRequisitionByCategorySQL(const ReportSqlEnv& env, const QString& cond) {
+    return QStringLiteral(" select MC,TypeName,sum(SL) as SL, sum(SL*DJ) as JE from (") + BuildRequisitionSQL(env, cond, 0) +
+           QStringLiteral(") a") + QStringLiteral(" Group by MC,TypeName") + QStringLiteral(" order by MC,TypeName");
+}
+
+// 部门领用金额占库存比 over a stock value of 100.
+QString ShareOf(const QString& perDepartment) {
+    return QStringLiteral(" select MC,JE,JE*100/(JE+100) as Rate from (") + perDepartment + QStringLiteral(") b ");
+}
+
+QString OldRequisitionByDepartmentSQL(const ReportSqlEnv& env, const QString& cond) {
+    return QStringLiteral(" select MC,sum(SL * DJ) as JE") + QStringLiteral(" from (") + BuildRequisitionSQL(env, cond, 0) +
+           QStringLiteral(") a") + QStringLiteral(" Group by a.MC");
+}
+
+QString OldRequisitionByEmployeeSQL(const ReportSqlEnv& env, const QString& cond) {
+    return QStringLiteral(" select YGBH,XM,BH,PM,sum(SL) as SL,sum(val(Format(SL*DJ, '0.00'))) as JE from (") +
+           BuildRequisitionSQL(env, cond, 0) + QStringLiteral(") a") + QStringLiteral(" Group by YGBH,XM,BH,PM") +
+           QStringLiteral(" order by XM");
+}
+
+const char16_t* const kOldAccountFlowBranches[] = {
+    u"select '采购收货' as LX, ZHID,SFKFSID, RQ, ID, DJBH, 0.000 as JEA, XFJE as JEB, JE as JYJE from CGSHZB M where %1 and XFJE <> 0 ",
+    u"select '采购付款' as LX, ZHID,SFKFSID, RQ, ID, DJBH, 0.000 as JEA, FKJE as JEB, JE as JYJE from CGFKZB M where %1 ",
+    u"select '采购退货' as LX, ZHID,SFKFSID, RQ, ID, DJBH, 0.000 as JEA, -XFJE as JEB, JE as JYJE from CGTHZB M where  %1 and XFJE <> 0 ",
+    u"select '销售出库' as LX, ZHID,SFKFSID, RQ, ID, DJBH, XSJE as JEA, 0.000 as JEB, JE as JYJE  from XSKDZB M where  %1 and XSJE <> 0 ",
+    u"select '销售收款' as LX, ZHID,SFKFSID, RQ, ID, DJBH, FKJE as JEA, 0.000 as JEB, JE as JYJE  from XSSKZB M where   %1 ",
+    u"select '销售退货' as LX, ZHID,SFKFSID, RQ, ID, DJBH, -XSJE as JEA, 0.000 as JEB, JE as JYJE  from XSTHZB M where  %1 and XSJE <> 0 ",
+    u"select '费用开支' as LX, ZHID,SFKFSID, RQ, ID, DJBH, 0.000 as JEA, JE as JEB, JE as JYJE from FYKZZB M   where  %1 ",
+    u"select '其它收入' as LX, ZHID,SFKFSID, RQ, ID, DJBH, JE as JEA, 0.000 as JEB, JE as JYJE from QTSRZB M where  %1 ",
+    u"select '帐户转入' as LX, ZRZHID as ZHID,0 as SFKFSID, RQ, ID, '' as DJBH, JE as JEA, 0.000 as JEB, JE as JYJE  from YHCKQK M where 1=1 ",
+    u"select '帐户转出' as LX, ZCZHID as ZHID,0 as SFKFSID, RQ, ID, '' as DJBH, 0.000 as JEA, JE as JEB, JE as JYJE from YHCKQK M where 1=1 ",
+};
+
+QString OldAccountFlowSQL(const ReportSqlEnv& env, const QDate& end, const std::optional<QDate>& start) {
+    const QString c = start ? ReportDateRange(env.dbType, true, *start, end)
+                            : ReportDateRange(env.dbType, false, {}, end, QStringLiteral("RQ"));
+    QStringList parts;
+    const QString audited = QStringLiteral("uFlag = ") + env.auditedFlag();
+    for (const char16_t* branch : kOldAccountFlowBranches)
+        parts << QString::fromUtf16(branch).replace(QStringLiteral("%1"), audited) + c;
+    return parts.join(QStringLiteral(" union all "));
+}
+
+QString OldCashTotalsSQL(const ReportSqlEnv& env, const QDate& start, const QDate& end, const QString& typeCond) {
+    const int db = env.dbType;
+    const QString before = QStringLiteral("RQ < ") + SqlDate(db, start);
+    const QString from = QStringLiteral("RQ >= ") + SqlDate(db, start);
+    const QString opening = SqlCaseWhen(db, before, QStringLiteral("JEA - JEB"), QStringLiteral("0"));
+    const QString income = SqlCaseWhen(db, from, QStringLiteral("JEA"), QStringLiteral("0"));
+    const QString expense = SqlCaseWhen(db, from, QStringLiteral("JEB"), QStringLiteral("0"));
+    const QString f = OldAccountFlowSQL(env, end, std::nullopt);
+    const QString j = QStringLiteral(" select ZHID,  sum(") + opening + QStringLiteral(") as QCJE, ") + QStringLiteral(" sum(") +
+                      income + QStringLiteral(") as JEB, ") + QStringLiteral(" sum(") + expense + QStringLiteral(") as JEC") +
+                      QStringLiteral(" from (") + f + QStringLiteral(") M ") + QStringLiteral(" where 1=1 ") + typeCond +
+                      QStringLiteral(" group by ZHID");
+    const QString zq = SqlIsNull(db, QStringLiteral("Z.QCJE")), jq = SqlIsNull(db, QStringLiteral("J.QCJE"));
+    const QString jb = SqlIsNull(db, QStringLiteral("J.JEB")), jc = SqlIsNull(db, QStringLiteral("J.JEC"));
+    const QString b = QStringLiteral(" select Z.ID, Z.MC, Z.YHZH, ") + zq + QStringLiteral("+") + jq + QStringLiteral(" as  JEA, ") +
+                      jb + QStringLiteral(" as JEB, ") + jc + QStringLiteral(" as JEC,(") + zq + QStringLiteral("+") + jq +
+                      QStringLiteral("+") + jb + QStringLiteral(" - ") + jc + QStringLiteral(") as JED ") +
+                      QStringLiteral(" from ZH Z left join (") + j + QStringLiteral(") J on Z.ID = J.ZHID");
+    return QStringLiteral(" select *  from (") + b + QStringLiteral(") B ") +
+           QStringLiteral(" where JEA <> 0 or JEB <> 0 or JEC <> 0 or JED <> 0 ") + QStringLiteral(" order by ID");
+}
+
+QString OldExpenseTotalsSQL(const ReportSqlEnv& env, std::int64_t classId, const QDate& start, const QDate& end,
+                            const QString& typeCond) {
+    const QString u = BuildExpenseIncomeSQL(env, classId, end, start);
+    const QString i = QStringLiteral("select LX,M.SRZCLBID,sum(M.JEA) as JEA1, sum(M.JEB) as JEB1 from (") + u +
+                      QStringLiteral(") M ") + QStringLiteral(" where 1= 1 ") + typeCond +
+                      QStringLiteral(" group by LX,M.SRZCLBID");
+    return QStringLiteral("select L.ID, B.LX,L.BH,L.MC, B.JEA1 as JEA, B.JEB1 as JEB from SRZCLB L, (") + i +
+           QStringLiteral(") as B ") + QStringLiteral("where L.ID = B.SRZCLBID ") + QStringLiteral("order by B.LX,L.BH");
+}
+
+
 class ReportSqlRewriteTest : public ReportDb {
 protected:
     void SetUp() override {
@@ -236,12 +334,14 @@ protected:
         if (sort) out.rows.sort();
         return out;
     }
-    void expectSame(const QString& before, const QString& after, bool sort) {
+    // The number of rows both give.
+    qsizetype compare(const QString& before, const QString& after, bool sort) {
         const Result a = run(before, sort), b = run(after, sort);
         EXPECT_EQ(a.columns.join(u',').toStdString(), b.columns.join(u',').toStdString());
         EXPECT_EQ(a.rows.join(u'\n').toStdString(), b.rows.join(u'\n').toStdString());
-        EXPECT_FALSE(a.rows.isEmpty());
+        return a.rows.size();
     }
+    void expectSame(const QString& before, const QString& after, bool sort) { EXPECT_GT(compare(before, after, sort), 0); }
 
     // The filters a report window passes: none, goods, warehouse pick, category, employee.
     static QStringList filters() {
@@ -321,6 +421,152 @@ TEST_F(ReportSqlRewriteTest, StockSumsReadOnlyTheLedgersCoveringIndex) {
         sqlite3_finalize(st);
         EXPECT_GT(ledgerSteps, 0);
     }
+}
+
+// Documents around the base fixture's: audit levels 1 and 2, rows on the first and the last
+// moment of the period and just outside it, a receipt and a requisition without lines, goods,
+// suppliers and employees that do not exist, discounts with tax and a line without tax rate,
+// attribute values, buyers whose names differ only in case, every cash branch.
+class DocumentReportRewriteTest : public ReportSqlRewriteTest {
+protected:
+    void SetUp() override {
+        ReportSqlRewriteTest::SetUp();
+        exec("insert into YG(ID,BH,XM,BMID) values (3,'Y03','王五',1)");
+        exec("insert into YG(ID,BH,XM,BMID) values (4,'Y04','无部门',9)");
+        const char* receipts[] = {
+            "(11,'CS2402290011','2024-02-29 23:59:59',2,'abc',3,1,2,1,40,40)",
+            "(12,'CS2401310012','2024-01-31 23:59:59',1,'abc',1,1,1,1,10,10)",
+            "(13,'CS2403010013','2024-03-01',1,'ABC',1,1,1,1,10,10)",
+            "(14,'CS2402010014','2024-02-01',9,'ABC',9,1,2,1,0,0)",
+            "(15,'CS2402150015','2024-02-15',1,'王五',3,2,1,1,25,25)",
+            "(16,'CS2402160016','2024-02-16',2,'王五',1,1,3,1,7,7)",
+        };
+        for (const char* r : receipts)
+            exec(QStringLiteral("insert into CGSHZB(ID,DJBH,RQ,GYSID,YWY,YGID,uFlag,ZHID,SFKFSID,XFJE,JE) values ") + QString::fromUtf8(r));
+        const char* lines[] = {
+            "(11,11,1,1,3,2.5,0.8,13,'红色',2)", "(12,11,2,2,4,1.25,1,17,'蓝色',3)", "(13,11,3,99,1,9,1,0,'',0)",
+            "(14,12,1,1,5,2,1,0,'红色',2)",      "(15,13,1,2,5,2,1,0,'红色',2)",     "(17,15,1,1,2,3,0.9,13,'红色',2)",
+            "(18,15,2,3,6,1.5,1,0,'',1)",
+        };
+        for (const char* l : lines)
+            exec(QStringLiteral("insert into CGSH(RECID,ZBID,HH,HPID,SL,DJ,NZK,NSL,SX1,SX4) values ") + QString::fromUtf8(l));
+        exec("insert into CGSH(RECID,ZBID,HH,HPID,SL,DJ,NZK,NSL,SX1,SX4) values (19,15,3,1,1,4,1,Null,'红色',2)");
+        const char* requisitions[] = {
+            "(11,'LL2402290011','2024-02-29 23:59:59',3,'王五',1)", "(12,'LL2401310012','2024-01-31 23:59:59',1,'张三',1)",
+            "(13,'LL2402010013','2024-02-01',9,'无名',1)",          "(14,'LL2402020014','2024-02-02',4,'无部门',1)",
+            "(15,'LL2402030015','2024-02-03',2,'李四',2)",           "(16,'LL2402040016','2024-02-04',1,'张三',1)",
+        };
+        for (const char* r : requisitions)
+            exec(QStringLiteral("insert into LLZB(ID,DJBH,RQ,YGID,JSR,uFlag) values ") + QString::fromUtf8(r));
+        const char* requisitionLines[] = {"(11,11,1,1,2,2.555)", "(12,11,2,3,1,1.005)", "(13,12,1,1,9,1)", "(14,13,1,2,2,1.2)",
+                                          "(15,14,1,99,1,3)",    "(16,15,1,1,3,2.5)",   "(17,11,3,1,1,2.555)"};
+        for (const char* l : requisitionLines) exec(QStringLiteral("insert into LL(RECID,ZBID,HH,HPID,SL,DJ) values ") + QString::fromUtf8(l));
+        // Money of every branch, at both audit levels and around the start.
+        exec("insert into CGFKZB(ID,DJBH,RQ,GYSID,ZHID,SFKFSID,FKJE,JE,JEA,JEB,uFlag) values "
+             "(1,'CF2401310001','2024-01-31 23:59:59',1,1,1,9,9,1,2,1),(2,'CF2402290002','2024-02-29 23:59:59',1,2,1,11,11,1,2,2)");
+        exec("insert into CGTHZB(ID,DJBH,RQ,GYSID,YWY,YGID,uFlag,ZHID,SFKFSID,XFJE,JE) values "
+             "(2,'CT2402020002','2024-02-02',1,'王五',1,2,2,1,4,4),(3,'CT2402030003','2024-02-03',1,'王五',1,1,1,1,0,3)");
+        exec("insert into XSKDZB(ID,DJBH,RQ,KHID,ZHID,SFKFSID,XSJE,JE,uFlag) values "
+             "(1,'XS2402010001','2024-02-01',1,1,1,20,20,1),(2,'XS2401150002','2024-01-15',1,4,1,5,5,2),"
+             "(3,'XS2402050003','2024-02-05',1,2,1,0,9,1)");
+        exec("insert into XSTHZB(ID,DJBH,RQ,KHID,ZHID,SFKFSID,XSJE,JE,uFlag) values (1,'XT2402060001','2024-02-06',1,1,1,3,3,1)");
+        exec("insert into XSSKZB(ID,DJBH,RQ,KHID,ZHID,SFKFSID,FKJE,JE,uFlag) values (2,'XK2403010002','2024-03-01',1,2,1,99,99,1)");
+        exec("insert into FYKZZB(ID,DJBH,RQ,ZHID,SFKFSID,JSR,JE,uFlag,GYSID) values "
+             "(2,'KZ2402290002','2024-02-29 23:59:59',2,1,'李四',8,2,9),(3,'KZ2402010003','2024-02-01',1,1,'张三',6,1,2),"
+             "(4,'KZ2402020004','2024-02-02',1,1,'张三',5,1,1)");
+        exec("insert into FYKZ(RECID,ZBID,HH,SRZCLBID,JE,ZY) values (3,2,1,1,8,'水电'),(4,3,1,2,2.5,'杂'),(5,3,2,1,3.5,'电')");
+        exec("insert into QTSRZB(ID,DJBH,RQ,ZHID,SFKFSID,JSR,JE,uFlag,KHID) values "
+             "(2,'SR2401310002','2024-01-31 23:59:59',1,1,'李四',4,1,1),(3,'SR2402100003','2024-02-10',2,1,'李四',6,2,9)");
+        exec("insert into QTSR(RECID,ZBID,HH,SRZCLBID,JE,ZY) values (2,2,1,2,4,'旧'),(3,3,1,2,6,'新'),(4,3,2,1,1,'退')");
+        exec("insert into YHCKQK(ID,RQ,ZCZHID,ZRZHID,JE) values (3,'2024-02-29 23:59:59',4,1,12)");
+    }
+
+    // Plain, with attribute columns, and with two audit levels.
+    static QList<ReportSqlEnv> documentEnvs() {
+        QList<ReportSqlEnv> out = envs();
+        ReportSqlEnv twoLevels;
+        twoLevels.auditNum = 2;
+        twoLevels.attrFields = QStringLiteral(",SX1");
+        out << twoLevels;
+        return out;
+    }
+    static QString env(const ReportSqlEnv& e) { return e.attrFields + QStringLiteral(" audit ") + QString::number(e.auditNum); }
+
+    // The filters of the purchase and requisition windows.
+    static QStringList documentFilters() {
+        return {QString(),
+                ReportFilterFragment({"RzButtonEdit_ItemNO", "A01", {}}, {}),
+                ReportFilterFragment({"CombItemType", "原料", {}}, [](const QString&) { return QStringLiteral("1"); }),
+                ReportFilterFragment({"RzButtonEdit_Emp", "张三", {}}, {}),
+                ReportFilterFragment({"CombItem", "螺", {}}, {}),
+                ReportFilterFragment({"RzButtonEdit_ItemInfor", "H.GG = 'M6'", {}}, {})};
+    }
+};
+
+// 货品采购汇总表, 供应商供货汇总表 and 采购员采购汇总表: the sums and rows of the grouped line union.
+TEST_F(DocumentReportRewriteTest, PurchaseSummariesGiveTheRowsOfTheLineUnion) {
+    QStringList filters = documentFilters();
+    filters << ReportFilterFragment({"RzButtonEdit_GYS", "乙供应商", "2"}, {})
+            << ReportFilterFragment({"RzButtonEdit_GYS", "甲供应商,乙供应商", "(1,2)"}, {})
+            << ReportFilterFragment({"CombVendor", "甲供应商", {}}, {});
+    qsizetype rows = 0;
+    for (const ReportSqlEnv& e : documentEnvs())
+        for (const QString& f : filters) {
+            SCOPED_TRACE((env(e) + f).toStdString());
+            const QString cond = f + ReportDateRange(0, true, start(), end());
+            rows += compare(OldPurchaseByGoodsSQL(e, cond), BuildPurchaseByGoodsSQL(e, cond), true);
+            rows += compare(OldPurchaseBySupplierSQL(e, cond), BuildPurchaseBySupplierSQL(e, cond), true);
+            rows += compare(OldPurchaseByBuyerSQL(e, cond), BuildPurchaseByBuyerSQL(e, cond), true);
+        }
+    EXPECT_GT(rows, 150);
+}
+
+// 物品类别领用汇总表, 部门领用金额占库存比 and 人员领用汇总表, also with a department pick.
+TEST_F(DocumentReportRewriteTest, RequisitionSummariesGiveTheRowsOfTheLineUnion) {
+    QStringList filters = documentFilters();
+    filters << QStringLiteral(" and C.ID in (1)");
+    // A requisition without lines: the replaced 人员领用汇总表 stopped with "invalid use of Null";
+    // now it adds its employee's empty row, as the other summaries do.
+    const QString period = ReportDateRange(0, true, start(), end());
+    const Result withEmpty = run(BuildRequisitionByEmployeeSQL({}, period), true);
+    exec("delete from LLZB where ID=16");
+    const Result without = run(BuildRequisitionByEmployeeSQL({}, period), true);
+    EXPECT_EQ(withEmpty.rows.size(), without.rows.size() + 1);
+    EXPECT_TRUE(withEmpty.rows.contains(QStringLiteral("Y01|张三|<null>|<null>|<null>|<null>"))) << withEmpty.rows.join(u'\n').toStdString();
+    for (const QString& r : without.rows) EXPECT_TRUE(withEmpty.rows.contains(r)) << r.toStdString();
+    qsizetype rows = 0;
+    for (const ReportSqlEnv& e : documentEnvs())
+        for (const QString& f : filters) {
+            SCOPED_TRACE((env(e) + f).toStdString());
+            const QString cond = f + ReportDateRange(0, true, start(), end());
+            rows += compare(OldRequisitionByCategorySQL(e, cond), BuildRequisitionByDepartmentSQL(e, cond, true), true);
+            rows += compare(ShareOf(OldRequisitionByDepartmentSQL(e, cond)), ShareOf(BuildRequisitionByDepartmentSQL(e, cond, false)), true);
+            rows += compare(OldRequisitionByEmployeeSQL(e, cond), BuildRequisitionByEmployeeSQL(e, cond), true);
+        }
+    EXPECT_GT(rows, 150);
+}
+
+// 现金银行总帐 for each type filter, 现金银行明细帐's flow, 费用开支及其它收入汇总表 per class and type.
+TEST_F(DocumentReportRewriteTest, CashAndExpenseTotalsGiveTheRowsOfTheFlowUnion) {
+    qsizetype rows = 0;
+    for (const ReportSqlEnv& e : documentEnvs()) {
+        SCOPED_TRACE(env(e).toStdString());
+        for (const char* type : {"", "采购收货", "采购付款", "销售出库", "帐户转入", "帐户转出", "其它收入"}) {
+            SCOPED_TRACE(type);
+            const QString t = TypeCondition(QString::fromUtf8(type));
+            rows += compare(OldCashTotalsSQL(e, start(), end(), t), BuildCashTotalsSQL(e, start(), end(), t), false);
+        }
+        expectSame(OldAccountFlowSQL(e, end(), start()), BuildAccountFlowSQL(e, end(), start()), true);
+        expectSame(OldAccountFlowSQL(e, end(), std::nullopt), BuildAccountFlowSQL(e, end(), std::nullopt), true);
+        for (std::int64_t classId : {0, 1, 2})
+            for (const char* type : {"", "费用开支", "其它收入"}) {
+                SCOPED_TRACE(std::to_string(classId) + type);
+                const QString t = TypeCondition(QString::fromUtf8(type), true);
+                rows += compare(OldExpenseTotalsSQL(e, classId, start(), end(), t),
+                                BuildExpenseTotalsSQL(e, classId, start(), end(), t), false);
+            }
+    }
+    EXPECT_GT(rows, 60);
 }
 
 }  // namespace
