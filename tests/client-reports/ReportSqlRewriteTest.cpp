@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include <sqlite3.h>
 
@@ -16,6 +17,7 @@
 #include "client/business/reports/DocumentReportSql.h"
 #include "client/business/reports/ReportFilter.h"
 #include "client/business/reports/ReportSql.h"
+#include "client/business/reports/StockLedgerBalances.h"
 #include "client/business/reports/StockReportSql.h"
 #include "server/db/Database.h"
 
@@ -309,7 +311,8 @@ protected:
         QStringList columns;
         QStringList rows;
     };
-    Result run(const QString& sql, bool sort) {
+    // opened: what the report does with its rows once they are in; its column HPID is left out.
+    Result run(const QString& sql, bool sort, const std::function<void(ClientDataSet&)>& opened = {}) {
         ClientDataSet ds;
         ds.setConnection(&data_->cn);
         ds.providerName = "pTmp";
@@ -317,11 +320,14 @@ protected:
         const bool ok = OpenSQL(ds, sql);
         EXPECT_TRUE(ok) << lastSqlError().toStdString() << "\n" << sql.toStdString();
         if (!ok) return out;
+        if (opened) opened(ds);
+        auto shown = [&](int i) { return !opened || ds.field(i)->fieldName().compare(QLatin1String("HPID"), Qt::CaseInsensitive) != 0; };
         for (int i = 0; i < ds.fieldCount(); ++i)
-            out.columns << ds.field(i)->fieldName().toUpper() + u':' + QString::number(int(ds.field(i)->kind()));
+            if (shown(i)) out.columns << ds.field(i)->fieldName().toUpper() + u':' + QString::number(int(ds.field(i)->kind()));
         for (ds.first(); !ds.eof(); ds.next()) {
             QStringList cells;
             for (int i = 0; i < ds.fieldCount(); ++i) {
+                if (!shown(i)) continue;
                 const Field* f = ds.field(i);
                 if (f->isNull()) cells << QStringLiteral("<null>");
                 else if (f->kind() == FieldKind::Float || f->kind() == FieldKind::Currency) {
@@ -335,13 +341,16 @@ protected:
         return out;
     }
     // The number of rows both give.
-    qsizetype compare(const QString& before, const QString& after, bool sort) {
-        const Result a = run(before, sort), b = run(after, sort);
+    qsizetype compare(const QString& before, const QString& after, bool sort,
+                      const std::function<void(ClientDataSet&)>& opened = {}) {
+        const Result a = run(before, sort), b = run(after, sort, opened);
         EXPECT_EQ(a.columns.join(u',').toStdString(), b.columns.join(u',').toStdString());
         EXPECT_EQ(a.rows.join(u'\n').toStdString(), b.rows.join(u'\n').toStdString());
         return a.rows.size();
     }
-    void expectSame(const QString& before, const QString& after, bool sort) { EXPECT_GT(compare(before, after, sort), 0); }
+    void expectSame(const QString& before, const QString& after, bool sort, const std::function<void(ClientDataSet&)>& opened = {}) {
+        EXPECT_GT(compare(before, after, sort, opened), 0);
+    }
 
     // The filters a report window passes: none, goods, warehouse pick, category, employee.
     static QStringList filters() {
@@ -384,14 +393,18 @@ TEST_F(ReportSqlRewriteTest, PerWarehouseSummaryGivesTheRowsOfTheTwoStepText) {
 }
 
 // 库存明细帐: the running balance of every movement, with all items and with each filter, with
-// and without "only movements".
+// and without "only movements"; the balances put in by the report code.
 TEST_F(ReportSqlRewriteTest, StockLedgerGivesTheBalancesOfTheCorrelatedText) {
+    ClientDataSet scratch;
+    scratch.setConnection(&data_->cn);
+    scratch.providerName = "pTmp";
+    const auto fillBalances = [&](ClientDataSet& ds) { EXPECT_TRUE(FillStockLedgerBalances(ds, scratch, 0, start(), end())); };
     for (const ReportSqlEnv& env : envs())
         for (const QString& f : filters())
             for (bool inOutOnly : {false, true}) {
                 SCOPED_TRACE(f.toStdString() + (inOutOnly ? " only movements" : ""));
                 expectSame(OldStockLedgerReportSQL(env, f, start(), end(), inOutOnly),
-                           BuildStockLedgerReportSQL(env, f, start(), end(), inOutOnly), true);
+                           BuildStockLedgerReportSQL(env, f, start(), end(), inOutOnly), true, fillBalances);
             }
 }
 

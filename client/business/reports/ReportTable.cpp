@@ -16,6 +16,7 @@
 #include "client/business/reports/DocumentReportSql.h"
 #include "client/business/reports/GridReport.h"
 #include "client/business/reports/ReportFilter.h"
+#include "client/business/reports/StockLedgerBalances.h"
 #include "client/business/reports/StockReportSql.h"
 #include "client/core/ComFun.h"
 #include "client/core/Common.h"
@@ -347,6 +348,10 @@ std::vector<ReportDef> makeDefs() {
                  }});
     d.back().dblClick = ledgerDblClick;
     d.back().cellParams = ledgerCells;
+    d.back().afterRun = [](TFrmGridReport& r) {
+        ScratchLease tmp = LeaseFreeDataSet();
+        if (!FillStockLedgerBalances(*r.cdsQry, *tmp, r.Env().dbType, r.StartDate(), r.EndDate())) showMessage(lastSqlError());
+    };
 
     d.push_back({"TFrmRPTCkkcHz", u"库存总帐", {fItemType, fItem, fStock, fItemNo, fItemInfor, {K::Check, "chkCK", u"分仓库显示"}},
                  with({{"BH", u"货品编号"}, {"PM", u"品名", 100}, {"GG", u"规格"}, {"DW", u"单位", 50}, {"TypeName", u"货品类别"}},
