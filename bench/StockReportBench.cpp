@@ -2,7 +2,9 @@
 // years), beside PostgreSQL on the same rows and the same report texts: one server in this
 // process serves an SQLite account set and one in a throw-away PostgreSQL cluster. Each report is
 // asked through the transport and read whole, as a report window asks it; medians of three after
-// one run to warm up; each figure's rows and sums are checked equal on both engines.
+// one run to warm up; each figure's rows and sums are checked equal on both engines. The item
+// ledger of every goods is read as its window reads it: the rows into a client dataset, then the
+// running balance put in by the report code.
 //
 //   bench_stock_report            the server's settings as shipped
 //   bench_stock_report --no-map   [Limits] PageCacheMB=2, MemoryMapMB=0 (SQLite's own defaults)
