@@ -10,6 +10,7 @@
 #include "bench/PgCopy.h"
 #include "bench/SideBySide.h"
 #include "client/business/reports/CashReportSql.h"
+#include "client/business/reports/DocumentReportSql.h"
 #include "client/business/reports/ReportSql.h"
 
 namespace {
@@ -75,20 +76,16 @@ struct Report {
 std::vector<Report> reports() {
     const client::ReportSqlEnv env;
     const QDate start(2024, 4, 1), end(2024, 9, 30);
-    const QString period = client::ReportDateRange(0, true, start, end);
-    const QString P = client::BuildPurchaseSQL(env, period, 0), R = client::BuildRequisitionSQL(env, period, 0);
+    const QString P = client::ReportDateRange(0, true, start, end);
     return {
-        {"货品采购汇总表 (purchases by goods)",
-         " select TypeName,M.BH, PM, GG,DW,  sum(M.SL) as SL,  sum(M.JE) as JEC  from (" + P + ") M  group by TypeName,M.BH, PM,GG,DW"},
-        {"供应商供货汇总表 (by supplier)",
-         " select GYSID,GYSBH,GYSMC,  sum(JE) as JEC from (" + P + ") K  group by GYSID,GYSBH,GYSMC order by GYSBH"},
+        {"货品采购汇总表 (purchases by goods)", client::BuildPurchaseByGoodsSQL(env, P)},
+        {"供应商供货汇总表 (by supplier)", client::BuildPurchaseBySupplierSQL(env, P)},
+        {"采购员采购汇总表 (by buyer)", client::BuildPurchaseByBuyerSQL(env, P)},
         {"供应商供货明细表 of one supplier",
-         " select LX, ZBID,RQ,DJBH as DH,GYSMC,BH,PM,GG,SL,DJ,NSL,JE from (" +
-             client::BuildPurchaseSQL(env, " and K.Id = 7" + period, 0) + ") M order by GYSMC,RQ,BH"},
-        {"物品类别领用汇总表 (by department)",
-         " select MC,TypeName,sum(SL) as SL, sum(SL*DJ) as JE from (" + R + ") a Group by MC,TypeName order by MC,TypeName"},
-        {"人员领用汇总表 (by employee)",
-         " select YGBH,XM,BH,PM,sum(SL) as SL,sum(val(Format(SL*DJ, '0.00'))) as JE from (" + R + ") a Group by YGBH,XM,BH,PM order by XM"},
+         " select LX, ZBID,RQ,DJBH as DH,GYSMC,BH,PM,GG,SL,DJ,NSL," + client::PurchaseAmounts({}, false) + " from (" +
+             client::BuildPurchaseSQL(env, " and K.Id = 7" + P, 0) + ") M order by GYSMC,RQ,BH"},
+        {"物品类别领用汇总表 (by department)", client::BuildRequisitionByDepartmentSQL(env, P, true)},
+        {"人员领用汇总表 (by employee)", client::BuildRequisitionByEmployeeSQL(env, P)},
         {"现金银行总帐 (cash totals)", client::BuildCashTotalsSQL(env, start, end, {})},
         {"现金银行明细帐 (cash ledger)", client::BuildCashLedgerSQL(env, start, end, {})},
         {"费用开支及其它收入汇总表", client::BuildExpenseTotalsSQL(env, 0, start, end, {})},

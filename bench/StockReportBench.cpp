@@ -2,13 +2,17 @@
 // years), beside PostgreSQL on the same rows and the same report texts: one server in this
 // process serves an SQLite account set and one in a throw-away PostgreSQL cluster. Each report is
 // asked through the transport and read whole, as a report window asks it; medians of three after
-// one run to warm up; each figure's rows and sums are checked equal on both engines.
+// one run to warm up; each figure's rows and sums are checked equal on both engines. The item
+// ledger of every goods is read as its window reads it: the rows into a client dataset, then the
+// running balance put in by the report code.
 //
 //   bench_stock_report            the server's settings as shipped
 //   bench_stock_report --no-map   [Limits] PageCacheMB=2, MemoryMapMB=0 (SQLite's own defaults)
 //   bench_stock_report --quick    128,000 rows only
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,7 +23,10 @@
 #include "bench/SideBySide.h"
 #include "client/business/reports/ReportFilter.h"
 #include "client/business/reports/ReportSql.h"
+#include "client/business/reports/StockLedgerBalances.h"
 #include "client/business/reports/StockReportSql.h"
+#include "client/core/ComFun.h"
+#include "client/dataset/ClientDataSet.h"
 
 namespace {
 
@@ -51,6 +58,54 @@ std::vector<Report> reports() {
         {"ledger by goods and warehouse",
          QStringLiteral("select HPID, CKID, sum(SL*Flag) as SL, sum(SL*DJ*Flag) as JE from Inv_ItemList group by HPID, CKID")},
     };
+}
+
+// 库存明细帐 of every goods as its window reads it: the text read whole, then the running balance
+// put in by the report code. rows and the sum of the balances, to see that both engines agree.
+struct LedgerRun {
+    int rows = 0;
+    double balances = 0;
+};
+
+LedgerRun readLedger(qz::wire::RemoteConnection& c, const QString& sql, const QDate& start, const QDate& end) {
+    client::ClientDataSet report, scratch;
+    for (client::ClientDataSet* ds : {&report, &scratch}) {
+        ds->setConnection(&c);
+        ds->providerName = "pTmp";
+    }
+    if (!client::OpenSQL(report, sql) || !client::FillStockLedgerBalances(report, scratch, 0, start, end))
+        throw std::runtime_error(client::lastSqlError().toStdString());
+    LedgerRun out;
+    client::Field& sld = report.fieldByName(QStringLiteral("SLD"));
+    for (report.first(); !report.eof(); report.next(), ++out.rows) out.balances += std::fabs(sld.asFloat());
+    return out;
+}
+
+double ledgerMs(qz::wire::RemoteConnection& c, const QString& sql, const QDate& start, const QDate& end, LedgerRun& last) {
+    last = readLedger(c, sql, start, end);
+    std::vector<double> ms;
+    for (int i = 0; i < 3; ++i) {
+        const auto begin = Clock::now();
+        last = readLedger(c, sql, start, end);
+        ms.push_back(msSince(begin));
+    }
+    return median(ms);
+}
+
+void ledgerOfAllGoods(qz::wire::RemoteConnection& sqlite, qz::wire::RemoteConnection* pg) {
+    const QDate start(2024, 4, 1), end(2024, 9, 30);
+    const QString sql = client::BuildStockLedgerReportSQL(client::ReportSqlEnv{}, {}, start, end, false);
+    LedgerRun a, b;
+    const double sqliteMs = ledgerMs(sqlite, sql, start, end, a);
+    const char* name = "库存明细帐 of all goods (+ balances)";
+    if (!pg) {
+        std::printf("%-36s %9d %12.0f\n", name, a.rows, sqliteMs);
+        return;
+    }
+    const double pgMs = ledgerMs(*pg, sql, start, end, b);
+    const bool same = a.rows == b.rows && std::fabs(a.balances - b.balances) <= 1e-9 * std::max(1.0, a.balances);
+    std::printf("%-36s %9d %12.0f %12.0f %9.2f%s\n", name, a.rows, sqliteMs, pgMs, sqliteMs / pgMs,
+                same ? "" : "  WARNING: the engines disagree");
 }
 
 }  // namespace
@@ -91,6 +146,7 @@ int main(int argc, char** argv) {
             }
             std::printf(")\n");
             for (const Report& r : list) qz::bench::compareOnBoth(r.name, r.sql.toStdString(), *onSqlite, onPostgres.get());
+            ledgerOfAllGoods(*onSqlite, onPostgres.get());
         }
         return 0;
     } catch (const std::exception& e) {

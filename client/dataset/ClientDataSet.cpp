@@ -474,6 +474,8 @@ struct ClientDataSet::Impl {
     }
 
     int positionOf(int record) const {
+        // A posted or refreshed row is nearly always the current one: no search through the view.
+        if (cur >= 0 && std::size_t(cur) < view.size() && view[std::size_t(cur)] == record) return cur;
         const auto it = std::find(view.begin(), view.end(), record);
         return it == view.end() ? -1 : int(it - view.begin());
     }

@@ -21,10 +21,45 @@ bool hasIndex(db::Database& db, const char* name) {
     return found;
 }
 
+// PostgreSQL names the template's indexes itself, so the covering index is known by its
+// columns in the catalogue: made when no index of the ledger has them (re-checked under a lock
+// of this upgrade, as another connection may be making it), and the narrow (hpid, ckid, rq)
+// index it replaces dropped.
+std::string pgIndexColumns(const char* index) {
+    return std::string("ARRAY(SELECT a.attname::text FROM unnest(") + index +
+           ".indkey::int2[]) WITH ORDINALITY k(num, n) JOIN pg_attribute a ON a.attrelid = " + index +
+           ".indrelid AND a.attnum = k.num ORDER BY k.n)";
+}
+
+std::string pgLedgerIndexes() {
+    const std::string present = "EXISTS (SELECT 1 FROM pg_index i WHERE i.indrelid = ledger AND " + pgIndexColumns("i") + " = wanted)";
+    return "DO $$\n"
+           "DECLARE\n"
+           "  wanted CONSTANT text[] := ARRAY['hpid','ckid','rq','flag','sl','dj','cbdj','nzk','nsl'];\n"
+           "  ledger CONSTANT regclass := 'inv_itemlist'::regclass;\n"
+           "  narrow regclass;\n"
+           "BEGIN\n"
+           "  IF " + present + " THEN RETURN; END IF;\n"
+           "  PERFORM pg_advisory_xact_lock(hashtext('qz.inv_itemlist.sums'));\n"
+           "  IF " + present + " THEN RETURN; END IF;\n"
+           "  FOR narrow IN SELECT i.indexrelid::regclass FROM pg_index i WHERE i.indrelid = ledger AND NOT i.indisunique AND " +
+           pgIndexColumns("i") + " = ARRAY['hpid','ckid','rq'] LOOP\n"
+           "    EXECUTE 'DROP INDEX ' || narrow;\n"
+           "  END LOOP;\n"
+           "  CREATE INDEX ON inv_itemlist (hpid, ckid, rq, flag, sl, dj, cbdj, nzk, nsl);\n"
+           "END $$;";
+}
+
 }  // namespace
 
 void ensureLedgerIndexes(db::Database& db) {
-    if (db.onPostgres() || hasIndex(db, kLedgerSumsIndex)) return;
+    if (db.onPostgres()) {
+        db::Transaction tx(db);
+        db.executeNative(pgLedgerIndexes());
+        tx.commit();
+        return;
+    }
+    if (hasIndex(db, kLedgerSumsIndex)) return;
     db::Transaction tx(db);
     // Another connection may have made it while this one waited for the write lock.
     if (hasIndex(db, kLedgerSumsIndex)) return;

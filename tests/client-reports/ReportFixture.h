@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 
 #include "client-core/DmServerFixture.h"
@@ -38,9 +39,10 @@ protected:
         ASSERT_TRUE(ExecSQLOnDataSet(sql, tmp)) << lastSqlError().toStdString() << "\n" << sql.toStdString();
     }
 
-    // The rows of a query as maps of upper-case field name to text.
+    // The rows of a query as maps of upper-case field name to text; opened: what the report does
+    // with its rows once they are in.
     using Row = std::map<QString, QString>;
-    std::vector<Row> query(const QString& sql) {
+    std::vector<Row> query(const QString& sql, const std::function<void(ClientDataSet&)>& opened = {}) {
         ClientDataSet tmp;
         tmp.setConnection(&data_->cn);
         tmp.providerName = "pTmp";
@@ -48,6 +50,7 @@ protected:
         const bool ok = OpenSQL(tmp, sql);
         EXPECT_TRUE(ok) << lastSqlError().toStdString() << "\n" << sql.toStdString();
         if (!ok) return out;
+        if (opened) opened(tmp);
         for (tmp.first(); !tmp.eof(); tmp.next()) {
             Row r;
             for (int i = 0; i < tmp.fieldCount(); ++i) r[tmp.field(i)->fieldName().toUpper()] = tmp.field(i)->asString();

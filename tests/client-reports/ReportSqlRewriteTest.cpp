@@ -8,12 +8,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include <sqlite3.h>
 
 #include "ReportFixture.h"
+#include "client/business/reports/CashReportSql.h"
+#include "client/business/reports/DocumentReportSql.h"
 #include "client/business/reports/ReportFilter.h"
 #include "client/business/reports/ReportSql.h"
+#include "client/business/reports/StockLedgerBalances.h"
 #include "client/business/reports/StockReportSql.h"
 #include "server/db/Database.h"
 
@@ -161,6 +165,102 @@ QString OldPerWarehouseStockSQL(const ReportSqlEnv& env, const QString& where, c
 }
 
 
+// The replaced document-report texts: the line unions grouped as the reports show them.
+QString OldPurchaseByGoodsSQL(const ReportSqlEnv& env, const QString& cond) {
+    const QString a = env.attrFields;
+    return QStringLiteral(" select TypeName,M.BH, PM, GG,DW,  sum(M.SL) as SL, ") + PurchaseAmounts(QStringLiteral("M."), true) + a +
+           QStringLiteral(" from (") + BuildPurchaseSQL(env, cond, 0) + QStringLiteral(") M ") +
+           QStringLiteral(" group by TypeName,M.BH, PM,GG,DW") + a;
+}
+
+QString OldPurchaseBySupplierSQL(const ReportSqlEnv& env, const QString& cond) {
+    return QStringLiteral(" select GYSID,GYSBH,GYSMC, ") + PurchaseAmounts(QStringLiteral("K."), true) + QStringLiteral(" from (") +
+           BuildPurchaseSQL(env, cond, 0) + QStringLiteral(") K ") + QStringLiteral(" group by GYSID,GYSBH,GYSMC") +
+           QStringLiteral(" order by GYSBH");
+}
+
+QString OldPurchaseByBuyerSQL(const ReportSqlEnv& env, const QString& cond) {
+    return QStringLiteral(" select YWY, ") + PurchaseAmounts(QStringLiteral("M."), true) + QStringLiteral(" from (") +
+           BuildPurchaseSQL(env, cond, 0) + QStringLiteral(") M ") + QStringLiteral(" group by YWY") + QStringLiteral(" order by YWY");
+}
+
+QString OldRequisitionByCategorySQL(const ReportSqlEnv& env, const QString& cond) {
+    return QStringLiteral(" select MC,TypeName,sum(SL) as SL, sum(SL*DJ) as JE from (") + BuildRequisitionSQL(env, cond, 0) +
+           QStringLiteral(") a") + QStringLiteral(" Group by MC,TypeName") + QStringLiteral(" order by MC,TypeName");
+}
+
+// 部门领用金额占库存比 over a stock value of 100.
+QString ShareOf(const QString& perDepartment) {
+    return QStringLiteral(" select MC,JE,JE*100/(JE+100) as Rate from (") + perDepartment + QStringLiteral(") b ");
+}
+
+QString OldRequisitionByDepartmentSQL(const ReportSqlEnv& env, const QString& cond) {
+    return QStringLiteral(" select MC,sum(SL * DJ) as JE") + QStringLiteral(" from (") + BuildRequisitionSQL(env, cond, 0) +
+           QStringLiteral(") a") + QStringLiteral(" Group by a.MC");
+}
+
+QString OldRequisitionByEmployeeSQL(const ReportSqlEnv& env, const QString& cond) {
+    return QStringLiteral(" select YGBH,XM,BH,PM,sum(SL) as SL,sum(val(Format(SL*DJ, '0.00'))) as JE from (") +
+           BuildRequisitionSQL(env, cond, 0) + QStringLiteral(") a") + QStringLiteral(" Group by YGBH,XM,BH,PM") +
+           QStringLiteral(" order by XM");
+}
+
+const char16_t* const kOldAccountFlowBranches[] = {
+    u"select '采购收货' as LX, ZHID,SFKFSID, RQ, ID, DJBH, 0.000 as JEA, XFJE as JEB, JE as JYJE from CGSHZB M where %1 and XFJE <> 0 ",
+    u"select '采购付款' as LX, ZHID,SFKFSID, RQ, ID, DJBH, 0.000 as JEA, FKJE as JEB, JE as JYJE from CGFKZB M where %1 ",
+    u"select '采购退货' as LX, ZHID,SFKFSID, RQ, ID, DJBH, 0.000 as JEA, -XFJE as JEB, JE as JYJE from CGTHZB M where  %1 and XFJE <> 0 ",
+    u"select '销售出库' as LX, ZHID,SFKFSID, RQ, ID, DJBH, XSJE as JEA, 0.000 as JEB, JE as JYJE  from XSKDZB M where  %1 and XSJE <> 0 ",
+    u"select '销售收款' as LX, ZHID,SFKFSID, RQ, ID, DJBH, FKJE as JEA, 0.000 as JEB, JE as JYJE  from XSSKZB M where   %1 ",
+    u"select '销售退货' as LX, ZHID,SFKFSID, RQ, ID, DJBH, -XSJE as JEA, 0.000 as JEB, JE as JYJE  from XSTHZB M where  %1 and XSJE <> 0 ",
+    u"select '费用开支' as LX, ZHID,SFKFSID, RQ, ID, DJBH, 0.000 as JEA, JE as JEB, JE as JYJE from FYKZZB M   where  %1 ",
+    u"select '其它收入' as LX, ZHID,SFKFSID, RQ, ID, DJBH, JE as JEA, 0.000 as JEB, JE as JYJE from QTSRZB M where  %1 ",
+    u"select '帐户转入' as LX, ZRZHID as ZHID,0 as SFKFSID, RQ, ID, '' as DJBH, JE as JEA, 0.000 as JEB, JE as JYJE  from YHCKQK M where 1=1 ",
+    u"select '帐户转出' as LX, ZCZHID as ZHID,0 as SFKFSID, RQ, ID, '' as DJBH, 0.000 as JEA, JE as JEB, JE as JYJE from YHCKQK M where 1=1 ",
+};
+
+QString OldAccountFlowSQL(const ReportSqlEnv& env, const QDate& end, const std::optional<QDate>& start) {
+    const QString c = start ? ReportDateRange(env.dbType, true, *start, end)
+                            : ReportDateRange(env.dbType, false, {}, end, QStringLiteral("RQ"));
+    QStringList parts;
+    const QString audited = QStringLiteral("uFlag = ") + env.auditedFlag();
+    for (const char16_t* branch : kOldAccountFlowBranches)
+        parts << QString::fromUtf16(branch).replace(QStringLiteral("%1"), audited) + c;
+    return parts.join(QStringLiteral(" union all "));
+}
+
+QString OldCashTotalsSQL(const ReportSqlEnv& env, const QDate& start, const QDate& end, const QString& typeCond) {
+    const int db = env.dbType;
+    const QString before = QStringLiteral("RQ < ") + SqlDate(db, start);
+    const QString from = QStringLiteral("RQ >= ") + SqlDate(db, start);
+    const QString opening = SqlCaseWhen(db, before, QStringLiteral("JEA - JEB"), QStringLiteral("0"));
+    const QString income = SqlCaseWhen(db, from, QStringLiteral("JEA"), QStringLiteral("0"));
+    const QString expense = SqlCaseWhen(db, from, QStringLiteral("JEB"), QStringLiteral("0"));
+    const QString f = OldAccountFlowSQL(env, end, std::nullopt);
+    const QString j = QStringLiteral(" select ZHID,  sum(") + opening + QStringLiteral(") as QCJE, ") + QStringLiteral(" sum(") +
+                      income + QStringLiteral(") as JEB, ") + QStringLiteral(" sum(") + expense + QStringLiteral(") as JEC") +
+                      QStringLiteral(" from (") + f + QStringLiteral(") M ") + QStringLiteral(" where 1=1 ") + typeCond +
+                      QStringLiteral(" group by ZHID");
+    const QString zq = SqlIsNull(db, QStringLiteral("Z.QCJE")), jq = SqlIsNull(db, QStringLiteral("J.QCJE"));
+    const QString jb = SqlIsNull(db, QStringLiteral("J.JEB")), jc = SqlIsNull(db, QStringLiteral("J.JEC"));
+    const QString b = QStringLiteral(" select Z.ID, Z.MC, Z.YHZH, ") + zq + QStringLiteral("+") + jq + QStringLiteral(" as  JEA, ") +
+                      jb + QStringLiteral(" as JEB, ") + jc + QStringLiteral(" as JEC,(") + zq + QStringLiteral("+") + jq +
+                      QStringLiteral("+") + jb + QStringLiteral(" - ") + jc + QStringLiteral(") as JED ") +
+                      QStringLiteral(" from ZH Z left join (") + j + QStringLiteral(") J on Z.ID = J.ZHID");
+    return QStringLiteral(" select *  from (") + b + QStringLiteral(") B ") +
+           QStringLiteral(" where JEA <> 0 or JEB <> 0 or JEC <> 0 or JED <> 0 ") + QStringLiteral(" order by ID");
+}
+
+QString OldExpenseTotalsSQL(const ReportSqlEnv& env, std::int64_t classId, const QDate& start, const QDate& end,
+                            const QString& typeCond) {
+    const QString u = BuildExpenseIncomeSQL(env, classId, end, start);
+    const QString i = QStringLiteral("select LX,M.SRZCLBID,sum(M.JEA) as JEA1, sum(M.JEB) as JEB1 from (") + u +
+                      QStringLiteral(") M ") + QStringLiteral(" where 1= 1 ") + typeCond +
+                      QStringLiteral(" group by LX,M.SRZCLBID");
+    return QStringLiteral("select L.ID, B.LX,L.BH,L.MC, B.JEA1 as JEA, B.JEB1 as JEB from SRZCLB L, (") + i +
+           QStringLiteral(") as B ") + QStringLiteral("where L.ID = B.SRZCLBID ") + QStringLiteral("order by B.LX,L.BH");
+}
+
+
 class ReportSqlRewriteTest : public ReportDb {
 protected:
     void SetUp() override {
@@ -211,7 +311,8 @@ protected:
         QStringList columns;
         QStringList rows;
     };
-    Result run(const QString& sql, bool sort) {
+    // opened: what the report does with its rows once they are in; its column HPID is left out.
+    Result run(const QString& sql, bool sort, const std::function<void(ClientDataSet&)>& opened = {}) {
         ClientDataSet ds;
         ds.setConnection(&data_->cn);
         ds.providerName = "pTmp";
@@ -219,11 +320,14 @@ protected:
         const bool ok = OpenSQL(ds, sql);
         EXPECT_TRUE(ok) << lastSqlError().toStdString() << "\n" << sql.toStdString();
         if (!ok) return out;
+        if (opened) opened(ds);
+        auto shown = [&](int i) { return !opened || ds.field(i)->fieldName().compare(QLatin1String("HPID"), Qt::CaseInsensitive) != 0; };
         for (int i = 0; i < ds.fieldCount(); ++i)
-            out.columns << ds.field(i)->fieldName().toUpper() + u':' + QString::number(int(ds.field(i)->kind()));
+            if (shown(i)) out.columns << ds.field(i)->fieldName().toUpper() + u':' + QString::number(int(ds.field(i)->kind()));
         for (ds.first(); !ds.eof(); ds.next()) {
             QStringList cells;
             for (int i = 0; i < ds.fieldCount(); ++i) {
+                if (!shown(i)) continue;
                 const Field* f = ds.field(i);
                 if (f->isNull()) cells << QStringLiteral("<null>");
                 else if (f->kind() == FieldKind::Float || f->kind() == FieldKind::Currency) {
@@ -236,11 +340,16 @@ protected:
         if (sort) out.rows.sort();
         return out;
     }
-    void expectSame(const QString& before, const QString& after, bool sort) {
-        const Result a = run(before, sort), b = run(after, sort);
+    // The number of rows both give.
+    qsizetype compare(const QString& before, const QString& after, bool sort,
+                      const std::function<void(ClientDataSet&)>& opened = {}) {
+        const Result a = run(before, sort), b = run(after, sort, opened);
         EXPECT_EQ(a.columns.join(u',').toStdString(), b.columns.join(u',').toStdString());
         EXPECT_EQ(a.rows.join(u'\n').toStdString(), b.rows.join(u'\n').toStdString());
-        EXPECT_FALSE(a.rows.isEmpty());
+        return a.rows.size();
+    }
+    void expectSame(const QString& before, const QString& after, bool sort, const std::function<void(ClientDataSet&)>& opened = {}) {
+        EXPECT_GT(compare(before, after, sort, opened), 0);
     }
 
     // The filters a report window passes: none, goods, warehouse pick, category, employee.
@@ -284,14 +393,18 @@ TEST_F(ReportSqlRewriteTest, PerWarehouseSummaryGivesTheRowsOfTheTwoStepText) {
 }
 
 // 库存明细帐: the running balance of every movement, with all items and with each filter, with
-// and without "only movements".
+// and without "only movements"; the balances put in by the report code.
 TEST_F(ReportSqlRewriteTest, StockLedgerGivesTheBalancesOfTheCorrelatedText) {
+    ClientDataSet scratch;
+    scratch.setConnection(&data_->cn);
+    scratch.providerName = "pTmp";
+    const auto fillBalances = [&](ClientDataSet& ds) { EXPECT_TRUE(FillStockLedgerBalances(ds, scratch, 0, start(), end())); };
     for (const ReportSqlEnv& env : envs())
         for (const QString& f : filters())
             for (bool inOutOnly : {false, true}) {
                 SCOPED_TRACE(f.toStdString() + (inOutOnly ? " only movements" : ""));
                 expectSame(OldStockLedgerReportSQL(env, f, start(), end(), inOutOnly),
-                           BuildStockLedgerReportSQL(env, f, start(), end(), inOutOnly), true);
+                           BuildStockLedgerReportSQL(env, f, start(), end(), inOutOnly), true, fillBalances);
             }
 }
 
@@ -320,6 +433,331 @@ TEST_F(ReportSqlRewriteTest, StockSumsReadOnlyTheLedgersCoveringIndex) {
         }
         sqlite3_finalize(st);
         EXPECT_GT(ledgerSteps, 0);
+    }
+}
+
+// Documents around the base fixture's: audit levels 1 and 2, rows on the first and the last
+// moment of the period and just outside it, a receipt and a requisition without lines, goods,
+// suppliers and employees that do not exist, discounts with tax and a line without tax rate,
+// attribute values, buyers whose names differ only in case, every cash branch.
+class DocumentReportRewriteTest : public ReportSqlRewriteTest {
+protected:
+    void SetUp() override {
+        ReportSqlRewriteTest::SetUp();
+        exec("insert into YG(ID,BH,XM,BMID) values (3,'Y03','王五',1)");
+        exec("insert into YG(ID,BH,XM,BMID) values (4,'Y04','无部门',9)");
+        const char* receipts[] = {
+            "(11,'CS2402290011','2024-02-29 23:59:59',2,'abc',3,1,2,1,40,40)",
+            "(12,'CS2401310012','2024-01-31 23:59:59',1,'abc',1,1,1,1,10,10)",
+            "(13,'CS2403010013','2024-03-01',1,'ABC',1,1,1,1,10,10)",
+            "(14,'CS2402010014','2024-02-01',9,'ABC',9,1,2,1,0,0)",
+            "(15,'CS2402150015','2024-02-15',1,'王五',3,2,1,1,25,25)",
+            "(16,'CS2402160016','2024-02-16',2,'王五',1,1,3,1,7,7)",
+        };
+        for (const char* r : receipts)
+            exec(QStringLiteral("insert into CGSHZB(ID,DJBH,RQ,GYSID,YWY,YGID,uFlag,ZHID,SFKFSID,XFJE,JE) values ") + QString::fromUtf8(r));
+        const char* lines[] = {
+            "(11,11,1,1,3,2.5,0.8,13,'红色',2)", "(12,11,2,2,4,1.25,1,17,'蓝色',3)", "(13,11,3,99,1,9,1,0,'',0)",
+            "(14,12,1,1,5,2,1,0,'红色',2)",      "(15,13,1,2,5,2,1,0,'红色',2)",     "(17,15,1,1,2,3,0.9,13,'红色',2)",
+            "(18,15,2,3,6,1.5,1,0,'',1)",
+        };
+        for (const char* l : lines)
+            exec(QStringLiteral("insert into CGSH(RECID,ZBID,HH,HPID,SL,DJ,NZK,NSL,SX1,SX4) values ") + QString::fromUtf8(l));
+        exec("insert into CGSH(RECID,ZBID,HH,HPID,SL,DJ,NZK,NSL,SX1,SX4) values (19,15,3,1,1,4,1,Null,'红色',2)");
+        const char* requisitions[] = {
+            "(11,'LL2402290011','2024-02-29 23:59:59',3,'王五',1)", "(12,'LL2401310012','2024-01-31 23:59:59',1,'张三',1)",
+            "(13,'LL2402010013','2024-02-01',9,'无名',1)",          "(14,'LL2402020014','2024-02-02',4,'无部门',1)",
+            "(15,'LL2402030015','2024-02-03',2,'李四',2)",           "(16,'LL2402040016','2024-02-04',1,'张三',1)",
+        };
+        for (const char* r : requisitions)
+            exec(QStringLiteral("insert into LLZB(ID,DJBH,RQ,YGID,JSR,uFlag) values ") + QString::fromUtf8(r));
+        const char* requisitionLines[] = {"(11,11,1,1,2,2.555)", "(12,11,2,3,1,1.005)", "(13,12,1,1,9,1)", "(14,13,1,2,2,1.2)",
+                                          "(15,14,1,99,1,3)",    "(16,15,1,1,3,2.5)",   "(17,11,3,1,1,2.555)"};
+        for (const char* l : requisitionLines) exec(QStringLiteral("insert into LL(RECID,ZBID,HH,HPID,SL,DJ) values ") + QString::fromUtf8(l));
+        // Money of every branch, at both audit levels and around the start.
+        exec("insert into CGFKZB(ID,DJBH,RQ,GYSID,ZHID,SFKFSID,FKJE,JE,JEA,JEB,uFlag) values "
+             "(1,'CF2401310001','2024-01-31 23:59:59',1,1,1,9,9,1,2,1),(2,'CF2402290002','2024-02-29 23:59:59',1,2,1,11,11,1,2,2)");
+        exec("insert into CGTHZB(ID,DJBH,RQ,GYSID,YWY,YGID,uFlag,ZHID,SFKFSID,XFJE,JE) values "
+             "(2,'CT2402020002','2024-02-02',1,'王五',1,2,2,1,4,4),(3,'CT2402030003','2024-02-03',1,'王五',1,1,1,1,0,3)");
+        exec("insert into XSKDZB(ID,DJBH,RQ,KHID,ZHID,SFKFSID,XSJE,JE,uFlag) values "
+             "(1,'XS2402010001','2024-02-01',1,1,1,20,20,1),(2,'XS2401150002','2024-01-15',1,4,1,5,5,2),"
+             "(3,'XS2402050003','2024-02-05',1,2,1,0,9,1)");
+        exec("insert into XSTHZB(ID,DJBH,RQ,KHID,ZHID,SFKFSID,XSJE,JE,uFlag) values (1,'XT2402060001','2024-02-06',1,1,1,3,3,1)");
+        exec("insert into XSSKZB(ID,DJBH,RQ,KHID,ZHID,SFKFSID,FKJE,JE,uFlag) values (2,'XK2403010002','2024-03-01',1,2,1,99,99,1)");
+        exec("insert into FYKZZB(ID,DJBH,RQ,ZHID,SFKFSID,JSR,JE,uFlag,GYSID) values "
+             "(2,'KZ2402290002','2024-02-29 23:59:59',2,1,'李四',8,2,9),(3,'KZ2402010003','2024-02-01',1,1,'张三',6,1,2),"
+             "(4,'KZ2402020004','2024-02-02',1,1,'张三',5,1,1)");
+        exec("insert into FYKZ(RECID,ZBID,HH,SRZCLBID,JE,ZY) values (3,2,1,1,8,'水电'),(4,3,1,2,2.5,'杂'),(5,3,2,1,3.5,'电')");
+        exec("insert into QTSRZB(ID,DJBH,RQ,ZHID,SFKFSID,JSR,JE,uFlag,KHID) values "
+             "(2,'SR2401310002','2024-01-31 23:59:59',1,1,'李四',4,1,1),(3,'SR2402100003','2024-02-10',2,1,'李四',6,2,9)");
+        exec("insert into QTSR(RECID,ZBID,HH,SRZCLBID,JE,ZY) values (2,2,1,2,4,'旧'),(3,3,1,2,6,'新'),(4,3,2,1,1,'退')");
+        exec("insert into YHCKQK(ID,RQ,ZCZHID,ZRZHID,JE) values (3,'2024-02-29 23:59:59',4,1,12)");
+    }
+
+    // Plain, with attribute columns, and with two audit levels.
+    static QList<ReportSqlEnv> documentEnvs() {
+        QList<ReportSqlEnv> out = envs();
+        ReportSqlEnv twoLevels;
+        twoLevels.auditNum = 2;
+        twoLevels.attrFields = QStringLiteral(",SX1");
+        out << twoLevels;
+        return out;
+    }
+    static QString env(const ReportSqlEnv& e) { return e.attrFields + QStringLiteral(" audit ") + QString::number(e.auditNum); }
+
+    // The filters of the purchase and requisition windows.
+    static QStringList documentFilters() {
+        return {QString(),
+                ReportFilterFragment({"RzButtonEdit_ItemNO", "A01", {}}, {}),
+                ReportFilterFragment({"CombItemType", "原料", {}}, [](const QString&) { return QStringLiteral("1"); }),
+                ReportFilterFragment({"RzButtonEdit_Emp", "张三", {}}, {}),
+                ReportFilterFragment({"CombItem", "螺", {}}, {}),
+                ReportFilterFragment({"RzButtonEdit_ItemInfor", "H.GG = 'M6'", {}}, {})};
+    }
+};
+
+// 货品采购汇总表, 供应商供货汇总表 and 采购员采购汇总表: the sums and rows of the grouped line union.
+TEST_F(DocumentReportRewriteTest, PurchaseSummariesGiveTheRowsOfTheLineUnion) {
+    QStringList filters = documentFilters();
+    filters << ReportFilterFragment({"RzButtonEdit_GYS", "乙供应商", "2"}, {})
+            << ReportFilterFragment({"RzButtonEdit_GYS", "甲供应商,乙供应商", "(1,2)"}, {})
+            << ReportFilterFragment({"CombVendor", "甲供应商", {}}, {});
+    qsizetype rows = 0;
+    for (const ReportSqlEnv& e : documentEnvs())
+        for (const QString& f : filters) {
+            SCOPED_TRACE((env(e) + f).toStdString());
+            const QString cond = f + ReportDateRange(0, true, start(), end());
+            rows += compare(OldPurchaseByGoodsSQL(e, cond), BuildPurchaseByGoodsSQL(e, cond), true);
+            rows += compare(OldPurchaseBySupplierSQL(e, cond), BuildPurchaseBySupplierSQL(e, cond), true);
+            rows += compare(OldPurchaseByBuyerSQL(e, cond), BuildPurchaseByBuyerSQL(e, cond), true);
+        }
+    EXPECT_GT(rows, 150);
+}
+
+// 物品类别领用汇总表, 部门领用金额占库存比 and 人员领用汇总表, also with a department pick.
+TEST_F(DocumentReportRewriteTest, RequisitionSummariesGiveTheRowsOfTheLineUnion) {
+    QStringList filters = documentFilters();
+    filters << QStringLiteral(" and C.ID in (1)");
+    // A requisition without lines: the replaced 人员领用汇总表 stopped with "invalid use of Null";
+    // now it adds its employee's empty row, as the other summaries do.
+    const QString period = ReportDateRange(0, true, start(), end());
+    const Result withEmpty = run(BuildRequisitionByEmployeeSQL({}, period), true);
+    exec("delete from LLZB where ID=16");
+    const Result without = run(BuildRequisitionByEmployeeSQL({}, period), true);
+    EXPECT_EQ(withEmpty.rows.size(), without.rows.size() + 1);
+    EXPECT_TRUE(withEmpty.rows.contains(QStringLiteral("Y01|张三|<null>|<null>|<null>|<null>"))) << withEmpty.rows.join(u'\n').toStdString();
+    for (const QString& r : without.rows) EXPECT_TRUE(withEmpty.rows.contains(r)) << r.toStdString();
+    qsizetype rows = 0;
+    for (const ReportSqlEnv& e : documentEnvs())
+        for (const QString& f : filters) {
+            SCOPED_TRACE((env(e) + f).toStdString());
+            const QString cond = f + ReportDateRange(0, true, start(), end());
+            rows += compare(OldRequisitionByCategorySQL(e, cond), BuildRequisitionByDepartmentSQL(e, cond, true), true);
+            rows += compare(ShareOf(OldRequisitionByDepartmentSQL(e, cond)), ShareOf(BuildRequisitionByDepartmentSQL(e, cond, false)), true);
+            rows += compare(OldRequisitionByEmployeeSQL(e, cond), BuildRequisitionByEmployeeSQL(e, cond), true);
+        }
+    EXPECT_GT(rows, 150);
+}
+
+// 现金银行总帐 for each type filter, 现金银行明细帐's flow, 费用开支及其它收入汇总表 per class and type.
+TEST_F(DocumentReportRewriteTest, CashAndExpenseTotalsGiveTheRowsOfTheFlowUnion) {
+    qsizetype rows = 0;
+    for (const ReportSqlEnv& e : documentEnvs()) {
+        SCOPED_TRACE(env(e).toStdString());
+        for (const char* type : {"", "采购收货", "采购付款", "销售出库", "帐户转入", "帐户转出", "其它收入"}) {
+            SCOPED_TRACE(type);
+            const QString t = TypeCondition(QString::fromUtf8(type));
+            rows += compare(OldCashTotalsSQL(e, start(), end(), t), BuildCashTotalsSQL(e, start(), end(), t), false);
+        }
+        expectSame(OldAccountFlowSQL(e, end(), start()), BuildAccountFlowSQL(e, end(), start()), true);
+        expectSame(OldAccountFlowSQL(e, end(), std::nullopt), BuildAccountFlowSQL(e, end(), std::nullopt), true);
+        for (std::int64_t classId : {0, 1, 2})
+            for (const char* type : {"", "费用开支", "其它收入"}) {
+                SCOPED_TRACE(std::to_string(classId) + type);
+                const QString t = TypeCondition(QString::fromUtf8(type), true);
+                rows += compare(OldExpenseTotalsSQL(e, classId, start(), end(), t),
+                                BuildExpenseTotalsSQL(e, classId, start(), end(), t), false);
+            }
+    }
+    EXPECT_GT(rows, 60);
+}
+
+// The rewritten reports' rows on the fixture, as the replaced texts gave them (the comparisons
+// above check each against its replaced text; these keep the rows once the old texts go).
+struct FrozenReport {
+    const char* name;
+    std::function<QString(const ReportSqlEnv&)> sql;
+    bool ledger;  // the item ledger, with the balances put in by the report code
+    std::vector<const char*> rows;
+};
+
+std::vector<FrozenReport> frozenReports() {
+    const QDate start(2024, 2, 1), end(2024, 2, 29);
+    const QString untilEnd = ReportDateRange(0, false, start, end), period = ReportDateRange(0, true, start, end);
+    return {
+        {"库存总帐", [=](const ReportSqlEnv& e) { return BuildStockBalanceSQL(e, untilEnd, start, false); }, false,
+         {
+             "<null>|<null>|<null>|<null>|<null>|5|0|5|10|0|0|10|10||0",
+             "A01|螺丝|M6|个|钢材|0|0|2.5|3.25|0|0|2.5|3.25|蓝色|3",
+             "A01|螺丝|M6|个|钢材|10|20|6|17.5|6|15|10|22.5|<null>|0",
+             "A01|螺丝|M6|个|钢材|4|8|0|0|1|1.13|3|6.87|红色|2",
+             "A02|螺母|M6|个|原料|0|0|2|6|0|0|2|6|<null>|0",
+             "A02|螺母|M6|个|原料|0|0|3|2.226|0|0|3|2.226|红色|2",
+             "B01|50%折扣件||件|其它|3|15|0|0|0|0|3|15|<null>|0",
+             "B02|调拨件||件|其它|0|0|2|2|2|2|0|0|白色|1",
+             "B02|调拨件||件|其它|0|0|5|5|5|5|0|0|<null>|0",
+             "C02|无下限||件|其它|0|0|1|0|0|0|1|0||0",
+             "C02|无下限||件|其它|100|0|0|0|0|0|100|0|<null>|0",
+             "C03|超储件||件|其它|10|10|0|0|0|0|10|10|<null>|0"}},
+        {"库存总帐 per warehouse", [=](const ReportSqlEnv& e) { return BuildStockBalanceSQL(e, untilEnd, start, true); }, false,
+         {
+             "<null>|<null>|<null>|<null>|<null>|0|0|5|10|0|0|5|10||0|1|总仓",
+             "<null>|<null>|<null>|<null>|<null>|5|0|0|0|0|0|5|0||0|2|分仓",
+             "A01|螺丝|M6|个|钢材|0|0|2.5|3.25|0|0|2.5|3.25|蓝色|3|1|总仓",
+             "A01|螺丝|M6|个|钢材|0|0|5|15|0|0|5|15|<null>|0|2|分仓",
+             "A01|螺丝|M6|个|钢材|10|20|1|2.5|6|15|5|7.5|<null>|0|1|总仓",
+             "A01|螺丝|M6|个|钢材|4|8|0|0|1|1.13|3|6.87|红色|2|3|三仓",
+             "A02|螺母|M6|个|原料|0|0|2|6|0|0|2|6|<null>|0|1|总仓",
+             "A02|螺母|M6|个|原料|0|0|3|2.226|0|0|3|2.226|红色|2|3|三仓",
+             "B01|50%折扣件||件|其它|3|15|0|0|0|0|3|15|<null>|0|1|总仓",
+             "B02|调拨件||件|其它|0|0|0|0|2|2|-2|-2|白色|1|3|三仓",
+             "B02|调拨件||件|其它|0|0|0|0|5|5|-5|-5|<null>|0|1|总仓",
+             "B02|调拨件||件|其它|0|0|2|2|0|0|2|2|白色|1|1|总仓",
+             "B02|调拨件||件|其它|0|0|5|5|0|0|5|5|<null>|0|2|分仓",
+             "C02|无下限||件|其它|0|0|1|0|0|0|1|0||0|3|三仓",
+             "C02|无下限||件|其它|100|0|0|0|0|0|100|0|<null>|0|1|总仓",
+             "C03|超储件||件|其它|10|10|0|0|0|0|10|10|<null>|0|1|总仓"}},
+        {"分仓库存汇总表",
+         [=](const ReportSqlEnv& e) { return BuildPerWarehouseStockSQL(e, untilEnd, {{1, "总仓"}, {2, "分仓"}, {3, "三仓"}}); }, false,
+         {
+             "A01|螺丝|M6|个|7.5|5|3|15.5|<null>|0",
+             "A02|螺母|M6|个|2|0|3|5|<null>|0",
+             "B01|50%折扣件||件|3|0|0|3|<null>|0",
+             "C02|无下限||件|100|0|1|101|<null>|0",
+             "C03|超储件||件|10|0|0|10|<null>|0"}},
+        {"库存明细帐", [=](const ReportSqlEnv& e) { return BuildStockLedgerReportSQL(e, {}, start, end, false); }, true,
+         {
+             "<null>||<null>|0000|-2|0|<null>|<null>|||0||||0|0|0|0|0|0|0|0|0|0|0|0",
+             "A01_螺丝||<null>|0000|-2|0|A01|螺丝|||0||||0|0|0|0|0|0|0|0|0|0|0|0",
+             "A02_螺母||<null>|0000|-2|0|A02|螺母|||0||||0|0|0|0|0|0|0|0|0|0|0|0",
+             "B01_50%折扣件||<null>|0000|-2|0|B01|50%折扣件|||0||||0|0|0|0|0|0|0|0|0|0|0|0",
+             "B02_调拨件||<null>|0000|-2|0|B02|调拨件|||0||||0|0|0|0|0|0|0|0|0|0|0|0",
+             "C02_无下限||<null>|0000|-2|0|C02|无下限|||0||||0|0|0|0|0|0|0|0|0|0|0|0",
+             "C03_超储件||<null>|0000|-2|0|C03|超储件|||0||||0|0|0|0|0|0|0|0|0|0|0|0",
+             "|CKDB-37|2024-02-16|2024-02-16|37|1|B02|调拨件||白色|1|件|其它|仓库调拨|0|0|0|0|0|0|2|1|2|0|0|0",
+             "|CKDB-38|2024-02-16|2024-02-16|38|1|B02|调拨件||白色|1|件|其它|仓库调拨|0|0|0|2|1|2|0|0|0|0|0|0",
+             "|CS-32|2024-02-01|2024-02-01|32|1.3|A01|螺丝|M6|蓝色|3|个|钢材|采购收货|0|0|0|2.5|1.3|3.25|0|0|0|15.5|1.74193548387|27",
+             "|CS-33|2024-02-29|2024-02-29 23:59:59|33|0.7|A02|螺母|M6|红色|2|个|原料|采购收货|0|0|0|3|0.7|2.1|0|0|0|5|1.62|8.1",
+             "|CS-35|2024-02-15|2024-02-15|35|2|<null>|<null>|<null>||0|<null>|<null>|采购收货|0|0|0|5|2|10|0|0|0|10|2|20",
+             "|CS-39|2024-02-20|2024-02-20|39|0|C02|无下限|||0|件|其它|采购收货|0|0|0|1|0|0|0|0|0|101|0|0",
+             "|CS2402030001|2024-02-03|2024-02-03|2|3|A01|螺丝|M6|<null>|0|个|钢材|采购收货|0|0|0|5|3|15|0|0|0|20.5|2.0487804878|42",
+             "|CS2402210001|2024-02-21|2024-02-21|40|0|A02|螺母|M6|<null>|0|个|原料|采购收货|0|0|0|<null>|0|0|0|0|0|<null>|<null>|<null>",
+             "|CS2402220001|2024-02-22|2024-02-22|41|0|A02|螺母|M6|<null>|0|个|原料|采购收货|0|0|0|2|0|0|0|0|0|2|3|6",
+             "|DB2402050001|2024-02-05|2024-02-05|8|1|B02|调拨件||<null>|0|件|其它|仓库调拨|0|0|0|5|1|5|0|0|0|0|0|0",
+             "|DB2402050001|2024-02-05|2024-02-05|9|1|B02|调拨件||<null>|0|件|其它|仓库调拨|0|0|0|0|0|0|5|1|5|0|0|0",
+             "|LL2402100001|2024-02-10|2024-02-10|3|2.5|A01|螺丝|M6|<null>|0|个|钢材|领料|0|0|0|0|0|0|4|2.5|10|17.5|1.97142857143|34.5",
+             "|TL2402100001|2024-02-10|2024-02-10|4|2.5|A01|螺丝|M6|<null>|0|个|钢材|退料|0|0|0|1|2.5|2.5|0|0|0|17.5|1.97142857143|34.5",
+             "|XS-31|2024-02-01|2024-02-01|31|1.25|A01|螺丝|M6|红色|2|个|钢材|销售出库|0|0|0|0|0|0|1|1.25|1.25|15.5|1.74193548387|27",
+             "|XS2402290001|2024-02-29|2024-02-29 09:30:00|5|6|A01|螺丝|M6|<null>|0|个|钢材|销售出库|0|0|0|0|0|0|2|2.5|5|15.5|1.90322580645|29.5",
+             "|期初结存|<null>|0001|-1|0|<null>|<null>|||0||||5|2|10|0|0|0|0|0|0|0|0|0",
+             "|期初结存|<null>|0001|-1|0|A01|螺丝|||0||||14|1.78571428571|25|0|0|0|0|0|0|0|0|0",
+             "|期初结存|<null>|0001|-1|0|B01|50%折扣件|||0||||3|5|15|0|0|0|0|0|0|0|0|0",
+             "|期初结存|<null>|0001|-1|0|C02|无下限|||0||||100|0|0|0|0|0|0|0|0|0|0|0",
+             "|期初结存|<null>|0001|-1|0|C03|超储件|||0||||10|1|10|0|0|0|0|0|0|0|0|0",
+             "|期末结存|<null>|zzzz|999999|0|<null>|<null>|||0||||0|0|0|0|0|0|0|0|0|10|2|20",
+             "|期末结存|<null>|zzzz|999999|0|A01|螺丝|||0||||0|0|0|0|0|0|0|0|0|15.5|1.90322580645|29.5",
+             "|期末结存|<null>|zzzz|999999|0|A02|螺母|||0||||0|0|0|0|0|0|0|0|0|5|1.62|8.1",
+             "|期末结存|<null>|zzzz|999999|0|B01|50%折扣件|||0||||0|0|0|0|0|0|0|0|0|3|5|15",
+             "|期末结存|<null>|zzzz|999999|0|B02|调拨件|||0||||0|0|0|0|0|0|0|0|0|0|0|0",
+             "|期末结存|<null>|zzzz|999999|0|C02|无下限|||0||||0|0|0|0|0|0|0|0|0|101|0|0",
+             "|期末结存|<null>|zzzz|999999|0|C03|超储件|||0||||0|0|0|0|0|0|0|0|0|10|1|10"}},
+        {"货品采购汇总表", [=](const ReportSqlEnv& e) { return BuildPurchaseByGoodsSQL(e, period); }, false,
+         {
+             "<null>|<null>|<null>|<null>|<null>|1|9|0|9||0",
+             "<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>",
+             "原料|A02|螺母|M6|个|10|18|3.06|21.06|<null>|0",
+             "原料|A02|螺母|M6|个|4|5|0.85|5.85|蓝色|3",
+             "钢材|A01|螺丝|M6|个|3|6|0.78|6.78|红色|2",
+             "钢材|A01|螺丝|M6|个|5|15|0|15|<null>|0"}},
+        {"供应商供货汇总表", [=](const ReportSqlEnv& e) { return BuildPurchaseBySupplierSQL(e, period); }, false,
+         {
+             "1|G01|甲供应商|15|0|15",
+             "2|G02|乙供应商|38|4.69|42.69",
+             "9|<null>|<null>|<null>|<null>|<null>"}},
+        {"采购员采购汇总表", [=](const ReportSqlEnv& e) { return BuildPurchaseByBuyerSQL(e, period); }, false,
+         {
+             "ABC|20|1.63|21.63",
+             "王五|15|0|15",
+             "赵六|18|3.06|21.06"}},
+        {"物品类别领用汇总表", [=](const ReportSqlEnv& e) { return BuildRequisitionByDepartmentSQL(e, period, true); }, false,
+         {
+             "<null>|<null>|1|3",
+             "<null>|原料|2|2.4",
+             "生产部|<null>|<null>|<null>",
+             "生产部|其它|1|1.005",
+             "生产部|原料|3|3.999",
+             "生产部|钢材|7|17.665",
+             "销售部|钢材|1|2.5"}},
+        {"部门领用金额占库存比", [=](const ReportSqlEnv& e) { return ShareOf(BuildRequisitionByDepartmentSQL(e, period, false)); }, false,
+         {
+             "<null>|5.4|5.12333965844",
+             "生产部|22.669|18.4798115253",
+             "销售部|2.5|2.43902439024"}},
+        {"人员领用汇总表", [=](const ReportSqlEnv& e) { return BuildRequisitionByEmployeeSQL(e, period); }, false,
+         {
+             "<null>|<null>|A02|螺母|2|2.4",
+             "Y01|张三|<null>|<null>|<null>|<null>",
+             "Y01|张三|A01|螺丝|4|10",
+             "Y01|张三|A02|螺母|3|4",
+             "Y02|李四|A01|螺丝|1|2.5",
+             "Y03|王五|A01|螺丝|3|7.67",
+             "Y03|王五|B01|50%折扣件|1|1.01",
+             "Y04|无部门|<null>|<null>|1|3"}},
+        {"现金银行总帐", [=](const ReportSqlEnv& e) { return BuildCashTotalsSQL(e, start, end, {}); }, false,
+         {
+             "1|现金||115|29|82|62",
+             "2|银行|6222|-30|137|40|67",
+             "3|空户||0|0|7|-7",
+             "4|备用金||40|0|12|28"}},
+        {"现金银行明细帐", [=](const ReportSqlEnv& e) { return BuildCashLedgerSQL(e, start, end, {}); }, false,
+         {
+             "其它收入|2|2024-02-13|1|SR2402130001|7|0|银行|现金",
+             "帐户转入|1|2024-02-29|3||12|0|现金|<null>",
+             "帐户转入|2|2024-02-15|2||50|0|银行|<null>",
+             "帐户转出|1|2024-02-15|2||0|50|现金|<null>",
+             "帐户转出|4|2024-02-29|3||0|12|备用金|<null>",
+             "费用开支|1|2024-02-01|3|KZ2402010003|0|6|现金|现金",
+             "费用开支|1|2024-02-02|4|KZ2402020004|0|5|现金|现金",
+             "费用开支|1|2024-02-12|1|KZ2402120001|0|12|现金|现金",
+             "采购收货|1|2024-02-03|1|CS2402030001|0|15|现金|现金",
+             "采购收货|2|2024-02-29|11|CS2402290011|0|40|银行|现金",
+             "采购收货|3|2024-02-16|16|CS2402160016|0|7|空户|现金",
+             "采购退货|1|2024-02-25|1|CT2402250001|0|-6|现金|现金",
+             "销售出库|1|2024-02-01|1|XS2402010001|20|0|现金|现金",
+             "销售收款|2|2024-02-28|1|XK2402280001|80|0|银行|现金",
+             "销售退货|1|2024-02-06|1|XT2402060001|-3|0|现金|现金"}},
+        {"费用开支及其它收入汇总表", [=](const ReportSqlEnv& e) { return BuildExpenseTotalsSQL(e, 0, start, end, {}); }, false,
+         {
+             "1|费用开支|01|电费|15.5|0",
+             "2|其它收入|02|杂项收入|0|7",
+             "2|费用开支|02|杂项收入|2.5|0"}},
+    };
+}
+
+// Each rewritten report with attribute columns, unfiltered, over February 2024 (rows sorted).
+TEST_F(DocumentReportRewriteTest, RewrittenReportsKeepTheFixturesRows) {
+    ClientDataSet scratch;
+    scratch.setConnection(&data_->cn);
+    scratch.providerName = "pTmp";
+    ReportSqlEnv attributes;
+    attributes.attrFields = QStringLiteral(",SX1,SX4");
+    for (const FrozenReport& r : frozenReports()) {
+        SCOPED_TRACE(r.name);
+        std::function<void(ClientDataSet&)> fill;
+        if (r.ledger) fill = [&](ClientDataSet& ds) { EXPECT_TRUE(FillStockLedgerBalances(ds, scratch, 0, start(), end())); };
+        QStringList expected;
+        for (const char* row : r.rows) expected << QString::fromUtf8(row);
+        EXPECT_EQ(run(r.sql(attributes), true, fill).rows.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
     }
 }
 

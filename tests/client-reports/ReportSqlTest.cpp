@@ -6,6 +6,7 @@
 #include "client/business/reports/CashReportSql.h"
 #include "client/business/reports/ReportFilter.h"
 #include "client/business/reports/ReportSql.h"
+#include "client/business/reports/StockLedgerBalances.h"
 #include "client/business/reports/StockReportSql.h"
 
 namespace qz::client::testing {
@@ -103,7 +104,12 @@ TEST_F(ReportSqlTest, StockBalancePerWarehouseSplitsTheGoods) {
 // balance of every ledger row up to their date (two rows of one date show the same balance),
 // and the closing.
 TEST_F(ReportSqlTest, StockLedgerRunsTheBalanceThroughThePeriod) {
-    const auto rows = query(BuildStockLedgerReportSQL(env, itemNo("A01"), start(), end(), false));
+    ClientDataSet scratch;
+    scratch.setConnection(&data_->cn);
+    scratch.providerName = "pTmp";
+    const auto rows = query(BuildStockLedgerReportSQL(env, itemNo("A01"), start(), end(), false), [&](ClientDataSet& ds) {
+        EXPECT_TRUE(FillStockLedgerBalances(ds, scratch, 0, start(), end()));
+    });
     EXPECT_EQ(column(rows, "ZBID_BH"), QStringList({"", "期初结存", "CS2402030001", "LL2402100001", "TL2402100001",
                                                     "XS2402290001", "期末结存"}));
     ASSERT_EQ(rows.size(), 7u);

@@ -303,6 +303,11 @@ TEST_F(ReportWindowTest, StockLedgerDrillsDownToTheDocument) {
     setText(w, "RzButtonEdit_ItemNO", "A01");
     w->btnFindClick();
     ASSERT_EQ(w->cdsQry->recordCount(), 7);
+    // The window puts in the running balance: 10 before the period and the receipt's 5.
+    w->cdsQry->setRecNo(3);
+    EXPECT_DOUBLE_EQ(w->cdsQry->fieldByName("SLD").asFloat(), 15);
+    EXPECT_DOUBLE_EQ(w->cdsQry->fieldByName("JED").asFloat(), 35);
+    EXPECT_EQ(w->cdsQry->changeCount(), 0);
     for (int row = 1; row <= 7; ++row) {
         w->cdsQry->setRecNo(row);
         w->DBGrid1DblClick();

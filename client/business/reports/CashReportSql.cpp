@@ -21,15 +21,9 @@ QString BuildCashLedgerSQL(const ReportSqlEnv& env, const QDate& start, const QD
 
 QString BuildCashTotalsSQL(const ReportSqlEnv& env, const QDate& start, const QDate& end, const QString& typeCond) {
     const int db = env.dbType;
-    const QString before = QStringLiteral("RQ < ") + SqlDate(db, start);
-    const QString from = QStringLiteral("RQ >= ") + SqlDate(db, start);
-    const QString opening = SqlCaseWhen(db, before, QStringLiteral("JEA - JEB"), QStringLiteral("0"));
-    const QString income = SqlCaseWhen(db, from, QStringLiteral("JEA"), QStringLiteral("0"));
-    const QString expense = SqlCaseWhen(db, from, QStringLiteral("JEB"), QStringLiteral("0"));
-    const QString f = BuildAccountFlowSQL(env, end, std::nullopt);
-    const QString j = QStringLiteral(" select ZHID,  sum(") + opening + QStringLiteral(") as QCJE, ") + QStringLiteral(" sum(") +
-                      income + QStringLiteral(") as JEB, ") + QStringLiteral(" sum(") + expense + QStringLiteral(") as JEC") +
-                      QStringLiteral(" from (") + f + QStringLiteral(") M ") + QStringLiteral(" where 1=1 ") + typeCond +
+    // Each branch is summed per account first; the type filter picks branches.
+    const QString j = QStringLiteral(" select ZHID, sum(M.QCJE) as QCJE, sum(M.JEB) as JEB, sum(M.JEC) as JEC from (") +
+                      BuildAccountFlowSumsSQL(env, end, start) + QStringLiteral(") M  where 1=1 ") + typeCond +
                       QStringLiteral(" group by ZHID");
     // An account without flows up to the end still shows 0 income and expense and its opening as
     // closing balance.
@@ -53,10 +47,9 @@ QString BuildExpenseLinesSQL(const ReportSqlEnv& env, std::int64_t classId, cons
 
 QString BuildExpenseTotalsSQL(const ReportSqlEnv& env, std::int64_t classId, const QDate& start, const QDate& end,
                               const QString& typeCond) {
-    const QString u = BuildExpenseIncomeSQL(env, classId, end, start);
-    const QString i = QStringLiteral("select LX,M.SRZCLBID,sum(M.JEA) as JEA1, sum(M.JEB) as JEB1 from (") + u +
-                      QStringLiteral(") M ") + QStringLiteral(" where 1= 1 ") + typeCond +
-                      QStringLiteral(" group by LX,M.SRZCLBID");
+    const QString i = QStringLiteral("select LX,M.SRZCLBID,sum(M.JEA) as JEA1, sum(M.JEB) as JEB1 from (") +
+                      BuildExpenseIncomeSumsSQL(env, classId, end, start) + QStringLiteral(") M ") + QStringLiteral(" where 1= 1 ") +
+                      typeCond + QStringLiteral(" group by LX,M.SRZCLBID");
     return QStringLiteral("select L.ID, B.LX,L.BH,L.MC, B.JEA1 as JEA, B.JEB1 as JEB from SRZCLB L, (") + i +
            QStringLiteral(") as B ") + QStringLiteral("where L.ID = B.SRZCLBID ") + QStringLiteral("order by B.LX,L.BH");
 }

@@ -28,19 +28,41 @@ ReportSqlEnv ReportSqlEnv::OfUser() {
 
 namespace {
 
-// One branch of the account flow: its select up to the condition.
-const char16_t* const kAccountFlowBranches[] = {
-    u"select '采购收货' as LX, ZHID,SFKFSID, RQ, ID, DJBH, 0.000 as JEA, XFJE as JEB, JE as JYJE from CGSHZB M where %1 and XFJE <> 0 ",
-    u"select '采购付款' as LX, ZHID,SFKFSID, RQ, ID, DJBH, 0.000 as JEA, FKJE as JEB, JE as JYJE from CGFKZB M where %1 ",
-    u"select '采购退货' as LX, ZHID,SFKFSID, RQ, ID, DJBH, 0.000 as JEA, -XFJE as JEB, JE as JYJE from CGTHZB M where  %1 and XFJE <> 0 ",
-    u"select '销售出库' as LX, ZHID,SFKFSID, RQ, ID, DJBH, XSJE as JEA, 0.000 as JEB, JE as JYJE  from XSKDZB M where  %1 and XSJE <> 0 ",
-    u"select '销售收款' as LX, ZHID,SFKFSID, RQ, ID, DJBH, FKJE as JEA, 0.000 as JEB, JE as JYJE  from XSSKZB M where   %1 ",
-    u"select '销售退货' as LX, ZHID,SFKFSID, RQ, ID, DJBH, -XSJE as JEA, 0.000 as JEB, JE as JYJE  from XSTHZB M where  %1 and XSJE <> 0 ",
-    u"select '费用开支' as LX, ZHID,SFKFSID, RQ, ID, DJBH, 0.000 as JEA, JE as JEB, JE as JYJE from FYKZZB M   where  %1 ",
-    u"select '其它收入' as LX, ZHID,SFKFSID, RQ, ID, DJBH, JE as JEA, 0.000 as JEB, JE as JYJE from QTSRZB M where  %1 ",
-    u"select '帐户转入' as LX, ZRZHID as ZHID,0 as SFKFSID, RQ, ID, '' as DJBH, JE as JEA, 0.000 as JEB, JE as JYJE  from YHCKQK M where 1=1 ",
-    u"select '帐户转出' as LX, ZCZHID as ZHID,0 as SFKFSID, RQ, ID, '' as DJBH, 0.000 as JEA, JE as JEB, JE as JYJE from YHCKQK M where 1=1 ",
+// One branch of the account flow: a document's cash part (audited, nonZero <> 0 when given) or
+// one side of a bank transfer (no payment method, no number).
+struct AccountFlowBranch {
+    const char16_t* type;
+    const char* table;
+    const char* account;
+    const char* in;
+    const char* out;
+    const char* nonZero;
+    bool document;
 };
+
+const AccountFlowBranch kAccountFlowBranches[] = {
+    {u"采购收货", "CGSHZB", "ZHID", "0.000", "XFJE", "XFJE", true},
+    {u"采购付款", "CGFKZB", "ZHID", "0.000", "FKJE", "", true},
+    {u"采购退货", "CGTHZB", "ZHID", "0.000", "-XFJE", "XFJE", true},
+    {u"销售出库", "XSKDZB", "ZHID", "XSJE", "0.000", "XSJE", true},
+    {u"销售收款", "XSSKZB", "ZHID", "FKJE", "0.000", "", true},
+    {u"销售退货", "XSTHZB", "ZHID", "-XSJE", "0.000", "XSJE", true},
+    {u"费用开支", "FYKZZB", "ZHID", "0.000", "JE", "", true},
+    {u"其它收入", "QTSRZB", "ZHID", "JE", "0.000", "", true},
+    {u"帐户转入", "YHCKQK", "ZRZHID", "JE", "0.000", "", false},
+    {u"帐户转出", "YHCKQK", "ZCZHID", "0.000", "JE", "", false},
+};
+
+// The branch's where: audited documents, a non-zero cash part, the dates.
+QString flowWhere(const ReportSqlEnv& env, const AccountFlowBranch& b, const QString& dates) {
+    QString w = b.document ? QStringLiteral(" where uFlag = ") + env.auditedFlag() : QStringLiteral(" where 1=1");
+    if (*b.nonZero) w += QStringLiteral(" and ") + QLatin1String(b.nonZero) + QStringLiteral(" <> 0");
+    return w + dates;
+}
+
+QString flowDates(const ReportSqlEnv& env, const QDate& end, const std::optional<QDate>& start) {
+    return start ? ReportDateRange(env.dbType, true, *start, end) : ReportDateRange(env.dbType, false, {}, end, QStringLiteral("RQ"));
+}
 
 // The joins of the requisition and return texts, with the user's department expression.
 QString requisitionFrom(const ReportSqlEnv& env, const char* header, const char* lines) {
@@ -68,28 +90,66 @@ QString ReportDateRange(int dbType, bool withStart, const QDate& start, const QD
 }
 
 QString BuildAccountFlowSQL(const ReportSqlEnv& env, const QDate& end, const std::optional<QDate>& start) {
-    const QString c = start ? ReportDateRange(env.dbType, true, *start, end)
-                            : ReportDateRange(env.dbType, false, {}, end, QStringLiteral("RQ"));
+    const QString dates = flowDates(env, end, start);
     QStringList parts;
     // Fully audited documents, as in every other report: with several audit levels a document at
     // the first level has not passed them all.
-    const QString audited = QStringLiteral("uFlag = ") + env.auditedFlag();
-    for (const char16_t* branch : kAccountFlowBranches) parts << QString::fromUtf16(branch).replace(QStringLiteral("%1"), audited) + c;
+    for (const AccountFlowBranch& b : kAccountFlowBranches)
+        parts << QStringLiteral("select '%1' as LX, %2 as ZHID, %3 as SFKFSID, RQ, ID, %4 as DJBH, %5 as JEA, %6 as JEB, JE as JYJE from %7 M")
+                         .arg(QString::fromUtf16(b.type), QLatin1String(b.account),
+                              b.document ? QStringLiteral("SFKFSID") : QStringLiteral("0"),
+                              b.document ? QStringLiteral("DJBH") : QStringLiteral("''"), QLatin1String(b.in), QLatin1String(b.out),
+                              QLatin1String(b.table)) +
+                     flowWhere(env, b, dates);
     return parts.join(QStringLiteral(" union all "));
 }
 
-QString BuildExpenseIncomeSQL(const ReportSqlEnv& env, std::int64_t classId, const QDate& end, const QDate& start) {
-    QString c = ReportDateRange(env.dbType, true, start, end, QStringLiteral("Z.RQ"));
+QString BuildAccountFlowSumsSQL(const ReportSqlEnv& env, const QDate& end, const QDate& start) {
+    const int db = env.dbType;
+    const QString dates = flowDates(env, end, std::nullopt);
+    const QString before = QStringLiteral("RQ < ") + SqlDate(db, start), from = QStringLiteral("RQ >= ") + SqlDate(db, start);
+    QStringList parts;
+    for (const AccountFlowBranch& b : kAccountFlowBranches) {
+        const QString in = u'(' + QLatin1String(b.in) + u')', out = u'(' + QLatin1String(b.out) + u')';
+        parts << QStringLiteral("select '%1' as LX, %2 as ZHID, sum(").arg(QString::fromUtf16(b.type), QLatin1String(b.account)) +
+                     SqlCaseWhen(db, before, in + QStringLiteral(" - ") + out, QStringLiteral("0")) + QStringLiteral(") as QCJE, sum(") +
+                     SqlCaseWhen(db, from, in, QStringLiteral("0")) + QStringLiteral(") as JEB, sum(") +
+                     SqlCaseWhen(db, from, out, QStringLiteral("0")) + QStringLiteral(") as JEC from ") + QLatin1String(b.table) +
+                     QStringLiteral(" M") + flowWhere(env, b, dates) + QStringLiteral(" group by ") + QLatin1String(b.account);
+    }
+    return parts.join(QStringLiteral(" union all "));
+}
+
+namespace {
+
+// The audit, dates and class of the expense and income documents (headers Z, lines M).
+QString expenseWhere(const ReportSqlEnv& env, std::int64_t classId, const QDate& end, const QDate& start) {
+    QString c = QStringLiteral(" where  uFlag= ") + env.auditedFlag() + ReportDateRange(env.dbType, true, start, end, QStringLiteral("Z.RQ"));
     if (classId > 0) c += QStringLiteral(" and M.SRZCLBID = ") + QString::number(classId);
-    const QString flag = env.auditedFlag();
+    return c;
+}
+
+}  // namespace
+
+QString BuildExpenseIncomeSQL(const ReportSqlEnv& env, std::int64_t classId, const QDate& end, const QDate& start) {
+    const QString w = expenseWhere(env, classId, end, start);
     return QStringLiteral(" select '费用开支' as LX, JSR,Z.RQ, Z.ID as ZBID, Z.DJBH, M.SRZCLBID,M.ZY as ZYA, '' as ZYB,G.MC AS "
                           "Vender, M.JE as JEA, 0.00000 as JEB  from (FYKZZB Z left join  FYKZ M on M.ZBID = Z.ID) left join GYS G "
-                          "on Z.GYSID=G.ID where  uFlag= ") +
-           flag + c + QStringLiteral(" union all ") +
+                          "on Z.GYSID=G.ID") +
+           w + QStringLiteral(" union all ") +
            QStringLiteral(" select '其它收入' as LX,JSR,Z.RQ,Z.ID as ZBID, Z.DJBH, M.SRZCLBID,'' as ZYA,M.ZY as ZYB,K.MC AS Vender,") +
            QStringLiteral(" 0.00000 as JEA, M.JE as JEB ") +
-           QStringLiteral(" from (QTSRZB Z left join QTSR M on M.ZBID = Z.ID) left join KH K on Z.KHID=K.ID") +
-           QStringLiteral(" where  uFlag=") + flag + c;
+           QStringLiteral(" from (QTSRZB Z left join QTSR M on M.ZBID = Z.ID) left join KH K on Z.KHID=K.ID") + w;
+}
+
+QString BuildExpenseIncomeSumsSQL(const ReportSqlEnv& env, std::int64_t classId, const QDate& end, const QDate& start) {
+    const QString w = expenseWhere(env, classId, end, start) + QStringLiteral(" group by M.SRZCLBID");
+    return QStringLiteral(" select '费用开支' as LX, M.SRZCLBID, sum(M.JE) as JEA, sum(0.00000) as JEB from FYKZZB Z left join FYKZ M "
+                          "on M.ZBID = Z.ID") +
+           w + QStringLiteral(" union all ") +
+           QStringLiteral(" select '其它收入' as LX, M.SRZCLBID, sum(0.00000) as JEA, sum(M.JE) as JEB from QTSRZB Z left join QTSR M "
+                          "on M.ZBID = Z.ID") +
+           w;
 }
 
 QString StockLedgerFrom(const QString& cond) {
@@ -98,11 +158,7 @@ QString StockLedgerFrom(const QString& cond) {
            cond;
 }
 
-namespace {
-
-// The aliases a condition qualifies its columns with (upper case); nullopt when it names a
-// column without alias, so that any join may be meant. Quoted texts and date literals are skipped.
-std::optional<QStringList> qualifiersOf(const QString& cond) {
+std::optional<QStringList> ConditionAliases(const QString& cond) {
     static const QStringList kWords = {"AND", "OR", "NOT", "IN", "LIKE", "ESCAPE", "IS", "NULL", "BETWEEN", "TRUE", "FALSE"};
     QStringList out;
     for (qsizetype i = 0; i < cond.size();) {
@@ -132,22 +188,32 @@ std::optional<QStringList> qualifiersOf(const QString& cond) {
     return out;
 }
 
-}  // namespace
+QString LeftJoinsFor(const QString& base, const std::vector<JoinStep>& steps, const QString& cond) {
+    const std::optional<QStringList> used = ConditionAliases(cond);
+    QStringList keep = used.value_or(QStringList());
+    // A join stays when it is used, or when a later join that stays stands on it.
+    std::vector<bool> kept(steps.size(), false);
+    for (std::size_t i = steps.size(); i-- > 0;) {
+        const QString alias = QLatin1String(steps[i].alias);
+        kept[i] = !used || keep.contains(alias, Qt::CaseInsensitive);
+        if (kept[i] && *steps[i].needs) keep << QLatin1String(steps[i].needs);
+    }
+    QString from = base;
+    bool joined = base.contains(QLatin1String(" join "), Qt::CaseInsensitive);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (!kept[i]) continue;
+        from = (joined ? u'(' + from + u')' : from) + QStringLiteral(" left join ") + steps[i].join;
+        joined = true;
+    }
+    return from;
+}
 
 QString StockLedgerSumFrom(const QString& cond) {
-    const std::optional<QStringList> used = qualifiersOf(cond);
-    auto uses = [&](const char* alias) { return !used || used->contains(QLatin1String(alias)); };
-    QString from = QStringLiteral("Inv_ItemList  M");
-    bool joined = false;
-    auto join = [&](const char* table) {
-        from = (joined ? u'(' + from + u')' : from) + QStringLiteral(" left join ") + QLatin1String(table);
-        joined = true;
-    };
-    if (uses("H") || uses("L")) join("HP H on M.HPID=H.ID");
-    if (uses("L")) join("Pub_ItemType L on H.HPLBID=L.ItemType");
-    if (uses("C")) join("CK C on M.CKID=C.ID");
-    if (uses("Y")) join("YG Y on M.YGID=Y.ID");
-    return QStringLiteral(" from ") + from + QStringLiteral("  where 1=1 ") + cond;
+    const std::vector<JoinStep> steps = {{"H", "", QStringLiteral("HP H on M.HPID=H.ID")},
+                                         {"L", "H", QStringLiteral("Pub_ItemType L on H.HPLBID=L.ItemType")},
+                                         {"C", "", QStringLiteral("CK C on M.CKID=C.ID")},
+                                         {"Y", "", QStringLiteral("YG Y on M.YGID=Y.ID")}};
+    return QStringLiteral(" from ") + LeftJoinsFor(QStringLiteral("Inv_ItemList  M"), steps, cond) + QStringLiteral("  where 1=1 ") + cond;
 }
 
 QString BuildStockLedgerSQL(const QString& cond) {

@@ -10,8 +10,11 @@
 #include <QDate>
 #include <QString>
 
+#include <QStringList>
+
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace qz::client {
 
@@ -41,10 +44,15 @@ QString ReportDateRange(int dbType, bool withStart, const QDate& start, const QD
 // receipts, payments, returns, deliveries, sales receipts, expenses and other income, and both
 // sides of bank transfers. Without a start date only the end bounds the rows.
 QString BuildAccountFlowSQL(const ReportSqlEnv& env, const QDate& end, const std::optional<QDate>& start);
+// The same flows up to end summed per branch (LX) and account (ZHID): before start (QCJE, in
+// minus out), income (JEB) and expense (JEC) from start on.
+QString BuildAccountFlowSumsSQL(const ReportSqlEnv& env, const QDate& end, const QDate& start);
 
 // Expense lines (JEA, summary ZYA, supplier as Vender) and other-income lines (JEB, ZYB,
 // customer) of audited documents in the period; classId 0 for every class.
 QString BuildExpenseIncomeSQL(const ReportSqlEnv& env, std::int64_t classId, const QDate& end, const QDate& start);
+// The same lines summed per type (LX) and class (SRZCLBID): JEA, JEB.
+QString BuildExpenseIncomeSumsSQL(const ReportSqlEnv& env, std::int64_t classId, const QDate& end, const QDate& start);
 
 // Ledger rows with goods (H), category (L), warehouse (C) and employee (Y); cond follows "where 1=1".
 QString BuildStockLedgerSQL(const QString& cond);
@@ -54,6 +62,22 @@ QString StockLedgerFrom(const QString& cond);
 // to the tables whose alias cond uses (each join is on a unique key, so leaving one out changes
 // no row); all of them when cond names a column without alias.
 QString StockLedgerSumFrom(const QString& cond);
+
+// The aliases a condition qualifies its columns with (upper case); nullopt when it names a column
+// without alias, so that any table may be meant. Quoted texts and date literals are skipped.
+std::optional<QStringList> ConditionAliases(const QString& cond);
+
+// One left join of a chain: the alias it brings, the alias its "on" stands on ("" for the base)
+// and its text after "left join".
+struct JoinStep {
+    const char* alias;
+    const char* needs;
+    QString join;
+};
+// base, left-joined to the steps whose alias cond uses, or that a kept step stands on;
+// to every step when cond names a column without alias. Each join must be on a unique key, so
+// that leaving one out changes no row.
+QString LeftJoinsFor(const QString& base, const std::vector<JoinStep>& steps, const QString& cond);
 
 // Quantity and amount per goods, warehouse and attribute columns.
 QString BuildStockSumSQL(const QString& cond);

@@ -13,8 +13,10 @@
 #include "client/business/documents/MyLib.h"
 #include "client/business/reports/RptModalUnit.h"
 #include "client/business/reports/CashReportSql.h"
+#include "client/business/reports/DocumentReportSql.h"
 #include "client/business/reports/GridReport.h"
 #include "client/business/reports/ReportFilter.h"
+#include "client/business/reports/StockLedgerBalances.h"
 #include "client/business/reports/StockReportSql.h"
 #include "client/core/ComFun.h"
 #include "client/core/Common.h"
@@ -54,24 +56,11 @@ const ReportFilterDef fLX{K::Combo, "CombLX", u"业务类型：", u"所有|费�
 
 QString purchases(TFrmGridReport& r) { return BuildPurchaseSQL(r.Env(), r.BuildReportWhere(true), 0); }
 
-// 进货金额, 进货税额 and 价税合计 of purchase lines. JE of a line already holds the tax
-// (quantity x price x discount x (1 + rate)): the amount before tax is JE / (1 + rate), the tax
-// the difference, and the total JE itself.
-QString purchaseAmounts(const QString& alias, bool summed) {
-    const QString je = alias + QStringLiteral("JE"), rate = alias + QStringLiteral("NSL");
-    const QString net = je + QStringLiteral("/(1+") + rate + QStringLiteral("/100)");
-    const QString tax = je + QStringLiteral("-") + net;
-    auto col = [&](const QString& x, const char* name) {
-        return (summed ? QStringLiteral(" sum(") + x + u')' : QStringLiteral(" ") + x) + QStringLiteral(" as ") + QLatin1String(name);
-    };
-    return col(net, "JEA") + u',' + col(tax, "JEB") + u',' + col(je, "JEC") + u' ';
-}
-
 QString purchaseDetail(TFrmGridReport& r) {
     QString order;
     if (r.windowTitle() == QStringLiteral("供应商供货明细表")) order = QStringLiteral(" order by GYSMC,RQ,BH");
     if (r.windowTitle() == QStringLiteral("货品采购明细表")) order = QStringLiteral(" order by BH,RQ");
-    return QStringLiteral(" select LX, ZBID,RQ,DJBH as DH,GYSMC,BH,PM,GG,SL,DJ,NSL, ") + purchaseAmounts(QString(), false) +
+    return QStringLiteral(" select LX, ZBID,RQ,DJBH as DH,GYSMC,BH,PM,GG,SL,DJ,NSL, ") + PurchaseAmounts(QString(), false) +
            r.Env().attrFields + QStringLiteral(" from (") + purchases(r) + QStringLiteral(") M") + order;
 }
 
@@ -115,8 +104,7 @@ QString requisitionShare(TFrmGridReport& r) {
     const double stock = v.isNull() ? 0 : v.asFloat();
     if (stock == 0) return {};
     return QStringLiteral(" select MC,JE,JE*100/(JE+") + sqlNumber(stock) + QStringLiteral(") as Rate from (") +
-           QStringLiteral(" select MC,sum(SL * DJ) as JE") + QStringLiteral(" from (") + requisitions(r) + QStringLiteral(") a") +
-           QStringLiteral(" Group by a.MC) b ");
+           BuildRequisitionByDepartmentSQL(r.Env(), r.BuildReportWhere(true) + r.DeptCondition(), false) + QStringLiteral(") b ");
 }
 
 const std::vector<ReportColumnDef> kRequisitionLines = {
@@ -286,23 +274,14 @@ std::vector<ReportDef> makeDefs() {
                  with({{"TypeName", u"货品类别"}, {"bh", u"货品编号"}, {"pm", u"品名", 100}, {"GG", u"规格"}, {"DW", u"单位", 50},
                        {"SL", u"数量", 70}},
                       kPurchaseSums),
-                 [](TFrmGridReport& r) {
-                     const QString a = r.Env().attrFields;
-                     return QStringLiteral(" select TypeName,M.BH, PM, GG,DW,  sum(M.SL) as SL, ") +
-                            purchaseAmounts(QStringLiteral("M."), true) +
-                            a + QStringLiteral(" from (") + purchases(r) + QStringLiteral(") M ") +
-                            QStringLiteral(" group by TypeName,M.BH, PM,GG,DW") + a;
-                 }});
+                 [](TFrmGridReport& r) { return BuildPurchaseByGoodsSQL(r.Env(), r.BuildReportWhere(true)); }});
     d.back().dblClick = [](TFrmGridReport& r) {
         r.OpenSubReport(QStringLiteral("TFrmRptCGMX"), QStringLiteral("货品采购明细表"), QStringLiteral("CombItem:") + r.RowValue("PM"));
     };
 
     d.push_back({"TFrmRptCGVentderHZ", u"供应商供货汇总表", {fItem, fGys},
                  with({{"GYSBH", u"供应商编号"}, {"GYSMC", u"供应商名称", 140}}, kPurchaseSums), [](TFrmGridReport& r) {
-                     return QStringLiteral(" select GYSID,GYSBH,GYSMC, ") + purchaseAmounts(QStringLiteral("K."), true) +
-                            QStringLiteral(" from (") +
-                            purchases(r) + QStringLiteral(") K ") + QStringLiteral(" group by GYSID,GYSBH,GYSMC") +
-                            QStringLiteral(" order by GYSBH");
+                     return BuildPurchaseBySupplierSQL(r.Env(), r.BuildReportWhere(true));
                  }});
     d.back().dblClick = [](TFrmGridReport& r) {
         r.OpenSubReport(QStringLiteral("TFrmRptCGMX"), QStringLiteral("供应商供货明细表"),
@@ -311,10 +290,7 @@ std::vector<ReportDef> makeDefs() {
 
     // The buyer summary's rows carry no supplier: a double click opens nothing.
     d.push_back({"TFrmRptCGYGHZ", u"采购员采购汇总表", {fGys, fEmp}, with({{"YWY", u"采购员", 100}}, kPurchaseSums),
-                 [](TFrmGridReport& r) {
-                     return QStringLiteral(" select YWY, ") + purchaseAmounts(QStringLiteral("M."), true) + QStringLiteral(" from (") +
-                            purchases(r) + QStringLiteral(") M ") + QStringLiteral(" group by YWY") + QStringLiteral(" order by YWY");
-                 }});
+                 [](TFrmGridReport& r) { return BuildPurchaseByBuyerSQL(r.Env(), r.BuildReportWhere(true)); }});
     d.back().dblClick = [](TFrmGridReport&) {};
 
     d.push_back({"TFrmRptLLryly", u"人员领用明细表", {fItem, fDept, fItemInfor, fEmp},
@@ -339,17 +315,14 @@ std::vector<ReportDef> makeDefs() {
     d.push_back({"TFrmRptLLLBhz", u"物品类别领用汇总表", {fItemType, fDept},
                  {{"MC", u"部门"}, {"TypeName", u"货品类别", 100}, {"SL", u"数量", 70}, {"JE", u"金额", 90}},
                  [](TFrmGridReport& r) {
-                     return QStringLiteral(" select MC,TypeName,sum(SL) as SL, sum(SL*DJ) as JE from (") + requisitions(r) +
-                            QStringLiteral(") a") + QStringLiteral(" Group by MC,TypeName") + QStringLiteral(" order by MC,TypeName");
+                     return BuildRequisitionByDepartmentSQL(r.Env(), r.BuildReportWhere(true) + r.DeptCondition(), true);
                  }});
 
     d.push_back({"TFrmRptLLrylyHz", u"人员领用汇总表", {fItem, fDept, fItemInfor, fEmp},
                  {{"YGBH", u"员工编号"}, {"XM", u"姓名"}, {"BH", u"货品编号"}, {"PM", u"货品名称", 100}, {"SL", u"数量", 70},
                   {"JE", u"金额", 90}},
                  [](TFrmGridReport& r) {
-                     return QStringLiteral(" select YGBH,XM,BH,PM,sum(SL) as SL,sum(val(Format(SL*DJ, '0.00'))) as JE from (") +
-                            requisitions(r) + QStringLiteral(") a") + QStringLiteral(" Group by YGBH,XM,BH,PM") +
-                            QStringLiteral(" order by XM");
+                     return BuildRequisitionByEmployeeSQL(r.Env(), r.BuildReportWhere(true) + r.DeptCondition());
                  }});
 
     d.push_back({"TFrmRptLLbmRate", u"部门领用金额占库存比", {fDept, fItemType},
@@ -375,6 +348,10 @@ std::vector<ReportDef> makeDefs() {
                  }});
     d.back().dblClick = ledgerDblClick;
     d.back().cellParams = ledgerCells;
+    d.back().afterRun = [](TFrmGridReport& r) {
+        ScratchLease tmp = LeaseFreeDataSet();
+        if (!FillStockLedgerBalances(*r.cdsQry, *tmp, r.Env().dbType, r.StartDate(), r.EndDate())) showMessage(lastSqlError());
+    };
 
     d.push_back({"TFrmRPTCkkcHz", u"库存总帐", {fItemType, fItem, fStock, fItemNo, fItemInfor, {K::Check, "chkCK", u"分仓库显示"}},
                  with({{"BH", u"货品编号"}, {"PM", u"品名", 100}, {"GG", u"规格"}, {"DW", u"单位", 50}, {"TypeName", u"货品类别"}},

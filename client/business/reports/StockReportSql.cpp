@@ -45,32 +45,30 @@ QString BuildStockLedgerReportSQL(const ReportSqlEnv& env, const QString& filter
     const QString sx = emptyAttributeColumns(env);
     const QString untilEnd = filter + ReportDateRange(db, false, start, end);
     const QString period = filter + ReportDateRange(db, true, start, end);
-    const QString avg = SqlCaseWhen(db, QStringLiteral("sum(sl*flag)=0"), QStringLiteral("0"),
-                                    QStringLiteral("sum(sl*cbdj*flag)/sum(sl*flag)"));
+    // Quantity, value and average cost per goods of the ledger rows under cond, read along the
+    // ledger's covering index.
+    auto perGoods = [&](const QString& cond, const char* qty, const char* value, const char* price) {
+        return QStringLiteral(" select M.HPID as hpid,sum(M.SL*M.Flag) as %1,sum(M.SL*M.CBDJ*M.Flag) as %2,")
+                   .arg(QLatin1String(qty), QLatin1String(value)) +
+               SqlCaseWhen(db, QStringLiteral("sum(M.SL*M.Flag)=0"), QStringLiteral("0"),
+                           QStringLiteral("sum(M.SL*M.CBDJ*M.Flag)/sum(M.SL*M.Flag)")) +
+               QStringLiteral(" as ") + QLatin1String(price) + StockLedgerSumFrom(cond) + QStringLiteral(" group by M.HPID");
+    };
     const QString blanks = QStringLiteral(",'' as DW,'' as TypeName,'' as LX,");
 
-    // One title row per item that has ledger rows up to the end (the union keeps one). The ledger
-    // is joined as everywhere else, so that rows without an employee or category keep their title.
-    const QString a = QStringLiteral(" select (BH+'_'+PM ) as BHPM,'' as ZBID_BH,Null as RQ,'0000' as RQ_orderby,-2 as id, '' as "
+    // One title row per item that has ledger rows up to the end (the union keeps one per code and
+    // name). Rows without an employee or category keep their title.
+    const QString a = QStringLiteral(" select distinct (BH+'_'+PM ) as BHPM,'' as ZBID_BH,Null as RQ,'0000' as RQ_orderby,-2 as id, '' as "
                                      "DJ, BH,PM,'' as GG ") +
                       sx + blanks + QStringLiteral(" 0.0 as SLA,0.0 as DJA,0.0 as JEA,") + kZeroMovements +
-                      QStringLiteral("0.0 as SLD,0.0 as DJD,0.0 as JED") + QStringLiteral(" from (") + BuildStockLedgerSQL(untilEnd) +
-                      QStringLiteral(") m");
-    const QString b = QStringLiteral(" select '' as BHPM,'期初结存' as ZBID_BH,Null as RQ,'0001' as RQ_orderby,-1 as id, '' as "
+                      QStringLiteral("0.0 as SLD,0.0 as DJD,0.0 as JED,0 as HPID") + QStringLiteral(" from (select M.HPID") +
+                      StockLedgerSumFrom(untilEnd) + QStringLiteral(" group by M.HPID) g left join HP H on g.HPID=H.ID");
+    const QString b = QStringLiteral(" select distinct '' as BHPM,'期初结存' as ZBID_BH,Null as RQ,'0001' as RQ_orderby,-1 as id, '' as "
                                      "DJ,BH,PM,'' as GG ") +
                       sx + blanks + QStringLiteral(" SLA,DJA,JEA,") + kZeroMovements +
-                      QStringLiteral("0.0 as SLD,0.0 as DJD,0.0 as JED") + QStringLiteral(" from (") +
-                      QStringLiteral(" select hpid,sum(sl*flag) as SLA,sum(sl*cbdj*flag) as JEA,") + avg +
-                      QStringLiteral(" as DJA ") + QStringLiteral(" from (") + BuildStockLedgerSQL(QString()) + filter +
-                      QStringLiteral(" and M.RQ <") + SqlDate(db, start) + QStringLiteral(") m") + QStringLiteral(" group by hpid") +
+                      QStringLiteral("0.0 as SLD,0.0 as DJD,0.0 as JED,0 as HPID") + QStringLiteral(" from (") +
+                      perGoods(filter + QStringLiteral(" and M.RQ <") + SqlDate(db, start), "SLA", "JEA", "DJA") +
                       QStringLiteral(" ) a left join hp b on a.hpid=b.id where SLA <> 0");
-    // The running balance of a movement: every ledger row of its item up to its date (rows of one
-    // date count together), summed once per movement and joined back by the ledger's ID.
-    const QString balances = QStringLiteral(" select p.ID as LID,sum(b.SL*b.Flag) as SLD,sum(b.SL*b.CBDJ*b.Flag) as JED from (") +
-                             QStringLiteral(" select M.ID,M.HPID,M.RQ") + StockLedgerSumFrom(period) +
-                             QStringLiteral(") p, Inv_ItemList b where b.HPID=p.HPID and b.RQ<=p.RQ group by p.ID");
-    const QString running = QStringLiteral(" select a.*, r.SLD, r.JED from (") + BuildStockLedgerSQL(period) +
-                            QStringLiteral(") a left join (") + balances + QStringLiteral(") r on r.LID=a.ID");
     const QString h = inOutOnly ? QStringLiteral(" select (BH+'_'+PM ) as BHPM") : QStringLiteral("select '' as BHPM");
     const QString c = h + QStringLiteral(",DJBH as ZBID_BH, RQ, RQ as RQ_orderby,id,DJ,BH,PM,GG") + env.attrFields +
                       QStringLiteral(",DW,TypeName,") + billTypeNameSwitch() + QStringLiteral(" 0.0 as SLA,0.0 as DJA,0.0 as JEA,") +
@@ -78,20 +76,19 @@ QString BuildStockLedgerReportSQL(const ReportSqlEnv& env, const QString& filter
                                      "Flag=-1,0) as JEB,") +
                       QStringLiteral(" switch(flag=1,0,Flag=-1,SL) as SLC,switch(flag=1,0,Flag=-1,CBDJ) as DJC,switch(flag=1,0,"
                                      "Flag=-1,SL*CBDJ) as JEC,") +
-                      QStringLiteral(" SLD,") + SqlCaseWhen(db, QStringLiteral("SLD=0"), QStringLiteral("0"), QStringLiteral("JED/SLD")) +
-                      QStringLiteral(" as DJD,") + SqlCaseWhen(db, QStringLiteral("SLD=0"), QStringLiteral("0"), QStringLiteral("JED")) +
-                      QStringLiteral(" as JED") + QStringLiteral(" from (") + running + QStringLiteral(") b");
+                      QStringLiteral(" 0.0 as SLD,0.0 as DJD,0.0 as JED,HPID") + QStringLiteral(" from (") +
+                      BuildStockLedgerSQL(period) + QStringLiteral(") b");
     if (inOutOnly) return c + QStringLiteral(" order by BH,RQ,id");
-    const QString d = QStringLiteral(" select '' as BHPM,'期末结存' as ZBID_BH,Null as RQ,'zzzz' as RQ_orderby,999999 as id, '' as "
+    const QString d = QStringLiteral(" select distinct '' as BHPM,'期末结存' as ZBID_BH,Null as RQ,'zzzz' as RQ_orderby,999999 as id, '' as "
                                      "DJ,BH,PM,'' as GG") +
                       sx + blanks + QStringLiteral(" 0.0 as SLA,0.0 as DJA,0.0 as JEA,") + kZeroMovements + QStringLiteral("SLD,DJD,") +
-                      SqlCaseWhen(db, QStringLiteral("SLD=0"), QStringLiteral("0"), QStringLiteral("JED")) + QStringLiteral(" from (") +
-                      QStringLiteral(" select hpid,sum(sl*flag) as SLD,sum(sl*cbdj*flag) as JED,") + avg +
-                      QStringLiteral(" as DJD") + QStringLiteral(" from (") + BuildStockLedgerSQL(untilEnd) +
-                      QStringLiteral(") m") + QStringLiteral(" group by hpid") +
-                      QStringLiteral(" ) a left join hp b on a.hpid=b.id ");
-    return QStringLiteral("select * from (") + a + QStringLiteral(" union ") + b + QStringLiteral(" union ") + c +
-           QStringLiteral(" union ") + d + QStringLiteral(") k ") + QStringLiteral(" order by BH,RQ_orderby,id");
+                      SqlCaseWhen(db, QStringLiteral("SLD=0"), QStringLiteral("0"), QStringLiteral("JED")) +
+                      QStringLiteral(",0 as HPID from (") +
+                      perGoods(untilEnd, "SLD", "JED", "DJD") + QStringLiteral(" ) a left join hp b on a.hpid=b.id ");
+    // The parts cannot share a row (the movements have a date and a ledger ID, the other rows
+    // differ in ZBID_BH), so each part drops its own repeats and the whole is not searched again.
+    return QStringLiteral("select * from (") + a + QStringLiteral(" union all ") + b + QStringLiteral(" union all ") + c +
+           QStringLiteral(" union all ") + d + QStringLiteral(") k ") + QStringLiteral(" order by BH,RQ_orderby,id");
 }
 
 QString BuildStockAlarmSQL(const ReportSqlEnv& env, const QString& filter, int mode) {

@@ -24,9 +24,10 @@ const std::vector<LedgerBillType>& LedgerBillTypes();
 
 // The ledger per item (库存明细帐). filter is the report filter without dates. Per item code: a
 // title row (ZBID_BH empty, BHPM "code_name"), the opening before start ("期初结存", only when not
-// 0), the movements from start to end with the running balance of all the item's rows up to
-// their date (SLD, JED, DJD), and the closing at end ("期末结存"). inOutOnly: the movements alone,
-// each labelled with its item in BHPM.
+// 0), the movements from start to end, and the closing at end ("期末结存"). inOutOnly: the
+// movements alone, each labelled with its item in BHPM. The movements (the rows with a date) carry
+// their goods' ID (HPID, 0 on the other rows) and 0 as running balance (SLD, DJD, JED), which
+// FillStockLedgerBalances puts in once the rows are read.
 QString BuildStockLedgerReportSQL(const ReportSqlEnv& env, const QString& filter, const QDate& start, const QDate& end,
                                   bool inOutOnly);
 

@@ -1,0 +1,101 @@
+#include "client/business/reports/DocumentReportSql.h"
+
+#include "client/core/ComFun.h"
+
+namespace qz::client {
+
+namespace {
+
+// The receipt lines (M headers, D lines) with the joins cond uses, audited.
+QString receiptLinesFrom(const ReportSqlEnv& env, const QString& cond) {
+    const std::vector<JoinStep> steps = {{"K", "", QStringLiteral("GYS K on K.ID = M.GYSID")},
+                                         {"Y", "", QStringLiteral("YG Y on M.YGID=Y.ID")},
+                                         {"H", "", QStringLiteral("HP H on D.HPID=H.ID")},
+                                         {"L", "H", QStringLiteral("Pub_ItemType L on H.HPLBID=L.ItemType")}};
+    return QStringLiteral(" from ") + LeftJoinsFor(QStringLiteral("CGSHZB M left join  CGSH D on M.ID = D.ZBID"), steps, cond) +
+           QStringLiteral(" where M.uFlag=") + env.auditedFlag() + cond;
+}
+
+// The requisition lines (M headers, D lines) with the joins cond uses, audited.
+QString requisitionLinesFrom(const ReportSqlEnv& env, const QString& cond) {
+    const std::vector<JoinStep> steps = {{"H", "", QStringLiteral("HP H on D.HPID=H.ID")},
+                                         {"Y", "", QStringLiteral("YG Y on M.YGID=Y.ID")},
+                                         {"C", "Y", env.deptFrom + QStringLiteral(" on Y.BMID = C.ID")},
+                                         {"L", "H", QStringLiteral("Pub_ItemType L on H.HPLBID=L.ItemType")}};
+    return QStringLiteral(" from ") + LeftJoinsFor(QStringLiteral("llzb M left join LL  D on M.Id=d.ZBID"), steps, cond) +
+           QStringLiteral(" where M.uFlag=") + env.auditedFlag() + cond;
+}
+
+// The receipt amounts per group of keys (columns under M or D, named without the alias). The
+// lines are summed per keys and tax rate before tax (quantity x price x discount), and the amount
+// with tax and its parts are reckoned once per rate, as each line reckons them: the division runs
+// over the few sums instead of every line.
+QString receiptSums(const ReportSqlEnv& env, const QStringList& keys, const QString& cond, bool withQuantity) {
+    QStringList names;
+    for (const QString& k : keys) names << QStringLiteral("S.") + k.mid(k.indexOf(u'.') + 1);
+    const QString byRate = QStringLiteral(" select ") + keys.join(u',') +
+                           QStringLiteral(", D.NSL, sum(D.SL) as SL, sum(D.SL*D.DJ*D.NZK) as A") + receiptLinesFrom(env, cond) +
+                           QStringLiteral(" group by ") + keys.join(u',') + QStringLiteral(", D.NSL");
+    const QString je = QStringLiteral("(S.A*(1+S.NSL/100))"), net = je + QStringLiteral("/(1+S.NSL/100)");
+    return QStringLiteral(" select ") + names.join(u',') + (withQuantity ? QStringLiteral(", sum(S.SL) as SL") : QString()) +
+           QStringLiteral(", sum(") + net + QStringLiteral(") as JEA, sum(") + je + u'-' + net + QStringLiteral(") as JEB, sum(") + je +
+           QStringLiteral(") as JEC from (") + byRate + QStringLiteral(") S group by ") + names.join(u',');
+}
+
+}  // namespace
+
+QString PurchaseAmounts(const QString& alias, bool summed) {
+    const QString je = alias + QStringLiteral("JE"), rate = alias + QStringLiteral("NSL");
+    const QString net = je + QStringLiteral("/(1+") + rate + QStringLiteral("/100)");
+    const QString tax = je + QStringLiteral("-") + net;
+    auto col = [&](const QString& x, const char* name) {
+        return (summed ? QStringLiteral(" sum(") + x + u')' : QStringLiteral(" ") + x) + QStringLiteral(" as ") + QLatin1String(name);
+    };
+    return col(net, "JEA") + u',' + col(tax, "JEB") + u',' + col(je, "JEC") + u' ';
+}
+
+QString BuildPurchaseByGoodsSQL(const ReportSqlEnv& env, const QString& cond) {
+    const QString sums = receiptSums(env, (QStringLiteral("D.HPID") + env.attrFieldsOf(QStringLiteral("D"))).split(u','), cond, true);
+    const QString attrs = env.attrFieldsOf(QStringLiteral("J"));
+    return QStringLiteral(" select L.TypeName,H.BH,H.PM,H.GG,H.DW, sum(J.SL) as SL, sum(J.JEA) as JEA, sum(J.JEB) as JEB, sum(J.JEC) as JEC") +
+           attrs + QStringLiteral(" from ((") + sums +
+           QStringLiteral(") J left join HP H on J.HPID=H.ID) left join Pub_ItemType L on H.HPLBID=L.ItemType") +
+           QStringLiteral(" group by L.TypeName,H.BH,H.PM,H.GG,H.DW") + attrs;
+}
+
+QString BuildPurchaseBySupplierSQL(const ReportSqlEnv& env, const QString& cond) {
+    return QStringLiteral(" select J.GYSID,K.BH as GYSBH,K.MC as GYSMC,J.JEA,J.JEB,J.JEC from (") +
+           receiptSums(env, {QStringLiteral("M.GYSID")}, cond, false) + QStringLiteral(") J left join GYS K on K.ID = J.GYSID") +
+           QStringLiteral(" order by K.BH");
+}
+
+QString BuildPurchaseByBuyerSQL(const ReportSqlEnv& env, const QString& cond) {
+    return receiptSums(env, {QStringLiteral("M.YWY")}, cond, false) + QStringLiteral(" order by S.YWY");
+}
+
+QString BuildRequisitionByDepartmentSQL(const ReportSqlEnv& env, const QString& cond, bool perCategory) {
+    const QString keys = perCategory ? QStringLiteral("M.YGID, D.HPID") : QStringLiteral("M.YGID");
+    const QString sums = QStringLiteral(" select ") + keys + QStringLiteral(", sum(D.SL) as SL, sum(D.SL*D.DJ) as JE") +
+                         requisitionLinesFrom(env, cond) + QStringLiteral(" group by ") + keys;
+    const QString byDepartment = QStringLiteral("(") + sums + QStringLiteral(") J left join YG Y on J.YGID=Y.ID) left join ") +
+                                 env.deptFrom + QStringLiteral(" on Y.BMID = C.ID");
+    if (!perCategory)
+        return QStringLiteral(" select C.MC, sum(J.SL) as SL, sum(J.JE) as JE from (") + byDepartment + QStringLiteral(" group by C.MC");
+    return QStringLiteral(" select C.MC,L.TypeName, sum(J.SL) as SL, sum(J.JE) as JE from (((") + byDepartment +
+           QStringLiteral(") left join HP H on J.HPID=H.ID) left join Pub_ItemType L on H.HPLBID=L.ItemType") +
+           QStringLiteral(" group by C.MC,L.TypeName order by C.MC,L.TypeName");
+}
+
+QString BuildRequisitionByEmployeeSQL(const ReportSqlEnv& env, const QString& cond) {
+    // A line without quantity or price (or a requisition without lines) adds no amount; Val of
+    // its empty text would stop the report.
+    const QString cents = SqlCaseWhen(env.dbType, QStringLiteral("isnull(D.SL*D.DJ)"), QStringLiteral("Null"),
+                                      QStringLiteral("val(Format(D.SL*D.DJ, '0.00'))"));
+    const QString sums = QStringLiteral(" select M.YGID, D.HPID, sum(D.SL) as SL, sum(") + cents + QStringLiteral(") as JE") +
+                         requisitionLinesFrom(env, cond) + QStringLiteral(" group by M.YGID, D.HPID");
+    return QStringLiteral(" select Y.BH as YGBH,Y.XM,H.BH,H.PM, sum(J.SL) as SL, sum(J.JE) as JE from ((") + sums +
+           QStringLiteral(") J left join YG Y on J.YGID=Y.ID) left join HP H on J.HPID=H.ID") +
+           QStringLiteral(" group by Y.BH,Y.XM,H.BH,H.PM order by Y.XM");
+}
+
+}  // namespace qz::client

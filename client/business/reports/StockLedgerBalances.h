@@ -1,0 +1,18 @@
+// The running balance of the item ledger (库存明细帐): read from the ledger's sums per goods and
+// date once the report's rows are in, in one pass over the dates instead of a sum per movement.
+#pragma once
+
+#include <QDate>
+
+namespace qz::client {
+
+class ClientDataSet;
+
+// Puts into each movement row of report (opened from BuildStockLedgerReportSQL over start to end)
+// the balance of every ledger row of its goods up to its date, rows of one date together and
+// whatever the report's filter: SLD the quantity, JED the value at cost (0 when SLD is 0), DJD
+// JED / SLD. A movement without goods gets none (Null). scratch, on the same account set, reads
+// the sums. False, with the error in lastSqlError(), when they could not be read.
+bool FillStockLedgerBalances(ClientDataSet& report, ClientDataSet& scratch, int dbType, const QDate& start, const QDate& end);
+
+}  // namespace qz::client
