@@ -67,6 +67,15 @@ void TMultiSelectFrm::itemChanged(QListWidgetItem* item) {
     filling_ = false;
 }
 
+void TMultiSelectFrm::FormKeyDown(int& key, Qt::KeyboardModifiers modifiers) {
+    if (key == Qt::Key_Return && focusWidget() == list_) {
+        key = 0;
+        btnOkClick();
+        return;
+    }
+    TFrmRoot::FormKeyDown(key, modifiers);
+}
+
 void TMultiSelectFrm::btnOkClick() {
     if (model_.confirm()) accept();
 }

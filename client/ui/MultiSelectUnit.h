@@ -31,6 +31,8 @@ public:
     // A kind the list does not know is told and answers nothing.
     std::optional<PickResult> pick(const PickRequest& request) override;
     void FormClose(CloseAction& action) override { action = CloseAction::caHide; }
+    // Enter in the list confirms what is ticked (Space ticks); elsewhere it moves on.
+    void FormKeyDown(int& key, Qt::KeyboardModifiers modifiers) override;
 
 private:
     void showItems();

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 
 #include "ProgramFixture.h"
 #include "client/business/masterdata/PickerWindows.h"
@@ -153,6 +154,26 @@ TEST_F(Pickers, TheGoodsPickerOffersTheGoodsOfTheKind) {
 }
 
 // The report and editor buttons of the dispatcher open the real pickers and keep their choice.
+// The check-list picker (user groups, warehouses, customers …) by keyboard: Down, Space ticks,
+// Enter confirms. Enter used to walk to the buttons, so a clerk could not take his ticks by keys.
+TEST_F(Pickers, TheCheckListPickerTicksBySpaceAndConfirmsByEnter) {
+    modalStep = [this](QDialog& d) {
+        auto* list = d.findChild<QListWidget*>();
+        if (!list) return int(QDialog::Rejected);
+        list->setFocus();
+        list->setCurrentRow(0);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Space);
+        chosen = list->currentItem() ? list->currentItem()->text() : QString();
+        QTest::keyClick(list, Qt::Key_Return);
+        return d.result();
+    };
+    const auto result = RunPicker(QStringLiteral("TMultiSelectFrm"), PickRequest{QStringLiteral("GROUP"), {}, {}, {}});
+    ASSERT_TRUE(result.has_value()) << "Enter did not confirm";
+    EXPECT_TRUE(chosen.startsWith(result->names)) << chosen.toStdString() << " / " << result->names.toStdString();
+    EXPECT_EQ(result->ids, QStringLiteral("(1)"));
+}
+
 TEST_F(Pickers, TheDispatcherButtonsPickThroughTheProgramsPickers) {
     const struct {
         const char* control;
