@@ -313,8 +313,9 @@ FormAccelerator FindFormAccelerator(QWidget* focus, const QKeySequence& key) {
                 if (ownerForm(b) == form && b->isEnabled() && !b->shortcut().isEmpty() && b->shortcut() == key
                     && isShown(b, form))
                     return {nullptr, b};
-            // The titles of a menu bar of the window's own (the main window's stays Qt's, below).
-            const auto bars = form->findChildren<QMenuBar*>();
+            // The titles of a menu bar of an MDI child's own; a top-level window's menu bar (the
+            // main window's) has its letters from Qt.
+            const auto bars = form->isWindow() ? QList<QMenuBar*>() : form->findChildren<QMenuBar*>();
             for (QMenuBar* bar : bars) {
                 if (ownerForm(bar) != form || !isShown(bar, form)) continue;
                 const auto titles = bar->actions();

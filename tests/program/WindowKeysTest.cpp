@@ -42,6 +42,20 @@ TEST_F(WindowKeys, AChildsOwnMenuBarWinsItsLetters) {
     }
 }
 
+// As the program starts: the focus in the navigation page, Alt+C opens the main menu's 采购管理.
+TEST_F(WindowKeys, TheMainMenusLettersWorkFromTheNavigationPage) {
+    QWidget* tree = main_->findChild<QWidget*>(QStringLiteral("fcTree_Function"));
+    ASSERT_NE(tree, nullptr);
+    tree->setFocus();
+    QApplication::processEvents();
+    QMenu* purchase = main_->Submenu(QStringLiteral("Pur_mnu"));
+    ASSERT_NE(purchase, nullptr);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : main_.data(), Qt::Key_C, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), purchase);
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+}
+
 TEST_F(WindowKeys, TabLeavesAListOfRowsForTheNextControl) {
     run("insert into AppUserGroup (ID, gName, bmid) values (1, '采购组', 1)");
     const RunResult r = main_->runCommand(QStringLiteral("mnuPopedom"));
