@@ -90,10 +90,8 @@ public:
         apply(request_.header, 0, message::kHeaderFailed);
         if (type_.lineKey.empty()) clearRenumberedLines(store_, std::string(type_.lineTable), id_, request_.lines);
         apply(request_.lines, 1, message::kLinesFailed);
-        checkLines();
         setFifoCosts(store_, type_, id_);
-        deriveHeaderTotal(store_, type_, id_);
-        if (auto refusal = valueRefusal(store_, type_, id_)) throw Refused{*refusal};
+        if (auto refusal = storedValuesRefusal(store_, type_, id_)) throw Refused{*refusal};
         if (auto refusal = settledPartyRefusal(store_, type_, id_, settledBefore)) throw Refused{*refusal};
         if (settles)
             if (auto refusal = applySettlement(store_, type_, *settles, id_)) throw Refused{*refusal};
@@ -343,22 +341,6 @@ private:
         const std::string why = result.errors.empty() ? std::string() : result.errors.front().message;
         if (why == kRowChanged) throw Refused{message::kChangedByOther};
         throw Refused{std::string(failure) + why};
-    }
-
-    // What the stored document must hold: lines where its type needs them, goods on every line.
-    void checkLines() {
-        const std::string table(type_.lineTable);
-        if (type_.linesRequired) {
-            auto rs = store_.select("select count(*) from " + table + " where ZBID=?", {Value(id_)});
-            if (rs.rows.front()[0].asInteger() == 0) throw Refused{message::kNoLines};
-        }
-        if (type_.goodsLines) {
-            auto rs = store_.select("select HH from " + table + " where ZBID=? and (HPID is null or HPID=0) order by HH",
-                                    {Value(id_)});
-            if (!rs.rows.empty())
-                throw Refused{message::kLineWithoutGoodsBefore + rs.rows.front()[0].asText() +
-                              message::kLineWithoutGoodsAfter};
-        }
     }
 
     DocumentStore& store_;
