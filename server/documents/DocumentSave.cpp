@@ -86,7 +86,7 @@ public:
         if (auto refusal = foreignLineRefusal(store_, type_, request_.lines, id_)) throw Refused{*refusal};
         const auto settledBefore = newDocument_ ? std::nullopt : settledParty(store_, type_, id_);
         const SettlementRule* settles = findSettlementRule(type_.headerTable);
-        if (settles) releaseSettlement(store_, type_, *settles, id_);
+        if (settles && !newDocument_) releaseSettlement(store_, type_, *settles, id_);
         apply(request_.header, 0, message::kHeaderFailed);
         if (type_.lineKey.empty()) clearRenumberedLines(store_, std::string(type_.lineTable), id_, request_.lines);
         apply(request_.lines, 1, message::kLinesFailed);

@@ -117,6 +117,34 @@ TEST_P(DocumentCapacityTest, SaversAtOnceDrawDistinctNumbers) {
     EXPECT_EQ(count("select count(*) from CGSH where ZBID<0"), 0);
 }
 
+// A receipt of more lines than one insert statement carries: every line stored once, with its own
+// key and values, and the header's amount their sum; one line the table refuses (a line number
+// longer than its column) refuses the whole receipt and writes nothing.
+TEST_P(DocumentCapacityTest, ALongReceiptStoresEveryLineOnce) {
+    constexpr int kLines = 250;
+    const auto saved = saveReceipt(*conn_, "2026-12-05", kLines);
+    ASSERT_TRUE(saved.ok) << saved.message;
+    ASSERT_EQ(saved.lineKeys.size(), std::size_t(kLines));
+    EXPECT_EQ(saved.lineKeys.back(), std::to_string(saved.id) + "_" + std::to_string(kLines));
+    const std::string id = std::to_string(saved.id);
+    EXPECT_EQ(count("select count(*) from CGSH where ZBID=" + id), kLines);
+    EXPECT_EQ(count("select count(distinct RECID) from CGSH where ZBID=" + id), kLines);
+    EXPECT_DOUBLE_EQ(value("select SL from CGSH where ZBID=" + id + " and HH=137").asFloat(), 147);
+    double total = 0;
+    for (int i = 1; i <= kLines; ++i) total += (10 + i) * 2.0;
+    EXPECT_DOUBLE_EQ(value("select JE from CGSHZB where ID=" + id).asFloat(), total);
+
+    std::vector<Fields> lines;
+    for (int i = 1; i <= 120; ++i)
+        lines.push_back({{"HH", Value(i)}, {"HPID", Value(1)}, {"SL", Value(1.0)}, {"DJ", Value(1.0)},
+                         {"BZ", Value(std::string(i == 117 ? 51 : 1, 'x'))}});
+    const auto header = insertLog("pCgshzb", {{{"RQ", Value("2026-12-05")}, {"GYSID", Value(7)}, {"CKID", Value(1)}}});
+    const auto refused = save(*conn_, "CGSHZB", header, insertLog("pCgsh", lines));
+    EXPECT_FALSE(refused.ok) << "line 117's remark is longer than the column";
+    EXPECT_EQ(count("select count(*) from CGSHZB"), 1);
+    EXPECT_EQ(count("select count(*) from CGSH"), kLines);
+}
+
 // A line key of the ID a receipt draws, held by a stray line of no document, is passed over; the
 // receipt's lines take the next keys and nothing stays under the provisional ID.
 TEST_P(DocumentCapacityTest, AKeyHeldByAStrayLineIsPassedOver) {
