@@ -30,9 +30,10 @@ constexpr const char* kRowChanged = "Record not found or changed by another user
 constexpr const char* kNewDocumentNumber = "新单";
 constexpr int kNumberAttempts = 10000;  // numbers of a month that may already be taken
 
-// A new document is written under a provisional ID (negative: never a number's digits, unique in
-// this process, where every connection of a set lives) and takes its number and ID just before the
-// commit, so that the month's counter is held for the last few statements of the save only.
+// On PostgreSQL, where writers run side by side, a new document is written under a provisional ID
+// (negative: never a number's digits, unique in this process, where every connection of a set
+// lives) and takes its number and ID just before the commit, so that the month's counter is held
+// for the last few statements of the save only.
 std::int64_t provisionalId() {
     static std::atomic<std::int64_t> drawn{0};
     return -1 - drawn.fetch_add(1, std::memory_order_relaxed) % 999'999'999;
@@ -140,6 +141,17 @@ private:
             id_ = idOf(number_);
             if (numberTaken(store_, type_, number_, id_, 0)) throw Refused{message::kNumberTaken + number_};
             if (auto refusal = numberRefusal(store_, type_, request_.prefix, number_, 0)) throw Refused{*refusal};
+        } else if (!store_.database().onPostgres()) {
+            // The writers of a SQLite file take turns for their whole transaction: nothing is won
+            // by drawing late, and the rows are written once under their own ID.
+            const std::string prefix = numberPrefix();
+            // A number some other path stored already is skipped; the counter moves past it.
+            for (int attempt = 0;; ++attempt) {
+                number_ = drawBillNumber(store_, prefix, date->asText(), prefix);
+                id_ = idOf(number_);
+                if (!numberTaken(store_, type_, number_, id_, 0)) break;
+                if (attempt >= kNumberAttempts) throw Refused{message::kNumberTaken + number_};
+            }
         } else {
             id_ = provisionalId();
             number_ = kNewDocumentNumber;
@@ -157,7 +169,7 @@ private:
     // number's digits, the line keys to "<ID>_<n>". From the draw to the commit the counter is held:
     // each check is part of the statement that moves the rows.
     void takeNumber() {
-        const std::string prefix = type_.prefix.empty() ? request_.prefix : std::string(type_.prefix);
+        const std::string prefix = numberPrefix();
         const std::string header(type_.headerTable);
         const std::int64_t provisional = id_;
         // A number some other path stored already is skipped; the counter moves past it.
@@ -213,6 +225,8 @@ private:
         params.emplace_back(provisional);
         store_.run("update " + lines + " set " + set + " where ZBID=?", params);
     }
+
+    std::string numberPrefix() const { return type_.prefix.empty() ? request_.prefix : std::string(type_.prefix); }
 
     std::int64_t idOf(const std::string& number) const {
         const auto id = billNoToId(number);
