@@ -210,17 +210,19 @@ private:
             marks += marks.empty() ? "?" : ",?";
             moved.emplace_back(lineKey(id_, n));
         }
+        const std::string keyFromProvisional = column + "=? & Mid(" + column + ", ?)";
+        const std::string keysFree =
+            "not exists (select T." + column + " from " + lines + " T where T.ZBID=? or T." + column + " in (" + marks + "))";
         const std::int64_t changed =
-            store_.run("update " + lines + " set " + set + ", " + column + "=? & Mid(" + column + ", ?) where ZBID=? and not exists (select T." +
-                           column + " from " + lines + " T where T.ZBID=? or T." + column + " in (" + marks + "))",
-                       moved);
+            store_.run("update " + lines + " set " + set + ", " + keyFromProvisional + " where ZBID=? and " + keysFree, moved);
         if (changed > 0) {
             for (std::size_t n = 1; n <= lineKeys_.size(); ++n) lineKeys_[n - 1] = lineKey(id_, n);
             return;
         }
         std::vector<std::string> keys = drawLineKeys(lineKeys_.size());
         for (std::size_t i = 0; i < keys.size(); ++i)
-            store_.run("update " + lines + " set " + column + "=? where " + column + "=?", {Value(keys[i]), Value(lineKeys_[i])});
+            store_.run("update " + lines + " set " + column + "=? where " + column + "=?",
+                       {Value(keys[i]), Value(lineKeys_[i])});
         lineKeys_ = std::move(keys);
         params.emplace_back(provisional);
         store_.run("update " + lines + " set " + set + " where ZBID=?", params);
