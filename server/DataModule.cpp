@@ -24,6 +24,18 @@ namespace qz::server {
 namespace {
 
 constexpr const char* kLoginNeeded = "请先登录系统";
+constexpr std::size_t kInsertBatchRows = 100;  // rows a server method's line inserts send at once
+
+// "insert into T (a, b) values (?, ?)" for `rows` rows: the values list repeated.
+std::string insertRows(const std::string& insert, std::size_t rows) {
+    const std::size_t at = insert.rfind(" values (");
+    if (at == std::string::npos || rows < 2) return insert;
+    const std::string tuple = insert.substr(at + 8);
+    std::string text = insert;
+    text.reserve(insert.size() + (rows - 1) * (tuple.size() + 2));
+    for (std::size_t i = 1; i < rows; ++i) text += ", " + tuple;
+    return text;
+}
 constexpr const char* kTooManyCursors = "打开的数据集过多，服务器已关闭此数据集，请重新打开";
 constexpr const char* kRestTooLarge = "此数据集打开过久且其余记录过多，服务器已关闭此数据集，请缩小查询范围后重新打开";
 constexpr std::size_t kClosedCursorsKept = 1000;
@@ -597,17 +609,41 @@ bool DataModule::applyLog(db::Database& db, const wire::ChangeLog& log, std::uin
     }
     ChangeLogStatements statements(def, view, logToView);
     const int autoInc = statements.autoIncColumn();
-    std::vector<Value> params;
+    // A server method's log stops at its first error: rows inserted alike go in one statement.
+    const bool batchInserts = byServerMethod && maxErrors == 0 && autoInc < 0;
+    std::vector<Value> params, next;
     for (std::uint32_t r = 0; r < log.rows.size(); ++r) {
         const wire::ChangeRow& row = log.rows[r];
         const ChangeLogStatements::Statement* st = nullptr;
         std::string message;
+        std::uint32_t last = r;  // the last row this statement writes
         try {
             st = statements.statementFor(row, params);
             if (!st) continue;
-            if (run(db, st->text, params) == 0) message = "Record not found or changed by another user";
+            std::string text = st->text;
+            if (batchInserts && row.kind == wire::UpdateKind::Insert) {
+                while (last + 1 < log.rows.size() && last + 1 - r < kInsertBatchRows &&
+                       log.rows[last + 1].kind == wire::UpdateKind::Insert &&
+                       statements.statementFor(log.rows[last + 1], next) == st) {
+                    params.insert(params.end(), next.begin(), next.end());
+                    ++last;
+                }
+                text = insertRows(text, last - r + 1);
+            }
+            if (run(db, text, params) == 0) message = "Record not found or changed by another user";
         } catch (const std::exception& e) {
             message = e.what();
+        }
+        if (message.empty() && last > r) {
+            // Each row inserted gets back the values the table gave the fields it left out.
+            if (!st->defaulted.empty())
+                for (std::uint32_t i = r; i <= last; ++i) {
+                    wire::AppliedValues applied{logIndex, i, std::vector<wire::FieldValue>(logToView.size())};
+                    statements.putDefaults(*st, applied.values);
+                    result.changed.push_back(std::move(applied));
+                }
+            r = last;
+            continue;
         }
         if (message.empty()) {
             if (row.kind == wire::UpdateKind::Insert && (autoInc >= 0 || !st->defaulted.empty())) {

@@ -1,6 +1,7 @@
 #include "server/documents/DocumentSave.h"
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <set>
 
@@ -28,6 +29,17 @@ namespace {
 constexpr const char* kRowChanged = "Record not found or changed by another user";
 constexpr const char* kNewDocumentNumber = "新单";
 constexpr int kNumberAttempts = 10000;  // numbers of a month that may already be taken
+
+// On PostgreSQL, where writers run side by side, a new document is written under a provisional ID
+// (negative: never a number's digits, unique in this process, where every connection of a set
+// lives) and takes its number and ID just before the commit, so that the month's counter is held
+// for the last few statements of the save only.
+std::int64_t provisionalId() {
+    static std::atomic<std::int64_t> drawn{0};
+    return -1 - drawn.fetch_add(1, std::memory_order_relaxed) % 999'999'999;
+}
+
+std::string lineKey(std::int64_t id, std::size_t n) { return std::to_string(id) + "_" + std::to_string(n); }
 
 // A refusal: the transaction is rolled back and the client shows the text.
 struct Refused {
@@ -75,20 +87,28 @@ public:
         if (auto refusal = foreignLineRefusal(store_, type_, request_.lines, id_)) throw Refused{*refusal};
         const auto settledBefore = newDocument_ ? std::nullopt : settledParty(store_, type_, id_);
         const SettlementRule* settles = findSettlementRule(type_.headerTable);
-        if (settles) releaseSettlement(store_, type_, *settles, id_);
+        if (settles && !newDocument_) releaseSettlement(store_, type_, *settles, id_);
         apply(request_.header, 0, message::kHeaderFailed);
         if (type_.lineKey.empty()) clearRenumberedLines(store_, std::string(type_.lineTable), id_, request_.lines);
         apply(request_.lines, 1, message::kLinesFailed);
-        checkLines();
         setFifoCosts(store_, type_, id_);
-        deriveHeaderTotal(store_, type_, id_);
-        if (auto refusal = valueRefusal(store_, type_, id_)) throw Refused{*refusal};
+        if (auto refusal = storedValuesRefusal(store_, type_, id_)) throw Refused{*refusal};
         if (auto refusal = settledPartyRefusal(store_, type_, id_, settledBefore)) throw Refused{*refusal};
         if (settles)
             if (auto refusal = applySettlement(store_, type_, *settles, id_)) throw Refused{*refusal};
         if (auto refusal = checkSettledTarget(store_, type_, id_, false)) throw Refused{*refusal};
         if (auto why = brokenHeaderRule(store_, type_, id_)) throw Refused{*why};
         wire::DocumentReply reply;
+        if (hasSaveNotice(type_)) {
+            try {
+                db::Savepoint notice(store_.database());
+                reply.message = saveNotice(store_, type_, id_);
+                notice.release();
+            } catch (const std::exception&) {
+                // A notice that cannot be worked out never costs the save.
+            }
+        }
+        if (numberPending_) takeNumber();
         reply.ok = true;
         reply.id = id_;
         reply.number = number_;
@@ -108,8 +128,8 @@ private:
         check(request_.lines, type_.lineTable);
     }
 
-    // A new document: its number drawn now (or, drawn at creation, checked), its ID the number's
-    // digits, not audited.
+    // A new document, not audited: its number drawn at creation (checked now, its ID the number's
+    // digits) or drawn by takeNumber (a provisional ID until then).
     void startNew(wire::ChangeRow& header) {
         const wire::ChangeLog& log = request_.header;
         const Value* date = currentValue(header, columnOf(log, "RQ"));
@@ -121,8 +141,10 @@ private:
             id_ = idOf(number_);
             if (numberTaken(store_, type_, number_, id_, 0)) throw Refused{message::kNumberTaken + number_};
             if (auto refusal = numberRefusal(store_, type_, request_.prefix, number_, 0)) throw Refused{*refusal};
-        } else {
-            const std::string prefix = type_.prefix.empty() ? request_.prefix : std::string(type_.prefix);
+        } else if (!store_.database().onPostgres()) {
+            // The writers of a SQLite file take turns for their whole transaction: nothing is won
+            // by drawing late, and the rows are written once under their own ID.
+            const std::string prefix = numberPrefix();
             // A number some other path stored already is skipped; the counter moves past it.
             for (int attempt = 0;; ++attempt) {
                 number_ = drawBillNumber(store_, prefix, date->asText(), prefix);
@@ -130,6 +152,11 @@ private:
                 if (!numberTaken(store_, type_, number_, id_, 0)) break;
                 if (attempt >= kNumberAttempts) throw Refused{message::kNumberTaken + number_};
             }
+        } else {
+            id_ = provisionalId();
+            number_ = kNewDocumentNumber;
+            date_ = date->asText();
+            numberPending_ = true;
         }
         wire::ChangeLog& edit = request_.header;
         setValue(header, ensureColumn(edit, "ID", FieldKind::Integer), Value(id_));
@@ -137,6 +164,71 @@ private:
         setValue(header, ensureColumn(edit, "uFlag", FieldKind::Integer), Value(0));
         newDocument_ = true;
     }
+
+    // The month's number, drawn last: the header and the lines move from the provisional ID to the
+    // number's digits, the line keys to "<ID>_<n>". From the draw to the commit the counter is held:
+    // each check is part of the statement that moves the rows.
+    void takeNumber() {
+        const std::string prefix = numberPrefix();
+        const std::string header(type_.headerTable);
+        const std::int64_t provisional = id_;
+        // A number some other path stored already is skipped; the counter moves past it.
+        for (int attempt = 0;; ++attempt) {
+            number_ = drawBillNumber(store_, prefix, date_, prefix);
+            id_ = idOf(number_);
+            if (store_.run("update " + header + " set ID=?, DJBH=? where ID=? and not exists (select T.ID from " + header +
+                               " T where T.ID=? or T.DJBH=?)",
+                           {Value(id_), Value(number_), Value(provisional), Value(id_), Value(number_)}) > 0)
+                break;
+            if (attempt >= kNumberAttempts) throw Refused{message::kNumberTaken + number_};
+        }
+        if (!request_.lines.rows.empty()) moveLines(provisional);
+    }
+
+    void moveLines(std::int64_t provisional) {
+        const std::string lines(type_.lineTable), column(type_.lineKey);
+        std::string set = "ZBID=?";
+        std::vector<Value> params{Value(id_)};
+        if (tableHas(store_, lines, "DJBH")) {
+            set += ", DJBH=?";
+            params.emplace_back(number_);
+        }
+        if (lineKeys_.empty()) {
+            params.emplace_back(provisional);
+            store_.run("update " + lines + " set " + set + " where ZBID=?", params);
+            return;
+        }
+        // The keys "<ID>_1" ... "<ID>_<n>", as the provisional ones run, unless a row holds one of
+        // them or names the ID already.
+        std::vector<Value> moved = params;
+        moved.emplace_back(std::to_string(id_) + "_");
+        moved.emplace_back(std::int64_t(std::to_string(provisional).size() + 2));
+        moved.emplace_back(provisional);
+        moved.emplace_back(id_);
+        std::string marks;
+        for (std::size_t n = 1; n <= lineKeys_.size(); ++n) {
+            marks += marks.empty() ? "?" : ",?";
+            moved.emplace_back(lineKey(id_, n));
+        }
+        const std::string keyFromProvisional = column + "=? & Mid(" + column + ", ?)";
+        const std::string keysFree =
+            "not exists (select T." + column + " from " + lines + " T where T.ZBID=? or T." + column + " in (" + marks + "))";
+        const std::int64_t changed =
+            store_.run("update " + lines + " set " + set + ", " + keyFromProvisional + " where ZBID=? and " + keysFree, moved);
+        if (changed > 0) {
+            for (std::size_t n = 1; n <= lineKeys_.size(); ++n) lineKeys_[n - 1] = lineKey(id_, n);
+            return;
+        }
+        std::vector<std::string> keys = drawLineKeys(lineKeys_.size());
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            store_.run("update " + lines + " set " + column + "=? where " + column + "=?",
+                       {Value(keys[i]), Value(lineKeys_[i])});
+        lineKeys_ = std::move(keys);
+        params.emplace_back(provisional);
+        store_.run("update " + lines + " set " + set + " where ZBID=?", params);
+    }
+
+    std::string numberPrefix() const { return type_.prefix.empty() ? request_.prefix : std::string(type_.prefix); }
 
     std::int64_t idOf(const std::string& number) const {
         const auto id = billNoToId(number);
@@ -217,7 +309,12 @@ private:
             ++inserts;
         }
         if (key < 0 || inserts == 0) return;
-        lineKeys_ = drawLineKeys(inserts);
+        if (numberPending_) {
+            // No row can hold a provisional ID's keys yet.
+            for (std::size_t n = 1; n <= inserts; ++n) lineKeys_.push_back(lineKey(id_, n));
+        } else {
+            lineKeys_ = drawLineKeys(inserts);
+        }
         std::size_t next = 0;
         for (auto& row : log.rows)
             if (row.kind == wire::UpdateKind::Insert) setValue(row, key, Value(lineKeys_[next++]));
@@ -262,26 +359,12 @@ private:
         throw Refused{std::string(failure) + why};
     }
 
-    // What the stored document must hold: lines where its type needs them, goods on every line.
-    void checkLines() {
-        const std::string table(type_.lineTable);
-        if (type_.linesRequired) {
-            auto rs = store_.select("select count(*) from " + table + " where ZBID=?", {Value(id_)});
-            if (rs.rows.front()[0].asInteger() == 0) throw Refused{message::kNoLines};
-        }
-        if (type_.goodsLines) {
-            auto rs = store_.select("select HH from " + table + " where ZBID=? and (HPID is null or HPID=0) order by HH",
-                                    {Value(id_)});
-            if (!rs.rows.empty())
-                throw Refused{message::kLineWithoutGoodsBefore + rs.rows.front()[0].asText() +
-                              message::kLineWithoutGoodsAfter};
-        }
-    }
-
     DocumentStore& store_;
     const DocumentType& type_;
     SaveRequest& request_;
     bool newDocument_ = false;
+    bool numberPending_ = false;
+    std::string date_;
     std::int64_t id_ = 0;
     std::string number_;
     std::vector<std::string> lineKeys_;
@@ -299,13 +382,6 @@ wire::DocumentReply saveDocument(DocumentStore& store, SaveRequest request) {
     try {
         db::Transaction tx(store.database(), db::Database::Failures::AllOrNothing);
         reply = Save(store, *type, request).run();
-        try {
-            db::Savepoint notice(store.database());
-            reply.message = saveNotice(store, *type, reply.id);
-            notice.release();
-        } catch (const std::exception&) {
-            // A notice that cannot be worked out never costs the save.
-        }
         tx.commit();
     } catch (const Refused& r) {
         reply = {};

@@ -1,6 +1,7 @@
 // Saving a document: its header and line changes in one write transaction. A new document draws
-// its number and ID in that transaction, after its checks pass (a refused or failed save gives the
-// number back); inserted lines get keys the server draws. A stored document is changed only while
+// its number and ID in that transaction (on PostgreSQL after its checks pass, so that the month's
+// counter is held only for the last statements); a refused or failed save gives the number back.
+// Inserted lines get keys the server draws. A stored document is changed only while
 // its uFlag is 0 and only when it still is as the client read it.
 #pragma once
 

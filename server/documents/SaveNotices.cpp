@@ -51,6 +51,12 @@ std::string noticeAmount(double value) {
     return s == "-0" ? "0" : s;
 }
 
+bool hasSaveNotice(const DocumentType& type) {
+    for (const NoticeRow& row : kNotices)
+        if (db::identEquals(type.headerTable, row.headerTable)) return true;
+    return false;
+}
+
 std::string saveNotice(DocumentStore& store, const DocumentType& type, std::int64_t id) {
     for (const NoticeRow& row : kNotices)
         if (db::identEquals(type.headerTable, row.headerTable)) return row.notice(store, type, id);

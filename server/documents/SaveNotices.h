@@ -12,6 +12,9 @@ namespace qz::server::documents {
 
 class DocumentStore;
 
+// True for a type that may have something to say.
+bool hasSaveNotice(const DocumentType& type);
+
 // Empty when the type has nothing to say about the saved document.
 std::string saveNotice(DocumentStore& store, const DocumentType& type, std::int64_t id);
 

@@ -80,71 +80,101 @@ std::optional<std::string> numberRefusal(DocumentStore& store, const DocumentTyp
     return std::nullopt;
 }
 
-void deriveHeaderTotal(DocumentStore& store, const DocumentType& type, std::int64_t id) {
-    const std::string header(type.headerTable), lines(type.lineTable);
-    if (!type.goodsLines || !tableHas(store, header, "JE") || !tableHas(store, lines, "SL") || !tableHas(store, lines, "DJ"))
-        return;
-    const bool discount = tableHas(store, lines, "NZK");
-    double total = 0;
-    for (const auto& r : store.select("select SL, DJ" + std::string(discount ? ", NZK" : "") + " from " + lines +
-                                          " where ZBID=?",
-                                      {Value(id)})
-                             .rows) {
-        const double nzk = discount ? number(r[2]) : 0;
-        total += number(r[0]) * number(r[1]) * (nzk == 0 ? 1.0 : nzk);
-    }
-    total = std::round(total * 100.0) / 100.0;
-    if (!std::isfinite(total)) return;  // the value check refuses the lines
-    store.run("update " + header + " set JE=? where ID=? and (JE is null or JE<>?)", {Value(total), Value(id), Value(total)});
+namespace {
+
+// A line's refusal among its values: not finite or beyond range, or negative where the type does
+// not mean a change either way.
+std::optional<std::string> lineValueRefusal(const DocumentType& type, std::int64_t hh, const std::string& column,
+                                            const Value& v) {
+    if (v.isNull()) return std::nullopt;
+    const double x = v.asFloat();
+    if (!std::isfinite(x) || std::fabs(x) > kLargestAmount)
+        return lineText(hh) + "的" + column + "数值无效或超出范围，不能保存！";
+    const bool quantity = column == "SL";
+    if (x < 0 && (!quantity || !negativeQuantityAllowed(type)) && column != "JE")
+        return lineText(hh) + (quantity ? "的数量" : "的单价") + "不能为负数，不能保存！";
+    return std::nullopt;
 }
 
-std::optional<std::string> valueRefusal(DocumentStore& store, const DocumentType& type, std::int64_t id) {
+}  // namespace
+
+std::optional<std::string> storedValuesRefusal(DocumentStore& store, const DocumentType& type, std::int64_t id) {
     const std::string header(type.headerTable), lines(type.lineTable);
-    // Numbers of the lines: finite and within range; quantities and prices not negative where the
-    // type does not mean a change either way.
+    // The lines, read once: their goods (and whether the goods exist) and their numbers.
+    const bool goods = type.goodsLines && tableHas(store, lines, "HPID");
     std::vector<std::string> columns;
     for (const char* c : {"SL", "DJ", "JE", "NZK", "CBDJ"})
         if (tableHas(store, lines, c)) columns.push_back(c);
-    if (!columns.empty()) {
-        std::string list = "HH";
-        for (const auto& c : columns) list += "," + c;
-        for (const auto& r : store.select("select " + list + " from " + lines + " where ZBID=? order by HH", {Value(id)}).rows) {
-            const std::int64_t hh = r[0].isNull() ? 0 : r[0].asInteger();
-            for (std::size_t i = 0; i < columns.size(); ++i) {
-                const Value& v = r[i + 1];
-                if (v.isNull()) continue;
-                const double x = v.asFloat();
-                if (!std::isfinite(x) || std::fabs(x) > kLargestAmount)
-                    return lineText(hh) + "的" + columns[i] + "数值无效或超出范围，不能保存！";
-                const bool quantity = columns[i] == "SL";
-                if (x < 0 && (!quantity || !negativeQuantityAllowed(type)) && columns[i] != "JE")
-                    return lineText(hh) + (quantity ? "的数量" : "的单价") + "不能为负数，不能保存！";
-            }
-        }
-    }
+    std::string list = "L.HH";
+    if (goods) list += ", L.HPID, P.ID";
+    for (const auto& c : columns) list += ", L." + c;
+    const auto rows = store.select("select " + list + " from " + lines + " L" + (goods ? " left join HP P on L.HPID=P.ID" : "") +
+                                       " where L.ZBID=? order by L.HH",
+                                   {Value(id)})
+                          .rows;
+    const std::size_t first = goods ? 3 : 1;  // the first number's column
+    auto hhOf = [](const db::Row& r) { return r[0].isNull() ? std::int64_t(0) : r[0].asInteger(); };
+    auto column = [&](const char* name) -> int {
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            if (columns[i] == name) return int(first + i);
+        return -1;
+    };
+    // Lines where the type needs them, goods on every line.
+    if (type.linesRequired && rows.empty()) return std::string(message::kNoLines);
+    if (type.goodsLines)
+        for (const auto& r : rows)
+            if (goods && (r[1].isNull() || r[1].asFloat() == 0))
+                return message::kLineWithoutGoodsBefore + r[0].asText() + message::kLineWithoutGoodsAfter;
+    // Numbers of the lines: finite and within range; quantities and prices not negative where the
+    // type does not mean a change either way.
+    for (const auto& r : rows)
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            if (auto refusal = lineValueRefusal(type, hhOf(r), columns[i], r[first + i])) return refusal;
     // Goods named by the lines exist.
-    if (type.goodsLines && tableHas(store, lines, "HPID")) {
-        const auto rs = store.select("select HH from " + lines + " where ZBID=? and HPID is not null and HPID<>0 and HPID not in "
-                                     "(select ID from HP) order by HH",
-                                     {Value(id)});
-        if (!rs.rows.empty()) return lineText(rs.rows[0][0].asInteger()) + "的货品不存在，不能保存！";
-    }
-    // Parties and warehouses named by the header exist.
+    if (goods)
+        for (const auto& r : rows)
+            if (!r[1].isNull() && r[1].asFloat() != 0 && r[2].isNull()) return lineText(hhOf(r)) + "的货品不存在，不能保存！";
+
+    // The header, read once: its amount, and the parties and warehouses it names (whether they exist).
+    const bool hasAmount = tableHas(store, header, "JE");
+    std::string select = hasAmount ? "H.JE" : "0";
+    std::string from = header + " H";
+    std::vector<const Reference*> refs;
     for (const Reference& ref : kHeaderReferences) {
         if (!tableHas(store, header, ref.column)) continue;
-        const std::string column(ref.column);
-        const auto rs = store.select("select count(*) from " + header + " where ID=? and " + column + " is not null and " +
-                                         column + "<>0 and " + column + " not in (select ID from " + std::string(ref.table) + ")",
-                                     {Value(id)});
-        if (!rs.rows.empty() && rs.rows[0][0].asInteger() > 0)
-            return std::string(ref.caption) + "不存在，不能保存！";
+        const std::string alias = "R" + std::to_string(refs.size()), column(ref.column);
+        select += ", H." + column + ", " + alias + ".ID";
+        from = (refs.empty() ? from : "(" + from + ")") + " left join " + std::string(ref.table) + " " + alias + " on H." +
+               column + "=" + alias + ".ID";
+        refs.push_back(&ref);
     }
-    if (tableHas(store, header, "JE")) {
-        const auto rs = store.select("select JE from " + header + " where ID=?", {Value(id)});
-        if (!rs.rows.empty() && !rs.rows[0][0].isNull()) {
-            const double je = rs.rows[0][0].asFloat();
-            if (!std::isfinite(je) || std::fabs(je) > kLargestAmount) return std::string("单据金额数值无效或超出范围，不能保存！");
+    const auto h = store.select("select " + select + " from " + from + " where H.ID=?", {Value(id)}).rows;
+    if (h.empty()) return std::nullopt;
+    for (std::size_t i = 0; i < refs.size(); ++i) {
+        const Value& named = h[0][1 + 2 * i];
+        if (!named.isNull() && named.asFloat() != 0 && h[0][2 + 2 * i].isNull())
+            return std::string(refs[i]->caption) + "不存在，不能保存！";
+    }
+    if (!hasAmount) return std::nullopt;
+    Value amount = h[0][0];
+    // Documents of goods lines: the header's amount is the sum of the lines' (quantity × price ×
+    // discount, rounded to the cent).
+    const int sl = column("SL"), dj = column("DJ"), nzk = column("NZK");
+    if (type.goodsLines && sl >= 0 && dj >= 0) {
+        double total = 0;
+        for (const auto& r : rows) {
+            const double discount = nzk >= 0 ? number(r[std::size_t(nzk)]) : 0;
+            total += number(r[std::size_t(sl)]) * number(r[std::size_t(dj)]) * (discount == 0 ? 1.0 : discount);
         }
+        total = std::round(total * 100.0) / 100.0;
+        if (std::isfinite(total) && (amount.isNull() || amount.asFloat() != total)) {
+            store.run("update " + header + " set JE=? where ID=?", {Value(total), Value(id)});
+            amount = Value(total);
+        }
+    }
+    if (!amount.isNull()) {
+        const double je = amount.asFloat();
+        if (!std::isfinite(je) || std::fabs(je) > kLargestAmount) return std::string("单据金额数值无效或超出范围，不能保存！");
     }
     return std::nullopt;
 }

@@ -25,11 +25,10 @@ std::optional<std::string> foreignLineRefusal(DocumentStore& store, const Docume
 std::optional<std::string> numberRefusal(DocumentStore& store, const DocumentType& type, const std::string& prefix,
                                          const std::string& number, std::int64_t id);
 
-// After the changes apply: the header's amount JE becomes the sum of its lines' amounts
-// (quantity × price × discount, rounded to the cent), for documents of goods lines.
-void deriveHeaderTotal(DocumentStore& store, const DocumentType& type, std::int64_t id);
-
-// After the changes apply: the stored lines and header hold sound values.
-std::optional<std::string> valueRefusal(DocumentStore& store, const DocumentType& type, std::int64_t id);
+// After the changes apply: the stored lines and header hold sound values (lines where the type
+// needs them, goods on every line of a goods document, finite numbers within range, goods, parties
+// and warehouses that exist), and the header's amount JE becomes the sum of its lines' amounts
+// (quantity × price × discount, rounded to the cent) for documents of goods lines.
+std::optional<std::string> storedValuesRefusal(DocumentStore& store, const DocumentType& type, std::int64_t id);
 
 }  // namespace qz::server::documents

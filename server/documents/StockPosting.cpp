@@ -39,11 +39,6 @@ PostingChoice choiceFor(DocumentStore& store, const DocumentType& type, const St
     return c;
 }
 
-bool hasLedgerRows(DocumentStore& store, const std::string& number) {
-    auto rs = store.select("select count(*) from Inv_ItemList where DJBH=?", {Value(number)});
-    return !rs.rows.empty() && rs.rows.front()[0].asInteger() > 0;
-}
-
 // FIFO requisition lines consume the receipt row they were taken from (SRCNO, SRCSEQ).
 void adjustReferences(DocumentStore& store, const DocumentType& type, const StoredHeader& header, int sign) {
     if (!type.posting.adjustsReferences) return;
@@ -73,8 +68,8 @@ void adjustSourceLines(DocumentStore& store, const DocumentType& type, const Sto
 void postDocument(DocumentStore& store, const DocumentType& type, const StoredHeader& header) {
     if (type.posting.form == PostingForm::None) return;
     const std::string number = header.number();
-    const bool posted = hasLedgerRows(store, number);
-    store.run(unpostingStatement(), {Value(number)});
+    // The document's ledger rows go; there were some when it was posted before.
+    const bool posted = store.run(unpostingStatement(), {Value(number)}) > 0;
     for (const auto& sql : postingStatements(type, choiceFor(store, type, header), attributeFields(store)))
         store.run(sql, {Value(header.id())});
     if (!posted) {
@@ -86,8 +81,8 @@ void postDocument(DocumentStore& store, const DocumentType& type, const StoredHe
 void unpostDocument(DocumentStore& store, const DocumentType& type, const StoredHeader& header) {
     if (type.posting.form == PostingForm::None) return;
     const std::string number = header.number();
-    const bool posted = hasLedgerRows(store, number);
-    store.run(unpostingStatement(), {Value(number)});
+    // The document's ledger rows go; there were some when it was posted before.
+    const bool posted = store.run(unpostingStatement(), {Value(number)}) > 0;
     if (posted) {
         adjustReferences(store, type, header, -1);
         adjustSourceLines(store, type, header, -1);

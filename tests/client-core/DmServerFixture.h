@@ -21,7 +21,7 @@ protected:
         std::filesystem::create_directories(home_);
         std::ofstream(home_ / "SysConfig.ini") << "[login]\r\nport=" << app_->port() << "\r\n";
         data_ = std::make_unique<TData>(home_);
-        logIn(data_->cn);
+        logIn(data_->cn, databaseType_);
     }
 
     void TearDown() override {
@@ -29,9 +29,10 @@ protected:
         ServerFixture::TearDown();
     }
 
-    static void logIn(wire::RemoteConnection& c) {
+    // databaseType: 0 the set's SQLite file, 1 the PostgreSQL database QzServer.ini names.
+    static void logIn(wire::RemoteConnection& c, int databaseType = 0) {
         c.open();
-        ASSERT_EQ(c.call("ConnectAct", {Value(0), Value(""), Value("001"), Value(""), Value("")}).result.asInteger(), 0);
+        ASSERT_EQ(c.call("ConnectAct", {Value(databaseType), Value(""), Value("001"), Value(""), Value("")}).result.asInteger(), 0);
         ASSERT_GT(c.call("Login", {Value("sys"), Value("")}).result.asInteger(), 0);
     }
 
@@ -39,6 +40,7 @@ protected:
 
     std::filesystem::path home_;
     std::unique_ptr<TData> data_;
+    int databaseType_ = 0;  // set before SetUp: the engine the client works on
 };
 
 }  // namespace qz::client::testing

@@ -105,3 +105,22 @@ TEST(DocumentNumbering, AnEarlierPostgresSetTakesAHundredThousandthDocument) {
 }
 
 }  // namespace
+
+// The statements that give a new document its number just before the commit, while the month's
+// counter is held: searches of the indexes, never a scan of the header or line table (after years
+// of documents a scan would hold every saver of the month back).
+TEST(DocumentNumbering, TakingTheNumberSearchesTheIndexes) {
+    qz::testing::TempDir dir("qznumbering");
+    const std::string file = (dir.path() / "QzData.mdb").string();
+    qz::schema::createAccountSet(file);
+    Database db(file);
+    for (const std::string& sql :
+         {std::string("update CGSHZB set ID=1, DJBH='CS2026120001' where ID=-5 and not exists (select T.ID from CGSHZB T "
+                      "where T.ID=2026120001 or T.DJBH='CS2026120001')"),
+          std::string("update CGSH set ZBID=1, DJBH='CS2026120001', RECID='2026120001_' & Mid(RECID, 4) where ZBID=-5 and "
+                      "not exists (select T.RECID from CGSH T where T.ZBID=2026120001 or T.RECID in ('2026120001_1','2026120001_2'))")}) {
+        const std::string plan = scalar(db.handle(), "EXPLAIN QUERY PLAN " + db.translate(sql));
+        EXPECT_NE(plan.find("SEARCH"), std::string::npos) << sql << "\n" << plan;
+        EXPECT_EQ(plan.find("SCAN"), std::string::npos) << sql << "\n" << plan;
+    }
+}

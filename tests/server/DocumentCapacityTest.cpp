@@ -103,6 +103,83 @@ TEST_P(DocumentCapacityTest, SaversAtOnceDrawDistinctNumbers) {
     EXPECT_TRUE(refusals.empty()) << refusals.front();
     EXPECT_EQ(numbers.size(), std::size_t(kClerks * kEach));
     EXPECT_EQ(*numbers.begin(), "CS2026120001");
+    EXPECT_EQ(*numbers.rbegin(), "CS20261200" + std::to_string(kClerks * kEach)) << "no number skipped";
+    // Each receipt's lines carry its ID, its number and keys of its ID; none is left under the
+    // provisional ID it was written with before its number was drawn.
+    std::set<std::string> keys;
+    for (const auto& r : rows("select L.RECID, H.ID, L.DJBH, H.DJBH, L.HH from CGSH L inner join CGSHZB H on L.ZBID=H.ID").rows) {
+        EXPECT_EQ(r[0].asText(), std::to_string(r[1].asInteger()) + "_" + std::to_string(r[4].asInteger()));
+        EXPECT_EQ(r[2].asText(), r[3].asText());
+        keys.insert(r[0].asText());
+    }
+    EXPECT_EQ(keys.size(), std::size_t(2 * kClerks * kEach));
+    EXPECT_EQ(count("select count(*) from CGSHZB where ID<0"), 0);
+    EXPECT_EQ(count("select count(*) from CGSH where ZBID<0"), 0);
+}
+
+// A receipt of more lines than one insert statement carries: every line stored once, with its own
+// key and values, and the header's amount their sum; one line the table refuses (a line number
+// longer than its column) refuses the whole receipt and writes nothing.
+TEST_P(DocumentCapacityTest, ALongReceiptStoresEveryLineOnce) {
+    constexpr int kLines = 250;
+    const auto saved = saveReceipt(*conn_, "2026-12-05", kLines);
+    ASSERT_TRUE(saved.ok) << saved.message;
+    ASSERT_EQ(saved.lineKeys.size(), std::size_t(kLines));
+    EXPECT_EQ(saved.lineKeys.back(), std::to_string(saved.id) + "_" + std::to_string(kLines));
+    const std::string id = std::to_string(saved.id);
+    EXPECT_EQ(count("select count(*) from CGSH where ZBID=" + id), kLines);
+    EXPECT_EQ(count("select count(distinct RECID) from CGSH where ZBID=" + id), kLines);
+    EXPECT_DOUBLE_EQ(value("select SL from CGSH where ZBID=" + id + " and HH=137").asFloat(), 147);
+    double total = 0;
+    for (int i = 1; i <= kLines; ++i) total += (10 + i) * 2.0;
+    EXPECT_DOUBLE_EQ(value("select JE from CGSHZB where ID=" + id).asFloat(), total);
+
+    std::vector<Fields> lines;
+    for (int i = 1; i <= 120; ++i)
+        lines.push_back({{"HH", Value(i)}, {"HPID", Value(1)}, {"SL", Value(1.0)}, {"DJ", Value(1.0)},
+                         {"BZ", Value(std::string(i == 117 ? 51 : 1, 'x'))}});
+    const auto header = insertLog("pCgshzb", {{{"RQ", Value("2026-12-05")}, {"GYSID", Value(7)}, {"CKID", Value(1)}}});
+    const auto refused = save(*conn_, "CGSHZB", header, insertLog("pCgsh", lines));
+    EXPECT_FALSE(refused.ok) << "line 117's remark is longer than the column";
+    EXPECT_EQ(count("select count(*) from CGSHZB"), 1);
+    EXPECT_EQ(count("select count(*) from CGSH"), kLines);
+}
+
+// A line key of the ID a receipt draws, held by a stray line of no document, is passed over; the
+// receipt's lines take the next keys and nothing stays under the provisional ID.
+TEST_P(DocumentCapacityTest, AKeyHeldByAStrayLineIsPassedOver) {
+    sql("insert into CGSH(RECID,ZBID,HH,HPID) values ('2026120001_1',1,1,1)");
+    const auto saved = saveReceipt(*conn_);
+    ASSERT_TRUE(saved.ok) << saved.message;
+    EXPECT_EQ(saved.id, 2026120001);
+    EXPECT_EQ(saved.lineKeys, (std::vector<std::string>{"2026120001_2", "2026120001_3"}));
+    EXPECT_EQ(count("select count(*) from CGSH where ZBID=2026120001 and DJBH='CS2026120001' and RECID in "
+                    "('2026120001_2','2026120001_3')"),
+              2);
+    EXPECT_EQ(count("select count(*) from CGSH where ZBID<0"), 0);
+}
+
+// Payments whose numbers the save draws, at once on one credit receipt: those refused for the
+// open amount burn no number, so the ones saved hold the month's first numbers without a gap.
+TEST_P(DocumentCapacityTest, PaymentsRefusedAtOnceBurnNoNumber) {
+    sql("insert into CGSHZB(ID,DJBH,RQ,CKID,GYSID,CGLX,JE,YFJE) values (101,'D101',#2026-12-01#,1,7,2,100,10)");
+    std::mutex m;
+    std::set<std::string> numbers;
+    const int paid = atOnce(8, [&](wire::RemoteConnection& c, int) {
+        const auto r = save(c, "CGFKZB",
+                            insertLog("pCgfkzb", {{{"RQ", Value("2026-12-05")}, {"GYSID", Value(7)}, {"FKLX", Value(1)},
+                                                   {"SFKFSID", Value(1)}, {"ZHID", Value(1)}, {"SYJY", Value(0)},
+                                                   {"JE", Value(20.0)}}}),
+                            insertLog("pCgfk", {{{"HH", Value(1)}, {"RQ", Value("2026-12-05")}, {"DDID", Value(101)},
+                                                 {"JE", Value(20.0)}}}));
+        std::lock_guard lock(m);
+        if (r.ok) numbers.insert(r.number);
+        return r.ok;
+    });
+    EXPECT_EQ(paid, 4) << "90 open, 20 a payment";
+    EXPECT_EQ(numbers, (std::set<std::string>{"CK2026120001", "CK2026120002", "CK2026120003", "CK2026120004"}));
+    EXPECT_EQ(value("select MaxNo from MaxBillNo where TableName='CK202612'").asInteger(), 5);
+    EXPECT_DOUBLE_EQ(value("select YFJE from CGSHZB where ID=101").asFloat(), 90);
 }
 
 // Clerks auditing one receipt at once: one audit passes, the stock is posted once.
