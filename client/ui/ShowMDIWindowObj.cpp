@@ -246,7 +246,9 @@ namespace {
 
 class PreviousChildRaiser : public QObject {
 public:
+    static constexpr char kName[] = "qzPreviousChildRaiser";
     explicit PreviousChildRaiser(QMdiArea* area) : QObject(area), area_(area) {
+        setObjectName(QLatin1String(kName));
         area->viewport()->installEventFilter(this);
         for (QMdiSubWindow* frame : area->subWindowList()) frame->installEventFilter(this);
         connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* frame) {
@@ -286,7 +288,9 @@ private:
 }  // namespace
 
 void RaisePreviousOnClose(QMdiArea* area) {
-    if (area && !area->findChild<PreviousChildRaiser*>(QString(), Qt::FindDirectChildrenOnly)) new PreviousChildRaiser(area);
+    // By name: a class without its own meta-object would match any child.
+    if (area && !area->findChild<QObject*>(QLatin1String(PreviousChildRaiser::kName), Qt::FindDirectChildrenOnly))
+        new PreviousChildRaiser(area);
 }
 
 TTabControlEx* CreateWindowTabs(QWidget* mainForm, TShowMDIWindowObj& windows) {
