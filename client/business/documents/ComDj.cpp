@@ -872,7 +872,7 @@ bool TfrmComDj::PickHeader(const QString& formKey, const QString& kind, const QS
     if (!model_ || !model_->actionState().editable) return false;
     const DocumentEnvironment& env = documentEnvironment();
     if (!env.pick) return false;
-    const auto result = env.pick(formKey, PickRequest{kind, {}, {}, {}});
+    const auto result = env.pick(formKey, PickRequest{kind, {}, {}, PickerSearchText()});
     if (!result || result->ids.trimmed().isEmpty()) return false;
     ClientDataSet& header = model_->header();
     if (header.state() == DataSetState::Browse) header.edit();
