@@ -181,6 +181,32 @@ TEST_F(DocumentKeyboardTest, TypingAMnemonicInTheCodeCellTakesTheGoods) {
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join('|').toStdString();
 }
 
+// Esc while a cell is being edited takes back what was typed there and leaves the window open;
+// it used to close the window, which kept the typed value and asked to save.
+TEST_F(DocumentKeyboardTest, EscInACellBeingEditedTakesBackTheTypingOnly) {
+    qz::testing::MessageRequestCapture asked;
+    TfrmPurIn& w = openActive("I");
+    w.DBGrid1->setFocus();
+    w.DBGrid1->setCurrentIndex(w.DBGrid1->model()->index(0, column(w, "aBH")));
+    type("ls");
+    key(Qt::Key_Return);
+    ASSERT_EQ(lines.fieldByName("aBH").asString(), "A001");
+    const double price = lines.fieldByName("DJ").asFloat();
+    w.DBGrid1->setCurrentIndex(w.DBGrid1->model()->index(0, column(w, "DJ")));
+    type("9");
+    ASSERT_TRUE(w.DBGrid1->viewport()->isAncestorOf(QApplication::focusWidget())) << "the cell's editor is open";
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(asked.shown.empty()) << (asked.shown.empty() ? "" : asked.shown.front().text.toStdString());
+    EXPECT_DOUBLE_EQ(lines.fieldByName("DJ").asFloat(), price);
+    EXPECT_EQ(focusName(), "DBGrid1");
+    // Esc once more, nothing being edited, closes the window (asking to save the changes).
+    asked.answer = MsgAnswer::No;
+    key(Qt::Key_Escape);
+    ASSERT_FALSE(asked.shown.empty());
+    EXPECT_EQ(asked.shown.front().text, "保存单据吗?");
+}
+
 // Down moves the highlight and Enter takes that goods; Esc closes the drop-down and keeps the line.
 TEST_F(DocumentKeyboardTest, ArrowKeysChooseAmongTheGoodsOffered) {
     TfrmPurIn& w = openActive("I");
