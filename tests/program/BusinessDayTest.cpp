@@ -542,5 +542,34 @@ TEST_F(BusinessDay, AHeaderPartyTypedByItsMnemonicIsLookedForByThePicker) {
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(u'|').toStdString();
 }
 
+// The purchase payment's supplier typed by its mnemonic, then Enter: one picker opens on the text
+// and its choice stands. The typed text used to be looked up again when the field was left, which
+// opened a second, empty supplier window behind the payment.
+TEST_F(BusinessDay, APaymentsSupplierTypedByItsMnemonicOpensOnePicker) {
+    run("insert into GYS (ID, BH, MC, DQID, ZJM) values (8, 'G8', '得力集团', 1, 'DLJT')");
+    main_->show();
+    QApplication::setActiveWindow(main_);
+    auto* w = dynamic_cast<TfrmSettlement*>(main_->runCommand(QStringLiteral("mnuCgfk")).window);
+    ASSERT_NE(w, nullptr);
+    QStringList searches;
+    pickerStep = [&](QDialog& d) {
+        auto* search = d.findChild<QLineEdit*>(QStringLiteral("RzBtnNo"));
+        searches << (search ? search->text() : QStringLiteral("?"));
+        if (search && d.focusWidget() == search) QTest::keyClick(search, Qt::Key_Return);
+        return d.result();
+    };
+    messages.shown.clear();
+    w->aNew->trigger();
+    w->DBEdit2->setFocus();
+    QTest::keyClicks(w->DBEdit2, QStringLiteral("dljt"));
+
+    QTest::keyClick(w->DBEdit2, Qt::Key_Return);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();  // a queued second look-up would run here
+    EXPECT_EQ(searches, QStringList{"dljt"});
+    EXPECT_EQ(w->model()->header().fieldByName(QStringLiteral("GYSID")).asInteger(), 8);
+    EXPECT_EQ(w->DBEdit2->text(), "G8");
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(u'|').toStdString();
+}
+
 }  // namespace
 }  // namespace qz::client::testing

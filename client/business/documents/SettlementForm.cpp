@@ -1,3 +1,4 @@
+#include "client/dataset/DataBinding.h"
 #include "client/business/documents/SettlementForm.h"
 
 #include <QAction>
@@ -167,7 +168,13 @@ TfrmSettlement::TfrmSettlement(const SettlementKind& kind, QWidget* parent, std:
     DBGrid1->onDblClick = [this] { aZdfkB->trigger(); };
     // Queued: they run once the field change that found nothing has finished.
     connect(bill_.get(), &SettlementBill::targetNotFound, this, [this] { aZdfkB->trigger(); }, Qt::QueuedConnection);
-    connect(bill_.get(), &SettlementBill::partyNotFound, this, guarded([this] { btnPartyHelpClick(); }), Qt::QueuedConnection);
+    // A code that found no party opens the picker, unless a party was chosen meanwhile (the
+    // picker opened by key takes the focus, which hands the typed text in as a code first).
+    connect(bill_.get(), &SettlementBill::partyNotFound, this, guarded([this] {
+                const Field* party = model() ? model()->header().findField(kind_.partyField) : nullptr;
+                if (!party || party->asInteger() == 0) btnPartyHelpClick();
+            }),
+            Qt::QueuedConnection);
     connect(bill_.get(), &SettlementBill::changed, this, [this] { showState(); });
 }
 
@@ -311,6 +318,9 @@ void TfrmSettlement::btnPartyHelpClick() {
     ClientDataSet& header = model()->header();
     if (header.state() == DataSetState::Browse) header.edit();
     if (Field* f = header.findField(kind_.partyField)) f->setAsString(id.section(u',', 0, 0));
+    // What was typed to look for the party is done with: the party's code shows, and leaving the
+    // field does not look the typed text up again.
+    if (DataBinding* typed = DataBinding::of(DBEdit2)) typed->refresh();
     DBEdit4->setFocus();  // as Enter after the picker
 }
 
