@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <QTabBar>
 
+#include "client/ui/FrmAddTab.h"
 #include "client/ui/FrmRoot.h"
 #include "client/core/MessageSink.h"
 
@@ -137,6 +138,7 @@ QWidget* TShowMDIWindowObj::ShowForm(const QString& formKey, QMdiArea* mainForm,
                         | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
         frame->setAttribute(Qt::WA_DeleteOnClose);
         frame->show();
+        if (!qobject_cast<TFrmAddTab*>(window.data())) followWithTab(window, frame);
         BringForward(window);
         // The menu that ran the command gives the focus back to where it was when it closes,
         // which may be another child: that child would come up over the new window. Once those
@@ -175,6 +177,17 @@ void TShowMDIWindowObj::UpdateWindowTab(QWidget* window, int action, const QStri
         connect(window, &QObject::destroyed, this, &TShowMDIWindowObj::WindowDestroyed, Qt::UniqueConnection);
     }
     if (tabs_.update(window, action, caption)) SyncTabControl();
+}
+
+// A child that does not keep its tab and place itself (a document window opened from the menu):
+// placed as the others, its tab added, made current when it is activated, removed when it goes.
+void TShowMDIWindowObj::followWithTab(QWidget* window, QMdiSubWindow* frame) {
+    PlaceChildForm(window, geometry_);
+    UpdateWindowTab(window, 1, window->windowTitle());
+    const QPointer<QWidget> watched(window);
+    connect(frame, &QMdiSubWindow::windowStateChanged, this, [this, watched](Qt::WindowStates, Qt::WindowStates now) {
+        if (watched && (now & Qt::WindowActive)) UpdateWindowTab(watched, 1, watched->windowTitle());
+    });
 }
 
 void TShowMDIWindowObj::WindowDestroyed(QObject* window) {

@@ -645,7 +645,9 @@ void TfrmComDj::FormCloseQuery(bool& canClose) {
 void TfrmComDj::FormClose(CloseAction& action) {
     if (model_) model_->close();
     TFrmRoot::FormClose(action);
-    action = CloseAction::caHide;  // the opener frees the document window
+    // A document shown by its list is freed by the list; one opened from the menu as a child of
+    // the main window goes with its frame (hidden, it stayed with its tab and could not come back).
+    action = IsMdiChild() ? CloseAction::caFree : CloseAction::caHide;
 }
 
 void TfrmComDj::enterInGrid() {
