@@ -553,6 +553,7 @@ TEST_F(BusinessDay, APaymentsSupplierTypedByItsMnemonicOpensOnePicker) {
     ASSERT_NE(w, nullptr);
     QStringList searches;
     pickerStep = [&](QDialog& d) {
+        QApplication::processEvents();  // as the picker's own loop runs what was queued
         auto* search = d.findChild<QLineEdit*>(QStringLiteral("RzBtnNo"));
         searches << (search ? search->text() : QStringLiteral("?"));
         if (search && d.focusWidget() == search) QTest::keyClick(search, Qt::Key_Return);

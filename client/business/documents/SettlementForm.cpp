@@ -311,16 +311,17 @@ void TfrmSettlement::btnPartyHelpClick() {
     if (!model() || !model()->actionState().editable) return;
     const DocumentEnvironment& env = documentEnvironment();
     if (!env.pick) return;
-    const auto result = env.pick(kind_.partyPickerKey, PickRequest{kind_.partyPickerKind, {}, {}, DBEdit2->text()});
+    const QString search = DBEdit2->text();
+    // What was typed is looked for by the picker, not also looked up as a code when the picker
+    // takes the focus (that look-up, finding nothing, opened a second picker over the first).
+    if (DataBinding* typed = DataBinding::of(DBEdit2)) typed->refresh();
+    const auto result = env.pick(kind_.partyPickerKey, PickRequest{kind_.partyPickerKind, {}, {}, search});
     if (!result || result->ids.trimmed().isEmpty()) return;
     QString id = result->ids.trimmed();
     id.remove(u'(').remove(u')');
     ClientDataSet& header = model()->header();
     if (header.state() == DataSetState::Browse) header.edit();
     if (Field* f = header.findField(kind_.partyField)) f->setAsString(id.section(u',', 0, 0));
-    // What was typed to look for the party is done with: the party's code shows, and leaving the
-    // field does not look the typed text up again.
-    if (DataBinding* typed = DataBinding::of(DBEdit2)) typed->refresh();
     DBEdit4->setFocus();  // as Enter after the picker
 }
 
