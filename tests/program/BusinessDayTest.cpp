@@ -569,6 +569,11 @@ TEST_F(BusinessDay, APaymentsSupplierTypedByItsMnemonicOpensOnePicker) {
     EXPECT_EQ(searches, QStringList{"dljt"});
     EXPECT_EQ(w->model()->header().fieldByName(QStringLiteral("GYSID")).asInteger(), 8);
     EXPECT_EQ(w->DBEdit2->text(), "G8");
+    // The amount comes next, its text selected: what is typed is the amount.
+    ASSERT_EQ(w->focusWidget(), w->DBEdit4);
+    QTest::keyClicks(w->DBEdit4, QStringLiteral("200"));
+    QTest::keyClick(w->DBEdit4, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(w->DBEdit4->text().remove(u',').toDouble(), 200);
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(u'|').toStdString();
 }
 

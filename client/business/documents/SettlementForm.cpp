@@ -322,7 +322,10 @@ void TfrmSettlement::btnPartyHelpClick() {
     ClientDataSet& header = model()->header();
     if (header.state() == DataSetState::Browse) header.edit();
     if (Field* f = header.findField(kind_.partyField)) f->setAsString(id.section(u',', 0, 0));
-    DBEdit4->setFocus();  // as Enter after the picker
+    // As Enter after the picker: the amount's text selected, so that the amount typed replaces it
+    // (typed after "0.00" it made 0.00200, an amount of nothing).
+    DBEdit4->setFocus(Qt::TabFocusReason);
+    DBEdit4->selectAll();
 }
 
 }  // namespace qz::client
