@@ -26,6 +26,7 @@
 #include "client/core/Global.h"
 #include "client/ui/CommonWindows.h"
 #include "client/ui/FrmTranExcel.h"
+#include "client/ui/MdiFrameMenus.h"
 #include "client/ui/ShowMDIWindowObj.h"
 #include "client/ui/SqlTextImportRun.h"
 #include "client/ui/WindowRegistry.h"
@@ -136,6 +137,8 @@ TfrmMain::TfrmMain(TData& data, TGlobal& global, std::filesystem::path clientDir
     });
     // Closing a child brings forward the one used before it.
     RaisePreviousOnClose(mdiArea_);
+    // Alt with a letter opens the menu bar's menu, not a child frame's system menu item.
+    KeepMenuBarLettersFree(mdiArea_);
 
     const TSystemFunctionRight& user = global_.Right;
     CurUserID = user.UserID.toLongLong();

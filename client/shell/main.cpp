@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    ui::UseChineseSystemDates();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qzclient"));
     // Start-up closes one dialog before it opens the next; the program ends by its own decision.

@@ -97,7 +97,13 @@ TfrmComHelp::TfrmComHelp(QWidget* parent) : TFrmRoot(parent) {
     buttons->addWidget(btnCancel, 1, 2);
     layout->addLayout(buttons);
 
-    connect(btnFind, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnFindClick(); }); });
+    // The rows shown were found with the filter as it stands, whoever's find ran.
+    connect(btnFind, &QPushButton::clicked, this, [this] {
+        RunGuarded([this] {
+            btnFindClick();
+            foundWith_ = FilterTexts();
+        });
+    });
     connect(btnOk, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnOkClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
     connect(btnNew, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnNewClick(); }); });
@@ -249,7 +255,6 @@ QStringList TfrmComHelp::FilterTexts() const {
 void TfrmComHelp::btnFindClick() {
     SetFilter();
     OpenDataSet();
-    foundWith_ = FilterTexts();
 }
 
 void TfrmComHelp::dsAfterOpen(ClientDataSet&) { btnOk->setEnabled(FDataSet && FDataSet->active() && !FDataSet->isEmpty()); }

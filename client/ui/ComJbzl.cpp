@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "client/core/ComFun.h"
 #include "client/core/Dm.h"
@@ -284,12 +285,18 @@ void TfrmComJbzl::FormShow() {
         return;
     }
     Borrow();
+    const QString startSearch = std::exchange(startSearch_, QString());
+    if (!startSearch.isEmpty()) RzBtnNo->setText(startSearch);
     if (!FSQL.isEmpty()) FDataSet->commandText = FSQL;
     if (!FSQL.isEmpty() || objectName() != QLatin1String("Rs_SingleFrm")) RunGuarded([this] { OpenDataSet(); });
     SetButton();
     foundWith_ = RzBtnNo->text();
     if (!toolTip().isEmpty()) SetCaption(toolTip());
     DBGrid1->setFocus();  // where work starts: the shortcuts act from here, Enter picks in a picker
+    if (!startSearch.isEmpty()) {
+        RzBtnNo->setFocus();
+        RzBtnNo->selectAll();
+    }
 }
 
 void TfrmComJbzl::Borrow() {

@@ -88,6 +88,8 @@ public:
 
     void SetBillType(const QString& value) override;
     void SetSelectMode(bool on);
+    // The next show starts on what the text finds, the text in the search box ready to be retyped.
+    void StartSearchWith(const QString& text) { startSearch_ = text.trimmed(); }
 
     virtual void SetTreeParam() {}
     void FormClose(CloseAction& action) override;
@@ -139,6 +141,7 @@ protected:
 
 private:
     QString foundWith_;  // the search text the rows shown were found with
+    QString startSearch_;
     QAction* makeAction(const char* name, const QString& text, const QKeySequence& shortcut, bool visible,
                         void (TfrmComJbzl::*handler)());
     QToolButton* makeButton(const char* name, QAction* action, const char* icon);

@@ -362,9 +362,21 @@ void TFrmRoot::FormShow() { ApplyFormColor(this); }
 
 void TFrmRoot::FormClose(CloseAction& action) { action = CloseAction::caFree; }
 
+namespace {
+
+// The focus is in the editor of a grid cell being edited (editors live on the view's viewport).
+bool editingACell(QWidget* focus) {
+    for (QWidget* w = focus ? focus->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (auto* view = qobject_cast<QAbstractItemView*>(w)) return view->viewport()->isAncestorOf(focus);
+    return false;
+}
+
+}  // namespace
+
 void TFrmRoot::FormKeyDown(int& key, Qt::KeyboardModifiers) {
     if (key == Qt::Key_Return) key = Qt::Key_Tab;
-    else if (key == Qt::Key_Escape) Close();
+    // Esc in a cell being edited takes back what was typed there; elsewhere it closes the window.
+    else if (key == Qt::Key_Escape && !editingACell(focusWidget())) Close();
 }
 
 void TFrmRoot::FormKeyPress(QChar& key) {

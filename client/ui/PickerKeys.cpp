@@ -19,6 +19,9 @@ namespace {
 
 const char kOpenerName[] = "qzPickerOpener";
 
+// The edit whose picker a key is opening, while it opens.
+QPointer<QLineEdit> gOpening;
+
 class PickerOpener : public QObject {
 public:
     PickerOpener(QLineEdit* edit, QAbstractButton* button) : QObject(edit), edit_(edit), button_(button) {
@@ -33,7 +36,9 @@ public:
         if (!button_ || !button_->isEnabled() || !edit_->isEnabled() || button_->isHidden()) return false;
         const QPointer<QLineEdit> edit(edit_);
         const QString before = edit_->text();
+        gOpening = edit_;
         button_->click();
+        gOpening = nullptr;
         if (!edit || !moveOnWhenFilled) return true;
         if (edit->text().trimmed().isEmpty() || edit->text() == before) {
             declined_ = true;
@@ -103,6 +108,11 @@ void InstallPickerKeys(QWidget* container) {
     }
 }
 
+QString PickerSearchText() {
+    if (!gOpening || !gOpening->isModified()) return {};
+    return gOpening->text().trimmed();
+}
+
 QAbstractButton* PickerButtonOf(const QWidget* edit) {
     const PickerOpener* o = openerOf(edit);
     return o ? o->button() : nullptr;
@@ -114,8 +124,10 @@ bool OpenPickerOnKey(QWidget* focus, const QKeyEvent& key) {
     const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
     const bool enter = (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && mods == Qt::NoModifier;
     if (enter) {
+        // Empty, or holding a text typed since the last pick: the picker looks for it.
         const auto* edit = static_cast<QLineEdit*>(focus);
-        if (!edit->text().trimmed().isEmpty() || opener->takeDeclined()) return false;
+        if (!edit->text().trimmed().isEmpty() && !edit->isModified()) return false;
+        if (opener->takeDeclined()) return false;  // the picker was just left without a choice
         return opener->open(true);
     }
     if ((key.key() == Qt::Key_F4 && mods == Qt::NoModifier) || (key.key() == Qt::Key_Down && mods == Qt::AltModifier))

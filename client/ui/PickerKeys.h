@@ -1,7 +1,9 @@
 // The keys that open an edit's picker (the "…" button at its right end): F4, Alt+Down, Enter while
-// the edit is empty, and a double click. After a picker opened by Enter filled the edit, the focus
+// the edit is empty or holds a text typed since it was last filled, and a double click. After a picker opened by Enter filled the edit, the focus
 // moves on to the next control, so a header is filled by Enter, choice, Enter.
 #pragma once
+
+#include <QString>
 
 class QAbstractButton;
 class QKeyEvent;
@@ -17,6 +19,10 @@ void SetPickerButton(QLineEdit* edit, QAbstractButton* button);
 void InstallPickerKeys(QWidget* container);
 // The picker button of the edit, or null.
 QAbstractButton* PickerButtonOf(const QWidget* edit);
+
+// While a key opens an edit's picker: the text typed in the edit since it was last filled (what
+// the picker is to look for); otherwise empty.
+QString PickerSearchText();
 
 // Run by the root forms' key preview before the form's own keys: true when the key opened the
 // focused edit's picker.

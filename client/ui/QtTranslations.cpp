@@ -7,6 +7,9 @@
 #include <QPointer>
 #include <QTranslator>
 
+#include <cstring>
+#include <utility>
+
 namespace qz::client::ui {
 
 namespace {
@@ -15,7 +18,30 @@ Q_LOGGING_CATEGORY(lcTranslations, "qz.client.translations")
 
 constexpr char kQtBaseChinese[] = "qtbase_zh_CN";
 
+// Texts of Qt that its Chinese file leaves out (the file dialog's 类型 column names a folder by
+// the file-icon provider, a context the shipped file does not hold).
+class MissingQtTexts : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char* disambiguation, int n) const override {
+        (void)disambiguation;
+        (void)n;
+        if (!context || !source || std::strcmp(context, "QAbstractFileIconProvider") != 0) return {};
+        static const std::pair<const char*, const char*> kTexts[] = {
+            {"Folder", "文件夹"}, {"File", "文件"}, {"%1 File", "%1 文件"}, {"Drive", "驱动器"}};
+        for (const auto& [english, chinese] : kTexts)
+            if (std::strcmp(source, english) == 0) return QString::fromUtf8(chinese);
+        return {};
+    }
+};
+
 }  // namespace
+
+void UseChineseSystemDates() {
+    // The file dialog writes dates in the system's locale, read from the environment.
+    qputenv("LC_TIME", "zh_CN.UTF-8");
+}
 
 QString QtTranslationsDir() { return QLibraryInfo::path(QLibraryInfo::TranslationsPath); }
 
@@ -34,6 +60,7 @@ bool InstallQtTranslations(QCoreApplication& app) {
     }
     app.installTranslator(translator);
     installed = translator;
+    app.installTranslator(new MissingQtTexts(&app));
     return true;
 }
 

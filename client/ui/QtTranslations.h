@@ -14,5 +14,8 @@ QString QtTranslationsDir();
 // Makes Chinese (China) the default locale and installs the Chinese translation of Qt into the
 // application, once; false (logged) when the file is missing or unreadable.
 bool InstallQtTranslations(QCoreApplication& app);
+// Before the application is made: the system locale's dates (those the file dialog shows) in
+// Chinese, whatever the system's LC_TIME.
+void UseChineseSystemDates();
 
 }  // namespace qz::client::ui

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <QTabBar>
 
+#include "client/ui/FrmAddTab.h"
 #include "client/ui/FrmRoot.h"
 #include "client/core/MessageSink.h"
 
@@ -137,6 +138,7 @@ QWidget* TShowMDIWindowObj::ShowForm(const QString& formKey, QMdiArea* mainForm,
                         | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
         frame->setAttribute(Qt::WA_DeleteOnClose);
         frame->show();
+        if (!qobject_cast<TFrmAddTab*>(window.data())) followWithTab(window, frame);
         BringForward(window);
         // The menu that ran the command gives the focus back to where it was when it closes,
         // which may be another child: that child would come up over the new window. Once those
@@ -175,6 +177,17 @@ void TShowMDIWindowObj::UpdateWindowTab(QWidget* window, int action, const QStri
         connect(window, &QObject::destroyed, this, &TShowMDIWindowObj::WindowDestroyed, Qt::UniqueConnection);
     }
     if (tabs_.update(window, action, caption)) SyncTabControl();
+}
+
+// A child that does not keep its tab and place itself (a document window opened from the menu):
+// placed as the others, its tab added, made current when it is activated, removed when it goes.
+void TShowMDIWindowObj::followWithTab(QWidget* window, QMdiSubWindow* frame) {
+    PlaceChildForm(window, geometry_);
+    UpdateWindowTab(window, 1, window->windowTitle());
+    const QPointer<QWidget> watched(window);
+    connect(frame, &QMdiSubWindow::windowStateChanged, this, [this, watched](Qt::WindowStates, Qt::WindowStates now) {
+        if (watched && (now & Qt::WindowActive)) UpdateWindowTab(watched, 1, watched->windowTitle());
+    });
 }
 
 void TShowMDIWindowObj::WindowDestroyed(QObject* window) {
@@ -246,7 +259,9 @@ namespace {
 
 class PreviousChildRaiser : public QObject {
 public:
+    static constexpr char kName[] = "qzPreviousChildRaiser";
     explicit PreviousChildRaiser(QMdiArea* area) : QObject(area), area_(area) {
+        setObjectName(QLatin1String(kName));
         area->viewport()->installEventFilter(this);
         for (QMdiSubWindow* frame : area->subWindowList()) frame->installEventFilter(this);
         connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* frame) {
@@ -286,7 +301,9 @@ private:
 }  // namespace
 
 void RaisePreviousOnClose(QMdiArea* area) {
-    if (area && !area->findChild<PreviousChildRaiser*>(QString(), Qt::FindDirectChildrenOnly)) new PreviousChildRaiser(area);
+    // By name: a class without its own meta-object would match any child.
+    if (area && !area->findChild<QObject*>(QLatin1String(PreviousChildRaiser::kName), Qt::FindDirectChildrenOnly))
+        new PreviousChildRaiser(area);
 }
 
 TTabControlEx* CreateWindowTabs(QWidget* mainForm, TShowMDIWindowObj& windows) {

@@ -18,6 +18,7 @@
 #include "client/ui/WindowTabs.h"
 
 class QMdiArea;
+class QMdiSubWindow;
 class QTabBar;
 class QWidget;
 
@@ -102,6 +103,7 @@ private:
     void TabChange(int index);
     void TabCloseBtnClick(int index, const QString& text);
     void WindowDestroyed(QObject* window);
+    void followWithTab(QWidget* window, QMdiSubWindow* frame);
     void SyncTabControl();
 
     const WindowRegistry& registry_;

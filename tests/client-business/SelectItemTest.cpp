@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "client-core/DmServerFixture.h"
@@ -22,6 +23,7 @@
 #include "client/core/ScopeSql.h"
 #include "client/core/SqlQuote.h"
 #include "client/ui/DBGrid.h"
+#include "client/ui/ButtonEditPicker.h"
 #include "client/ui/DBGridColumn.h"
 #include "client/ui/WindowRegistry.h"
 #include "client/ui/stDBTree.h"
@@ -307,6 +309,46 @@ TEST_F(SelectItemWindow, EditorWorksOnTheSharedGoodsDataSetPositionedOnThePick) 
     EXPECT_EQ(seen, QStringList({"M:A003", "A:-"}));
     EXPECT_FALSE(data_->dataSet("Hp").active());
     EXPECT_EQ(picker_->FDataSet->fieldByName("BH").asString(), "A003");
+    EXPECT_TRUE(messages_.shown.isEmpty()) << messages_.shown.join("|").toStdString();
+}
+
+// A pick asked with a text (what the clerk typed in a document's code cell) starts on what it
+// finds, the text in the search box; Enter there picks, and after a new text Enter finds, then
+// picks. The picker used to ignore the text, and Enter in its box only ever searched again.
+TEST_F(SelectItemWindow, PickStartsFromTheTypedTextAndEnterPicks) {
+    struct Case {
+        const char* asked;
+        const char* retyped;  // typed over the asked text before the Enters; null: none
+        int enters;
+        const char* picked;   // the picked ID; null: still open after the Enters
+    } cases[] = {
+        {"wfg", nullptr, 1, "3"},  // 无缝钢管 by its mnemonic: the one row found is picked
+        {"zzz", "abg", 1, nullptr},  // the first Enter finds
+        {"zzz", "abg", 2, "2"},      // the second, the text unchanged, picks
+        {"", nullptr, 1, "1"},       // no text: every goods, Enter in the box picks the first row
+    };
+    for (const Case& c : cases) {
+        picker_ = static_cast<TfrmSelectItem*>(WindowRegistry::global().create("TfrmSelectItem"));
+        ASSERT_NE(picker_, nullptr);
+        QStringList seen;
+        QTimer::singleShot(0, picker_, [&] {
+            seen << picker_->Edit1->text() << listed().join(',')
+                 << (picker_->focusWidget() == picker_->Edit1 ? "box" : "elsewhere");
+            if (c.retyped) picker_->Edit1->setText(QString::fromUtf8(c.retyped));
+            for (int i = 0; i < c.enters && picker_->isVisible(); ++i) QTest::keyClick(picker_->Edit1, Qt::Key_Return);
+            seen << (picker_->isVisible() ? "open" : "closed");
+            if (picker_->isVisible()) picker_->done(QDialog::Rejected);
+        });
+        const auto result = picker_->pick(PickRequest{"ITEM", {}, {}, QString::fromUtf8(c.asked)});
+        const QString asked = QString::fromUtf8(c.asked);
+        EXPECT_EQ(seen.value(0), asked) << c.asked;
+        if (asked == "wfg") EXPECT_EQ(seen.value(1), "A003");
+        if (asked == "zzz") EXPECT_EQ(seen.value(1), "");
+        EXPECT_EQ(seen.value(2), "box") << c.asked;
+        EXPECT_EQ(seen.value(3), c.picked ? "closed" : "open") << c.asked << ' ' << c.enters;
+        EXPECT_EQ(result ? result->ids : QString("-"), c.picked ? QString(c.picked) : QString("-")) << c.asked;
+        delete picker_.data();
+    }
     EXPECT_TRUE(messages_.shown.isEmpty()) << messages_.shown.join("|").toStdString();
 }
 

@@ -181,6 +181,64 @@ TEST_F(DocumentKeyboardTest, TypingAMnemonicInTheCodeCellTakesTheGoods) {
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join('|').toStdString();
 }
 
+// Esc while a cell is being edited takes back what was typed there and leaves the window open;
+// it used to close the window, which kept the typed value and asked to save.
+TEST_F(DocumentKeyboardTest, EscInACellBeingEditedTakesBackTheTypingOnly) {
+    qz::testing::MessageRequestCapture asked;
+    TfrmPurIn& w = openActive("I");
+    w.DBGrid1->setFocus();
+    w.DBGrid1->setCurrentIndex(w.DBGrid1->model()->index(0, column(w, "aBH")));
+    type("ls");
+    key(Qt::Key_Return);
+    ASSERT_EQ(lines.fieldByName("aBH").asString(), "A001");
+    const double price = lines.fieldByName("DJ").asFloat();
+    w.DBGrid1->setCurrentIndex(w.DBGrid1->model()->index(0, column(w, "DJ")));
+    type("9");
+    ASSERT_TRUE(w.DBGrid1->viewport()->isAncestorOf(QApplication::focusWidget())) << "the cell's editor is open";
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(asked.shown.empty()) << (asked.shown.empty() ? "" : asked.shown.front().text.toStdString());
+    EXPECT_DOUBLE_EQ(lines.fieldByName("DJ").asFloat(), price);
+    EXPECT_EQ(focusName(), "DBGrid1");
+    // Esc once more, nothing being edited, closes the window (asking to save the changes).
+    asked.answer = MsgAnswer::No;
+    key(Qt::Key_Escape);
+    ASSERT_FALSE(asked.shown.empty());
+    EXPECT_EQ(asked.shown.front().text, "保存单据吗?");
+}
+
+// A saved layout (格式) that moves 金额 forward: typing in the column now standing where 金额 stood
+// (折扣) sets the discount. The amount's editor was fixed to that place, so the discount typed was
+// taken as an amount and rewrote the price.
+TEST_F(DocumentKeyboardTest, AfterTheLayoutMovesTheAmountEachColumnEditsItsOwnField) {
+    columns = {{3, "cJE", "金额", 82, true, true}};
+    TfrmPurIn& w = openActive("I");
+    ASSERT_EQ(column(w, "cJE"), 2);
+    w.DBGrid1->setFocus();
+    w.DBGrid1->setCurrentIndex(w.DBGrid1->model()->index(0, column(w, "aBH")));
+    type("ls");
+    key(Qt::Key_Return);
+    type("4");
+    key(Qt::Key_Return);
+    w.DBGrid1->setCurrentIndex(w.DBGrid1->model()->index(0, column(w, "DJ")));
+    type("3");
+    key(Qt::Key_Return);
+    // The first line, as the grid shows it (Enter may have moved the cursor on).
+    const auto cell = [&](const char* field) { return w.DBGrid1->model()->index(0, column(w, field)).data().toString().remove(u',').toDouble(); };
+    ASSERT_DOUBLE_EQ(cell("DJ"), 3);
+    w.DBGrid1->setCurrentIndex(w.DBGrid1->model()->index(0, column(w, "NZK")));
+    type("0.5");
+    key(Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(cell("NZK"), 0.5);
+    EXPECT_DOUBLE_EQ(cell("DJ"), 3) << "the discount typed was taken as an amount";
+    // The amount, where it now stands, still sets the price.
+    w.DBGrid1->setCurrentIndex(w.DBGrid1->model()->index(0, column(w, "cJE")));
+    type("20");
+    key(Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(cell("cJE"), 20);
+    EXPECT_DOUBLE_EQ(cell("DJ"), 10);  // 4 x 10 x 0.5
+}
+
 // Down moves the highlight and Enter takes that goods; Esc closes the drop-down and keeps the line.
 TEST_F(DocumentKeyboardTest, ArrowKeysChooseAmongTheGoodsOffered) {
     TfrmPurIn& w = openActive("I");

@@ -178,6 +178,35 @@ TEST_F(PurInWindowTest, TheAmountColumnIsDrawnRuled) {
     if (!red) image.save(QStringLiteral("/tmp/ruled-cell.png"));
 }
 
+// The ruled amount is drawn alone: the cell's plain text ("250") was drawn over the digit cells too,
+// so the cents of 250.00 looked unlike the cents of 0.00.
+TEST_F(PurInWindowTest, TheRuledAmountIsNotOverdrawnByItsPlainText) {
+    TfrmPurIn& w = open("I");
+    w.model()->goodsCodeEntered("A001");
+    lines.fieldByName("SL").setValue(Value(100.0));
+    lines.post();
+    int amount = -1;
+    for (int i = 0; i < w.DBGrid1->columnCount(); ++i)
+        if (w.DBGrid1->column(i).fieldName().compare("cJE", Qt::CaseInsensitive) == 0) amount = i;
+    ASSERT_GE(amount, 0);
+    ASSERT_EQ(w.DBGrid1->model()->index(0, amount).data().toString(), "250");
+    w.resize(1000, 620);
+    w.DBGrid1->setCurrentIndex(w.DBGrid1->model()->index(3, 0));
+    QApplication::processEvents();
+    const int digitCell = w.DBGrid1->fontMetrics().horizontalAdvance(QLatin1Char('8')) + 4;
+    auto cents = [&](int row) {
+        QRect cell = w.DBGrid1->visualRect(w.DBGrid1->model()->index(row, amount));
+        cell.setLeft(cell.right() - 2 * digitCell + 2);
+        return w.DBGrid1->viewport()->grab(cell).toImage();
+    };
+    const QImage paid = cents(0), zero = cents(1);
+    EXPECT_TRUE(paid == zero) << "250.00 and 0.00 end in the same two zeros";
+    if (paid != zero) {
+        paid.save(QStringLiteral("/tmp/cents-250.png"));
+        zero.save(QStringLiteral("/tmp/cents-0.png"));
+    }
+}
+
 TEST_F(PurInWindowTest, HeaderDiscountIsRoundedAndGoesToEveryLine) {
     TfrmPurIn& w = open("I");
     header.fieldByName("NZK").setValue(Value(0.87));

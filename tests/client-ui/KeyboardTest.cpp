@@ -213,6 +213,7 @@ struct PickerEditForm {
         layout->addWidget(next, 1, 1);
         QObject::connect(button, &QToolButton::clicked, [this] {
             ++opened;
+            searched = PickerSearchText();
             vendor->setText(chosen);
         });
         InstallPickerKeys(form);
@@ -227,6 +228,7 @@ struct PickerEditForm {
     QLineEdit* next;
     QToolButton* button;
     QString chosen = "华东五金";
+    QString searched;  // what the picker was asked to look for
     int opened = 0;
 };
 
@@ -237,12 +239,25 @@ TEST_F(Keyboard, HeaderPickersOpenOnTheirKeys) {
         std::function<void(QLineEdit*)> press;
         int opened;
         const char* focusAfter;
+        const char* searched = "";
     };
+    const auto typed = [](const char* text, Qt::Key key) {
+        return [text, key](QLineEdit* e) {
+            e->setReadOnly(false);
+            QTest::keyClicks(e, QString::fromUtf8(text));
+            QTest::keyClick(e, key);
+        };
+    };
+    // Typing a mnemonic in an edit that takes typing and pressing Enter left the text there, no
+    // party chosen: Enter now asks the picker to look for it.
     const Case cases[] = {
         {"F4", "", [](QLineEdit* e) { QTest::keyClick(e, Qt::Key_F4); }, 1, "next"},
         {"Alt+Down", "", [](QLineEdit* e) { QTest::keyClick(e, Qt::Key_Down, Qt::AltModifier); }, 1, "next"},
         {"Enter on empty", "", [](QLineEdit* e) { QTest::keyClick(e, Qt::Key_Return); }, 1, "next"},
         {"Enter on filled", "华北五金", [](QLineEdit* e) { QTest::keyClick(e, Qt::Key_Return); }, 0, "next"},
+        {"Enter on typed", "", typed("hb", Qt::Key_Return), 1, "next", "hb"},
+        {"F4 on typed", "", typed("hb", Qt::Key_F4), 1, "next", "hb"},
+        {"F4 on filled", "华北五金", [](QLineEdit* e) { QTest::keyClick(e, Qt::Key_F4); }, 1, "next", ""},
         {"double click", "华北五金", [](QLineEdit* e) { QTest::mouseDClick(e, Qt::LeftButton); }, 1, "CombVendor"},
         {"F2", "", [](QLineEdit* e) { QTest::keyClick(e, Qt::Key_F2); }, 0, "CombVendor"},
     };
@@ -252,6 +267,7 @@ TEST_F(Keyboard, HeaderPickersOpenOnTheirKeys) {
         c.press(f.vendor);
         QApplication::processEvents();
         EXPECT_EQ(f.opened, c.opened) << c.what;
+        EXPECT_EQ(f.searched, QString::fromUtf8(c.searched)) << c.what;
         ASSERT_NE(QApplication::focusWidget(), nullptr) << c.what;
         EXPECT_EQ(QApplication::focusWidget()->objectName(), c.focusAfter) << c.what;
     }

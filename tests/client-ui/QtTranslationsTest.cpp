@@ -1,7 +1,9 @@
 // Qt's own texts read in Chinese once the client's start-up installs the translation.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -29,6 +31,20 @@ TEST(QtTranslations, StandardButtonsReadInChinese) {
     EXPECT_EQ(text(QMessageBox::Cancel), QStringLiteral("取消"));
     EXPECT_EQ(text(QMessageBox::Yes), QStringLiteral("是"));
     EXPECT_EQ(text(QMessageBox::No), QStringLiteral("否"));
+}
+
+// The file dialog's 类型 column: a folder read "Folder" (Qt's Chinese file lacks that context).
+TEST(QtTranslations, TheFileDialogNamesFoldersInChinese) {
+    QApplication* app = qz::testing::ensureApplication();
+    if (!QFileInfo::exists(ui::QtTranslationsDir() + QStringLiteral("/qtbase_zh_CN.qm")))
+        GTEST_SKIP() << "qtbase_zh_CN.qm is not installed (package qt6-translations-l10n)";
+    ASSERT_TRUE(ui::InstallQtTranslations(*app));
+    QFileSystemModel model;
+    const QString dir = QDir::tempPath();
+    const QModelIndex folder = model.index(dir);
+    ASSERT_TRUE(folder.isValid());
+    EXPECT_EQ(model.type(folder), QStringLiteral("文件夹"));
+    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "%1 File").arg("XLS"), QStringLiteral("XLS 文件"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 #include "ProgramFixture.h"
@@ -499,6 +500,81 @@ TEST_F(BusinessDay, EveryDocumentListOpensANewDocumentWithItsLines) {
         newDocument(*list, [&](TfrmComDj& w) { linesOpen = w.model() && w.model()->lines().active(); });
         EXPECT_TRUE(linesOpen) << messages.shown.join(u'|').toStdString();
     }
+}
+
+}  // namespace
+}  // namespace qz::client::testing
+
+namespace qz::client::testing {
+namespace {
+
+// A header party typed as a clerk types it, its mnemonic then Enter: the real party picker opens
+// looking for the text, and Enter in its search box takes the one row found. The text used to stay
+// in the header with no supplier chosen, the picker opening on every supplier.
+TEST_F(BusinessDay, AHeaderPartyTypedByItsMnemonicIsLookedForByThePicker) {
+    for (const char* sql : {"insert into GYS (ID, BH, MC, DQID, ZJM) values (7, 'G7', '华东五金', 1, 'HDWJ')",
+                            "insert into GYS (ID, BH, MC, DQID, ZJM) values (8, 'G8', '得力集团', 1, 'DLJT')"})
+        run(sql);
+    TfrmComDczb& receipts = openList("mnuCgsh");
+    QString searched;
+    int found = -1;
+    pickerStep = [&](QDialog& d) {
+        auto* search = d.findChild<QLineEdit*>(QStringLiteral("RzBtnNo"));
+        auto* grid = d.findChild<DBGrid*>(QStringLiteral("DBGrid1"));
+        if (!search || !grid || !grid->dataSet()) return int(QDialog::Rejected);
+        searched = search->text();
+        found = grid->dataSet()->recordCount();
+        if (d.focusWidget() == search) QTest::keyClick(search, Qt::Key_Return);  // the clerk's Enter
+        return d.result();
+    };
+    newDocument(receipts, [&](TfrmComDj& w) {
+        auto* vendor = w.findChild<QLineEdit*>(QStringLiteral("CombVendor"));
+        ASSERT_NE(vendor, nullptr);
+        vendor->setFocus();
+        QTest::keyClicks(vendor, QStringLiteral("dljt"));
+        QTest::keyClick(vendor, Qt::Key_Return);
+        EXPECT_EQ(searched, "dljt");
+        EXPECT_EQ(found, 1);
+        EXPECT_EQ(w.model()->header().fieldByName(QStringLiteral("GYSID")).asInteger(), 8);
+        EXPECT_EQ(vendor->text(), "得力集团");
+        EXPECT_NE(w.focusWidget(), vendor) << "the focus moves on after the pick";
+    });
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(u'|').toStdString();
+}
+
+// The purchase payment's supplier typed by its mnemonic, then Enter: one picker opens on the text
+// and its choice stands. The typed text used to be looked up again when the field was left, which
+// opened a second, empty supplier window behind the payment.
+TEST_F(BusinessDay, APaymentsSupplierTypedByItsMnemonicOpensOnePicker) {
+    run("insert into GYS (ID, BH, MC, DQID, ZJM) values (8, 'G8', '得力集团', 1, 'DLJT')");
+    main_->show();
+    QApplication::setActiveWindow(main_);
+    auto* w = dynamic_cast<TfrmSettlement*>(main_->runCommand(QStringLiteral("mnuCgfk")).window);
+    ASSERT_NE(w, nullptr);
+    QStringList searches;
+    pickerStep = [&](QDialog& d) {
+        QApplication::processEvents();  // as the picker's own loop runs what was queued
+        auto* search = d.findChild<QLineEdit*>(QStringLiteral("RzBtnNo"));
+        searches << (search ? search->text() : QStringLiteral("?"));
+        if (search && d.focusWidget() == search) QTest::keyClick(search, Qt::Key_Return);
+        return d.result();
+    };
+    messages.shown.clear();
+    w->aNew->trigger();
+    w->DBEdit2->setFocus();
+    QTest::keyClicks(w->DBEdit2, QStringLiteral("dljt"));
+
+    QTest::keyClick(w->DBEdit2, Qt::Key_Return);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();  // a queued second look-up would run here
+    EXPECT_EQ(searches, QStringList{"dljt"});
+    EXPECT_EQ(w->model()->header().fieldByName(QStringLiteral("GYSID")).asInteger(), 8);
+    EXPECT_EQ(w->DBEdit2->text(), "G8");
+    // The amount comes next, its text selected: what is typed is the amount.
+    ASSERT_EQ(w->focusWidget(), w->DBEdit4);
+    QTest::keyClicks(w->DBEdit4, QStringLiteral("200"));
+    QTest::keyClick(w->DBEdit4, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(w->DBEdit4->text().remove(u',').toDouble(), 200);
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(u'|').toStdString();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "client/business/documents/AccountingRuling.h"
 
+#include <QApplication>
 #include <QPainter>
 
 #include <cmath>
@@ -44,7 +45,9 @@ void AccountingRulingDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     QStyleOptionViewItem blank = option;
     initStyleOption(&blank, index);
     blank.text.clear();
-    QStyledItemDelegate::paint(painter, blank, QModelIndex());
+    blank.features &= ~QStyleOptionViewItem::HasDisplay;
+    const QWidget* widget = option.widget;
+    (widget ? widget->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &blank, painter, widget);
     if (option.state & QStyle::State_Selected) painter->fillRect(option.rect, option.palette.highlight());
     const QRect cell = option.rect;
     const int w = option.fontMetrics.horizontalAdvance(QLatin1Char('8')) + 4;

@@ -40,6 +40,9 @@ public:
     explicit AccountingRulingDelegate(DBGrid& grid);
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
+protected:
+    const DBGrid& grid() const { return grid_; }
+
 private:
     DBGrid& grid_;
 };

@@ -77,12 +77,16 @@ private:
     std::function<void(const QString&)> focus_;
 };
 
-// The amount column: a typed amount sets the line's price (the amount itself is computed).
+// The grid's cells, ruled where they hold amounts; in the amount column (by its field, wherever the
+// layout puts it) a typed amount sets the line's price (the amount itself is computed).
 class AmountDelegate : public AccountingRulingDelegate {
 public:
     AmountDelegate(std::function<void(double)> entered, DBGrid& grid)
         : AccountingRulingDelegate(grid), entered_(std::move(entered)) {}
-    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex&) const override {
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        const DBGridColumn* column = grid().columnAt(index.column());
+        if (!column || column->fieldName().compare(QLatin1String("CJE"), Qt::CaseInsensitive) != 0)
+            return AccountingRulingDelegate::setModelData(editor, model, index);
         auto* edit = qobject_cast<QLineEdit*>(editor);
         if (!edit) return;
         bool ok = false;
@@ -264,7 +268,7 @@ TfrmComDj::TfrmComDj(QWidget* parent) : TFrmRoot(parent) {
     DBGrid1->setFooterColor(platformColor(15724519));
     DBGrid1->setSumListActive(true);
     DBGrid1->setRowHeight(22);
-    DBGrid1->setItemDelegate(new AccountingRulingDelegate(*DBGrid1));
+    DBGrid1->setItemDelegate(new AmountDelegate([this](double a) { run([&] { if (model_) model_->amountEntered(a); }); }, *DBGrid1));
     p1->addWidget(DBGrid1, 1);
     DBGrid1->onDblClick = [this] { run([this] { OpenGoodsPicker(); }); };
 
@@ -534,9 +538,6 @@ void TfrmComDj::FormShow() {
             c.setReadOnly(true);
         if (name.contains(QLatin1String("JE")) || name == QLatin1String("SL"))
             c.setFooter(ColumnFooter{FooterValueType::Sum, {}, {}, QStringLiteral("#,0.00"), {}});
-        if (name == QLatin1String("CJE")) DBGrid1->setItemDelegateForColumn(i, new AmountDelegate([this](double a) {
-            run([&] { model_->amountEntered(a); });
-        }, *DBGrid1));
     }
     if (DBGrid1->columnCount() > 0)
         DBGrid1->column(0).setFooter(ColumnFooter{FooterValueType::StaticText, {}, QStringLiteral("合计"), {}, {}});
@@ -645,7 +646,9 @@ void TfrmComDj::FormCloseQuery(bool& canClose) {
 void TfrmComDj::FormClose(CloseAction& action) {
     if (model_) model_->close();
     TFrmRoot::FormClose(action);
-    action = CloseAction::caHide;  // the opener frees the document window
+    // A document shown by its list is freed by the list; one opened from the menu as a child of
+    // the main window goes with its frame (hidden, it stayed with its tab and could not come back).
+    action = IsMdiChild() ? CloseAction::caFree : CloseAction::caHide;
 }
 
 void TfrmComDj::enterInGrid() {
@@ -872,7 +875,7 @@ bool TfrmComDj::PickHeader(const QString& formKey, const QString& kind, const QS
     if (!model_ || !model_->actionState().editable) return false;
     const DocumentEnvironment& env = documentEnvironment();
     if (!env.pick) return false;
-    const auto result = env.pick(formKey, PickRequest{kind, {}, {}, {}});
+    const auto result = env.pick(formKey, PickRequest{kind, {}, {}, PickerSearchText()});
     if (!result || result->ids.trimmed().isEmpty()) return false;
     ClientDataSet& header = model_->header();
     if (header.state() == DataSetState::Browse) header.edit();

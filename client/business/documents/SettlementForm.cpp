@@ -1,3 +1,4 @@
+#include "client/dataset/DataBinding.h"
 #include "client/business/documents/SettlementForm.h"
 
 #include <QAction>
@@ -167,7 +168,13 @@ TfrmSettlement::TfrmSettlement(const SettlementKind& kind, QWidget* parent, std:
     DBGrid1->onDblClick = [this] { aZdfkB->trigger(); };
     // Queued: they run once the field change that found nothing has finished.
     connect(bill_.get(), &SettlementBill::targetNotFound, this, [this] { aZdfkB->trigger(); }, Qt::QueuedConnection);
-    connect(bill_.get(), &SettlementBill::partyNotFound, this, guarded([this] { btnPartyHelpClick(); }), Qt::QueuedConnection);
+    // A code that found no party opens the picker, unless a party was chosen meanwhile (the
+    // picker opened by key takes the focus, which hands the typed text in as a code first).
+    connect(bill_.get(), &SettlementBill::partyNotFound, this, guarded([this] {
+                const Field* party = model() ? model()->header().findField(kind_.partyField) : nullptr;
+                if (!party || party->asInteger() == 0) btnPartyHelpClick();
+            }),
+            Qt::QueuedConnection);
     connect(bill_.get(), &SettlementBill::changed, this, [this] { showState(); });
 }
 
@@ -304,14 +311,21 @@ void TfrmSettlement::btnPartyHelpClick() {
     if (!model() || !model()->actionState().editable) return;
     const DocumentEnvironment& env = documentEnvironment();
     if (!env.pick) return;
-    const auto result = env.pick(kind_.partyPickerKey, PickRequest{kind_.partyPickerKind, {}, {}, DBEdit2->text()});
+    const QString search = DBEdit2->text();
+    // What was typed is looked for by the picker, not also looked up as a code when the picker
+    // takes the focus (that look-up, finding nothing, opened a second picker over the first).
+    if (DataBinding* typed = DataBinding::of(DBEdit2)) typed->refresh();
+    const auto result = env.pick(kind_.partyPickerKey, PickRequest{kind_.partyPickerKind, {}, {}, search});
     if (!result || result->ids.trimmed().isEmpty()) return;
     QString id = result->ids.trimmed();
     id.remove(u'(').remove(u')');
     ClientDataSet& header = model()->header();
     if (header.state() == DataSetState::Browse) header.edit();
     if (Field* f = header.findField(kind_.partyField)) f->setAsString(id.section(u',', 0, 0));
-    DBEdit4->setFocus();  // as Enter after the picker
+    // As Enter after the picker: the amount's text selected, so that the amount typed replaces it
+    // (typed after "0.00" it made 0.00200, an amount of nothing).
+    DBEdit4->setFocus(Qt::TabFocusReason);
+    DBEdit4->selectAll();
 }
 
 }  // namespace qz::client

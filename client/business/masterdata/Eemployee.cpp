@@ -220,9 +220,10 @@ void TfrmEemployee::GetSearchModalValue() {
     FSelBMMC = text("aBMMC");
 }
 
-std::optional<PickResult> TfrmEemployee::pick(const PickRequest&) {
+std::optional<PickResult> TfrmEemployee::pick(const PickRequest& request) {
     RunCreate();
     SetPickerMode(true);
+    StartSearchWith(request.currentText);
     ExecModal(*this);
     if (!FSelected || FSelID.isEmpty()) return std::nullopt;
     return PickResult{FSelID, FSelXM};

@@ -118,9 +118,10 @@ void TfrmPartyList::GetSearchModalValue() {
     FSelMC = FDataSet->fieldByName(QStringLiteral("MC")).asString();
 }
 
-std::optional<PickResult> TfrmPartyList::pick(const PickRequest&) {
+std::optional<PickResult> TfrmPartyList::pick(const PickRequest& request) {
     if (!Created()) RunCreate();
     SetSelectMode(true);
+    StartSearchWith(request.currentText);
     ExecModal(*this);
     if (!FSelected || FSelID.isEmpty()) return std::nullopt;
     return PickResult{FSelID, FSelMC};

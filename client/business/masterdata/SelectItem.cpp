@@ -230,6 +230,14 @@ void TfrmSelectItem::FormShow() {
     TfrmComHelp::FormShow();
     Edit1->clear();
     stDBTree1->scrollToTop();
+    // A pick asked with a text starts on what that text finds, the text ready to be retyped.
+    if (!startSearch_.isEmpty()) {
+        Edit1->setText(startSearch_);
+        startSearch_.clear();
+        btnFind->click();
+        Edit1->setFocus();
+        Edit1->selectAll();
+    }
 }
 
 void TfrmSelectItem::FormClose(CloseAction& action) {
@@ -304,6 +312,7 @@ std::optional<PickResult> TfrmSelectItem::pick(const PickRequest& request) {
         CbItem->setChecked(false);
     }
     FTargetDataSet = request.target;
+    startSearch_ = request.currentText.trimmed();
     picking_ = true;
     FSelected = false;
     if (!Created()) RunCreate();

@@ -81,6 +81,7 @@ private:
 
     QString lastSql_;
     bool picking_ = false;  // OK answers the pick instead of copying into the target
+    QString startSearch_;   // the text the pick asked to start from
 };
 
 // The default of EditGoods.

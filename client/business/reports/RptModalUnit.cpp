@@ -214,7 +214,11 @@ void TFrmRptModal::buildToolBar() {
             }
         };
     };
-    connect(btnFind, &QAction::triggered, this, guarded([this] { btnFindClick(); }));
+    connect(btnFind, &QAction::triggered, this, guarded([this] {
+        btnFindClick();
+        // The rows are read from the grid on: arrows, the menu key (导出Excel) and Enter on a row.
+        if (DBGrid1->isVisible() && DBGrid1->dataSet() && DBGrid1->dataSet()->active()) DBGrid1->setFocus();
+    }));
     connect(btnPrint, &QAction::triggered, this, guarded([this] { btnPrintClick(); }));
     connect(btnExit, &QAction::triggered, this, [this] { Close(); });
     connect(Menu_ExportExcel, &QAction::triggered, this, guarded([this] { Menu_ExportExcelClick(); }));
