@@ -4,7 +4,9 @@
 // other income), over two years, beside PostgreSQL on the same rows and the same texts. Each
 // report is asked through the transport and read whole; medians of three after one warm-up run.
 #include <cstdio>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "bench/LedgerFill.h"
 #include "bench/PgCopy.h"
@@ -94,8 +96,14 @@ std::vector<Report> reports() {
 
 }  // namespace
 
-int main() {
+// Arguments, when given, are the ledger sizes to run instead of the four above.
+int main(int argc, char** argv) {
     try {
+        std::vector<int> sizes(std::begin(kSizes), std::end(kSizes));
+        if (argc > 1) {
+            sizes.clear();
+            for (int i = 1; i < argc; ++i) sizes.push_back(std::stoi(argv[i]));
+        }
         qz::bench::PgSide pgSide;
         const bool pg = pgSide.up();
         if (!pg) std::printf("PostgreSQL figures skipped: %s\n", pgSide.why().c_str());
@@ -110,7 +118,7 @@ int main() {
         auto onPostgres = pg ? qz::bench::loginPostgres(server.port()) : nullptr;
         const auto list = reports();
         std::printf("%-36s %9s %12s %12s %9s\n", "report (median of 3, transport)", "rows", "SQLite ms", "PG ms", "SQLite/PG");
-        for (int size : kSizes) {
+        for (int size : sizes) {
             auto begin = Clock::now();
             fillDocuments(local, size);
             std::printf("-- documents for %d ledger rows (SQLite filled in %.0f ms", size, msSince(begin));

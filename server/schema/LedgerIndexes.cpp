@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cctype>
+#include <set>
 #include <string>
 
 #include "server/db/Database.h"
@@ -10,61 +13,106 @@ namespace qz::schema {
 
 namespace {
 
-bool hasIndex(db::Database& db, const char* name) {
+constexpr ReportIndex kReportIndexes[] = {
+    {kLedgerSumsIndex, "Inv_ItemList", "HPID, CKID, RQ, Flag, SL, DJ, CBDJ, NZK, NSL", "Inv_ItemList_Stock", "HPID, CKID, RQ"},
+    {"CGSHZB_Cash", "CGSHZB", "uFlag, ZHID, RQ, XFJE", "", ""},
+    {"CGFKZB_Cash", "CGFKZB", "uFlag, ZHID, RQ, FKJE", "", ""},
+    {"CGTHZB_Cash", "CGTHZB", "uFlag, ZHID, RQ, XFJE", "", ""},
+    {"XSKDZB_Cash", "XSKDZB", "uFlag, ZHID, RQ, XSJE", "", ""},
+    {"XSSKZB_Cash", "XSSKZB", "uFlag, ZHID, RQ, FKJE", "", ""},
+    {"XSTHZB_Cash", "XSTHZB", "uFlag, ZHID, RQ, XSJE", "", ""},
+    {"FYKZZB_Cash", "FYKZZB", "uFlag, ZHID, RQ, JE", "", ""},
+    {"QTSRZB_Cash", "QTSRZB", "uFlag, ZHID, RQ, JE", "", ""},
+    {"YHCKQK_In", "YHCKQK", "ZRZHID, RQ, JE", "", ""},
+    {"YHCKQK_Out", "YHCKQK", "ZCZHID, RQ, JE", "", ""},
+    {"FYKZZB_Period", "FYKZZB", "uFlag, RQ, ID", "", ""},
+    {"QTSRZB_Period", "QTSRZB", "uFlag, RQ, ID", "", ""},
+    {"FYKZ_Sums", "FYKZ", "ZBID, SRZCLBID, JE", "FYKZ_ZBID", "ZBID"},
+    {"QTSR_Sums", "QTSR", "ZBID, SRZCLBID, JE", "QTSR_ZBID", "ZBID"},
+};
+
+std::set<std::string> sqliteIndexNames(db::Database& db) {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db.handle(), "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1", -1, &st, nullptr) !=
-        SQLITE_OK)
+    if (sqlite3_prepare_v2(db.handle(), "SELECT name FROM sqlite_master WHERE type = 'index'", -1, &st, nullptr) != SQLITE_OK)
         throw db::DbError(sqlite3_errmsg(db.handle()));
-    sqlite3_bind_text(st, 1, name, -1, SQLITE_STATIC);
-    const bool found = sqlite3_step(st) == SQLITE_ROW;
+    std::set<std::string> names;
+    while (sqlite3_step(st) == SQLITE_ROW) names.insert(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
     sqlite3_finalize(st);
-    return found;
+    return names;
 }
 
-// PostgreSQL names the template's indexes itself, so the covering index is known by its
-// columns in the catalogue: made when no index of the ledger has them (re-checked under a lock
-// of this upgrade, as another connection may be making it), and the narrow (hpid, ckid, rq)
-// index it replaces dropped.
+bool allPresent(const std::set<std::string>& names) {
+    return std::all_of(std::begin(kReportIndexes), std::end(kReportIndexes),
+                       [&](const ReportIndex& ix) { return names.count(ix.name) > 0; });
+}
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+// "A, B" as the text array ARRAY['a','b'] of PostgreSQL's lower-case column names.
+std::string pgColumnArray(const char* columns) {
+    std::string out = "ARRAY['", c = lower(columns);
+    for (char ch : c) {
+        if (ch == ' ') continue;
+        out += ch == ',' ? std::string("','") : std::string(1, ch);
+    }
+    return out + "']";
+}
+
+// The columns of the index `index` (an alias of pg_index) in their order, as a text array.
 std::string pgIndexColumns(const char* index) {
     return std::string("ARRAY(SELECT a.attname::text FROM unnest(") + index +
            ".indkey::int2[]) WITH ORDINALITY k(num, n) JOIN pg_attribute a ON a.attrelid = " + index +
            ".indrelid AND a.attnum = k.num ORDER BY k.n)";
 }
 
-std::string pgLedgerIndexes() {
-    const std::string present = "EXISTS (SELECT 1 FROM pg_index i WHERE i.indrelid = ledger AND " + pgIndexColumns("i") + " = wanted)";
-    return "DO $$\n"
-           "DECLARE\n"
-           "  wanted CONSTANT text[] := ARRAY['hpid','ckid','rq','flag','sl','dj','cbdj','nzk','nsl'];\n"
-           "  ledger CONSTANT regclass := 'inv_itemlist'::regclass;\n"
-           "  narrow regclass;\n"
-           "BEGIN\n"
-           "  IF " + present + " THEN RETURN; END IF;\n"
-           "  PERFORM pg_advisory_xact_lock(hashtext('qz.inv_itemlist.sums'));\n"
-           "  IF " + present + " THEN RETURN; END IF;\n"
-           "  FOR narrow IN SELECT i.indexrelid::regclass FROM pg_index i WHERE i.indrelid = ledger AND NOT i.indisunique AND " +
-           pgIndexColumns("i") + " = ARRAY['hpid','ckid','rq'] LOOP\n"
-           "    EXECUTE 'DROP INDEX ' || narrow;\n"
-           "  END LOOP;\n"
-           "  CREATE INDEX ON inv_itemlist (hpid, ckid, rq, flag, sl, dj, cbdj, nzk, nsl);\n"
-           "END $$;";
+std::string pgPresent(const ReportIndex& ix) {
+    return "EXISTS (SELECT 1 FROM pg_index i WHERE i.indrelid = '" + lower(ix.table) + "'::regclass AND " + pgIndexColumns("i") +
+           " = " + pgColumnArray(ix.columns) + ")";
+}
+
+// PostgreSQL names the template's indexes itself, so each index is known by its columns in the
+// catalogue: made when its table has no index with them (re-checked under a lock of this upgrade,
+// as another connection may be making them), and a non-unique index it replaces dropped.
+std::string pgReportIndexes() {
+    std::string all, make;
+    for (const ReportIndex& ix : kReportIndexes) {
+        all += (all.empty() ? "" : " AND ") + pgPresent(ix);
+        make += "  IF NOT " + pgPresent(ix) + " THEN\n";
+        if (*ix.replacesColumns)
+            make += "    FOR narrow IN SELECT i.indexrelid::regclass FROM pg_index i WHERE i.indrelid = '" + lower(ix.table) +
+                    "'::regclass AND NOT i.indisunique AND " + pgIndexColumns("i") + " = " + pgColumnArray(ix.replacesColumns) +
+                    " LOOP\n      EXECUTE 'DROP INDEX ' || narrow;\n    END LOOP;\n";
+        make += "    CREATE INDEX ON " + lower(ix.table) + " (" + lower(ix.columns) + ");\n  END IF;\n";
+    }
+    return "DO $$\nDECLARE\n  narrow regclass;\nBEGIN\n  IF " + all +
+           " THEN RETURN; END IF;\n  PERFORM pg_advisory_xact_lock(hashtext('qz.report.indexes'));\n" + make + "END $$;";
 }
 
 }  // namespace
 
+std::span<const ReportIndex> reportIndexes() { return kReportIndexes; }
+
 void ensureLedgerIndexes(db::Database& db) {
     if (db.onPostgres()) {
         db::Transaction tx(db);
-        db.executeNative(pgLedgerIndexes());
+        db.executeNative(pgReportIndexes());
         tx.commit();
         return;
     }
-    if (hasIndex(db, kLedgerSumsIndex)) return;
+    if (allPresent(sqliteIndexNames(db))) return;
     db::Transaction tx(db);
-    // Another connection may have made it while this one waited for the write lock.
-    if (hasIndex(db, kLedgerSumsIndex)) return;
-    db.executeNative(std::string("DROP INDEX IF EXISTS Inv_ItemList_Stock;CREATE INDEX ") + kLedgerSumsIndex +
-                     " ON Inv_ItemList (HPID, CKID, RQ, Flag, SL, DJ, CBDJ, NZK, NSL);");
+    // Another connection may have made them while this one waited for the write lock.
+    const std::set<std::string> names = sqliteIndexNames(db);
+    std::string sql;
+    for (const ReportIndex& ix : kReportIndexes) {
+        if (names.count(ix.name)) continue;
+        if (*ix.replacesName) sql += std::string("DROP INDEX IF EXISTS ") + ix.replacesName + ";";
+        sql += std::string("CREATE INDEX ") + ix.name + " ON " + ix.table + " (" + ix.columns + ");";
+    }
+    if (!sql.empty()) db.executeNative(sql);
     tx.commit();
 }
 

@@ -1,5 +1,7 @@
-// The stock ledger's index for the stock reports, on sets made before it was part of the template.
+// The indexes the reports read along, on sets made before they were part of the template.
 #pragma once
+
+#include <span>
 
 namespace qz::db {
 class Database;
@@ -7,12 +9,28 @@ class Database;
 
 namespace qz::schema {
 
+// One index of the template that an older set may lack: its name on SQLite, table and columns
+// ("A, B"), and the index of an earlier build it takes the place of (its SQLite name and
+// columns; empty when none).
+struct ReportIndex {
+    const char* name;
+    const char* table;
+    const char* columns;
+    const char* replacesName;
+    const char* replacesColumns;
+};
+
 inline constexpr const char* kLedgerSumsIndex = "Inv_ItemList_Sums";
 
-// A set made by an earlier build has the ledger index on (HPID, CKID, RQ) only: replaces it by
-// the covering index of the template, in one write transaction, once. Does nothing when the index
-// is there (a cheap look-up: by name on SQLite, by its columns on PostgreSQL, whose template
-// indexes are named by the server).
+// The stock ledger's covering index for the stock reports; the money documents' headers' indexes
+// for the account sums (audit flag, account, date, cash part: each branch of the account flow
+// walks its table in account order without a sort); for the expense and income sums the headers
+// of a period by audit flag and date and their lines' class and amount by header.
+std::span<const ReportIndex> reportIndexes();
+
+// Makes each missing index (dropping the one it replaces), in one write transaction, once. Does
+// nothing when all are there (a cheap look-up: by name on SQLite, by columns on PostgreSQL, whose
+// template indexes are named by the server).
 void ensureLedgerIndexes(db::Database& db);
 
 }  // namespace qz::schema

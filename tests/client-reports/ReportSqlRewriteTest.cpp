@@ -436,6 +436,37 @@ TEST_F(ReportSqlRewriteTest, StockSumsReadOnlyTheLedgersCoveringIndex) {
     }
 }
 
+// The cash and expense totals read each money document table along its own covering index:
+// without them every branch sorts all its documents and the totals are several times slower at
+// a million ledger rows.
+TEST_F(ReportSqlRewriteTest, MoneySumsReadTheDocumentsCoveringIndexes) {
+    db::Database db((root_ / "data" / "001" / "QzData.mdb").string());
+    ReportSqlEnv env;
+    const struct {
+        QString text;
+        std::vector<const char*> indexes;
+    } cases[] = {
+        {BuildCashTotalsSQL(env, start(), end(), {}),
+         {"CGSHZB_Cash", "CGFKZB_Cash", "CGTHZB_Cash", "XSKDZB_Cash", "XSSKZB_Cash", "XSTHZB_Cash", "FYKZZB_Cash", "QTSRZB_Cash",
+          "YHCKQK_In", "YHCKQK_Out"}},
+        {BuildExpenseTotalsSQL(env, 0, start(), end(), {}), {"FYKZZB_Period", "QTSRZB_Period", "FYKZ_Sums", "QTSR_Sums"}},
+    };
+    for (const auto& c : cases) {
+        const std::string sql = "EXPLAIN QUERY PLAN " + db.translate(c.text.toStdString());
+        SCOPED_TRACE(sql);
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db.handle(), sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db.handle());
+        std::string plan;
+        while (sqlite3_step(st) == SQLITE_ROW) plan += reinterpret_cast<const char*>(sqlite3_column_text(st, 3)) + std::string("\n");
+        sqlite3_finalize(st);
+        for (const char* index : c.indexes) {
+            const std::string used = std::string("COVERING INDEX ") + index;
+            EXPECT_TRUE(plan.find(used + " ") != std::string::npos || plan.find(used + "\n") != std::string::npos) << index << "\n"
+                                                                                                                    << plan;
+        }
+    }
+}
+
 // Documents around the base fixture's: audit levels 1 and 2, rows on the first and the last
 // moment of the period and just outside it, a receipt and a requisition without lines, goods,
 // suppliers and employees that do not exist, discounts with tax and a line without tax rate,
