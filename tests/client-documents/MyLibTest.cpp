@@ -130,6 +130,22 @@ TEST_F(MyLibTest, DrillDownOpensAReceiptEditable) {
     EXPECT_EQ(data_->dataSet(QStringLiteral("Cgshzb")).fieldByName("aCKMC").asString(), "总仓库");
 }
 
+// A transfer row opens the transfer window of the document's own kind: a production requisition
+// (SCLL) is titled 生产领料单, not 仓库调拨单.
+TEST_F(MyLibTest, DrillDownOpensATransferAsItsOwnKind) {
+    run("insert into CKDBZB(ID,DJBH,DCCID,DRCID,DBTYPE) values (2026120007,'DB2026120007',1,1,'SCLL')");
+    run("insert into CKDBZB(ID,DJBH,DCCID,DRCID,DBTYPE) values (2026120008,'DB2026120008',1,1,'CKDB')");
+    QStringList titles;
+    modalStep = [&titles](QDialog& d) {
+        titles << d.windowTitle();
+        return 0;
+    };
+    OpenBillById(QStringLiteral("仓库调出"), 2026120007);
+    OpenBillById(QStringLiteral("仓库调拨"), 2026120008);
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("生产领料单"), QStringLiteral("仓库调拨单")}))
+        << messages.shown.join('|').toStdString();
+}
+
 // "库存调整" opens the stock count with the kind KCTZ, and only a count of that kind.
 TEST_F(MyLibTest, StockAdjustmentOpensTheCountOfItsKind) {
     run("insert into KCPDZB(ID,DJBH,CKID,BillType) values (2026120005,'PD2026120005',1,'KCTZ')");

@@ -59,7 +59,7 @@ public:
     QString FBillKind = QStringLiteral("ckdb");
 
     // The kind the list passes: caption and title of a known kind.
-    void SetDbKind(const QString& kind);
+    Q_INVOKABLE void SetDbKind(const QString& kind);
     void FormShow() override;
     StockTransferHooks& hooks() const { return *hooks_; }
 

@@ -18,6 +18,7 @@
 #include "client/core/ScratchDataSetPool.h"
 #include "client/core/SqlQuote.h"
 #include "client/dataset/ClientDataSet.h"
+#include "client/dataset/Field.h"
 #include "client/ui/ComJbzl.h"
 #include "client/ui/FrmRoot.h"
 #include "client/ui/WaitCursor.h"
@@ -211,6 +212,16 @@ void setStockCountKind(QWidget& window, const QString& kind) {
         setBillType(window, kind);
 }
 
+// A transfer opened from a report takes its kind (仓库调拨, 生产领料 …) from the reloaded header.
+void setTransferKind(QWidget& window, const BillOpenRoute& route) {
+    if (window.metaObject()->indexOfMethod("SetDbKind(QString)") < 0) return;
+    const DocumentEnvironment& env = documentEnvironment();
+    ClientDataSet* header = env.dataSet ? env.dataSet(QString::fromUtf8(route.headerDataSet)) : nullptr;
+    const Field* kind = header && header->active() ? header->findField(QStringLiteral("DBTYPE")) : nullptr;
+    if (!kind || kind->asString().trimmed().isEmpty()) return;
+    QMetaObject::invokeMethod(&window, "SetDbKind", Qt::DirectConnection, Q_ARG(QString, kind->asString().trimmed()));
+}
+
 // The ID of a report row as an integer: a number or a number's text; 0 when it is neither.
 std::int64_t idOf(const QVariant& id) {
     bool ok = false;
@@ -248,6 +259,7 @@ void openBill(const BillOpenRoute& route, std::int64_t id, const QString& typeNa
             window = createWindow(QString::fromUtf8(route.formKey));
             if (!window) return;
             if (route.kind == K::StockCount) setStockCountKind(*window, StockCountKind(typeName));
+            setTransferKind(*window, route);
             setDocumentMode(*window, route.kind == K::View);
         }
     }
