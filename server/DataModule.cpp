@@ -154,13 +154,15 @@ db::Database& DataModule::accountSet() {
                 db::ParseConnectionString(pgLink_, 0, parts);
                 cn_ = std::make_unique<db::Database>(parts, kLinkTimeoutSeconds);
             }
-            cn_->setTimeLimit(context_.settings().limits.statementTime);
             sizeConnectionMemory(*cn_, context_.settings().limits);
+            // The one-time upgrades of an older set (indexes over a large ledger) may take longer
+            // than a client's statement may; the limit applies from here on.
             schema::ensurePasswordTable(*cn_);
             schema::ensureLedgerIndexes(*cn_);
             schema::ensureDocumentNumbering(*cn_);
             schema::ensureFunctionTree(*cn_);
             db::ensureValueChecks(*cn_);
+            cn_->setTimeLimit(context_.settings().limits.statementTime);
         } catch (const std::exception& e) {
             cn_.reset();
             context_.release(dbFile_);
