@@ -65,16 +65,16 @@ void checkValues(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     std::size_t pos = 0;
     for (int i = 0; i < columnCount; ++i) {
         const std::size_t end = std::min(columns.find(',', pos), columns.size());
-        const std::string_view spec = columns.substr(pos, end - pos);
+        const std::string_view entry = columns.substr(pos, end - pos);
         pos = end + 1;
-        const std::size_t colon = spec.find(':');
+        const std::size_t colon = entry.find(':');
         if (colon == std::string_view::npos)
-            return fail(ctx, std::string(kValueCheckFunction) + ": bad column " + std::string(spec), SQLITE_ERROR);
+            return fail(ctx, std::string(kValueCheckFunction) + ": bad column " + std::string(entry), SQLITE_ERROR);
         sqlite3_value* value = argv[2 + i * stride];
         if (stride == 2 && unchanged(value, argv[3 + i * stride])) continue;
-        const std::string_view limit = spec.substr(colon + 1);
+        const std::string_view limit = entry.substr(colon + 1);
         const int type = sqlite3_value_type(value);
-        auto name = [&] { return std::string(spec.substr(0, colon)); };
+        auto name = [&] { return std::string(entry.substr(0, colon)); };
         if (limit == "f") {
             if (type == SQLITE_FLOAT && !(std::fabs(sqlite3_value_double(value)) <= kLargestFloat))
                 return fail(ctx, numberOutOfRangeMessage(std::string(textOf(argv[0])), name()), SQLITE_CONSTRAINT);
@@ -82,7 +82,7 @@ void checkValues(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         }
         int size = 0;
         if (std::from_chars(limit.data(), limit.data() + limit.size(), size).ec != std::errc{} || size <= 0)
-            return fail(ctx, std::string(kValueCheckFunction) + ": bad column " + std::string(spec), SQLITE_ERROR);
+            return fail(ctx, std::string(kValueCheckFunction) + ": bad column " + std::string(entry), SQLITE_ERROR);
         if (type == SQLITE_TEXT && characters(textOf(value)) > std::size_t(size))
             return fail(ctx, textTooLongMessage(std::string(textOf(argv[0])), name(), size), SQLITE_CONSTRAINT);
     }

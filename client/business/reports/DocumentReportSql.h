@@ -17,7 +17,7 @@ namespace qz::client {
 // difference. summed: each as a sum.
 QString PurchaseAmounts(const QString& alias, bool summed);
 
-// 货品采购汇总表: per category, goods code, name, specification, unit (and attribute) the
+// 货品采购汇总表: per category, goods code, name, 规格 (GG), unit (and attribute) the
 // quantity (SL) and the amounts of the receipts.
 QString BuildPurchaseByGoodsSQL(const ReportSqlEnv& env, const QString& cond);
 // 供应商供货汇总表: per supplier (GYSID, GYSBH, GYSMC) the amounts, in supplier code order.
