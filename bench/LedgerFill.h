@@ -78,4 +78,8 @@ inline void fillLedger(qz::db::Database& db, int rows) {
     check(sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr));
 }
 
+// Moves a fill's pages from the log into the file, as the server's own commits do once the log
+// passes 1,000 pages; reports would otherwise read every page through a log no set in use has.
+inline void settleLog(qz::db::Database& db) { db.executeNative("PRAGMA wal_checkpoint(TRUNCATE)"); }
+
 }  // namespace qz::bench

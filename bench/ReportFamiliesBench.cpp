@@ -2,8 +2,9 @@
 // 1,024,000 rows: half of them purchase receipt lines (five a receipt), half requisition lines,
 // and one money document for every eight lines (sales receipts, expenses with one line each,
 // other income), over two years, beside PostgreSQL on the same rows and the same texts. Each
-// report is asked through the transport and read whole; medians of three after one warm-up run.
+// report is asked through the transport and read whole; medians of five after one warm-up run.
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -117,10 +118,11 @@ int main(int argc, char** argv) {
         auto onSqlite = server.login();
         auto onPostgres = pg ? qz::bench::loginPostgres(server.port()) : nullptr;
         const auto list = reports();
-        std::printf("%-36s %9s %12s %12s %9s\n", "report (median of 3, transport)", "rows", "SQLite ms", "PG ms", "SQLite/PG");
+        std::printf("%-36s %9s %12s %12s %9s\n", "report (median of 5, transport)", "rows", "SQLite ms", "PG ms", "SQLite/PG");
         for (int size : sizes) {
             auto begin = Clock::now();
             fillDocuments(local, size);
+            qz::bench::settleLog(local);
             std::printf("-- documents for %d ledger rows (SQLite filled in %.0f ms", size, msSince(begin));
             if (pg) {
                 begin = Clock::now();

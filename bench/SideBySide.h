@@ -54,7 +54,7 @@ inline Totals readAll(qz::wire::RemoteConnection& c, const std::string& sql) {
     return t;
 }
 
-inline double medianMs(qz::wire::RemoteConnection& c, const std::string& sql, Totals& last, int repetitions = 3) {
+inline double medianMs(qz::wire::RemoteConnection& c, const std::string& sql, Totals& last, int repetitions = 5) {
     last = readAll(c, sql);  // warm-up
     std::vector<double> ms;
     for (int i = 0; i < repetitions; ++i) {

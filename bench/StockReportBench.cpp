@@ -1,7 +1,7 @@
 // The stock reports over ledgers of 128,000 to 1,024,000 rows (2,000 goods, 5 warehouses, two
 // years), beside PostgreSQL on the same rows and the same report texts: one server in this
 // process serves an SQLite account set and one in a throw-away PostgreSQL cluster. Each report is
-// asked through the transport and read whole, as a report window asks it; medians of three after
+// asked through the transport and read whole, as a report window asks it; medians of five after
 // one run to warm up; each figure's rows and sums are checked equal on both engines. The item
 // ledger of every goods is read as its window reads it: the rows into a client dataset, then the
 // running balance put in by the report code.
@@ -132,12 +132,13 @@ int main(int argc, char** argv) {
         const auto list = reports();
 
         std::printf("%s\n%-36s %9s %12s %12s %9s\n", noMap ? "[Limits] PageCacheMB=2, MemoryMapMB=0" : "[Limits] as shipped",
-                    "report (median of 3, transport)", "rows", "SQLite ms", "PG ms", "SQLite/PG");
+                    "report (median of 5, transport)", "rows", "SQLite ms", "PG ms", "SQLite/PG");
         for (int size : kSizes) {
             if (quick && size != kSizes[0]) break;
             local.executeNative("DELETE FROM Inv_ItemList");
             auto begin = Clock::now();
             qz::bench::fillLedger(local, size);
+            qz::bench::settleLog(local);
             std::printf("-- %d ledger rows (SQLite filled in %.0f ms", size, msSince(begin));
             if (pg) {
                 begin = Clock::now();

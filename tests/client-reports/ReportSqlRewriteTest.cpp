@@ -438,10 +438,13 @@ TEST_F(ReportSqlRewriteTest, StockSumsReadOnlyTheLedgersCoveringIndex) {
 
 // The cash and expense totals read each money document table along its own covering index:
 // without them every branch sorts all its documents and the totals are several times slower at
-// a million ledger rows.
-TEST_F(ReportSqlRewriteTest, MoneySumsReadTheDocumentsCoveringIndexes) {
+// a million ledger rows. The purchase and requisition summaries seek the period's audited
+// headers and read their lines from the indexes alone; the audit flag alone (the cash index)
+// would walk every audited header of every year, and the lines' table rows are fetched at random.
+TEST_F(ReportSqlRewriteTest, SummariesReadTheDocumentsCoveringIndexes) {
     db::Database db((root_ / "data" / "001" / "QzData.mdb").string());
     ReportSqlEnv env;
+    const QString period = ReportDateRange(0, true, start(), end());
     const struct {
         QString text;
         std::vector<const char*> indexes;
@@ -450,6 +453,12 @@ TEST_F(ReportSqlRewriteTest, MoneySumsReadTheDocumentsCoveringIndexes) {
          {"CGSHZB_Cash", "CGFKZB_Cash", "CGTHZB_Cash", "XSKDZB_Cash", "XSSKZB_Cash", "XSTHZB_Cash", "FYKZZB_Cash", "QTSRZB_Cash",
           "YHCKQK_In", "YHCKQK_Out"}},
         {BuildExpenseTotalsSQL(env, 0, start(), end(), {}), {"FYKZZB_Period", "QTSRZB_Period", "FYKZ_Sums", "QTSR_Sums"}},
+        {BuildPurchaseByGoodsSQL(env, period), {"CGSHZB_Period", "CGSH_Sums"}},
+        {BuildPurchaseBySupplierSQL(env, period), {"CGSHZB_Period", "CGSH_Sums"}},
+        {BuildPurchaseByBuyerSQL(env, period), {"CGSHZB_Period", "CGSH_Sums"}},
+        {BuildRequisitionByDepartmentSQL(env, period, true), {"LLZB_Period", "LL_Sums"}},
+        {BuildRequisitionByDepartmentSQL(env, period, false), {"LLZB_Period", "LL_Sums"}},
+        {BuildRequisitionByEmployeeSQL(env, period), {"LLZB_Period", "LL_Sums"}},
     };
     for (const auto& c : cases) {
         const std::string sql = "EXPLAIN QUERY PLAN " + db.translate(c.text.toStdString());

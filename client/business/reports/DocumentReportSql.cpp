@@ -26,20 +26,18 @@ QString requisitionLinesFrom(const ReportSqlEnv& env, const QString& cond) {
            QStringLiteral(" where M.uFlag=") + env.auditedFlag() + cond;
 }
 
-// The receipt amounts per group of keys (columns under M or D, named without the alias). The
-// lines are summed per keys and tax rate before tax (quantity x price x discount), and the amount
-// with tax and its parts are reckoned once per rate, as each line reckons them: the division runs
-// over the few sums instead of every line.
+// The receipt amounts per group of keys (columns under M or D): the amount with tax is each
+// line's SL*DJ*NZK*(1+NSL/100); its part before tax is SL*DJ*NZK itself (what dividing the line's
+// amount by 1+NSL/100 gives back), for the lines that have a tax rate; the tax is the difference.
+// One grouping on the keys alone (no grouping by rate).
 QString receiptSums(const ReportSqlEnv& env, const QStringList& keys, const QString& cond, bool withQuantity) {
-    QStringList names;
-    for (const QString& k : keys) names << QStringLiteral("S.") + k.mid(k.indexOf(u'.') + 1);
-    const QString byRate = QStringLiteral(" select ") + keys.join(u',') +
-                           QStringLiteral(", D.NSL, sum(D.SL) as SL, sum(D.SL*D.DJ*D.NZK) as A") + receiptLinesFrom(env, cond) +
-                           QStringLiteral(" group by ") + keys.join(u',') + QStringLiteral(", D.NSL");
-    const QString je = QStringLiteral("(S.A*(1+S.NSL/100))"), net = je + QStringLiteral("/(1+S.NSL/100)");
-    return QStringLiteral(" select ") + names.join(u',') + (withQuantity ? QStringLiteral(", sum(S.SL) as SL") : QString()) +
-           QStringLiteral(", sum(") + net + QStringLiteral(") as JEA, sum(") + je + u'-' + net + QStringLiteral(") as JEB, sum(") + je +
-           QStringLiteral(") as JEC from (") + byRate + QStringLiteral(") S group by ") + names.join(u',');
+    const QString net = QStringLiteral("D.SL*D.DJ*D.NZK");
+    const QString taxed = SqlCaseWhen(env.dbType, QStringLiteral("isnull(D.NSL)"), QStringLiteral("Null"), net);
+    const QString je = QStringLiteral("sum(") + net + QStringLiteral("*(1+D.NSL/100))");
+    return QStringLiteral(" select ") + keys.join(u',') + (withQuantity ? QStringLiteral(", sum(D.SL) as SL") : QString()) +
+           QStringLiteral(", sum(") + taxed + QStringLiteral(") as JEA, ") + je + QStringLiteral("-sum(") + taxed +
+           QStringLiteral(") as JEB, ") + je + QStringLiteral(" as JEC") + receiptLinesFrom(env, cond) + QStringLiteral(" group by ") +
+           keys.join(u',');
 }
 
 }  // namespace
@@ -70,7 +68,7 @@ QString BuildPurchaseBySupplierSQL(const ReportSqlEnv& env, const QString& cond)
 }
 
 QString BuildPurchaseByBuyerSQL(const ReportSqlEnv& env, const QString& cond) {
-    return receiptSums(env, {QStringLiteral("M.YWY")}, cond, false) + QStringLiteral(" order by S.YWY");
+    return receiptSums(env, {QStringLiteral("M.YWY")}, cond, false) + QStringLiteral(" order by M.YWY");
 }
 
 QString BuildRequisitionByDepartmentSQL(const ReportSqlEnv& env, const QString& cond, bool perCategory) {
