@@ -29,7 +29,7 @@ constexpr ReportIndex kReportIndexes[] = {
     {"QTSRZB_Period", "QTSRZB", "uFlag, RQ, ID", "", ""},
     {"FYKZ_Sums", "FYKZ", "ZBID, SRZCLBID, JE", "FYKZ_ZBID", "ZBID"},
     {"QTSR_Sums", "QTSR", "ZBID, SRZCLBID, JE", "QTSR_ZBID", "ZBID"},
-    {"CGSHZB_Period", "CGSHZB", "uFlag, RQ, ID, GYSID, YWY", "", ""},
+    {"CGSHZB_Period", "CGSHZB", "uFlag, RQ, ID, GYSID, YWY, YGID", "", ""},
     {"CGSH_Sums", "CGSH", "ZBID, HPID, NSL, SL, DJ, NZK", "CGSH_ZBID", "ZBID"},
     {"LLZB_Period", "LLZB", "uFlag, RQ, ID, YGID", "", ""},
     {"LL_Sums", "LL", "ZBID, HPID, SL, DJ", "LL_ZBID", "ZBID"},

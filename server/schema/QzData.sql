@@ -2916,7 +2916,7 @@ CREATE INDEX FYKZZB_Period ON FYKZZB (uFlag, RQ, ID);
 CREATE INDEX QTSRZB_Period ON QTSRZB (uFlag, RQ, ID);
 -- The purchase and requisition summaries: the headers of a period with the keys they group on
 -- (their lines by CGSH_Sums, LL_Sums).
-CREATE INDEX CGSHZB_Period ON CGSHZB (uFlag, RQ, ID, GYSID, YWY);
+CREATE INDEX CGSHZB_Period ON CGSHZB (uFlag, RQ, ID, GYSID, YWY, YGID);
 CREATE INDEX LLZB_Period ON LLZB (uFlag, RQ, ID, YGID);
 
 CREATE INDEX CGSQ_SRC ON CGSQ (SRCNO, SRCSEQ);

@@ -10,19 +10,19 @@ namespace qz::client {
 
 const std::vector<YearlyVariant>& YearlyVariants() {
     static const QString sold = QStringLiteral("sl*dj*nzk*(1+nsl/100)");
+    const YearlyKey goods = {"PM", QStringLiteral("货品"), "D.HPID", "HP N", "N.PM"};
+    const YearlyKey salesman = {"YWY", QStringLiteral("业务员"), "M.YWY", {}, {}};
     static const std::vector<YearlyVariant> variants = {
-        {QStringLiteral("年销售量分析"), YearlySource::Sales,
-         {{"PM", QStringLiteral("货品")}, {"KHMC", QStringLiteral("客户")}, {"YWY", QStringLiteral("业务员")}},
+        {QStringLiteral("年销售量分析"), YearlySource::Sales, {goods, {"KHMC", QStringLiteral("客户"), "M.KHID", "KH N", "N.MC"}, salesman},
          QStringLiteral("sl"), sold, true},
         {QStringLiteral("年采购量分析"), YearlySource::Purchase,
-         {{"PM", QStringLiteral("货品")}, {"GYSMC", QStringLiteral("供应商")}, {"YWY", QStringLiteral("业务员")}},
-         QStringLiteral("sl"), sold, true},
-        {QStringLiteral("物品月领用分析"), YearlySource::Requisition, {{"pm", QStringLiteral("物品名称")}}, QStringLiteral("sl"),
-         QStringLiteral("sl*dj"), false},
-        {QStringLiteral("人员月领用分析"), YearlySource::Requisition, {{"JSR", QStringLiteral("员工名称")}}, QStringLiteral("sl"),
-         QStringLiteral("sl*dj"), false},
-        {QStringLiteral("部门月领用分析"), YearlySource::Requisition, {{"mc", QStringLiteral("部门")}}, QStringLiteral("sl"),
-         QStringLiteral("sl*dj"), false},
+         {goods, {"GYSMC", QStringLiteral("供应商"), "M.GYSID", "GYS N", "N.MC"}, salesman}, QStringLiteral("sl"), sold, true},
+        {QStringLiteral("物品月领用分析"), YearlySource::Requisition, {{"pm", QStringLiteral("物品名称"), "D.HPID", "HP N", "N.PM"}},
+         QStringLiteral("sl"), QStringLiteral("sl*dj"), false},
+        {QStringLiteral("人员月领用分析"), YearlySource::Requisition, {{"JSR", QStringLiteral("员工名称"), "M.JSR", {}, {}}},
+         QStringLiteral("sl"), QStringLiteral("sl*dj"), false},
+        {QStringLiteral("部门月领用分析"), YearlySource::Requisition, {{"mc", QStringLiteral("部门"), "C.ID", {}, "C.MC"}},
+         QStringLiteral("sl"), QStringLiteral("sl*dj"), false},
     };
     return variants;
 }
@@ -33,30 +33,65 @@ const YearlyVariant* FindYearlyVariant(const QString& caption) {
     return nullptr;
 }
 
-QString BuildYearlyAnalysisSQL(const ReportSqlEnv& env, const YearlyVariant& variant, const QString& keyColumn, int year) {
-    // The year bounds every branch of the source on its header date, so that the date index
-    // serves and no row of another year is read.
-    const QString cond = ReportDateRange(env.dbType, true, QDate(year, 1, 1), QDate(year, 12, 31));
-    QString source;
-    switch (variant.source) {
-        case YearlySource::Sales: source = BuildSalesSQL(env, cond, 0); break;
-        case YearlySource::Purchase: source = BuildPurchaseSQL(env, cond, 0); break;
-        case YearlySource::Requisition: source = BuildRequisitionSQL(env, cond, 0); break;
+namespace {
+
+// The audited lines of the year's documents of the source, with the key (an expression on the
+// header M, the line D and the employee's department C), the date and the line's figures under
+// the names the variant's quantity and amount use. Only the department key joins more tables.
+QString yearlyLines(const ReportSqlEnv& env, YearlySource source, const QString& key, const QString& cond) {
+    struct Part {
+        const char *header, *lines;
+    };
+    static const Part kSales[] = {{"XSKDZB", "XSKD"}, {"LSKDZB", "LSKD"}};
+    static const Part kPurchase[] = {{"CGSHZB", "CGSH"}};
+    static const Part kRequisition[] = {{"llzb", "LL"}};
+    const bool requisition = source == YearlySource::Requisition;
+    const QString figures = requisition ? QStringLiteral("D.SL as sl, D.DJ as dj") : QStringLiteral("D.SL as sl, D.DJ as dj, D.NZK as nzk, D.NSL as nsl");
+    const auto parts = source == YearlySource::Sales ? std::vector<Part>(std::begin(kSales), std::end(kSales))
+                       : requisition                 ? std::vector<Part>(std::begin(kRequisition), std::end(kRequisition))
+                                                     : std::vector<Part>(std::begin(kPurchase), std::end(kPurchase));
+    QStringList texts;
+    for (const Part& p : parts) {
+        QString from = QStringLiteral("%1 M left join %2 D on M.ID = D.ZBID").arg(QLatin1String(p.header), QLatin1String(p.lines));
+        if (key.startsWith(QStringLiteral("C.")))
+            from = QStringLiteral("((") + from + QStringLiteral(") left join YG Y on M.YGID=Y.ID) left join ") + env.deptFrom +
+                   QStringLiteral(" on Y.BMID = C.ID");
+        texts << QStringLiteral(" select ") + key + QStringLiteral(" as k, M.RQ as rq, ") + figures + QStringLiteral(" from ") + from +
+                     QStringLiteral(" where M.uFlag=") + env.auditedFlag() + cond;
     }
+    return texts.join(QStringLiteral(" union all "));
+}
+
+}  // namespace
+
+QString BuildYearlyAnalysisSQL(const ReportSqlEnv& env, const YearlyVariant& variant, const QString& keyColumn, int year) {
+    // The year bounds every branch on its header date, so that the date index serves and no row
+    // of another year is read. The lines are summed per key (the ID a name stands for) and month
+    // first and the sums are named after; the twelve months are then spread over the columns.
+    const QString cond = ReportDateRange(env.dbType, true, QDate(year, 1, 1), QDate(year, 12, 31));
+    const auto key = std::find_if(variant.keys.begin(), variant.keys.end(), [&](const YearlyKey& k) { return k.column == keyColumn; });
+    if (key == variant.keys.end()) return {};
+    const bool named = !key->name.isEmpty();
+    const QString sums = QStringLiteral(" select k, Month(rq) as m, sum(") + variant.quantity + QStringLiteral(") as q, sum(") +
+                         variant.amount + QStringLiteral(") as a from (") + yearlyLines(env, variant.source, key->id, cond) +
+                         QStringLiteral(") a group by k, Month(rq)");
+    const QString keyed =
+        named ? QStringLiteral(" select ") + key->name + QStringLiteral(" as keyid, s.m, s.q, s.a from (") + sums + QStringLiteral(") s left join ") +
+                    (key->table.isEmpty() ? env.deptFrom + QStringLiteral(" on C.ID = s.k") : key->table + QStringLiteral(" on N.ID = s.k"))
+              : QStringLiteral(" select k as keyid, m, q, a from (") + sums + QStringLiteral(") s");
     QString months;
     for (int m = 1; m <= 12; ++m) {
-        auto inMonth = [&](const QString& x) {
-            return QStringLiteral("sum(") + SqlCaseWhen(env.dbType, QStringLiteral("Month(rq)=%1").arg(m), x, QStringLiteral("null")) +
+        auto inMonth = [&](const char* x) {
+            return QStringLiteral("sum(") + SqlCaseWhen(env.dbType, QStringLiteral("m=%1").arg(m), QLatin1String(x), QStringLiteral("null")) +
                    u')';
         };
-        months += QStringLiteral(", ") + inMonth(variant.quantity) + QStringLiteral(" as Qty%1").arg(m) + QStringLiteral(", ") +
-                  inMonth(variant.amount) + QStringLiteral(" as Amount%1").arg(m);
+        months += QStringLiteral(", ") + inMonth("q") + QStringLiteral(" as Qty%1").arg(m) + QStringLiteral(", ") + inMonth("a") +
+                  QStringLiteral(" as Amount%1").arg(m);
     }
-    return QStringLiteral(" select ") + keyColumn + QStringLiteral(" as keyid") + months +
-           QStringLiteral(", sum(") + SqlCaseWhen(env.dbType, QStringLiteral("1=0"), variant.quantity, QStringLiteral("null")) +
-           QStringLiteral(") as AllQty, ") + SqlIsNull(env.dbType, QStringLiteral("sum(") + variant.amount + u')') +
-           QStringLiteral(" as AllAmount from (") + source + QStringLiteral(") a group by ") + keyColumn +
-           QStringLiteral(" order by ") + keyColumn;
+    return QStringLiteral(" select keyid") + months + QStringLiteral(", sum(") +
+           SqlCaseWhen(env.dbType, QStringLiteral("1=0"), QStringLiteral("q"), QStringLiteral("null")) + QStringLiteral(") as AllQty, ") +
+           SqlIsNull(env.dbType, QStringLiteral("sum(a)")) + QStringLiteral(" as AllAmount from (") + keyed +
+           QStringLiteral(") s group by keyid order by keyid");
 }
 
 // --- Price analysis ---
@@ -113,15 +148,16 @@ QString BuildStructureSQL(const ReportSqlEnv& env, const QString& cond, int side
 
 const std::vector<ChartDimension>& ChartDimensions() {
     static const std::vector<ChartDimension> dims = {
-        {QStringLiteral("月份"), QStringLiteral(" Right(left(z.rq,7),2)+ '月' "), QString(), QString()},
-        {QStringLiteral("部门"), QStringLiteral("  C.MC "), QStringLiteral(" ,YG AS B,BM as C "),
-         QStringLiteral(" and Z.YGID =B.ID and b.bmid=c.id ")},
-        {QStringLiteral("员工"), QStringLiteral("  Y.XM "), QStringLiteral(" ,YG AS Y "), QStringLiteral(" and Z.YGID =Y.ID ")},
-        {QStringLiteral("货品"), QStringLiteral("  HP.PM "), QStringLiteral(" ,HP  as HP"), QStringLiteral(" and M.HPID =HP.ID ")},
-        {QStringLiteral("货品类别"), QStringLiteral("  H.TypeName "), QStringLiteral(",HP  as HP,Pub_ItemType as H "),
-         QStringLiteral(" and M.HPID =HP.ID and HP.HPLBID = H.ItemType ")},
-        {QStringLiteral("客户"), QStringLiteral("  K.MC "), QStringLiteral(" ,KH as K "), QStringLiteral(" and Z.KHID =K.ID ")},
-        {QStringLiteral("供应商"), QStringLiteral("  K.MC "), QStringLiteral(" ,GYS as K "), QStringLiteral(" and Z.GYSID =K.ID ")},
+        // By date first: the headers are read in date order, so the dates need no sorting.
+        {QStringLiteral("月份"), QStringLiteral("Z.RQ"), QStringLiteral(" Right(left(a.k,7),2)+ '月' "), QString(), QString()},
+        {QStringLiteral("部门"), QStringLiteral("Z.YGID"), QStringLiteral("  C.MC "), QStringLiteral(" ,YG AS B,BM as C "),
+         QStringLiteral(" and a.k =B.ID and b.bmid=c.id ")},
+        {QStringLiteral("员工"), QStringLiteral("Z.YGID"), QStringLiteral("  Y.XM "), QStringLiteral(" ,YG AS Y "), QStringLiteral(" and a.k =Y.ID ")},
+        {QStringLiteral("货品"), QStringLiteral("M.HPID"), QStringLiteral("  HP.PM "), QStringLiteral(" ,HP  as HP"), QStringLiteral(" and a.k =HP.ID ")},
+        {QStringLiteral("货品类别"), QStringLiteral("M.HPID"), QStringLiteral("  H.TypeName "), QStringLiteral(",HP  as HP,Pub_ItemType as H "),
+         QStringLiteral(" and a.k =HP.ID and HP.HPLBID = H.ItemType ")},
+        {QStringLiteral("客户"), QStringLiteral("Z.KHID"), QStringLiteral("  K.MC "), QStringLiteral(" ,KH as K "), QStringLiteral(" and a.k =K.ID ")},
+        {QStringLiteral("供应商"), QStringLiteral("Z.GYSID"), QStringLiteral("  K.MC "), QStringLiteral(" ,GYS as K "), QStringLiteral(" and a.k =K.ID ")},
     };
     return dims;
 }
@@ -158,17 +194,17 @@ QString ColumnAlias(const QString& name) {
 QString BuildChartSQL(const ReportSqlEnv& env, const ChartVariant& variant, const QString& dimension, int top,
                       const QDate& start, const QDate& end, const QString& valueTitle) {
     const ChartDimension* d = FindChartDimension(dimension);
-    const QString x = d ? d->x : QStringLiteral("C.MC ");
-    const QString tables = d ? d->tables : QString();
-    const QString condition = d ? d->condition : QStringLiteral(" ");
-    const QString source = QStringLiteral("(select * from ") + variant.header + QStringLiteral(" WHERE uFlag=") + env.auditedFlag() + u')';
+    if (!d) return {};
     const QString order = dimension == QStringLiteral("月份") ? QStringLiteral(" order by a.sX  ") : QStringLiteral(" order by sum(a.sY) desc ");
-    const QString inner = QStringLiteral(" ( SELECT ") + x + QStringLiteral(" AS sX, M.sl*M.dj as sY ") + QStringLiteral("   FROM ") +
-                          source + QStringLiteral("  Z, ") + variant.lines + QStringLiteral("  M ") + tables +
-                          QStringLiteral("   WHERE Z.ID=M.ZBID ") + condition +
-                          ReportDateRange(env.dbType, true, start, end, QStringLiteral("Z.RQ")) + QStringLiteral("  ) a  ");
+    // The period's audited lines are summed per key first; the few sums are named after.
+    const QString sums = QStringLiteral(" ( SELECT ") + d->key + QStringLiteral(" AS k, sum(M.sl*M.dj) as sY FROM ") + variant.header +
+                         QStringLiteral(" Z, ") + variant.lines + QStringLiteral(" M WHERE Z.ID=M.ZBID and Z.uFlag=") + env.auditedFlag() +
+                         ReportDateRange(env.dbType, true, start, end, QStringLiteral("Z.RQ")) + QStringLiteral(" group by ") + d->key +
+                         QStringLiteral(") a ");
+    const QString named = QStringLiteral(" ( SELECT ") + d->x + QStringLiteral(" AS sX, a.sY FROM ") + sums + d->tables +
+                          QStringLiteral(" WHERE 1=1 ") + d->condition + QStringLiteral(") a ");
     return QStringLiteral(" select top ") + QString::number(std::max(1, top)) + QStringLiteral(" a.sX as ") + ColumnAlias(dimension) +
-           QStringLiteral(",sum(a.sY)  as ") + ColumnAlias(valueTitle) + QStringLiteral(" from  ") + inner +
+           QStringLiteral(",sum(a.sY)  as ") + ColumnAlias(valueTitle) + QStringLiteral(" from  ") + named +
            QStringLiteral(" group by a.sX  ") + order;
 }
 

@@ -17,10 +17,13 @@ namespace qz::client {
 
 enum class YearlySource { Sales, Purchase, Requisition };
 
-// One content of a yearly analysis: the key column of the source and its caption.
+// One content of a yearly analysis: the key column and its caption, the key on a document's
+// header M, line D or the employee's department C, and, for a key that is an ID, the table it
+// is named from (alias N; empty: the user's department table, alias C) and the name column.
 struct YearlyKey {
     QString column;   // "PM", "KHMC", "YWY", "GYSMC", "pm", "JSR", "mc"
     QString caption;  // "货品", "客户", "物品名称" ...
+    QString id, table, name;
 };
 
 // A variant of the yearly window: its caption, source, the contents it offers (the first is
@@ -39,7 +42,7 @@ const YearlyVariant* FindYearlyVariant(const QString& caption);
 
 // One row per key with Qty1..Qty12 and Amount1..Amount12 (null in months without rows), AllQty
 // (null) and AllAmount (the sum of the year's amounts): the audited documents of the source
-// dated in the year, in one grouped query.
+// dated in the year, in one grouped query; empty for a key column the variant does not offer.
 QString BuildYearlyAnalysisSQL(const ReportSqlEnv& env, const YearlyVariant& variant, const QString& keyColumn, int year);
 
 // --- Price analysis ---
@@ -59,9 +62,11 @@ QString BuildStructureSQL(const ReportSqlEnv& env, const QString& cond, int side
 
 // --- Chart reports ---
 
-// A dimension of the chart window: its name, the x expression, extra tables and condition.
+// A dimension of the chart window: its name, the key the lines are summed by (on the header Z
+// and the line M), and the x expression that names a key (on a.k and the extra tables, joined by
+// the condition).
 struct ChartDimension {
-    QString name, x, tables, condition;
+    QString name, key, x, tables, condition;
 };
 // 月份, 部门, 员工, 货品, 货品类别, 客户, 供应商.
 const std::vector<ChartDimension>& ChartDimensions();
@@ -76,7 +81,8 @@ const std::vector<ChartVariant>& ChartVariants();
 const ChartVariant* FindChartVariant(const QString& caption);
 
 // The top groups by amount (quantity x price of the lines of audited documents whose header
-// date lies in the period), or the months in order; columns named dimension and valueTitle.
+// date lies in the period), or the months in order; columns named dimension and valueTitle;
+// empty for a dimension no chart has.
 QString BuildChartSQL(const ReportSqlEnv& env, const ChartVariant& variant, const QString& dimension, int top,
                       const QDate& start, const QDate& end, const QString& valueTitle);
 
