@@ -97,36 +97,32 @@ QString BuildYearlyAnalysisSQL(const ReportSqlEnv& env, const YearlyVariant& var
 // --- Price analysis ---
 
 QString BuildPriceAnalysisSQL(const QString& cond, int side, int content) {
-    // Passes over the period's ledger rows: the extremes and the average per group, the ledger ID
-    // that stands for each extreme (the largest at that price), and each goods' latest row; the
-    // rows themselves are then read by their IDs. Per goods the latest row comes with the first
-    // pass (its groups are the goods). "+0" keeps the ledger's goods index out of the second
-    // pass, which would otherwise read every row of a goods once per group.
+    // Three passes over the period's ledger rows: the extremes and the average per group, the
+    // ledger ID that stands for each extreme (the largest at that price), and each goods' latest
+    // row; the rows themselves are then read by their IDs. "+0" keeps the ledger's goods index out
+    // of the second pass, which would otherwise read every row of a goods once per group.
     const QString s = BuildLedgerByPartySQL(cond, side);
     const bool byParty = content == 1 || content == 2;
     const QString g = byParty ? QStringLiteral("KHGYS,") : QString();
-    const QString groups = QStringLiteral("select ") + g + QStringLiteral("hpid,Min(dj) as lo,Max(dj) as hi,avg(dj) as dj_avg") +
-                           (byParty ? QString() : QStringLiteral(",Max(id) as idNew")) + QStringLiteral(" from (") + s +
+    const QString groups = QStringLiteral("select ") + g +
+                           QStringLiteral("hpid,Min(dj) as lo,Max(dj) as hi,avg(dj) as dj_avg from (") + s +
                            QStringLiteral(") a group by ") + g + QStringLiteral("hpid");
     const QString bg = byParty ? QStringLiteral("b.KHGYS,") : QString();
-    const QString latestOfGroup = byParty ? QString() : QStringLiteral(",b.idNew");
     const QString ids = QStringLiteral("select ") + bg +
                         QStringLiteral("b.hpid,Max(iif(a.dj=b.lo,a.id,null)) as idLo,Max(iif(a.dj=b.hi,a.id,null)) as idHi,"
-                                       "b.dj_avg") +
-                        latestOfGroup + QStringLiteral(" from (") + s + QStringLiteral(") a, (") + groups +
-                        QStringLiteral(") b where a.hpid+0=b.hpid") + (byParty ? QStringLiteral(" and a.KHGYS=b.KHGYS") : QString()) +
-                        QStringLiteral(" group by ") + bg + QStringLiteral("b.hpid,b.dj_avg") + latestOfGroup;
-    const QString latest = byParty ? QStringLiteral(", (select hpid,Max(id) as idNew from (") + s + QStringLiteral(") a group by hpid) N")
-                                   : QString();
-    const QString latestId = byParty ? QStringLiteral("N.idNew and N.hpid=P.hpid") : QStringLiteral("P.idNew");
+                                       "b.dj_avg from (") +
+                        s + QStringLiteral(") a, (") + groups + QStringLiteral(") b where a.hpid+0=b.hpid") +
+                        (byParty ? QStringLiteral(" and a.KHGYS=b.KHGYS") : QString()) + QStringLiteral(" group by ") + bg +
+                        QStringLiteral("b.hpid,b.dj_avg");
+    const QString latest = QStringLiteral("select hpid,Max(id) as idNew from (") + s + QStringLiteral(") a group by hpid");
     const QString party = side == 0 ? QStringLiteral("KH") : QStringLiteral("GYS");
     const char* order = content == 1 ? " order by H.BH,KL.MC" : content == 2 ? " order by KL.MC,H.BH" : " order by H.BH";
     return QStringLiteral(" select lo.ID as id,lo.HPID as hpid,lo.DJ as dj,H.BH,H.PM,H.GG,H.DW,YL.XM as XM,KL.MC as KHGYS,"
                           "lo.RQ as RQ,P.dj_avg,hi.DJ as dj2,YH.XM as xm2,KH2.MC as KHGYS2,hi.RQ as RQ2,nw.DJ as dj_new from (") +
-           ids + QStringLiteral(") P") + latest + QStringLiteral(", Inv_ItemList lo, Inv_ItemList hi, Inv_ItemList nw, HP H, ") +
+           ids + QStringLiteral(") P, (") + latest + QStringLiteral(") N, Inv_ItemList lo, Inv_ItemList hi, Inv_ItemList nw, HP H, ") +
            QStringLiteral("YG YL, YG YH, ") + party + QStringLiteral(" KL, ") + party +
-           QStringLiteral(" KH2 where lo.ID=P.idLo and hi.ID=P.idHi and nw.ID=") + latestId +
-           QStringLiteral(" and H.ID=lo.HPID and YL.ID=lo.YGID and YH.ID=hi.YGID and KL.ID=lo.CustVendID and KH2.ID=hi.CustVendID") +
+           QStringLiteral(" KH2 where lo.ID=P.idLo and hi.ID=P.idHi and N.hpid=P.hpid and nw.ID=N.idNew and H.ID=lo.HPID"
+                          " and YL.ID=lo.YGID and YH.ID=hi.YGID and KL.ID=lo.CustVendID and KH2.ID=hi.CustVendID") +
            QLatin1String(order);
 }
 
