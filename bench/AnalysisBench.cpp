@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/PgCopy.h"
 #include "server/db/PgLink.h"
 #include "server/schema/PgTemplate.h"
 #include "support/PostgresCluster.h"
@@ -185,7 +186,13 @@ void postgresFigures() {
         throw std::runtime_error("the PostgreSQL account set did not open");
     const auto fillBegin = Clock::now();
     fill(*c);
-    std::printf("PostgreSQL: filled in %.0f ms\n", msSince(fillBegin));
+    {
+        // A set in use has its statistics from autovacuum; right after a bulk fill the planner
+        // would guess, and its plans (and times) would change with autovacuum's timing.
+        qz::db::PgConnection pg(parts, 10);
+        qz::bench::pgExec(pg, "ANALYZE");
+    }
+    std::printf("PostgreSQL: filled and analyzed in %.0f ms\n", msSince(fillBegin));
     client::ClientDataSet ds("Tmp");
     ds.setConnection(c.get());
     ds.providerName = "pTmp";
