@@ -703,6 +703,11 @@ void Database::lockKey(std::string_view name) {
     if (pg_) pg_->lockKey(name);
 }
 
+std::optional<NumberMoved> Database::takeNumber(const NumberMove& move) {
+    if (!pg_) throw DbError("taking a number in one statement needs PostgreSQL");
+    return pg_->takeNumber(move);
+}
+
 void Database::savepoint(std::string_view name) {
     if (pg_) return pg_->executeSavepoint("SAVEPOINT " + std::string(name));
     d_->exec("SAVEPOINT " + std::string(name));

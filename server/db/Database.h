@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -21,6 +22,8 @@ namespace qz::db {
 
 struct ConnectionParts;
 class PgDatabase;
+struct NumberMove;
+struct NumberMoved;
 
 // What failed, in words a log or a message box can show.
 class DbError : public std::runtime_error {
@@ -137,6 +140,10 @@ public:
     // Inside a write transaction: one writer of this process at a time per `name` (a counter),
     // in arrival order, until the transaction ends.
     void lockKey(std::string_view name);
+    // PostgreSQL only, inside a write transaction: advances the counter row and moves the new
+    // document of `move` to the number it gives, in one statement (NumberMove.h). None when the
+    // counter row does not exist yet.
+    std::optional<NumberMoved> takeNumber(const NumberMove& move);
 
     // A savepoint: statements after it are undone by rollbackTo(), kept by release().
     void savepoint(std::string_view name);

@@ -11,6 +11,7 @@
 #include "common/DateTime.h"
 #include "server/db/JetTranslator.h"
 #include "server/db/PgLink.h"
+#include "server/db/PgNumberMove.h"
 #include "server/db/SqlDialect.h"
 #include "server/db/TypeMap.h"
 #include "server/db/WriterQueue.h"
@@ -19,7 +20,7 @@ namespace qz::db {
 
 namespace {
 
-constexpr Oid kBoolOid = 16, kByteaOid = 17, kInt8Oid = 20, kInt2Oid = 21, kInt4Oid = 23, kFloat4Oid = 700,
+constexpr Oid kBoolOid = 16, kByteaOid = 17, kInt8Oid = 20, kInt2Oid = 21, kInt4Oid = 23, kTextOid = 25, kFloat4Oid = 700,
               kFloat8Oid = 701, kNumericOid = 1700;
 constexpr std::size_t kCachedTranslations = 512;
 // Statements prepared on one connection, and texts remembered to find those run again.
@@ -681,6 +682,24 @@ void PgDatabase::lockKey(std::string_view name) {
         if (held.first == queue) return;
     if (!queue->acquire(kKeyPatience)) throw DbError("database is locked");
     d_->keyTurns.emplace_back(queue, WriterTurn::held(*queue));
+}
+
+std::optional<NumberMoved> PgDatabase::takeNumber(const NumberMove& move) {
+    Params p;
+    for (const Value& v : {Value(move.counterRow), Value(move.head), Value(move.idHead), Value(move.provisionalId),
+                           Value(std::int64_t(std::to_string(move.provisionalId).size() + 1)), Value(std::int64_t(move.keys))})
+        p.add(v, FieldKind::Unknown);
+    p.types = {kTextOid, kTextOid, kTextOid, kInt8Oid, kInt4Oid, kInt4Oid};
+    p.seal();
+    const std::string sql = numberMoveStatement(move);
+    Result r = d_->guarded([&] { return d_->run(sql, p); });
+    if (PQntuples(r.get()) == 0) return std::nullopt;
+    NumberMoved moved;
+    moved.id = std::strtoll(PQgetvalue(r.get(), 0, 0), nullptr, 10);
+    moved.number = PQgetvalue(r.get(), 0, 1);
+    moved.headerMoved = std::atoll(PQgetvalue(r.get(), 0, 2)) > 0;
+    moved.linesMoved = std::atoll(PQgetvalue(r.get(), 0, 3)) > 0;
+    return moved;
 }
 
 void PgDatabase::executeSavepoint(const std::string& command) { d_->exec(command); }

@@ -9,12 +9,14 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "server/db/Database.h"
 #include "server/db/LinkConfig.h"
+#include "server/db/NumberMove.h"
 
 namespace qz::db {
 
@@ -50,6 +52,7 @@ public:
     std::int64_t lastInsertId();
     void lockRow(std::string_view table, std::string_view keyColumn, std::int64_t key);
     void lockKey(std::string_view name);
+    std::optional<NumberMoved> takeNumber(const NumberMove& move);
     void executeSavepoint(const std::string& command);
     void setReadAheadLimit(std::size_t bytes);
 
