@@ -602,6 +602,10 @@ bool Database::returnsRows(std::string_view jetSql) {
     return d_->prepare(jetSql).translation->returnsRows;
 }
 
+ResultSet Database::queryHeld(std::string_view jetSql, const std::vector<Value>& params) {
+    return pg_ ? pg_->queryHeld(jetSql, params) : query(jetSql, params);
+}
+
 ResultSet Database::query(std::string_view jetSql, const std::vector<Value>& params) {
     if (pg_) return pg_->query(jetSql, params);
     BoundStatement b = d_->prepare(jetSql);

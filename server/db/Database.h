@@ -106,6 +106,9 @@ public:
     bool returnsRows(std::string_view jetSql);
 
     ResultSet query(std::string_view jetSql, const std::vector<Value>& params = {});
+    // Inside a write transaction: a select of one table's rows (no join, no grouping), which are
+    // held as lockRow holds a row. On SQLite, whose writers take turns anyway, the same as query.
+    ResultSet queryHeld(std::string_view jetSql, const std::vector<Value>& params = {});
     std::unique_ptr<Cursor> openCursor(std::string_view jetSql, const std::vector<Value>& params = {});
     // The typed columns of a select, without running it (parameters left unbound).
     std::vector<ResultColumn> describe(std::string_view jetSql);
@@ -140,9 +143,11 @@ public:
     // Inside a write transaction: one writer of this process at a time per `name` (a counter),
     // in arrival order, until the transaction ends.
     void lockKey(std::string_view name);
-    // PostgreSQL only, inside a write transaction: advances the counter row and moves the new
-    // document of `move` to the number it gives, in one statement (NumberMove.h). None when the
-    // counter row does not exist yet.
+    // PostgreSQL only, inside a write transaction: takes the turn on move.turn (lockKey), advances
+    // the counter row and moves the new document of `move` to the number it gives, in one
+    // statement (NumberMove.h). None when the counter row does not exist yet. The turn passes to
+    // the next writer as soon as the COMMIT is sent: the server holds the counter row until the
+    // commit is done, and that writer's statement waits there.
     std::optional<NumberMoved> takeNumber(const NumberMove& move);
 
     // A savepoint: statements after it are undone by rollbackTo(), kept by release().

@@ -9,6 +9,7 @@
 namespace qz::db {
 
 struct NumberMove {
+    std::string turn;        // what the writers of this process take turns on for the counter (lockKey)
     std::string counterRow;  // MaxBillNo.TableName: the prefix's counter of the month
     std::string head;        // the number before the counter's digits: prefix + YYYYMM
     std::string idHead;      // the ID before the counter's digits: head from its first digit on

@@ -226,12 +226,31 @@ struct PgDatabase::Impl {
     std::unordered_map<std::size_t, int> seen;              // hashes of texts run once, not prepared yet
     int preparedNames = 0;
     std::string keyPrefix;  // the database, naming its keys' queues in this process
-    // Turns on keys held until the transaction ends, with their queues.
-    std::vector<std::pair<std::shared_ptr<WriterQueue>, WriterTurn>> keyTurns;
+    // Turns on keys held until the transaction ends, with their queues; those whose rows the
+    // server holds (passOnAtCommit) go as soon as the COMMIT is sent.
+    struct KeyTurn {
+        std::shared_ptr<WriterQueue> queue;
+        WriterTurn turn;
+        bool passOnAtCommit = false;
+    };
+    std::vector<KeyTurn> keyTurns;
 
     void releaseKeys() {
-        for (auto it = keyTurns.rbegin(); it != keyTurns.rend(); ++it) it->second.release();
+        for (auto it = keyTurns.rbegin(); it != keyTurns.rend(); ++it) it->turn.release();
         keyTurns.clear();
+    }
+    void passOnKeys() {
+        for (auto it = keyTurns.rbegin(); it != keyTurns.rend(); ++it)
+            if (it->passOnAtCommit) it->turn.release();
+    }
+    KeyTurn& takeKey(const std::string& name) {
+        auto queue = WriterQueue::named(keyPrefix + name);
+        for (auto& held : keyTurns)
+            if (held.queue == queue) return held;
+        if (!queue->acquire(kKeyPatience)) throw DbError("database is locked");
+        WriterTurn turn = WriterTurn::held(*queue);
+        keyTurns.push_back(KeyTurn{std::move(queue), std::move(turn), false});
+        return keyTurns.back();
     }
     std::chrono::milliseconds limit{0};
     std::size_t readAheadBytes = kDefaultReadAheadBytes;
@@ -579,16 +598,25 @@ bool PgDatabase::returnsRows(std::string_view jetSql) { return d_->translate(jet
 
 ResultSet PgDatabase::query(std::string_view jetSql, const std::vector<Value>& params) {
     auto t = d_->translate(jetSql);
-    ResultSet rs;
     if (!t->returnsRows) {
         d_->runAll(*t, params);
-        return rs;
+        return {};
     }
+    return rowsOf(*t, t->sql.front(), params);
+}
+
+ResultSet PgDatabase::queryHeld(std::string_view jetSql, const std::vector<Value>& params) {
+    auto t = d_->translate(jetSql);
+    if (!t->returnsRows || t->sql.size() != 1) throw DbError("only a select of rows can hold them");
+    return rowsOf(*t, t->sql.front() + " FOR UPDATE", params);
+}
+
+ResultSet PgDatabase::rowsOf(const Translation& t, const std::string& sql, const std::vector<Value>& params) {
     return d_->guarded([&] {
-        const Params p = paramsFor(*t, params);
-        Result r = d_->run(t->sql.front(), p);
+        const Params p = paramsFor(t, params);
+        Result r = d_->run(sql, p);
         ResultSet out;
-        out.columns = columnsOf(r.get(), *t);
+        out.columns = columnsOf(r.get(), t);
         out.rows.reserve(std::size_t(PQntuples(r.get())));
         for (int i = 0; i < PQntuples(r.get()); ++i) {
             Row row(out.columns.size());
@@ -651,7 +679,12 @@ void PgDatabase::commit() {
         Impl& d;
         ~Release() { d.releaseKeys(); }
     } release{*d_};
-    Result r = d_->exec("COMMIT");
+    d_->settle();
+    if (!PQsendQuery(d_->c(), "COMMIT")) throw DbError(trimmed(PQerrorMessage(d_->c())));
+    d_->passOnKeys();
+    Result r(nullptr, &PQclear);
+    while (PGresult* next = PQgetResult(d_->c())) r.reset(next);
+    if (!r || !ok(r.get())) throw DbError(errorOf(r.get(), d_->c()));
     // A transaction that failed answers COMMIT with ROLLBACK: its work is gone, say so.
     if (std::string_view(PQcmdStatus(r.get())) == "ROLLBACK") throw DbError("the transaction was rolled back");
 }
@@ -676,15 +709,10 @@ void PgDatabase::lockRow(std::string_view table, std::string_view keyColumn, std
 // The writers of this process take turns on the key in a queue (one hand-over per commit, no
 // waiter woken to try again). Every connection of the account set lives in this process; the
 // rows a writer then updates are locked by the server as well.
-void PgDatabase::lockKey(std::string_view name) {
-    auto queue = WriterQueue::named(d_->keyPrefix + std::string(name));
-    for (const auto& held : d_->keyTurns)
-        if (held.first == queue) return;
-    if (!queue->acquire(kKeyPatience)) throw DbError("database is locked");
-    d_->keyTurns.emplace_back(queue, WriterTurn::held(*queue));
-}
+void PgDatabase::lockKey(std::string_view name) { d_->takeKey(std::string(name)); }
 
 std::optional<NumberMoved> PgDatabase::takeNumber(const NumberMove& move) {
+    Impl::KeyTurn& key = d_->takeKey(move.turn);
     Params p;
     for (const Value& v : {Value(move.counterRow), Value(move.head), Value(move.idHead), Value(move.provisionalId),
                            Value(std::int64_t(std::to_string(move.provisionalId).size() + 1)), Value(std::int64_t(move.keys))})
@@ -694,6 +722,8 @@ std::optional<NumberMoved> PgDatabase::takeNumber(const NumberMove& move) {
     const std::string sql = numberMoveStatement(move);
     Result r = d_->guarded([&] { return d_->run(sql, p); });
     if (PQntuples(r.get()) == 0) return std::nullopt;
+    // The counter row existed and is held by the server from here: no insert of it is pending.
+    key.passOnAtCommit = true;
     NumberMoved moved;
     moved.id = std::strtoll(PQgetvalue(r.get(), 0, 0), nullptr, 10);
     moved.number = PQgetvalue(r.get(), 0, 1);

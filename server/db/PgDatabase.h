@@ -20,6 +20,8 @@
 
 namespace qz::db {
 
+struct Translation;
+
 // What an open cursor reads ahead into memory when its connection is needed for another
 // statement; beyond it the read stops with kReadAheadStopped rather than spend the server's memory.
 inline constexpr std::size_t kDefaultReadAheadBytes = std::size_t(64) << 20;
@@ -36,6 +38,7 @@ public:
     std::string translate(std::string_view jetSql);
     bool returnsRows(std::string_view jetSql);
     ResultSet query(std::string_view jetSql, const std::vector<Value>& params);
+    ResultSet queryHeld(std::string_view jetSql, const std::vector<Value>& params);
     std::unique_ptr<Cursor> openCursor(std::string_view jetSql, const std::vector<Value>& params);
     std::vector<ResultColumn> describe(std::string_view jetSql);
     std::int64_t execute(std::string_view jetSql, const std::vector<Value>& params);
@@ -59,6 +62,8 @@ public:
     struct Impl;
 
 private:
+    ResultSet rowsOf(const Translation& t, const std::string& sql, const std::vector<Value>& params);
+
     std::unique_ptr<Impl> d_;
 };
 

@@ -26,7 +26,7 @@ std::optional<db::NumberMoved> takeBillNumber(DocumentStore& store, const std::s
     const auto first = move.head.find_first_of("0123456789");
     if (first == std::string::npos || !billNoToId(move.head + "0000")) return std::nullopt;
     move.idHead = move.head.substr(first);
-    store.database().lockKey(CounterTurnName(move.counterRow));
+    move.turn = CounterTurnName(move.counterRow);
     return store.database().takeNumber(move);
 }
 

@@ -292,8 +292,7 @@ private:
             id_ = idFromLines();
         }
         // Held until the commit: an audit or another save of this document waits for this one.
-        store_.database().lockRow(type_.headerTable, "ID", id_);
-        const auto stored = readHeader(store_, type_, id_);
+        const auto stored = readHeldHeader(store_, type_, id_);
         if (!stored) throw Refused{message::kNoDocument};
         if (stored->flag() != 0) throw Refused{message::kAuditedNoChange};
         number_ = stored->number();
