@@ -699,10 +699,6 @@ bool Database::inTransaction() const {
     return sqlite3_get_autocommit(d_->db) == 0;
 }
 
-void Database::lockRow(std::string_view table, std::string_view keyColumn, std::int64_t key) {
-    if (pg_) pg_->lockRow(table, keyColumn, key);
-}
-
 void Database::lockKey(std::string_view name) {
     if (pg_) pg_->lockKey(name);
 }

@@ -107,7 +107,9 @@ public:
 
     ResultSet query(std::string_view jetSql, const std::vector<Value>& params = {});
     // Inside a write transaction: a select of one table's rows (no join, no grouping), which are
-    // held as lockRow holds a row. On SQLite, whose writers take turns anyway, the same as query.
+    // held until the transaction ends, so that what is read of them is not changed by another
+    // writer before this one has written. On SQLite, whose writers take turns anyway, the same
+    // as query.
     ResultSet queryHeld(std::string_view jetSql, const std::vector<Value>& params = {});
     std::unique_ptr<Cursor> openCursor(std::string_view jetSql, const std::vector<Value>& params = {});
     // The typed columns of a select, without running it (parameters left unbound).
@@ -129,17 +131,13 @@ public:
 
     // A write transaction. On SQLite the writers of one file in this process take turns in a
     // queue, then BEGIN IMMEDIATE; on PostgreSQL writers run side by side and meet only on the
-    // rows they lock (lockRow, lockKey and the rows their updates touch).
+    // rows they hold (queryHeld, lockKey and the rows their updates touch).
     void begin(Failures failures = Failures::StatementsMayFail);
     void beginRead();  // BEGIN: a read snapshot until commit
     void commit();
     void rollback();
     bool inTransaction() const;
 
-    // Inside a write transaction: holds the row of `table` whose `keyColumn` is `key` until the
-    // transaction ends, so that what is read of it next is not changed by another writer before
-    // this one has written. Nothing to do on SQLite, whose writers take turns anyway.
-    void lockRow(std::string_view table, std::string_view keyColumn, std::int64_t key);
     // Inside a write transaction: one writer of this process at a time per `name` (a counter),
     // in arrival order, until the transaction ends.
     void lockKey(std::string_view name);

@@ -219,6 +219,7 @@ struct PgDatabase::Impl {
     std::string name;
     std::unordered_map<std::string, std::unique_ptr<TableInfo>> tables;  // lower-case name; null = none
     std::unordered_map<std::string, std::shared_ptr<const Translation>> translations;
+    std::unordered_map<std::string, std::vector<ResultColumn>> described;  // the columns of selects, by text
     PgCursor* streaming = nullptr;  // the cursor whose rows are still arriving
     bool allOrNothing = false;      // the open transaction runs its statements without savepoints
     bool allTablesRead = false;     // every table's columns are in `tables`
@@ -369,6 +370,7 @@ struct PgDatabase::Impl {
         tables.clear();
         allTablesRead = false;
         translations.clear();
+        described.clear();
         forgetPrepared();
         seen.clear();
     }
@@ -636,12 +638,20 @@ std::unique_ptr<Cursor> PgDatabase::openCursor(std::string_view jetSql, const st
 std::vector<ResultColumn> PgDatabase::describe(std::string_view jetSql) {
     auto t = d_->translate(jetSql);
     if (!t->returnsRows) throw DbError("the statement returns no rows");
+    // Asked again for every apply of a provider's change log: the server is asked once per text.
+    const std::string key(jetSql);
+    if (auto it = d_->described.find(key); it != d_->described.end()) return it->second;
+    if (d_->described.size() >= kCachedTranslations) d_->described.clear();
+    return d_->described.emplace(key, describeOnServer(*t)).first->second;
+}
+
+std::vector<ResultColumn> PgDatabase::describeOnServer(const Translation& t) {
     d_->settle();
-    Result prepared(PQprepare(d_->c(), "", t->sql.front().c_str(), 0, nullptr), &PQclear);
+    Result prepared(PQprepare(d_->c(), "", t.sql.front().c_str(), 0, nullptr), &PQclear);
     if (!ok(prepared.get())) throw DbError(errorOf(prepared.get(), d_->c()));
     Result r(PQdescribePrepared(d_->c(), ""), &PQclear);
     if (!ok(r.get())) throw DbError(errorOf(r.get(), d_->c()));
-    return columnsOf(r.get(), *t);
+    return columnsOf(r.get(), t);
 }
 
 std::int64_t PgDatabase::execute(std::string_view jetSql, const std::vector<Value>& params) {
@@ -695,15 +705,6 @@ void PgDatabase::rollback() {
         ~Release() { d.releaseKeys(); }
     } release{*d_};
     d_->exec("ROLLBACK");
-}
-
-void PgDatabase::lockRow(std::string_view table, std::string_view keyColumn, std::int64_t key) {
-    const std::string sql = "SELECT 1 FROM " + quoteIdentFor(SqlDialect::Postgres, std::string(table)) + " WHERE " +
-                            quoteIdentFor(SqlDialect::Postgres, std::string(keyColumn)) + " = $1 FOR UPDATE";
-    Params p;
-    p.add(Value(key), FieldKind::Unknown);
-    p.seal();
-    d_->run(sql, p);
 }
 
 // The writers of this process take turns on the key in a queue (one hand-over per commit, no

@@ -53,7 +53,6 @@ public:
     bool inTransaction() const;
     void setTimeLimit(std::chrono::milliseconds limit);
     std::int64_t lastInsertId();
-    void lockRow(std::string_view table, std::string_view keyColumn, std::int64_t key);
     void lockKey(std::string_view name);
     std::optional<NumberMoved> takeNumber(const NumberMove& move);
     void executeSavepoint(const std::string& command);
@@ -63,6 +62,7 @@ public:
 
 private:
     ResultSet rowsOf(const Translation& t, const std::string& sql, const std::vector<Value>& params);
+    std::vector<ResultColumn> describeOnServer(const Translation& t);
 
     std::unique_ptr<Impl> d_;
 };
