@@ -11,7 +11,8 @@ std::string ident(const std::string& name) { return quoteIdentFor(SqlDialect::Po
 }  // namespace
 
 // Every value a row is looked up by is a sub-select (of a parameter or of the clause before), so
-// that the server plans the statement once for all runs and each look-up reads its index.
+// that the server plans the statement once for all runs; each look-up is a single equality, which
+// reads its index even under a plan made while the table was still small.
 std::string numberMoveStatement(const NumberMove& move) {
     const std::string header = ident(move.headerTable), id = ident("ID"), number = ident("DJBH");
     // The counter as the Jet draw advances it: a stored 0 (or none) hands out 1 and stands at 2.
@@ -23,8 +24,8 @@ std::string numberMoveStatement(const NumberMove& move) {
         "ARRAY(SELECT $3::text || digits || '_' || g FROM generate_series(1, $6::int) g) AS keys FROM d), "
         "h AS (UPDATE " + header + " SET " + id + " = (SELECT id FROM k), " + number + " = (SELECT number FROM k) WHERE " +
         id + " = (SELECT $4::bigint) AND EXISTS (SELECT 1 FROM k) AND NOT EXISTS (SELECT 1 FROM " + header + " t WHERE t." +
-        id + " = (SELECT id FROM k) OR t." + number + " = (SELECT number FROM k)) RETURNING " + id + " AS id, " + number +
-        " AS number, (SELECT keys FROM k) AS keys)";
+        id + " = (SELECT id FROM k)) AND NOT EXISTS (SELECT 1 FROM " + header + " t WHERE t." + number +
+        " = (SELECT number FROM k)) RETURNING " + id + " AS id, " + number + " AS number, (SELECT keys FROM k) AS keys)";
     std::string linesMoved = "0";
     if (!move.lineTable.empty()) {
         const std::string lines = ident(move.lineTable), zbid = ident("ZBID");
@@ -34,8 +35,8 @@ std::string numberMoveStatement(const NumberMove& move) {
         if (!move.lineKey.empty()) {
             const std::string key = ident(move.lineKey);
             set += ", " + key + " = (SELECT id FROM h)::text || substr(" + key + ", $5::int)";
-            free = " AND NOT EXISTS (SELECT 1 FROM " + lines + " t WHERE t." + zbid + " = (SELECT id FROM h) OR t." + key +
-                   " = ANY ((SELECT keys FROM h)::text[]))";
+            free = " AND NOT EXISTS (SELECT 1 FROM " + lines + " t WHERE t." + zbid + " = (SELECT id FROM h)) AND NOT EXISTS (SELECT 1 FROM " +
+                   lines + " t WHERE t." + key + " = ANY ((SELECT keys FROM h)::text[]))";
         }
         sql += ", l AS (UPDATE " + lines + " SET " + set + " WHERE " + zbid + " = (SELECT $4::bigint) AND EXISTS (SELECT 1 FROM h)" +
                free + " RETURNING 1)";
