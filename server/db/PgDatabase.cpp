@@ -222,6 +222,7 @@ struct PgDatabase::Impl {
     std::unordered_map<std::string, std::vector<ResultColumn>> described;  // the columns of selects, by text
     PgCursor* streaming = nullptr;  // the cursor whose rows are still arriving
     bool allOrNothing = false;      // the open transaction runs its statements without savepoints
+    bool beginPending = false;      // BEGIN not sent yet: it goes with the transaction's first statement
     bool allTablesRead = false;     // every table's columns are in `tables`
     std::unordered_map<std::string, std::string> prepared;  // text and parameter types -> name
     std::unordered_map<std::size_t, int> seen;              // hashes of texts run once, not prepared yet
@@ -266,9 +267,55 @@ struct PgDatabase::Impl {
 
     Result exec(const std::string& sql) {
         settle();
+        sendPendingBegin();
         Result r(PQexec(c(), sql.c_str()), &PQclear);
         if (!ok(r.get())) throw DbError(errorOf(r.get(), c()));
         return r;
+    }
+
+    void sendPendingBegin() {
+        if (!beginPending) return;
+        beginPending = false;
+        Result r(PQexec(c(), "BEGIN"), &PQclear);
+        if (!ok(r.get())) throw DbError(errorOf(r.get(), c()));
+    }
+
+    // Runs a statement (prepared under `name`, else its text); a BEGIN still to be sent goes with
+    // it in one round trip (pipeline mode). The caller checks the result.
+    Result execStatement(const std::string& sql, const Params& p, const std::string* name) {
+        const int n = int(p.values.size());
+        auto send = [&] {
+            return name ? PQsendQueryPrepared(c(), name->c_str(), n, p.values.data(), p.lengths.data(), p.formats.data(), 0)
+                        : PQsendQueryParams(c(), sql.c_str(), n, p.types.data(), p.values.data(), p.lengths.data(),
+                                            p.formats.data(), 0);
+        };
+        if (!beginPending) {
+            return Result(name ? PQexecPrepared(c(), name->c_str(), n, p.values.data(), p.lengths.data(), p.formats.data(), 0)
+                               : PQexecParams(c(), sql.c_str(), n, p.types.data(), p.values.data(), p.lengths.data(),
+                                              p.formats.data(), 0),
+                          &PQclear);
+        }
+        beginPending = false;
+        if (!PQenterPipelineMode(c())) throw DbError(trimmed(PQerrorMessage(c())));
+        const bool sent = PQsendQueryParams(c(), "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) && send() &&
+                          PQpipelineSync(c());
+        // The BEGIN's result and the statement's, each ended by a null, then the sync's.
+        Result begin(nullptr, &PQclear), statement(nullptr, &PQclear);
+        for (int ended = 0; sent;) {
+            PGresult* r = PQgetResult(c());
+            if (!r) {
+                if (++ended > 2) break;  // the connection failed
+                continue;
+            }
+            if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
+                PQclear(r);
+                break;
+            }
+            (ended == 0 ? begin : statement).reset(r);
+        }
+        PQexitPipelineMode(c());
+        if (!sent || !begin || !ok(begin.get())) throw DbError(errorOf(begin.get(), c()));
+        return statement;
     }
 
     // A text run the second time is prepared, so that the server parses and plans it once;
@@ -283,19 +330,13 @@ struct PgDatabase::Impl {
             if (seen.size() >= kTextsSeen) seen.clear();
             if (++seen[std::hash<std::string>{}(key)] >= 2) it = prepare(key, sql, p);
         }
-        auto unprepared = [&] {
-            return Result(PQexecParams(c(), sql.c_str(), int(p.values.size()), p.types.data(), p.values.data(),
-                                       p.lengths.data(), p.formats.data(), 0),
-                          &PQclear);
-        };
+        auto unprepared = [&] { return execStatement(sql, p, nullptr); };
         if (it == prepared.end()) {
             Result r = unprepared();
             if (!ok(r.get())) throw DbError(errorOf(r.get(), c()));
             return r;
         }
-        Result r(PQexecPrepared(c(), it->second.c_str(), int(p.values.size()), p.values.data(), p.lengths.data(),
-                                p.formats.data(), 0),
-                 &PQclear);
+        Result r = execStatement(sql, p, &it->second);
         if (ok(r.get())) return r;
         // A table another connection changed gives a prepared "select *" other columns: prepared
         // again next time, and run unprepared now where no transaction has failed with it.
@@ -330,6 +371,7 @@ struct PgDatabase::Impl {
     // While a cursor's rows still arrive the status says only "busy": its rows are read first.
     bool inTransaction() {
         settle();
+        if (beginPending) return true;
         const auto status = PQtransactionStatus(c());
         return status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
     }
@@ -491,6 +533,7 @@ public:
     PgCursor(PgDatabase::Impl& db, std::shared_ptr<const Translation> t, const std::vector<Value>& params)
         : db_(db), t_(std::move(t)) {
         db_.settle();
+        db_.sendPendingBegin();
         const Params p = paramsFor(*t_, params);
         if (!PQsendQueryParams(db_.c(), t_->sql.front().c_str(), int(p.values.size()), p.types.data(), p.values.data(),
                                p.lengths.data(), p.formats.data(), 0))
@@ -676,7 +719,9 @@ std::vector<std::string> PgDatabase::tableNames() {
 const TableInfo* PgDatabase::table(std::string_view name) { return d_->table(name); }
 
 void PgDatabase::begin(bool allOrNothing) {
-    d_->exec("BEGIN");
+    d_->settle();
+    if (d_->inTransaction()) d_->exec("BEGIN");  // answered with a warning, as before
+    else d_->beginPending = true;
     d_->allOrNothing = allOrNothing;
 }
 void PgDatabase::beginRead() {
@@ -690,6 +735,10 @@ void PgDatabase::commit() {
         ~Release() { d.releaseKeys(); }
     } release{*d_};
     d_->settle();
+    if (d_->beginPending) {  // nothing ran
+        d_->beginPending = false;
+        return;
+    }
     if (!PQsendQuery(d_->c(), "COMMIT")) throw DbError(trimmed(PQerrorMessage(d_->c())));
     d_->passOnKeys();
     Result r(nullptr, &PQclear);
@@ -704,6 +753,10 @@ void PgDatabase::rollback() {
         Impl& d;
         ~Release() { d.releaseKeys(); }
     } release{*d_};
+    if (d_->beginPending) {  // nothing ran
+        d_->beginPending = false;
+        return;
+    }
     d_->exec("ROLLBACK");
 }
 
