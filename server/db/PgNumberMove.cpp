@@ -21,7 +21,7 @@ std::string numberMoveStatement(const NumberMove& move) {
         "WHERE tablename = (SELECT $1::text) RETURNING greatest(maxno - 1, 1) AS n), "
         "d AS (SELECT CASE WHEN n < 10000 THEN lpad(n::text, 4, '0') ELSE n::text END AS digits FROM n), "
         "k AS (SELECT ($3::text || digits)::bigint AS id, $2::text || digits AS number, "
-        "ARRAY(SELECT $3::text || digits || '_' || g FROM generate_series(1, $6::int) g) AS keys FROM d), "
+        "ARRAY(SELECT ($3::text || digits)::bigint::text || '_' || g FROM generate_series(1, $6::int) g) AS keys FROM d), "
         "h AS (UPDATE " + header + " SET " + id + " = (SELECT id FROM k), " + number + " = (SELECT number FROM k) WHERE " +
         id + " = (SELECT $4::bigint) AND EXISTS (SELECT 1 FROM k) AND NOT EXISTS (SELECT 1 FROM " + header + " t WHERE t." +
         id + " = (SELECT id FROM k)) AND NOT EXISTS (SELECT 1 FROM " + header + " t WHERE t." + number +
