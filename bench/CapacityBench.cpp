@@ -9,7 +9,8 @@
 // usage: bench_capacity [seconds per run, default 5] [writers, default 1,8,32,128; "-" none]
 //                       [earlier documents, default 100000; 0 skips]
 // QZ_CAPACITY_LOG=1 prints the statements of one cycle per engine; QZ_CAPACITY_WAITS=1 prints what
-// the PostgreSQL backends wait for in the middle of each run.
+// the PostgreSQL backends wait for in the middle of each run; QZ_CAPACITY_PG_SETTINGS adds server
+// settings ("-c name=value ...") to the throw-away cluster.
 #include <sys/resource.h>
 #include <time.h>
 
@@ -289,7 +290,8 @@ int main(int argc, char** argv) {
     const std::vector<int> writers = writerCounts(argc > 2 ? argv[2] : "1,8,32,128");
     const int earlier = argc > 3 ? std::atoi(argv[3]) : 100000;
     try {
-        qz::testing::PostgresCluster cluster("-c max_connections=300");
+        const char* extra = std::getenv("QZ_CAPACITY_PG_SETTINGS");
+        qz::testing::PostgresCluster cluster(std::string("-c max_connections=300 ") + (extra ? extra : ""));
         std::vector<Engine> engines{{"SQLite", 0}};
         std::string ini;
         qz::db::ConnectionParts parts;

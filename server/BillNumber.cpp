@@ -8,17 +8,23 @@
 
 namespace qz::server {
 
+std::string BillNumberMonth(double serial) {
+    const std::string day = dateOnlyText(serial);
+    return day.substr(0, 4) + day.substr(5, 2);
+}
+
+std::string CounterTurnName(const std::string& counterRow) { return "MaxBillNo:" + counterRow; }
+
 std::string DrawBillNumber(const SqlRunner& sql, const std::string& prefix, double serial,
                            const std::string& counter) {
-    const std::string day = dateOnlyText(serial);
-    const std::string yyyymm = day.substr(0, 4) + day.substr(5, 2);
+    const std::string yyyymm = BillNumberMonth(serial);
     const std::string key = db::quoteText(counter + yyyymm);
     // The counter row is advanced first: the update holds the row until the transaction ends, so
     // that a writer of another process (on PostgreSQL) waits there and then reads the next value.
     const std::string advance = "update MaxBillNo set MaxNo = iif(MaxNo is null or MaxNo=0, 2, MaxNo+1) where TableName = " + key;
     const std::string read = "Select MaxNo from MaxBillNo where TableName=" + key;
     // One writer at a time per counter (also for the month's first number, whose row is new).
-    if (sql.lockKey) sql.lockKey("MaxBillNo:" + counter + yyyymm);
+    if (sql.lockKey) sql.lockKey(CounterTurnName(counter + yyyymm));
     sql.execute(advance, {});
     const db::ResultSet rs = sql.select(read);
     if (rs.rows.empty()) {

@@ -360,6 +360,11 @@ db::ResultSet DataModule::select(db::Database& db, const std::string& sql, const
     return db.query(sql, params);
 }
 
+db::ResultSet DataModule::selectHeld(db::Database& db, const std::string& sql, const std::vector<Value>& params) {
+    if (!context_.log().check(sql)) throw db::DbError("Not Execute: " + sql);
+    return db.queryHeld(sql, params);
+}
+
 const ProviderDef& DataModule::provider(const std::string& name) const {
     const ProviderDef* def = findProvider(providers_, name);
     if (!def) throw db::DbError("Provider not found: " + name);

@@ -103,6 +103,7 @@ protected:
     // Runs a statement of this object's own through the command log and its guard.
     std::int64_t run(db::Database& db, const std::string& sql, const std::vector<Value>& params = {});
     db::ResultSet select(db::Database& db, const std::string& sql, const std::vector<Value>& params = {});
+    db::ResultSet selectHeld(db::Database& db, const std::string& sql, const std::vector<Value>& params = {});
 
     // Applies one change log inside the caller's transaction, as an apply request does; false when
     // more rows failed than maxErrors allows.

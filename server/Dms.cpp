@@ -146,6 +146,9 @@ public:
     db::ResultSet select(const std::string& sql, const std::vector<Value>& params) override {
         return d_.select(d_.accountSet(), sql, params);
     }
+    db::ResultSet selectHeld(const std::string& sql, const std::vector<Value>& params) override {
+        return d_.selectHeld(d_.accountSet(), sql, params);
+    }
     bool apply(const wire::ChangeLog& log, std::uint32_t index, wire::ApplyResult& result) override {
         return d_.applyLog(d_.accountSet(), log, index, result, 0, true);
     }

@@ -602,6 +602,10 @@ bool Database::returnsRows(std::string_view jetSql) {
     return d_->prepare(jetSql).translation->returnsRows;
 }
 
+ResultSet Database::queryHeld(std::string_view jetSql, const std::vector<Value>& params) {
+    return pg_ ? pg_->queryHeld(jetSql, params) : query(jetSql, params);
+}
+
 ResultSet Database::query(std::string_view jetSql, const std::vector<Value>& params) {
     if (pg_) return pg_->query(jetSql, params);
     BoundStatement b = d_->prepare(jetSql);
@@ -695,12 +699,13 @@ bool Database::inTransaction() const {
     return sqlite3_get_autocommit(d_->db) == 0;
 }
 
-void Database::lockRow(std::string_view table, std::string_view keyColumn, std::int64_t key) {
-    if (pg_) pg_->lockRow(table, keyColumn, key);
-}
-
 void Database::lockKey(std::string_view name) {
     if (pg_) pg_->lockKey(name);
+}
+
+std::optional<NumberMoved> Database::takeNumber(const NumberMove& move) {
+    if (!pg_) throw DbError("taking a number in one statement needs PostgreSQL");
+    return pg_->takeNumber(move);
 }
 
 void Database::savepoint(std::string_view name) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -21,6 +22,8 @@ namespace qz::db {
 
 struct ConnectionParts;
 class PgDatabase;
+struct NumberMove;
+struct NumberMoved;
 
 // What failed, in words a log or a message box can show.
 class DbError : public std::runtime_error {
@@ -103,6 +106,11 @@ public:
     bool returnsRows(std::string_view jetSql);
 
     ResultSet query(std::string_view jetSql, const std::vector<Value>& params = {});
+    // Inside a write transaction: a select of one table's rows (no join, no grouping), which are
+    // held until the transaction ends, so that what is read of them is not changed by another
+    // writer before this one has written. On SQLite, whose writers take turns anyway, the same
+    // as query.
+    ResultSet queryHeld(std::string_view jetSql, const std::vector<Value>& params = {});
     std::unique_ptr<Cursor> openCursor(std::string_view jetSql, const std::vector<Value>& params = {});
     // The typed columns of a select, without running it (parameters left unbound).
     std::vector<ResultColumn> describe(std::string_view jetSql);
@@ -123,20 +131,22 @@ public:
 
     // A write transaction. On SQLite the writers of one file in this process take turns in a
     // queue, then BEGIN IMMEDIATE; on PostgreSQL writers run side by side and meet only on the
-    // rows they lock (lockRow, lockKey and the rows their updates touch).
+    // rows they hold (queryHeld, lockKey and the rows their updates touch).
     void begin(Failures failures = Failures::StatementsMayFail);
     void beginRead();  // BEGIN: a read snapshot until commit
     void commit();
     void rollback();
     bool inTransaction() const;
 
-    // Inside a write transaction: holds the row of `table` whose `keyColumn` is `key` until the
-    // transaction ends, so that what is read of it next is not changed by another writer before
-    // this one has written. Nothing to do on SQLite, whose writers take turns anyway.
-    void lockRow(std::string_view table, std::string_view keyColumn, std::int64_t key);
     // Inside a write transaction: one writer of this process at a time per `name` (a counter),
     // in arrival order, until the transaction ends.
     void lockKey(std::string_view name);
+    // PostgreSQL only, inside a write transaction: takes the turn on move.turn (lockKey), advances
+    // the counter row and moves the new document of `move` to the number it gives, in one
+    // statement (NumberMove.h). None when the counter row does not exist yet. The turn passes to
+    // the next writer as soon as the COMMIT is sent: the server holds the counter row until the
+    // commit is done, and that writer's statement waits there.
+    std::optional<NumberMoved> takeNumber(const NumberMove& move);
 
     // A savepoint: statements after it are undone by rollbackTo(), kept by release().
     void savepoint(std::string_view name);

@@ -11,6 +11,7 @@
 #include "common/DateTime.h"
 #include "server/db/JetTranslator.h"
 #include "server/db/PgLink.h"
+#include "server/db/PgNumberMove.h"
 #include "server/db/SqlDialect.h"
 #include "server/db/TypeMap.h"
 #include "server/db/WriterQueue.h"
@@ -19,7 +20,7 @@ namespace qz::db {
 
 namespace {
 
-constexpr Oid kBoolOid = 16, kByteaOid = 17, kInt8Oid = 20, kInt2Oid = 21, kInt4Oid = 23, kFloat4Oid = 700,
+constexpr Oid kBoolOid = 16, kByteaOid = 17, kInt8Oid = 20, kInt2Oid = 21, kInt4Oid = 23, kTextOid = 25, kFloat4Oid = 700,
               kFloat8Oid = 701, kNumericOid = 1700;
 constexpr std::size_t kCachedTranslations = 512;
 // Statements prepared on one connection, and texts remembered to find those run again.
@@ -218,19 +219,40 @@ struct PgDatabase::Impl {
     std::string name;
     std::unordered_map<std::string, std::unique_ptr<TableInfo>> tables;  // lower-case name; null = none
     std::unordered_map<std::string, std::shared_ptr<const Translation>> translations;
+    std::unordered_map<std::string, std::vector<ResultColumn>> described;  // the columns of selects, by text
     PgCursor* streaming = nullptr;  // the cursor whose rows are still arriving
     bool allOrNothing = false;      // the open transaction runs its statements without savepoints
+    bool beginPending = false;      // BEGIN not sent yet: it goes with the transaction's first statement
     bool allTablesRead = false;     // every table's columns are in `tables`
     std::unordered_map<std::string, std::string> prepared;  // text and parameter types -> name
     std::unordered_map<std::size_t, int> seen;              // hashes of texts run once, not prepared yet
     int preparedNames = 0;
     std::string keyPrefix;  // the database, naming its keys' queues in this process
-    // Turns on keys held until the transaction ends, with their queues.
-    std::vector<std::pair<std::shared_ptr<WriterQueue>, WriterTurn>> keyTurns;
+    // Turns on keys held until the transaction ends, with their queues; those whose rows the
+    // server holds (passOnAtCommit) go as soon as the COMMIT is sent.
+    struct KeyTurn {
+        std::shared_ptr<WriterQueue> queue;
+        WriterTurn turn;
+        bool passOnAtCommit = false;
+    };
+    std::vector<KeyTurn> keyTurns;
 
     void releaseKeys() {
-        for (auto it = keyTurns.rbegin(); it != keyTurns.rend(); ++it) it->second.release();
+        for (auto it = keyTurns.rbegin(); it != keyTurns.rend(); ++it) it->turn.release();
         keyTurns.clear();
+    }
+    void passOnKeys() {
+        for (auto it = keyTurns.rbegin(); it != keyTurns.rend(); ++it)
+            if (it->passOnAtCommit) it->turn.release();
+    }
+    KeyTurn& takeKey(const std::string& name) {
+        auto queue = WriterQueue::named(keyPrefix + name);
+        for (auto& held : keyTurns)
+            if (held.queue == queue) return held;
+        if (!queue->acquire(kKeyPatience)) throw DbError("database is locked");
+        WriterTurn turn = WriterTurn::held(*queue);
+        keyTurns.push_back(KeyTurn{std::move(queue), std::move(turn), false});
+        return keyTurns.back();
     }
     std::chrono::milliseconds limit{0};
     std::size_t readAheadBytes = kDefaultReadAheadBytes;
@@ -245,9 +267,55 @@ struct PgDatabase::Impl {
 
     Result exec(const std::string& sql) {
         settle();
+        sendPendingBegin();
         Result r(PQexec(c(), sql.c_str()), &PQclear);
         if (!ok(r.get())) throw DbError(errorOf(r.get(), c()));
         return r;
+    }
+
+    void sendPendingBegin() {
+        if (!beginPending) return;
+        beginPending = false;
+        Result r(PQexec(c(), "BEGIN"), &PQclear);
+        if (!ok(r.get())) throw DbError(errorOf(r.get(), c()));
+    }
+
+    // Runs a statement (prepared under `name`, else its text); a BEGIN still to be sent goes with
+    // it in one round trip (pipeline mode). The caller checks the result.
+    Result execStatement(const std::string& sql, const Params& p, const std::string* name) {
+        const int n = int(p.values.size());
+        auto send = [&] {
+            return name ? PQsendQueryPrepared(c(), name->c_str(), n, p.values.data(), p.lengths.data(), p.formats.data(), 0)
+                        : PQsendQueryParams(c(), sql.c_str(), n, p.types.data(), p.values.data(), p.lengths.data(),
+                                            p.formats.data(), 0);
+        };
+        if (!beginPending) {
+            return Result(name ? PQexecPrepared(c(), name->c_str(), n, p.values.data(), p.lengths.data(), p.formats.data(), 0)
+                               : PQexecParams(c(), sql.c_str(), n, p.types.data(), p.values.data(), p.lengths.data(),
+                                              p.formats.data(), 0),
+                          &PQclear);
+        }
+        beginPending = false;
+        if (!PQenterPipelineMode(c())) throw DbError(trimmed(PQerrorMessage(c())));
+        const bool sent = PQsendQueryParams(c(), "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) && send() &&
+                          PQpipelineSync(c());
+        // The BEGIN's result and the statement's, each ended by a null, then the sync's.
+        Result begin(nullptr, &PQclear), statement(nullptr, &PQclear);
+        for (int ended = 0; sent;) {
+            PGresult* r = PQgetResult(c());
+            if (!r) {
+                if (++ended > 2) break;  // the connection failed
+                continue;
+            }
+            if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
+                PQclear(r);
+                break;
+            }
+            (ended == 0 ? begin : statement).reset(r);
+        }
+        PQexitPipelineMode(c());
+        if (!sent || !begin || !ok(begin.get())) throw DbError(errorOf(begin.get(), c()));
+        return statement;
     }
 
     // A text run the second time is prepared, so that the server parses and plans it once;
@@ -262,19 +330,13 @@ struct PgDatabase::Impl {
             if (seen.size() >= kTextsSeen) seen.clear();
             if (++seen[std::hash<std::string>{}(key)] >= 2) it = prepare(key, sql, p);
         }
-        auto unprepared = [&] {
-            return Result(PQexecParams(c(), sql.c_str(), int(p.values.size()), p.types.data(), p.values.data(),
-                                       p.lengths.data(), p.formats.data(), 0),
-                          &PQclear);
-        };
+        auto unprepared = [&] { return execStatement(sql, p, nullptr); };
         if (it == prepared.end()) {
             Result r = unprepared();
             if (!ok(r.get())) throw DbError(errorOf(r.get(), c()));
             return r;
         }
-        Result r(PQexecPrepared(c(), it->second.c_str(), int(p.values.size()), p.values.data(), p.lengths.data(),
-                                p.formats.data(), 0),
-                 &PQclear);
+        Result r = execStatement(sql, p, &it->second);
         if (ok(r.get())) return r;
         // A table another connection changed gives a prepared "select *" other columns: prepared
         // again next time, and run unprepared now where no transaction has failed with it.
@@ -309,6 +371,7 @@ struct PgDatabase::Impl {
     // While a cursor's rows still arrive the status says only "busy": its rows are read first.
     bool inTransaction() {
         settle();
+        if (beginPending) return true;
         const auto status = PQtransactionStatus(c());
         return status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
     }
@@ -349,6 +412,7 @@ struct PgDatabase::Impl {
         tables.clear();
         allTablesRead = false;
         translations.clear();
+        described.clear();
         forgetPrepared();
         seen.clear();
     }
@@ -469,6 +533,7 @@ public:
     PgCursor(PgDatabase::Impl& db, std::shared_ptr<const Translation> t, const std::vector<Value>& params)
         : db_(db), t_(std::move(t)) {
         db_.settle();
+        db_.sendPendingBegin();
         const Params p = paramsFor(*t_, params);
         if (!PQsendQueryParams(db_.c(), t_->sql.front().c_str(), int(p.values.size()), p.types.data(), p.values.data(),
                                p.lengths.data(), p.formats.data(), 0))
@@ -578,16 +643,25 @@ bool PgDatabase::returnsRows(std::string_view jetSql) { return d_->translate(jet
 
 ResultSet PgDatabase::query(std::string_view jetSql, const std::vector<Value>& params) {
     auto t = d_->translate(jetSql);
-    ResultSet rs;
     if (!t->returnsRows) {
         d_->runAll(*t, params);
-        return rs;
+        return {};
     }
+    return rowsOf(*t, t->sql.front(), params);
+}
+
+ResultSet PgDatabase::queryHeld(std::string_view jetSql, const std::vector<Value>& params) {
+    auto t = d_->translate(jetSql);
+    if (!t->returnsRows || t->sql.size() != 1) throw DbError("only a select of rows can hold them");
+    return rowsOf(*t, t->sql.front() + " FOR UPDATE", params);
+}
+
+ResultSet PgDatabase::rowsOf(const Translation& t, const std::string& sql, const std::vector<Value>& params) {
     return d_->guarded([&] {
-        const Params p = paramsFor(*t, params);
-        Result r = d_->run(t->sql.front(), p);
+        const Params p = paramsFor(t, params);
+        Result r = d_->run(sql, p);
         ResultSet out;
-        out.columns = columnsOf(r.get(), *t);
+        out.columns = columnsOf(r.get(), t);
         out.rows.reserve(std::size_t(PQntuples(r.get())));
         for (int i = 0; i < PQntuples(r.get()); ++i) {
             Row row(out.columns.size());
@@ -607,12 +681,20 @@ std::unique_ptr<Cursor> PgDatabase::openCursor(std::string_view jetSql, const st
 std::vector<ResultColumn> PgDatabase::describe(std::string_view jetSql) {
     auto t = d_->translate(jetSql);
     if (!t->returnsRows) throw DbError("the statement returns no rows");
+    // Asked again for every apply of a provider's change log: the server is asked once per text.
+    const std::string key(jetSql);
+    if (auto it = d_->described.find(key); it != d_->described.end()) return it->second;
+    if (d_->described.size() >= kCachedTranslations) d_->described.clear();
+    return d_->described.emplace(key, describeOnServer(*t)).first->second;
+}
+
+std::vector<ResultColumn> PgDatabase::describeOnServer(const Translation& t) {
     d_->settle();
-    Result prepared(PQprepare(d_->c(), "", t->sql.front().c_str(), 0, nullptr), &PQclear);
+    Result prepared(PQprepare(d_->c(), "", t.sql.front().c_str(), 0, nullptr), &PQclear);
     if (!ok(prepared.get())) throw DbError(errorOf(prepared.get(), d_->c()));
     Result r(PQdescribePrepared(d_->c(), ""), &PQclear);
     if (!ok(r.get())) throw DbError(errorOf(r.get(), d_->c()));
-    return columnsOf(r.get(), *t);
+    return columnsOf(r.get(), t);
 }
 
 std::int64_t PgDatabase::execute(std::string_view jetSql, const std::vector<Value>& params) {
@@ -637,7 +719,9 @@ std::vector<std::string> PgDatabase::tableNames() {
 const TableInfo* PgDatabase::table(std::string_view name) { return d_->table(name); }
 
 void PgDatabase::begin(bool allOrNothing) {
-    d_->exec("BEGIN");
+    d_->settle();
+    if (d_->inTransaction()) d_->exec("BEGIN");  // answered with a warning, as before
+    else d_->beginPending = true;
     d_->allOrNothing = allOrNothing;
 }
 void PgDatabase::beginRead() {
@@ -650,7 +734,16 @@ void PgDatabase::commit() {
         Impl& d;
         ~Release() { d.releaseKeys(); }
     } release{*d_};
-    Result r = d_->exec("COMMIT");
+    d_->settle();
+    if (d_->beginPending) {  // nothing ran
+        d_->beginPending = false;
+        return;
+    }
+    if (!PQsendQuery(d_->c(), "COMMIT")) throw DbError(trimmed(PQerrorMessage(d_->c())));
+    d_->passOnKeys();
+    Result r(nullptr, &PQclear);
+    while (PGresult* next = PQgetResult(d_->c())) r.reset(next);
+    if (!r || !ok(r.get())) throw DbError(errorOf(r.get(), d_->c()));
     // A transaction that failed answers COMMIT with ROLLBACK: its work is gone, say so.
     if (std::string_view(PQcmdStatus(r.get())) == "ROLLBACK") throw DbError("the transaction was rolled back");
 }
@@ -660,27 +753,37 @@ void PgDatabase::rollback() {
         Impl& d;
         ~Release() { d.releaseKeys(); }
     } release{*d_};
+    if (d_->beginPending) {  // nothing ran
+        d_->beginPending = false;
+        return;
+    }
     d_->exec("ROLLBACK");
-}
-
-void PgDatabase::lockRow(std::string_view table, std::string_view keyColumn, std::int64_t key) {
-    const std::string sql = "SELECT 1 FROM " + quoteIdentFor(SqlDialect::Postgres, std::string(table)) + " WHERE " +
-                            quoteIdentFor(SqlDialect::Postgres, std::string(keyColumn)) + " = $1 FOR UPDATE";
-    Params p;
-    p.add(Value(key), FieldKind::Unknown);
-    p.seal();
-    d_->run(sql, p);
 }
 
 // The writers of this process take turns on the key in a queue (one hand-over per commit, no
 // waiter woken to try again). Every connection of the account set lives in this process; the
 // rows a writer then updates are locked by the server as well.
-void PgDatabase::lockKey(std::string_view name) {
-    auto queue = WriterQueue::named(d_->keyPrefix + std::string(name));
-    for (const auto& held : d_->keyTurns)
-        if (held.first == queue) return;
-    if (!queue->acquire(kKeyPatience)) throw DbError("database is locked");
-    d_->keyTurns.emplace_back(queue, WriterTurn::held(*queue));
+void PgDatabase::lockKey(std::string_view name) { d_->takeKey(std::string(name)); }
+
+std::optional<NumberMoved> PgDatabase::takeNumber(const NumberMove& move) {
+    Impl::KeyTurn& key = d_->takeKey(move.turn);
+    Params p;
+    for (const Value& v : {Value(move.counterRow), Value(move.head), Value(move.idHead), Value(move.provisionalId),
+                           Value(std::int64_t(std::to_string(move.provisionalId).size() + 1)), Value(std::int64_t(move.keys))})
+        p.add(v, FieldKind::Unknown);
+    p.types = {kTextOid, kTextOid, kTextOid, kInt8Oid, kInt4Oid, kInt4Oid};
+    p.seal();
+    const std::string sql = numberMoveStatement(move);
+    Result r = d_->guarded([&] { return d_->run(sql, p); });
+    if (PQntuples(r.get()) == 0) return std::nullopt;
+    // The counter row existed and is held by the server from here: no insert of it is pending.
+    key.passOnAtCommit = true;
+    NumberMoved moved;
+    moved.id = std::strtoll(PQgetvalue(r.get(), 0, 0), nullptr, 10);
+    moved.number = PQgetvalue(r.get(), 0, 1);
+    moved.headerMoved = std::atoll(PQgetvalue(r.get(), 0, 2)) > 0;
+    moved.linesMoved = std::atoll(PQgetvalue(r.get(), 0, 3)) > 0;
+    return moved;
 }
 
 void PgDatabase::executeSavepoint(const std::string& command) { d_->exec(command); }

@@ -9,14 +9,18 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "server/db/Database.h"
 #include "server/db/LinkConfig.h"
+#include "server/db/NumberMove.h"
 
 namespace qz::db {
+
+struct Translation;
 
 // What an open cursor reads ahead into memory when its connection is needed for another
 // statement; beyond it the read stops with kReadAheadStopped rather than spend the server's memory.
@@ -34,6 +38,7 @@ public:
     std::string translate(std::string_view jetSql);
     bool returnsRows(std::string_view jetSql);
     ResultSet query(std::string_view jetSql, const std::vector<Value>& params);
+    ResultSet queryHeld(std::string_view jetSql, const std::vector<Value>& params);
     std::unique_ptr<Cursor> openCursor(std::string_view jetSql, const std::vector<Value>& params);
     std::vector<ResultColumn> describe(std::string_view jetSql);
     std::int64_t execute(std::string_view jetSql, const std::vector<Value>& params);
@@ -48,14 +53,17 @@ public:
     bool inTransaction() const;
     void setTimeLimit(std::chrono::milliseconds limit);
     std::int64_t lastInsertId();
-    void lockRow(std::string_view table, std::string_view keyColumn, std::int64_t key);
     void lockKey(std::string_view name);
+    std::optional<NumberMoved> takeNumber(const NumberMove& move);
     void executeSavepoint(const std::string& command);
     void setReadAheadLimit(std::size_t bytes);
 
     struct Impl;
 
 private:
+    ResultSet rowsOf(const Translation& t, const std::string& sql, const std::vector<Value>& params);
+    std::vector<ResultColumn> describeOnServer(const Translation& t);
+
     std::unique_ptr<Impl> d_;
 };
 

@@ -17,6 +17,19 @@ std::string drawBillNumber(DocumentStore& store, const std::string& prefix, cons
     return DrawBillNumber(statements, prefix, *serial, counter);
 }
 
+std::optional<db::NumberMoved> takeBillNumber(DocumentStore& store, const std::string& prefix, const std::string& dateText,
+                                              db::NumberMove move) {
+    const auto serial = parseDateText(dateText);
+    if (!serial) throw db::DbError("单号日期无效: " + dateText);
+    move.counterRow = prefix + BillNumberMonth(*serial);
+    move.head = move.counterRow;
+    const auto first = move.head.find_first_of("0123456789");
+    if (first == std::string::npos || !billNoToId(move.head + "0000")) return std::nullopt;
+    move.idHead = move.head.substr(first);
+    move.turn = CounterTurnName(move.counterRow);
+    return store.database().takeNumber(move);
+}
+
 std::optional<std::int64_t> billNoToId(const std::string& number) {
     const auto first = number.find_first_of("0123456789");
     if (first == std::string::npos) return std::nullopt;

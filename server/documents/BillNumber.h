@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "server/db/NumberMove.h"
+
 namespace qz::server::documents {
 
 class DocumentStore;
@@ -15,6 +17,12 @@ class DocumentStore;
 // does not read as one.
 std::string drawBillNumber(DocumentStore& store, const std::string& prefix, const std::string& dateText,
                            const std::string& counter);
+
+// On PostgreSQL: the month's number of prefix drawn and the new document of `move` moved to it in
+// one statement (its counter fields filled here). None when the month's counter row does not
+// exist yet or the number's digits would not form an ID: drawBillNumber then draws it.
+std::optional<db::NumberMoved> takeBillNumber(DocumentStore& store, const std::string& prefix, const std::string& dateText,
+                                              db::NumberMove move);
 
 // The integer formed by the number from its first digit on; none when it has no digits or does
 // not fit.

@@ -37,9 +37,7 @@ wire::DocumentReply inTransaction(DocumentStore& store, const std::string& heade
     if (!type) return refused(message::kUnknownType + headerTable);
     try {
         db::Transaction tx(store.database(), db::Database::Failures::AllOrNothing);
-        // Held until the commit: another method on this document waits for this one.
-        store.database().lockRow(type->headerTable, "ID", id);
-        const auto header = readHeader(store, *type, id);
+        const auto header = readHeldHeader(store, *type, id);
         if (!header) return refused(message::kNoDocument);
         wire::DocumentReply reply = step(*type, *header);
         if (reply.ok) tx.commit();
@@ -51,12 +49,13 @@ wire::DocumentReply inTransaction(DocumentStore& store, const std::string& heade
 
 // Moves uFlag from `from` to `to`, only when it still is `from`: two clients acting on one
 // document one after the other find it moved, and the second is refused.
+// `auditor`: the name written as the auditor, none to leave it.
 bool moveFlag(DocumentStore& store, const DocumentType& type, const StoredHeader& header, std::int64_t from,
-              std::int64_t to, bool writeAuditor) {
+              std::int64_t to, const std::string* auditor) {
     const std::string table(type.headerTable);
-    if (writeAuditor && header.field("AuditName"))
+    if (auditor && header.field("AuditName"))
         return store.run("update " + table + " set uFlag=?, AuditName=? where ID=? and uFlag=?",
-                         {Value(to), Value(userName(store)), Value(header.id()), Value(from)}) == 1;
+                         {Value(to), Value(*auditor), Value(header.id()), Value(from)}) == 1;
     return store.run("update " + table + " set uFlag=? where ID=? and uFlag=?",
                      {Value(to), Value(header.id()), Value(from)}) == 1;
 }
@@ -69,12 +68,12 @@ wire::DocumentReply auditDocument(DocumentStore& store, const std::string& heade
                          [&](const DocumentType& type, const StoredHeader& header) {
                              const std::int64_t flag = header.flag();
                              if (flag != expectedFlag) return refused(message::kChangedByOther);
-                             const int levels = auditLevels(store);
-                             if (flag >= levels) return refused(message::kAlreadyAudited);
-                             if (!moveFlag(store, type, header, flag, flag + 1, true))
+                             const AuditSettings settings = readAuditSettings(store);
+                             if (flag >= settings.levels) return refused(message::kAlreadyAudited);
+                             if (!moveFlag(store, type, header, flag, flag + 1, &settings.userName))
                                  return refused(message::kChangedByOther);
                              // Levels lowered since earlier audits: passing them or more still posts.
-                             if (flag + 1 >= levels) postDocument(store, type, header);
+                             if (flag + 1 >= settings.levels) postDocument(store, type, header, settings.attributes);
                              return done(header, flag + 1);
                          });
 }
@@ -87,7 +86,7 @@ wire::DocumentReply unauditDocument(DocumentStore& store, const std::string& hea
                              if (flag != expectedFlag) return refused(message::kChangedByOther);
                              if (flag == 0) return refused(message::kAlreadyUnaudited);
                              if (auto held = heldByLaterDocument(store, type, header)) return refused(*held);
-                             if (!moveFlag(store, type, header, flag, 0, false)) return refused(message::kChangedByOther);
+                             if (!moveFlag(store, type, header, flag, 0, nullptr)) return refused(message::kChangedByOther);
                              unpostDocument(store, type, header);
                              return done(header, 0);
                          });

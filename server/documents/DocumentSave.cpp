@@ -167,11 +167,12 @@ private:
 
     // The month's number, drawn last: the header and the lines move from the provisional ID to the
     // number's digits, the line keys to "<ID>_<n>". From the draw to the commit the counter is held:
-    // each check is part of the statement that moves the rows.
+    // each check is part of the statement that moves the rows, and one statement draws and moves.
     void takeNumber() {
+        const std::int64_t provisional = id_;
+        if (takeNumberAtOnce(provisional)) return;
         const std::string prefix = numberPrefix();
         const std::string header(type_.headerTable);
-        const std::int64_t provisional = id_;
         // A number some other path stored already is skipped; the counter moves past it.
         for (int attempt = 0;; ++attempt) {
             number_ = drawBillNumber(store_, prefix, date_, prefix);
@@ -185,21 +186,50 @@ private:
         if (!request_.lines.rows.empty()) moveLines(provisional);
     }
 
+    // The draw and the move in one statement; false where the month's counter row is still to be
+    // made (its first number), and nothing has moved then.
+    bool takeNumberAtOnce(std::int64_t provisional) {
+        db::NumberMove move;
+        move.headerTable = type_.headerTable;
+        move.provisionalId = provisional;
+        if (!request_.lines.rows.empty()) {
+            move.lineTable = type_.lineTable;
+            move.linesHaveNumber = tableHas(store_, move.lineTable, "DJBH");
+            move.lineKey = lineKeys_.empty() ? std::string() : std::string(type_.lineKey);
+            move.keys = lineKeys_.size();
+        }
+        const std::string prefix = numberPrefix();
+        for (int attempt = 0;; ++attempt) {
+            const auto moved = takeBillNumber(store_, prefix, date_, move);
+            if (!moved) {
+                if (attempt == 0) return false;
+                throw Refused{message::kBadNumber};  // the row cannot vanish inside the transaction
+            }
+            number_ = moved->number;
+            id_ = moved->id;
+            if (moved->headerMoved) {
+                if (move.lineTable.empty()) return true;
+                if (moved->linesMoved) {
+                    for (std::size_t n = 1; n <= lineKeys_.size(); ++n) lineKeys_[n - 1] = lineKey(id_, n);
+                } else {
+                    moveLinesKeyByKey(provisional);
+                }
+                return true;
+            }
+            if (attempt >= kNumberAttempts) throw Refused{message::kNumberTaken + number_};
+        }
+    }
+
+    // Lines moved with their keys "<ID>_1" ..., unless a row holds one of those or names the ID
+    // already: then keys are drawn past those.
     void moveLines(std::int64_t provisional) {
         const std::string lines(type_.lineTable), column(type_.lineKey);
-        std::string set = "ZBID=?";
-        std::vector<Value> params{Value(id_)};
-        if (tableHas(store_, lines, "DJBH")) {
-            set += ", DJBH=?";
-            params.emplace_back(number_);
-        }
+        std::vector<Value> params = lineMoveParams();
         if (lineKeys_.empty()) {
             params.emplace_back(provisional);
-            store_.run("update " + lines + " set " + set + " where ZBID=?", params);
+            store_.run("update " + lines + " set " + lineMoveSet() + " where ZBID=?", params);
             return;
         }
-        // The keys "<ID>_1" ... "<ID>_<n>", as the provisional ones run, unless a row holds one of
-        // them or names the ID already.
         std::vector<Value> moved = params;
         moved.emplace_back(std::to_string(id_) + "_");
         moved.emplace_back(std::int64_t(std::to_string(provisional).size() + 2));
@@ -213,19 +243,33 @@ private:
         const std::string keyFromProvisional = column + "=? & Mid(" + column + ", ?)";
         const std::string keysFree =
             "not exists (select T." + column + " from " + lines + " T where T.ZBID=? or T." + column + " in (" + marks + "))";
-        const std::int64_t changed =
-            store_.run("update " + lines + " set " + set + ", " + keyFromProvisional + " where ZBID=? and " + keysFree, moved);
+        const std::int64_t changed = store_.run(
+            "update " + lines + " set " + lineMoveSet() + ", " + keyFromProvisional + " where ZBID=? and " + keysFree, moved);
         if (changed > 0) {
             for (std::size_t n = 1; n <= lineKeys_.size(); ++n) lineKeys_[n - 1] = lineKey(id_, n);
             return;
         }
+        moveLinesKeyByKey(provisional);
+    }
+
+    void moveLinesKeyByKey(std::int64_t provisional) {
+        const std::string lines(type_.lineTable), column(type_.lineKey);
         std::vector<std::string> keys = drawLineKeys(lineKeys_.size());
         for (std::size_t i = 0; i < keys.size(); ++i)
             store_.run("update " + lines + " set " + column + "=? where " + column + "=?",
                        {Value(keys[i]), Value(lineKeys_[i])});
         lineKeys_ = std::move(keys);
+        std::vector<Value> params = lineMoveParams();
         params.emplace_back(provisional);
-        store_.run("update " + lines + " set " + set + " where ZBID=?", params);
+        store_.run("update " + lines + " set " + lineMoveSet() + " where ZBID=?", params);
+    }
+
+    // The lines' owner columns set to the document's ID and number.
+    std::string lineMoveSet() const { return tableHas(store_, type_.lineTable, "DJBH") ? "ZBID=?, DJBH=?" : "ZBID=?"; }
+    std::vector<Value> lineMoveParams() const {
+        std::vector<Value> params{Value(id_)};
+        if (tableHas(store_, type_.lineTable, "DJBH")) params.emplace_back(number_);
+        return params;
     }
 
     std::string numberPrefix() const { return type_.prefix.empty() ? request_.prefix : std::string(type_.prefix); }
@@ -248,8 +292,7 @@ private:
             id_ = idFromLines();
         }
         // Held until the commit: an audit or another save of this document waits for this one.
-        store_.database().lockRow(type_.headerTable, "ID", id_);
-        const auto stored = readHeader(store_, type_, id_);
+        const auto stored = readHeldHeader(store_, type_, id_);
         if (!stored) throw Refused{message::kNoDocument};
         if (stored->flag() != 0) throw Refused{message::kAuditedNoChange};
         number_ = stored->number();

@@ -19,6 +19,8 @@ public:
     virtual db::Database& database() = 0;
     virtual std::int64_t run(const std::string& sql, const std::vector<Value>& params = {}) = 0;
     virtual db::ResultSet select(const std::string& sql, const std::vector<Value>& params = {}) = 0;
+    // A select of one table's rows, held until the transaction ends (Database::queryHeld).
+    virtual db::ResultSet selectHeld(const std::string& sql, const std::vector<Value>& params = {}) = 0;
     // Applies one change log with error limit 0 (the caller's transaction); false when a row
     // failed, its error in result.errors.
     virtual bool apply(const wire::ChangeLog& log, std::uint32_t index, wire::ApplyResult& result) = 0;

@@ -72,21 +72,27 @@ std::optional<std::string> applySettlement(DocumentStore& store, const DocumentT
                                            std::int64_t id) {
     const std::string header(rule.headerTable), target(rule.targetTable), field(rule.settledField),
         party(rule.partyField), credit(rule.creditField);
-    const auto h = store.select("select " + party + ", JE, SYJY from " + header + " where ID=?", {Value(id)});
+    // The header with its lines, one row a line (one row of no line when it has none).
+    const auto h = store.select("select H." + party + ", H.JE, H.SYJY, L.ZBID, L.DDID, L.JE from " + header + " H left join " +
+                                    std::string(type.lineTable) + " L on L.ZBID=H.ID where H.ID=?",
+                                {Value(id)});
     if (h.rows.empty()) return std::nullopt;
     const std::int64_t partyId = h.rows[0][0].isNull() ? 0 : h.rows[0][0].asInteger();
     const double paid = number(h.rows[0][1]);
     const bool useBalance = number(h.rows[0][2]) != 0;
+    std::map<std::int64_t, double> amounts;  // DDID -> sum of JE
+    for (const auto& r : h.rows)
+        if (!r[3].isNull()) amounts[r[4].isNull() ? 0 : r[4].asInteger()] += number(r[5]);
 
     double total = 0;
-    for (const auto& [targetId, amount] : amountsByTarget(store, type, id)) {
+    for (const auto& [targetId, amount] : amounts) {
         if (amount < -kCent) return std::string(kNegativeLine);
         total += amount;
         if (std::fabs(amount) < kCent) continue;
         // Held until the commit: two payments settling one receipt read its open amount in turn.
-        store.database().lockRow(target, "ID", targetId);
-        const auto t = store.select("select DJBH, JE, " + field + ", " + party + ", " + credit + " from " + target + " where ID=?",
-                                    {Value(targetId)});
+        const auto t = store.selectHeld("select DJBH, JE, " + field + ", " + party + ", " + credit + " from " + target +
+                                            " where ID=?",
+                                        {Value(targetId)});
         if (t.rows.empty() || t.rows[0][3].asInteger() != partyId || t.rows[0][4].asInteger() != 2)
             return std::string(rule.notOpen) + (t.rows.empty() ? std::to_string(targetId) : t.rows[0][0].asText());
         const double settled = number(t.rows[0][2]) + amount;

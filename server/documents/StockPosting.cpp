@@ -65,12 +65,13 @@ void adjustSourceLines(DocumentStore& store, const DocumentType& type, const Sto
 
 }  // namespace
 
-void postDocument(DocumentStore& store, const DocumentType& type, const StoredHeader& header) {
+void postDocument(DocumentStore& store, const DocumentType& type, const StoredHeader& header,
+                  const std::vector<std::string>& attributes) {
     if (type.posting.form == PostingForm::None) return;
     const std::string number = header.number();
     // The document's ledger rows go; there were some when it was posted before.
     const bool posted = store.run(unpostingStatement(), {Value(number)}) > 0;
-    for (const auto& sql : postingStatements(type, choiceFor(store, type, header), attributeFields(store)))
+    for (const auto& sql : postingStatements(type, choiceFor(store, type, header), attributes))
         store.run(sql, {Value(header.id())});
     if (!posted) {
         adjustReferences(store, type, header, 1);

@@ -12,7 +12,9 @@ class DocumentStore;
 
 // Writes the ledger rows of the document (after deleting any earlier ones); the first time it is
 // posted, FIFO requisitions add their quantities to the RefSL of their source receipt rows.
-void postDocument(DocumentStore& store, const DocumentType& type, const StoredHeader& header);
+// `attributes`: the goods attribute columns in use (AuditSettings).
+void postDocument(DocumentStore& store, const DocumentType& type, const StoredHeader& header,
+                  const std::vector<std::string>& attributes);
 // Deletes its ledger rows; when it had any, the referenced quantities are given back.
 void unpostDocument(DocumentStore& store, const DocumentType& type, const StoredHeader& header);
 

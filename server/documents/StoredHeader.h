@@ -26,12 +26,20 @@ struct StoredHeader {
 };
 
 std::optional<StoredHeader> readHeader(DocumentStore& store, const DocumentType& type, std::int64_t id);
+// The same, held until the transaction ends: another method on this document waits for this one.
+std::optional<StoredHeader> readHeldHeader(DocumentStore& store, const DocumentType& type, std::int64_t id);
 
 // CompanyInfo.fAuditNum; at least 1 (with no levels every new document would count as audited).
 int auditLevels(DocumentStore& store);
-// "SX" and the number of each goods attribute that has a caption in CompanyInfo (HP_SX1 .. HP_SX6).
-std::vector<std::string> attributeFields(DocumentStore& store);
 // The logged-in user's name (AppUser.uName), written as the auditor.
 std::string userName(DocumentStore& store);
+
+// What an audit needs of the company and the user, read in one statement.
+struct AuditSettings {
+    int levels = 1;                       // as auditLevels
+    std::vector<std::string> attributes;  // "SX" and the number of each goods attribute with a caption (HP_SX1 .. HP_SX6)
+    std::string userName;                 // as userName
+};
+AuditSettings readAuditSettings(DocumentStore& store);
 
 }  // namespace qz::server::documents

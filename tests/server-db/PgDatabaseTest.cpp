@@ -44,6 +44,25 @@ TEST(PgDatabase, ResultColumnsHaveTheSameKindsAsOnSqlite) {
     }
 }
 
+// The columns of a text asked again come from memory, but a table this connection changes is
+// described anew: a dataset opened after a column was added shows it, one opened after a table
+// was dropped fails instead of showing columns that are gone.
+TEST(PgDatabase, DescribingAgainFollowsTheTablesThisConnectionChanges) {
+    QZ_REQUIRE_POSTGRES();
+    Database pg(qz::testing::newPgAccountSet("describeagain"), 10);
+    pg.execute("create table Extra (ID integer, MC varchar(20))");
+    const char* sql = "select * from Extra";
+    ASSERT_EQ(pg.describe(sql).size(), 2u);
+    EXPECT_EQ(pg.describe(sql).size(), 2u);
+    pg.execute("drop table Extra");
+    pg.execute("create table Extra (ID integer, MC varchar(20), BZ varchar(40))");
+    const auto columns = pg.describe(sql);
+    ASSERT_EQ(columns.size(), 3u);
+    EXPECT_EQ(columns[2].name, "BZ");
+    pg.execute("drop table Extra");
+    EXPECT_THROW(pg.describe(sql), qz::db::DbError);
+}
+
 // Applying a change log with errors allowed: a row that fails leaves the transaction usable and
 // the rows before and after it are saved, as on SQLite (PostgreSQL alone would abort the whole
 // transaction at the first error). A statement past the time limit stops with our message and

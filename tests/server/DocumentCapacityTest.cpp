@@ -159,6 +159,29 @@ TEST_P(DocumentCapacityTest, AKeyHeldByAStrayLineIsPassedOver) {
     EXPECT_EQ(count("select count(*) from CGSH where ZBID<0"), 0);
 }
 
+// Numbers some other path stored already (the ID taken, or the number under another ID) are passed
+// over, whether the month's counter row exists or this save makes it: the receipt takes the next
+// free number, its lines follow it, and the counter stands past it.
+TEST_P(DocumentCapacityTest, NumbersStoredByAnotherPathArePassedOver) {
+    for (const bool counterExists : {false, true}) {
+        SCOPED_TRACE(counterExists ? "counter row exists" : "month's first number");
+        sql("delete from CGSH");
+        sql("delete from CGSHZB");
+        sql("delete from MaxBillNo");
+        if (counterExists) sql("insert into MaxBillNo(TableName,MaxNo) values ('CS202612',0)");
+        sql("insert into CGSHZB(ID,DJBH,RQ,CKID,GYSID,CGLX,JE,YFJE) values (2026120001,'X1',#2026-12-01#,1,7,2,100,0)");
+        sql("insert into CGSHZB(ID,DJBH,RQ,CKID,GYSID,CGLX,JE,YFJE) values (5,'CS2026120002',#2026-12-01#,1,7,2,100,0)");
+        const auto saved = saveReceipt(*conn_);
+        ASSERT_TRUE(saved.ok) << saved.message;
+        EXPECT_EQ(saved.number, "CS2026120003");
+        EXPECT_EQ(saved.id, 2026120003);
+        EXPECT_EQ(saved.lineKeys, (std::vector<std::string>{"2026120003_1", "2026120003_2"}));
+        EXPECT_EQ(count("select count(*) from CGSH where ZBID=2026120003 and DJBH='CS2026120003'"), 2);
+        EXPECT_EQ(count("select count(*) from CGSHZB where ID<0"), 0);
+        EXPECT_EQ(value("select MaxNo from MaxBillNo where TableName='CS202612'").asInteger(), 4);
+    }
+}
+
 // Payments whose numbers the save draws, at once on one credit receipt: those refused for the
 // open amount burn no number, so the ones saved hold the month's first numbers without a gap.
 TEST_P(DocumentCapacityTest, PaymentsRefusedAtOnceBurnNoNumber) {

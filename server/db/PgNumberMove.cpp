@@ -1,0 +1,48 @@
+#include "server/db/PgNumberMove.h"
+
+#include "server/db/SqlDialect.h"
+
+namespace qz::db {
+
+namespace {
+
+std::string ident(const std::string& name) { return quoteIdentFor(SqlDialect::Postgres, name); }
+
+}  // namespace
+
+// Every value a row is looked up by is a sub-select (of a parameter or of the clause before), so
+// that the server plans the statement once for all runs; each look-up is a single equality, which
+// reads its index even under a plan made while the table was still small.
+std::string numberMoveStatement(const NumberMove& move) {
+    const std::string header = ident(move.headerTable), id = ident("ID"), number = ident("DJBH");
+    // The counter as the Jet draw advances it: a stored 0 (or none) hands out 1 and stands at 2.
+    std::string sql =
+        "WITH n AS (UPDATE maxbillno SET maxno = CASE WHEN maxno IS NULL OR maxno = 0 THEN 2 ELSE maxno + 1 END "
+        "WHERE tablename = (SELECT $1::text) RETURNING greatest(maxno - 1, 1) AS n), "
+        "d AS (SELECT CASE WHEN n < 10000 THEN lpad(n::text, 4, '0') ELSE n::text END AS digits FROM n), "
+        "k AS (SELECT ($3::text || digits)::bigint AS id, $2::text || digits AS number, "
+        "ARRAY(SELECT ($3::text || digits)::bigint::text || '_' || g FROM generate_series(1, $6::int) g) AS keys FROM d), "
+        "h AS (UPDATE " + header + " SET " + id + " = (SELECT id FROM k), " + number + " = (SELECT number FROM k) WHERE " +
+        id + " = (SELECT $4::bigint) AND EXISTS (SELECT 1 FROM k) AND NOT EXISTS (SELECT 1 FROM " + header + " t WHERE t." +
+        id + " = (SELECT id FROM k)) AND NOT EXISTS (SELECT 1 FROM " + header + " t WHERE t." + number +
+        " = (SELECT number FROM k)) RETURNING " + id + " AS id, " + number + " AS number, (SELECT keys FROM k) AS keys)";
+    std::string linesMoved = "0";
+    if (!move.lineTable.empty()) {
+        const std::string lines = ident(move.lineTable), zbid = ident("ZBID");
+        std::string set = zbid + " = (SELECT id FROM h)";
+        if (move.linesHaveNumber) set += ", " + number + " = (SELECT number FROM h)";
+        std::string free;
+        if (!move.lineKey.empty()) {
+            const std::string key = ident(move.lineKey);
+            set += ", " + key + " = (SELECT id FROM h)::text || substr(" + key + ", $5::int)";
+            free = " AND NOT EXISTS (SELECT 1 FROM " + lines + " t WHERE t." + zbid + " = (SELECT id FROM h)) AND NOT EXISTS (SELECT 1 FROM " +
+                   lines + " t WHERE t." + key + " = ANY ((SELECT keys FROM h)::text[]))";
+        }
+        sql += ", l AS (UPDATE " + lines + " SET " + set + " WHERE " + zbid + " = (SELECT $4::bigint) AND EXISTS (SELECT 1 FROM h)" +
+               free + " RETURNING 1)";
+        linesMoved = "(SELECT count(*) FROM l)";
+    }
+    return sql + " SELECT k.id, k.number, (SELECT count(*) FROM h), " + linesMoved + " FROM k";
+}
+
+}  // namespace qz::db
