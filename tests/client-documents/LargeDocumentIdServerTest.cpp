@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "client-core/DmServerFixture.h"
+#include "DocumentWindowServerFixture.h"
 #include "client/business/documents/Cgfk.h"
 #include "client/business/documents/Cgsh.h"
 #include "client/business/documents/Cgshzb.h"
@@ -27,10 +27,9 @@
 namespace qz::client::testing {
 namespace {
 
-class LargeDocumentIdServerTest : public DmServer, public ::testing::WithParamInterface<int> {
+class LargeDocumentIdServerTest : public DocumentWindowServer, public ::testing::WithParamInterface<int> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(qz::testing::ensureApplication());
         if (GetParam() == 1) {
             QZ_REQUIRE_POSTGRES();
             std::string name = std::string("qz_bigid_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -40,57 +39,8 @@ protected:
                          "\r\nTrustConnect=0\r\nUserId=" + parts.user + "\r\n";
             databaseType_ = 1;
         }
-        DmServer::SetUp();
-        Data = data_.get();
-        saved_ = documentEnvironment();
-        documentEnvironment().context = [this](const QString&) {
-            DocumentContext c;
-            c.rights = DocumentRights::All();
-            c.userName = QStringLiteral("张三");
-            c.defaultStockId = 1;
-            c.localFolder = QString::fromStdString(folder.path().string());
-            return c;
-        };
-        messages.answer = MsgAnswer::Yes;
-        for (const char* sql : {"delete from GYS", "delete from HP", "delete from CK", "delete from SFKFS", "delete from ZH",
-                                "insert into GYS(ID,BH,MC) values (7,'G7','华东五金')",
-                                "insert into HP(ID,BH,PM,HPHSFSID,ZT) values (1,'001','螺丝',1,0)",
-                                "insert into CK(ID,MC) values (1,'一号仓')", "insert into SFKFS(ID,MC,ZHID) values (1,'现金',1)",
-                                "insert into ZH(ID,MC) values (1,'现金柜')"})
-            run(sql);
+        DocumentWindowServer::SetUp();
     }
-    void TearDown() override {
-        for (auto& w : windows)
-            if (w) {
-                w->Close();
-                delete w.data();
-            }
-        qz::testing::flushDeletes();
-        documentEnvironment() = saved_;
-        Data = nullptr;
-        DmServer::TearDown();
-    }
-
-    void run(const std::string& sql) { exec(data_->cn, sql); }
-    Value value(const std::string& sql) {
-        auto p = open(data_->cn, "pTmp", sql);
-        return p.rows.empty() ? Value() : p.rows[0][0];
-    }
-    template <class W>
-    W& window(const char* key, const char* mode) {
-        auto* w = static_cast<W*>(WindowRegistry::global().create(QLatin1String(key)));
-        windows.emplace_back(w);
-        w->FOpenMode = QLatin1String(mode);
-        w->RunCreate();
-        w->show();
-        QApplication::processEvents();
-        return *w;
-    }
-
-    qz::testing::TempDir folder{"qzbigid"};
-    qz::testing::MessageCapture messages;
-    DocumentEnvironment saved_;
-    std::vector<QPointer<TFrmRoot>> windows;
 };
 
 std::string engineName(const ::testing::TestParamInfo<int>& p) { return p.param == 0 ? "SQLite" : "PostgreSQL"; }
