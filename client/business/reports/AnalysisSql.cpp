@@ -42,14 +42,11 @@ QString yearlyLines(const ReportSqlEnv& env, YearlySource source, const QString&
     struct Part {
         const char *header, *lines;
     };
-    static const Part kSales[] = {{"XSKDZB", "XSKD"}, {"LSKDZB", "LSKD"}};
-    static const Part kPurchase[] = {{"CGSHZB", "CGSH"}};
-    static const Part kRequisition[] = {{"llzb", "LL"}};
     const bool requisition = source == YearlySource::Requisition;
+    const std::vector<Part> parts = source == YearlySource::Sales ? std::vector<Part>{{"XSKDZB", "XSKD"}, {"LSKDZB", "LSKD"}}
+                                    : requisition                 ? std::vector<Part>{{"llzb", "LL"}}
+                                                                  : std::vector<Part>{{"CGSHZB", "CGSH"}};
     const QString figures = requisition ? QStringLiteral("D.SL as sl, D.DJ as dj") : QStringLiteral("D.SL as sl, D.DJ as dj, D.NZK as nzk, D.NSL as nsl");
-    const auto parts = source == YearlySource::Sales ? std::vector<Part>(std::begin(kSales), std::end(kSales))
-                       : requisition                 ? std::vector<Part>(std::begin(kRequisition), std::end(kRequisition))
-                                                     : std::vector<Part>(std::begin(kPurchase), std::end(kPurchase));
     QStringList texts;
     for (const Part& p : parts) {
         QString from = QStringLiteral("%1 M left join %2 D on M.ID = D.ZBID").arg(QLatin1String(p.header), QLatin1String(p.lines));
