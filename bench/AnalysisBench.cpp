@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,8 @@ int run(client::ClientDataSet& ds, const QString& sql) {
 }
 
 std::string gOnly;  // a part of the names of the analyses to run; empty: every one
+const std::string kPostgres = "PostgreSQL ";
+std::map<std::string, int> gRows;  // rows per analysis on the engine run first
 
 void measure(client::ClientDataSet& ds, const std::string& what, const QString& sql) {
     if (!gOnly.empty() && what.find(gOnly) == std::string::npos) return;
@@ -135,6 +138,11 @@ void measure(client::ClientDataSet& ds, const std::string& what, const QString& 
     }
     std::printf("%s: %d rows, median %.0f ms (min %.0f, max %.0f)\n", what.c_str(), rows, median(ms),
                 *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()));
+    // Both engines hold the same rows: an analysis answering differently on one of them is wrong.
+    const std::string report = what.rfind(kPostgres, 0) == 0 ? what.substr(kPostgres.size()) : what;
+    const auto [earlier, first] = gRows.emplace(report, rows);
+    if (!first && earlier->second != rows)
+        std::printf("  ROWS DIFFER: %d on SQLite, %d here\n", earlier->second, rows);
     std::fflush(stdout);
 }
 
@@ -196,7 +204,7 @@ void postgresFigures() {
     client::ClientDataSet ds("Tmp");
     ds.setConnection(c.get());
     ds.providerName = "pTmp";
-    runAll(ds, "PostgreSQL ");
+    runAll(ds, kPostgres);
 }
 
 }  // namespace

@@ -104,13 +104,15 @@ QString BuildPriceAnalysisSQL(const QString& cond, int side, int content) {
     const QString groups = QStringLiteral("select ") + g +
                            QStringLiteral("hpid,Min(dj) as lo,Max(dj) as hi,avg(dj) as dj_avg from (") + s +
                            QStringLiteral(") a group by ") + g + QStringLiteral("hpid");
+    // Grouped by the group's keys alone: an average is a float whose last bits depend on the order
+    // it was summed in, and a parallel plan may compute the groups once per worker.
     const QString bg = byParty ? QStringLiteral("b.KHGYS,") : QString();
     const QString ids = QStringLiteral("select ") + bg +
                         QStringLiteral("b.hpid,Max(iif(a.dj=b.lo,a.id,null)) as idLo,Max(iif(a.dj=b.hi,a.id,null)) as idHi,"
-                                       "b.dj_avg from (") +
+                                       "Max(b.dj_avg) as dj_avg from (") +
                         s + QStringLiteral(") a, (") + groups + QStringLiteral(") b where a.hpid+0=b.hpid") +
                         (byParty ? QStringLiteral(" and a.KHGYS=b.KHGYS") : QString()) + QStringLiteral(" group by ") + bg +
-                        QStringLiteral("b.hpid,b.dj_avg");
+                        QStringLiteral("b.hpid");
     const QString latest = QStringLiteral("select hpid,Max(id) as idNew from (") + s + QStringLiteral(") a group by hpid");
     const QString party = side == 0 ? QStringLiteral("KH") : QStringLiteral("GYS");
     const char* order = content == 1 ? " order by H.BH,KL.MC" : content == 2 ? " order by KL.MC,H.BH" : " order by H.BH";
