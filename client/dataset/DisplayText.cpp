@@ -64,6 +64,15 @@ QString editFormatOf(const QString& displayFormat) {
     return f;
 }
 
+bool isNumberFormat(const QString& format) {
+    bool digits = false;
+    for (QChar c : format) {
+        if (QStringLiteral("yYmMdDhHnNsSzZ").contains(c)) return false;
+        digits = digits || c == u'0' || c == u'#';
+    }
+    return digits;
+}
+
 QString formatDate(double serial, const QString& format) { return fromUtf8(formatDateTime(serial, utf8(format))); }
 QString dateText(double serial) { return formatDate(serial, kShortDateFormat); }
 QString dateTimeText(double serial) { return formatDate(serial, kDateTimeFormat); }

@@ -28,6 +28,8 @@ inline const QString kCurrencyFormat = QStringLiteral("￥#,0.00;￥-#,0.00");
 
 // A number by a format string; an empty format gives the platform's float text (15 digits).
 QString formatNumber(double value, const QString& format);
+// Whether a format string is for numbers only: digit placeholders and no date or time letter.
+bool isNumberFormat(const QString& format);
 // The edit format that goes with a display format: the display format without ",".
 QString editFormatOf(const QString& displayFormat);
 

@@ -110,10 +110,11 @@ QString DBGridColumn::displayText(int row) const {
     const int i = fieldIndex();
     if (i < 0 || row < 0 || row >= ds->visibleRowCount()) return {};
     // A format of the column's own formats the raw value; otherwise the field's text, which
-    // honours its get-text handler.
+    // honours its get-text handler. A number format given to a column of dates (a title rule
+    // that also matched a date column) would print its digits in place of the date.
     if (!displayFormat_.isEmpty()) {
         const Field& f = *ds->field(i);
-        if (isNumericKind(f.kind()) || isDateKind(f.kind())) {
+        if (isNumericKind(f.kind()) || (isDateKind(f.kind()) && !isNumberFormat(displayFormat_))) {
             FieldFormat format = fieldFormatOf(f);
             format.displayFormat = displayFormat_;
             return client::displayText(ds->valueAt(row, i), format);

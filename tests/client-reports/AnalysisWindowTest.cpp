@@ -168,6 +168,15 @@ TEST_F(AnalysisWindowTest, PriceAnalysisFromMenu) {
         EXPECT_EQ(g.column(lowParty).visible(), content == 0);
         EXPECT_EQ(g.column(0).fieldName(), content == 1 ? "BH" : "KHGYS");
         EXPECT_EQ(g.column(columnOf(g, "dj")).title(), QStringLiteral("最低进价|单价"));
+        // The dates of the extremes sit under titles with "价", which give prices their "0.00";
+        // the dates must still show as dates of the period.
+        for (const char* date : {"RQ", "RQ2"}) {
+            const DBGridColumn& c = g.column(columnOf(g, date));
+            for (int row = 0; row < w->cdsQry->visibleRowCount(); ++row) {
+                const QDate shown = QDate::fromString(c.displayText(row), QStringLiteral("yyyy-MM-dd"));
+                EXPECT_TRUE(shown >= start() && shown <= end()) << date << " row " << row << ": " << c.displayText(row).toStdString();
+            }
+        }
     }
 }
 
