@@ -4,6 +4,8 @@
 // analysis and the purchase chart, on a server in this process. Each text is opened and fetched
 // whole through the scratch provider, as the windows do; medians of three. The same rows and texts
 // run again on a PostgreSQL account set when a throw-away cluster can be started.
+// The doubling gives each copied receipt its source's date, so the receipts' dates do not follow
+// their IDs; --entry-order dates them in ID order instead, as receipts entered day by day are.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -36,6 +38,8 @@ constexpr int kEmployees = 20;
 constexpr int kBase = 1000;
 constexpr int kDoublings = 10;  // 1,000 rows doubled ten times
 constexpr int kRepetitions = 3;
+
+bool gEntryOrder = false;  // receipts dated in the order of their IDs
 
 void send(wire::RemoteConnection& c, std::vector<std::string>& statements) {
     const auto r = c.executeBatch({"pTmp", statements});
@@ -105,6 +109,11 @@ void fill(wire::RemoteConnection& c) {
                       "DJ,NZK,NSL from CGSH",
                       'a' + i, offset, i * 7, kGoods);
         s.emplace_back(buf);
+        send(c, s);
+    }
+    if (gEntryOrder) {
+        // 1,024,000 IDs over the 366 days of the year.
+        s.emplace_back("update CGSHZB set RQ = #2024-01-01# + (ID - 1) \\ 2798");
         send(c, s);
     }
 }
@@ -209,9 +218,14 @@ void postgresFigures() {
 
 }  // namespace
 
-// usage: bench_analysis [part of a name, e.g. 价格]
+// usage: bench_analysis [--entry-order] [part of a name, e.g. 价格]
 int main(int argc, char** argv) {
-    if (argc > 1) gOnly = argv[1];
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--entry-order")
+            gEntryOrder = true;
+        else
+            gOnly = argv[i];
+    }
     try {
         qz::bench::BenchServer server("qzbench-analysis");
         auto c = server.login();
@@ -220,8 +234,8 @@ int main(int argc, char** argv) {
         client::ClientDataSet ds("Tmp");
         ds.setConnection(c.get());
         ds.providerName = "pTmp";
-        std::printf("filled %d ledger rows and %d purchase lines in %.0f ms\n", kBase << kDoublings, kBase << kDoublings,
-                    msSince(fillBegin));
+        std::printf("filled %d ledger rows and %d purchase lines (receipts dated %s) in %.0f ms\n", kBase << kDoublings,
+                    kBase << kDoublings, gEntryOrder ? "in ID order" : "as copied", msSince(fillBegin));
 
         runAll(ds, "");
         postgresFigures();
