@@ -145,7 +145,8 @@ public:
     // the counter row and moves the new document of `move` to the number it gives, in one
     // statement (NumberMove.h). None when the counter row does not exist yet. The turn passes to
     // the next writer as soon as the COMMIT is sent: the server holds the counter row until the
-    // commit is done, and that writer's statement waits there.
+    // commit is done, and that writer's statement waits there. With move.withCommit the COMMIT
+    // goes with the statement: none then means the transaction failed and is to be rolled back.
     std::optional<NumberMoved> takeNumber(const NumberMove& move);
 
     // A savepoint: statements after it are undone by rollbackTo(), kept by release().

@@ -224,6 +224,7 @@ struct PgDatabase::Impl {
     bool allOrNothing = false;      // the open transaction runs its statements without savepoints
     bool beginPending = false;      // BEGIN not sent yet: it goes with the transaction's first statement
     bool allTablesRead = false;     // every table's columns are in `tables`
+    bool committedWithStatement = false;  // the transaction's COMMIT went with its last statement
     std::unordered_map<std::string, std::string> prepared;  // text and parameter types -> name
     std::unordered_map<std::size_t, int> seen;              // hashes of texts run once, not prepared yet
     int preparedNames = 0;
@@ -322,14 +323,7 @@ struct PgDatabase::Impl {
     // texts with their values written in (which rarely come again) are not.
     Result run(const std::string& sql, const Params& p) {
         settle();
-        std::string key = sql;
-        key.push_back('\0');
-        key.append(reinterpret_cast<const char*>(p.types.data()), p.types.size() * sizeof(Oid));
-        auto it = prepared.find(key);
-        if (it == prepared.end()) {
-            if (seen.size() >= kTextsSeen) seen.clear();
-            if (++seen[std::hash<std::string>{}(key)] >= 2) it = prepare(key, sql, p);
-        }
+        auto it = preparedFor(sql, p);
         auto unprepared = [&] { return execStatement(sql, p, nullptr); };
         if (it == prepared.end()) {
             Result r = unprepared();
@@ -350,6 +344,72 @@ struct PgDatabase::Impl {
         Result again = unprepared();
         if (!ok(again.get())) throw DbError(errorOf(again.get(), c()));
         return again;
+    }
+
+    // The prepared statement of a text run before, prepared now at its second run; end() if none.
+    std::unordered_map<std::string, std::string>::iterator preparedFor(const std::string& sql, const Params& p) {
+        std::string key = sql;
+        key.push_back('\0');
+        key.append(reinterpret_cast<const char*>(p.types.data()), p.types.size() * sizeof(Oid));
+        auto it = prepared.find(key);
+        if (it == prepared.end()) {
+            if (seen.size() >= kTextsSeen) seen.clear();
+            if (++seen[std::hash<std::string>{}(key)] >= 2) it = prepare(key, sql, p);
+        }
+        return it;
+    }
+
+    // Runs a statement and the transaction's COMMIT in one round trip (pipeline mode; a BEGIN
+    // still to be sent goes first). The statement's rows when both passed; none when the
+    // statement failed: the transaction is left failed, for the caller to roll back.
+    std::optional<Result> runWithCommit(const std::string& sql, const Params& p) {
+        settle();
+        auto it = preparedFor(sql, p);
+        const std::string* name = it == prepared.end() ? nullptr : &it->second;
+        const int n = int(p.values.size());
+        const bool withBegin = beginPending;
+        beginPending = false;
+        if (!PQenterPipelineMode(c())) throw DbError(trimmed(PQerrorMessage(c())));
+        const bool sent =
+            (!withBegin || PQsendQueryParams(c(), "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0)) &&
+            (name ? PQsendQueryPrepared(c(), name->c_str(), n, p.values.data(), p.lengths.data(), p.formats.data(), 0)
+                  : PQsendQueryParams(c(), sql.c_str(), n, p.types.data(), p.values.data(), p.lengths.data(), p.formats.data(), 0)) &&
+            PQsendQueryParams(c(), "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) && PQpipelineSync(c());
+        if (sent) passOnKeys();
+        // Each command's result ended by a null, then the sync's.
+        const int commands = withBegin ? 3 : 2;
+        std::vector<Result> results;
+        for (int i = 0; i < commands; ++i) results.emplace_back(nullptr, &PQclear);
+        for (int ended = 0; sent;) {
+            PGresult* r = PQgetResult(c());
+            if (!r) {
+                if (++ended > commands) break;  // the connection failed
+                continue;
+            }
+            if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
+                PQclear(r);
+                break;
+            }
+            if (ended < commands) results[std::size_t(ended)].reset(r);
+            else PQclear(r);
+        }
+        PQexitPipelineMode(c());
+        if (!sent) throw DbError(trimmed(PQerrorMessage(c())));
+        if (withBegin && !ok(results.front().get())) throw DbError(errorOf(results.front().get(), c()));
+        Result& statement = results[std::size_t(commands - 2)];
+        const Result& commit = results.back();
+        if (!statement || !ok(statement.get())) {
+            // A table changed by another connection: the text is prepared again next time.
+            const char* state = statement ? PQresultErrorField(statement.get(), PG_DIAG_SQLSTATE) : nullptr;
+            if (name && state && std::string_view(state) == "0A000") prepared.erase(it);
+            return std::nullopt;
+        }
+        if (!commit || !ok(commit.get())) throw DbError(errorOf(commit.get(), c()));
+        if (std::string_view(PQcmdStatus(commit.get())) == "ROLLBACK") throw DbError("the transaction was rolled back");
+        committedWithStatement = true;
+        allOrNothing = false;
+        releaseKeys();
+        return std::move(statement);
     }
 
     std::unordered_map<std::string, std::string>::iterator prepare(const std::string& key, const std::string& sql,
@@ -720,6 +780,7 @@ const TableInfo* PgDatabase::table(std::string_view name) { return d_->table(nam
 
 void PgDatabase::begin(bool allOrNothing) {
     d_->settle();
+    d_->committedWithStatement = false;
     if (d_->inTransaction()) d_->exec("BEGIN");  // answered with a warning, as before
     else d_->beginPending = true;
     d_->allOrNothing = allOrNothing;
@@ -737,6 +798,10 @@ void PgDatabase::commit() {
     d_->settle();
     if (d_->beginPending) {  // nothing ran
         d_->beginPending = false;
+        return;
+    }
+    if (d_->committedWithStatement) {
+        d_->committedWithStatement = false;
         return;
     }
     if (!PQsendQuery(d_->c(), "COMMIT")) throw DbError(trimmed(PQerrorMessage(d_->c())));
@@ -757,6 +822,10 @@ void PgDatabase::rollback() {
         d_->beginPending = false;
         return;
     }
+    if (d_->committedWithStatement) {  // ended already
+        d_->committedWithStatement = false;
+        return;
+    }
     d_->exec("ROLLBACK");
 }
 
@@ -774,10 +843,20 @@ std::optional<NumberMoved> PgDatabase::takeNumber(const NumberMove& move) {
     p.types = {kTextOid, kTextOid, kTextOid, kInt8Oid, kInt4Oid, kInt4Oid};
     p.seal();
     const std::string sql = numberMoveStatement(move);
-    Result r = d_->guarded([&] { return d_->run(sql, p); });
-    if (PQntuples(r.get()) == 0) return std::nullopt;
-    // The counter row existed and is held by the server from here: no insert of it is pending.
-    key.passOnAtCommit = true;
+    Result r(nullptr, &PQclear);
+    if (move.withCommit) {
+        if (!d_->allOrNothing) throw DbError("a number taken with the commit needs an all-or-nothing transaction");
+        // The server holds the counter row from the statement to the commit, which travel together.
+        key.passOnAtCommit = true;
+        auto done = d_->runWithCommit(sql, p);
+        if (!done) return std::nullopt;
+        r = std::move(*done);
+    } else {
+        r = d_->guarded([&] { return d_->run(sql, p); });
+        if (PQntuples(r.get()) == 0) return std::nullopt;
+        // The counter row existed and is held by the server from here: no insert of it is pending.
+        key.passOnAtCommit = true;
+    }
     NumberMoved moved;
     moved.id = std::strtoll(PQgetvalue(r.get(), 0, 0), nullptr, 10);
     moved.number = PQgetvalue(r.get(), 0, 1);

@@ -44,7 +44,12 @@ std::string numberMoveStatement(const NumberMove& move) {
                free + " RETURNING 1)";
         linesMoved = "(SELECT count(*) FROM l)";
     }
-    return sql + " SELECT k.id, k.number, (SELECT count(*) FROM h), " + linesMoved + " FROM k";
+    if (!move.withCommit) return sql + " SELECT k.id, k.number, (SELECT count(*) FROM h), " + linesMoved + " FROM k";
+    // Fails (a cast of a text made at run time, never folded while planning) unless all moved.
+    const std::string allMoved = "x.id IS NOT NULL AND x.h > 0" + std::string(move.lineTable.empty() ? "" : " AND x.l > 0");
+    return sql + " SELECT x.id, x.number, x.h, x.l FROM (SELECT (SELECT id FROM k) AS id, (SELECT number FROM k) AS number, "
+                 "(SELECT count(*) FROM h) AS h, " + linesMoved + " AS l) x WHERE CASE WHEN " + allMoved +
+                 " THEN true ELSE ('not moved ' || x.h)::int > 0 END";
 }
 
 }  // namespace qz::db
