@@ -116,6 +116,11 @@ public:
     std::vector<ResultColumn> describe(std::string_view jetSql);
     // Runs a statement that returns no rows; answers the number of rows it changed.
     std::int64_t execute(std::string_view jetSql, const std::vector<Value>& params = {});
+    // A writing statement whose count nobody reads. On PostgreSQL inside an all-or-nothing
+    // transaction it is sent without waiting for its answer: it goes with the next statement that
+    // waits or with the COMMIT, and its failure is raised there (the transaction fails with it).
+    // Elsewhere as execute().
+    void executeDeferred(std::string_view jetSql, const std::vector<Value>& params = {});
     // Runs SQLite text as it stands (schema creation, pragmas); several statements allowed.
     void executeNative(std::string_view sqliteSql);
 
