@@ -355,6 +355,11 @@ std::int64_t DataModule::run(db::Database& db, const std::string& sql, const std
     return db.execute(sql, params);
 }
 
+void DataModule::runDeferred(db::Database& db, const std::string& sql, const std::vector<Value>& params) {
+    if (!context_.log().check(sql)) throw db::DbError("Not Execute: " + sql);
+    db.executeDeferred(sql, params);
+}
+
 db::ResultSet DataModule::select(db::Database& db, const std::string& sql, const std::vector<Value>& params) {
     if (!context_.log().check(sql)) throw db::DbError("Not Execute: " + sql);
     return db.query(sql, params);

@@ -102,6 +102,7 @@ protected:
 
     // Runs a statement of this object's own through the command log and its guard.
     std::int64_t run(db::Database& db, const std::string& sql, const std::vector<Value>& params = {});
+    void runDeferred(db::Database& db, const std::string& sql, const std::vector<Value>& params = {});
     db::ResultSet select(db::Database& db, const std::string& sql, const std::vector<Value>& params = {});
     db::ResultSet selectHeld(db::Database& db, const std::string& sql, const std::vector<Value>& params = {});
 

@@ -143,6 +143,9 @@ public:
     std::int64_t run(const std::string& sql, const std::vector<Value>& params) override {
         return d_.run(d_.accountSet(), sql, params);
     }
+    void runDeferred(const std::string& sql, const std::vector<Value>& params) override {
+        d_.runDeferred(d_.accountSet(), sql, params);
+    }
     db::ResultSet select(const std::string& sql, const std::vector<Value>& params) override {
         return d_.select(d_.accountSet(), sql, params);
     }

@@ -645,6 +645,11 @@ std::int64_t Database::execute(std::string_view jetSql, const std::vector<Value>
     return d_->inTurnIf(!b.translation->returnsRows, [&] { return d_->run(b, params); });
 }
 
+void Database::executeDeferred(std::string_view jetSql, const std::vector<Value>& params) {
+    if (pg_) return pg_->executeDeferred(jetSql, params);
+    execute(jetSql, params);
+}
+
 void Database::executeNative(std::string_view sqliteSql) {
     if (pg_) return pg_->executeNative(sqliteSql);
     d_->exec(std::string(sqliteSql));

@@ -116,6 +116,11 @@ public:
     std::vector<ResultColumn> describe(std::string_view jetSql);
     // Runs a statement that returns no rows; answers the number of rows it changed.
     std::int64_t execute(std::string_view jetSql, const std::vector<Value>& params = {});
+    // A writing statement whose count nobody reads. On PostgreSQL inside an all-or-nothing
+    // transaction it is sent without waiting for its answer: it goes with the next statement that
+    // waits or with the COMMIT, and its failure is raised there (the transaction fails with it).
+    // Elsewhere as execute().
+    void executeDeferred(std::string_view jetSql, const std::vector<Value>& params = {});
     // Runs SQLite text as it stands (schema creation, pragmas); several statements allowed.
     void executeNative(std::string_view sqliteSql);
 
@@ -145,7 +150,8 @@ public:
     // the counter row and moves the new document of `move` to the number it gives, in one
     // statement (NumberMove.h). None when the counter row does not exist yet. The turn passes to
     // the next writer as soon as the COMMIT is sent: the server holds the counter row until the
-    // commit is done, and that writer's statement waits there.
+    // commit is done, and that writer's statement waits there. With move.withCommit the COMMIT
+    // goes with the statement: none then means the transaction failed and is to be rolled back.
     std::optional<NumberMoved> takeNumber(const NumberMove& move);
 
     // A savepoint: statements after it are undone by rollbackTo(), kept by release().

@@ -22,6 +22,11 @@ struct NumberMove {
     // become "<ID>_1" ..., unless a line holds one of those or names the ID already.
     std::string lineKey;
     std::size_t keys = 0;
+    // The transaction's COMMIT travels with the statement (one round trip, the counter held by the
+    // server for the statement and the commit only). The statement then fails unless the header,
+    // and the lines where there are any, all moved; a failed one leaves the transaction rolled
+    // back, to be done again without this.
+    bool withCommit = false;
 };
 
 // The number drawn (the counter's value before the advance, four digits up to 9,999 and all its

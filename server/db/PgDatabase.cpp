@@ -224,6 +224,8 @@ struct PgDatabase::Impl {
     bool allOrNothing = false;      // the open transaction runs its statements without savepoints
     bool beginPending = false;      // BEGIN not sent yet: it goes with the transaction's first statement
     bool allTablesRead = false;     // every table's columns are in `tables`
+    bool committedWithStatement = false;  // the transaction's COMMIT went with its last statement
+    int unsynced = 0;  // commands sent in pipeline mode whose results are not read yet
     std::unordered_map<std::string, std::string> prepared;  // text and parameter types -> name
     std::unordered_map<std::size_t, int> seen;              // hashes of texts run once, not prepared yet
     int preparedNames = 0;
@@ -267,6 +269,7 @@ struct PgDatabase::Impl {
 
     Result exec(const std::string& sql) {
         settle();
+        flushDeferred();
         sendPendingBegin();
         Result r(PQexec(c(), sql.c_str()), &PQclear);
         if (!ok(r.get())) throw DbError(errorOf(r.get(), c()));
@@ -280,56 +283,93 @@ struct PgDatabase::Impl {
         if (!ok(r.get())) throw DbError(errorOf(r.get(), c()));
     }
 
-    // Runs a statement (prepared under `name`, else its text); a BEGIN still to be sent goes with
-    // it in one round trip (pipeline mode). The caller checks the result.
-    Result execStatement(const std::string& sql, const Params& p, const std::string* name) {
+    // Sends a statement (prepared under `name`, else its text) in pipeline mode, not waiting.
+    bool send(const std::string& sql, const Params& p, const std::string* name) {
         const int n = int(p.values.size());
-        auto send = [&] {
-            return name ? PQsendQueryPrepared(c(), name->c_str(), n, p.values.data(), p.lengths.data(), p.formats.data(), 0)
-                        : PQsendQueryParams(c(), sql.c_str(), n, p.types.data(), p.values.data(), p.lengths.data(),
-                                            p.formats.data(), 0);
-        };
-        if (!beginPending) {
-            return Result(name ? PQexecPrepared(c(), name->c_str(), n, p.values.data(), p.lengths.data(), p.formats.data(), 0)
-                               : PQexecParams(c(), sql.c_str(), n, p.types.data(), p.values.data(), p.lengths.data(),
-                                              p.formats.data(), 0),
-                          &PQclear);
-        }
-        beginPending = false;
+        return name ? PQsendQueryPrepared(c(), name->c_str(), n, p.values.data(), p.lengths.data(), p.formats.data(), 0)
+                    : PQsendQueryParams(c(), sql.c_str(), n, p.types.data(), p.values.data(), p.lengths.data(),
+                                        p.formats.data(), 0);
+    }
+
+    // Pipeline mode, with a BEGIN still to be sent as its first command.
+    void enterPipeline() {
         if (!PQenterPipelineMode(c())) throw DbError(trimmed(PQerrorMessage(c())));
-        const bool sent = PQsendQueryParams(c(), "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) && send() &&
-                          PQpipelineSync(c());
-        // The BEGIN's result and the statement's, each ended by a null, then the sync's.
-        Result begin(nullptr, &PQclear), statement(nullptr, &PQclear);
-        for (int ended = 0; sent;) {
+        if (!beginPending) return;
+        beginPending = false;
+        if (!PQsendQueryParams(c(), "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0))
+            throw DbError(trimmed(PQerrorMessage(c())));
+        ++unsynced;
+    }
+
+    // Ends the pipeline: the results of the commands sent without waiting (raising the first that
+    // failed) and of `more` commands sent after them, which the caller checks.
+    std::vector<Result> syncPipeline(int more) {
+        const int earlier = unsynced, commands = unsynced + more;
+        unsynced = 0;
+        const bool synced = PQpipelineSync(c()) == 1;
+        std::vector<Result> results;
+        for (int i = 0; i < commands; ++i) results.emplace_back(nullptr, &PQclear);
+        // Each command's result ended by a null, then the sync's.
+        for (int ended = 0; synced;) {
             PGresult* r = PQgetResult(c());
             if (!r) {
-                if (++ended > 2) break;  // the connection failed
+                if (++ended > commands) break;  // the connection failed
                 continue;
             }
             if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
                 PQclear(r);
                 break;
             }
-            (ended == 0 ? begin : statement).reset(r);
+            if (ended < commands) results[std::size_t(ended)].reset(r);
+            else PQclear(r);
         }
         PQexitPipelineMode(c());
-        if (!sent || !begin || !ok(begin.get())) throw DbError(errorOf(begin.get(), c()));
-        return statement;
+        if (!synced) throw DbError(trimmed(PQerrorMessage(c())));
+        for (int i = 0; i < earlier; ++i)
+            if (!results[std::size_t(i)] || !ok(results[std::size_t(i)].get()))
+                throw DbError(errorOf(results[std::size_t(i)].get(), c()));
+        return results;
+    }
+
+    // The commands sent without waiting are answered now; the first failure is raised.
+    void flushDeferred() {
+        if (unsynced > 0) syncPipeline(0);
+    }
+
+    // Sends a statement of an all-or-nothing transaction without waiting for it: it reaches the
+    // server with the next statement that waits (or the COMMIT), where a failure is raised.
+    void sendDeferred(const std::string& sql, const Params& p) {
+        settle();
+        auto it = preparedFor(sql, p);
+        enterPipeline();
+        if (!send(sql, p, it == prepared.end() ? nullptr : &it->second)) throw DbError(trimmed(PQerrorMessage(c())));
+        ++unsynced;
+    }
+
+    // Runs a statement (prepared under `name`, else its text); a BEGIN still to be sent and the
+    // statements sent without waiting go with it in one round trip (pipeline mode). The caller
+    // checks the result.
+    Result execStatement(const std::string& sql, const Params& p, const std::string* name) {
+        if (!beginPending && unsynced == 0) {
+            const int n = int(p.values.size());
+            return Result(name ? PQexecPrepared(c(), name->c_str(), n, p.values.data(), p.lengths.data(), p.formats.data(), 0)
+                               : PQexecParams(c(), sql.c_str(), n, p.types.data(), p.values.data(), p.lengths.data(),
+                                              p.formats.data(), 0),
+                          &PQclear);
+        }
+        enterPipeline();
+        if (!send(sql, p, name)) {
+            PQexitPipelineMode(c());
+            throw DbError(trimmed(PQerrorMessage(c())));
+        }
+        return std::move(syncPipeline(1).back());
     }
 
     // A text run the second time is prepared, so that the server parses and plans it once;
     // texts with their values written in (which rarely come again) are not.
     Result run(const std::string& sql, const Params& p) {
         settle();
-        std::string key = sql;
-        key.push_back('\0');
-        key.append(reinterpret_cast<const char*>(p.types.data()), p.types.size() * sizeof(Oid));
-        auto it = prepared.find(key);
-        if (it == prepared.end()) {
-            if (seen.size() >= kTextsSeen) seen.clear();
-            if (++seen[std::hash<std::string>{}(key)] >= 2) it = prepare(key, sql, p);
-        }
+        auto it = preparedFor(sql, p);
         auto unprepared = [&] { return execStatement(sql, p, nullptr); };
         if (it == prepared.end()) {
             Result r = unprepared();
@@ -352,8 +392,50 @@ struct PgDatabase::Impl {
         return again;
     }
 
+    // The prepared statement of a text run before, prepared now at its second run; end() if none.
+    std::unordered_map<std::string, std::string>::iterator preparedFor(const std::string& sql, const Params& p) {
+        std::string key = sql;
+        key.push_back('\0');
+        key.append(reinterpret_cast<const char*>(p.types.data()), p.types.size() * sizeof(Oid));
+        auto it = prepared.find(key);
+        if (it == prepared.end()) {
+            if (seen.size() >= kTextsSeen) seen.clear();
+            if (++seen[std::hash<std::string>{}(key)] >= 2) it = prepare(key, sql, p);
+        }
+        return it;
+    }
+
+    // Runs a statement and the transaction's COMMIT in one round trip (pipeline mode; a BEGIN
+    // still to be sent goes first). The statement's rows when both passed; none when the
+    // statement failed: the transaction is left failed, for the caller to roll back.
+    std::optional<Result> runWithCommit(const std::string& sql, const Params& p) {
+        settle();
+        auto it = preparedFor(sql, p);
+        const std::string* name = it == prepared.end() ? nullptr : &it->second;
+        enterPipeline();
+        if (!send(sql, p, name) || !PQsendQueryParams(c(), "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0))
+            throw DbError(trimmed(PQerrorMessage(c())));
+        passOnKeys();
+        std::vector<Result> results = syncPipeline(2);
+        Result& statement = results[results.size() - 2];
+        const Result& commit = results.back();
+        if (!statement || !ok(statement.get())) {
+            // A table changed by another connection: the text is prepared again next time.
+            const char* state = statement ? PQresultErrorField(statement.get(), PG_DIAG_SQLSTATE) : nullptr;
+            if (name && state && std::string_view(state) == "0A000") prepared.erase(it);
+            return std::nullopt;
+        }
+        if (!commit || !ok(commit.get())) throw DbError(errorOf(commit.get(), c()));
+        if (std::string_view(PQcmdStatus(commit.get())) == "ROLLBACK") throw DbError("the transaction was rolled back");
+        committedWithStatement = true;
+        allOrNothing = false;
+        releaseKeys();
+        return std::move(statement);
+    }
+
     std::unordered_map<std::string, std::string>::iterator prepare(const std::string& key, const std::string& sql,
                                                                    const Params& p) {
+        flushDeferred();
         if (prepared.size() >= kPreparedStatements) forgetPrepared();
         seen.erase(std::hash<std::string>{}(key));
         std::string name = "qz" + std::to_string(++preparedNames);
@@ -364,6 +446,11 @@ struct PgDatabase::Impl {
 
     void forgetPrepared() {
         if (prepared.empty()) return;
+        try {
+            flushDeferred();
+        } catch (const DbError&) {
+            // The transaction failed: its COMMIT is answered with ROLLBACK and raises then.
+        }
         prepared.clear();
         Result r(PQexec(c(), "DEALLOCATE ALL"), &PQclear);
     }
@@ -371,7 +458,7 @@ struct PgDatabase::Impl {
     // While a cursor's rows still arrive the status says only "busy": its rows are read first.
     bool inTransaction() {
         settle();
-        if (beginPending) return true;
+        if (beginPending || unsynced > 0) return true;
         const auto status = PQtransactionStatus(c());
         return status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
     }
@@ -533,6 +620,7 @@ public:
     PgCursor(PgDatabase::Impl& db, std::shared_ptr<const Translation> t, const std::vector<Value>& params)
         : db_(db), t_(std::move(t)) {
         db_.settle();
+        db_.flushDeferred();
         db_.sendPendingBegin();
         const Params p = paramsFor(*t_, params);
         if (!PQsendQueryParams(db_.c(), t_->sql.front().c_str(), int(p.values.size()), p.types.data(), p.values.data(),
@@ -690,6 +778,7 @@ std::vector<ResultColumn> PgDatabase::describe(std::string_view jetSql) {
 
 std::vector<ResultColumn> PgDatabase::describeOnServer(const Translation& t) {
     d_->settle();
+    d_->flushDeferred();
     Result prepared(PQprepare(d_->c(), "", t.sql.front().c_str(), 0, nullptr), &PQclear);
     if (!ok(prepared.get())) throw DbError(errorOf(prepared.get(), d_->c()));
     Result r(PQdescribePrepared(d_->c(), ""), &PQclear);
@@ -699,6 +788,16 @@ std::vector<ResultColumn> PgDatabase::describeOnServer(const Translation& t) {
 
 std::int64_t PgDatabase::execute(std::string_view jetSql, const std::vector<Value>& params) {
     return d_->runAll(*d_->translate(jetSql), params);
+}
+
+void PgDatabase::executeDeferred(std::string_view jetSql, const std::vector<Value>& params) {
+    auto t = d_->translate(jetSql);
+    if (!d_->allOrNothing || t->returnsRows || t->sql.size() != 1 || t->changesSchema || !d_->inTransaction()) {
+        d_->runAll(*t, params);
+        return;
+    }
+    const std::string& sql = t->sql.front();
+    d_->sendDeferred(sql, sql.find('$') != std::string::npos ? paramsFor(*t, params) : Params());
 }
 
 void PgDatabase::executeNative(std::string_view sql) {
@@ -720,6 +819,7 @@ const TableInfo* PgDatabase::table(std::string_view name) { return d_->table(nam
 
 void PgDatabase::begin(bool allOrNothing) {
     d_->settle();
+    d_->committedWithStatement = false;
     if (d_->inTransaction()) d_->exec("BEGIN");  // answered with a warning, as before
     else d_->beginPending = true;
     d_->allOrNothing = allOrNothing;
@@ -739,10 +839,22 @@ void PgDatabase::commit() {
         d_->beginPending = false;
         return;
     }
-    if (!PQsendQuery(d_->c(), "COMMIT")) throw DbError(trimmed(PQerrorMessage(d_->c())));
-    d_->passOnKeys();
+    if (d_->committedWithStatement) {
+        d_->committedWithStatement = false;
+        return;
+    }
     Result r(nullptr, &PQclear);
-    while (PGresult* next = PQgetResult(d_->c())) r.reset(next);
+    if (d_->unsynced > 0) {  // the COMMIT goes with the statements sent without waiting
+        d_->enterPipeline();
+        if (!PQsendQueryParams(d_->c(), "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0))
+            throw DbError(trimmed(PQerrorMessage(d_->c())));
+        d_->passOnKeys();
+        r = std::move(d_->syncPipeline(1).back());
+    } else {
+        if (!PQsendQuery(d_->c(), "COMMIT")) throw DbError(trimmed(PQerrorMessage(d_->c())));
+        d_->passOnKeys();
+        while (PGresult* next = PQgetResult(d_->c())) r.reset(next);
+    }
     if (!r || !ok(r.get())) throw DbError(errorOf(r.get(), d_->c()));
     // A transaction that failed answers COMMIT with ROLLBACK: its work is gone, say so.
     if (std::string_view(PQcmdStatus(r.get())) == "ROLLBACK") throw DbError("the transaction was rolled back");
@@ -756,6 +868,15 @@ void PgDatabase::rollback() {
     if (d_->beginPending) {  // nothing ran
         d_->beginPending = false;
         return;
+    }
+    if (d_->committedWithStatement) {  // ended already
+        d_->committedWithStatement = false;
+        return;
+    }
+    try {
+        d_->flushDeferred();
+    } catch (const DbError&) {
+        // What failed there is rolled back now.
     }
     d_->exec("ROLLBACK");
 }
@@ -774,10 +895,20 @@ std::optional<NumberMoved> PgDatabase::takeNumber(const NumberMove& move) {
     p.types = {kTextOid, kTextOid, kTextOid, kInt8Oid, kInt4Oid, kInt4Oid};
     p.seal();
     const std::string sql = numberMoveStatement(move);
-    Result r = d_->guarded([&] { return d_->run(sql, p); });
-    if (PQntuples(r.get()) == 0) return std::nullopt;
-    // The counter row existed and is held by the server from here: no insert of it is pending.
-    key.passOnAtCommit = true;
+    Result r(nullptr, &PQclear);
+    if (move.withCommit) {
+        if (!d_->allOrNothing) throw DbError("a number taken with the commit needs an all-or-nothing transaction");
+        // The server holds the counter row from the statement to the commit, which travel together.
+        key.passOnAtCommit = true;
+        auto done = d_->runWithCommit(sql, p);
+        if (!done) return std::nullopt;
+        r = std::move(*done);
+    } else {
+        r = d_->guarded([&] { return d_->run(sql, p); });
+        if (PQntuples(r.get()) == 0) return std::nullopt;
+        // The counter row existed and is held by the server from here: no insert of it is pending.
+        key.passOnAtCommit = true;
+    }
     NumberMoved moved;
     moved.id = std::strtoll(PQgetvalue(r.get(), 0, 0), nullptr, 10);
     moved.number = PQgetvalue(r.get(), 0, 1);

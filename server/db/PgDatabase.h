@@ -42,6 +42,8 @@ public:
     std::unique_ptr<Cursor> openCursor(std::string_view jetSql, const std::vector<Value>& params);
     std::vector<ResultColumn> describe(std::string_view jetSql);
     std::int64_t execute(std::string_view jetSql, const std::vector<Value>& params);
+    // Inside an all-or-nothing transaction: sent without waiting for its answer (see Database).
+    void executeDeferred(std::string_view jetSql, const std::vector<Value>& params);
     void executeNative(std::string_view sql);
     std::vector<std::string> tableNames();
     const TableInfo* table(std::string_view name);

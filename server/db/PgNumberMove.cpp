@@ -12,7 +12,8 @@ std::string ident(const std::string& name) { return quoteIdentFor(SqlDialect::Po
 
 // Every value a row is looked up by is a sub-select (of a parameter or of the clause before), so
 // that the server plans the statement once for all runs; each look-up is a single equality, which
-// reads its index even under a plan made while the table was still small.
+// reads its index even under a plan made while the table was still small (the new line keys too:
+// one look-up per key, where "= ANY (keys)" was planned as a scan of the whole table).
 std::string numberMoveStatement(const NumberMove& move) {
     const std::string header = ident(move.headerTable), id = ident("ID"), number = ident("DJBH");
     // The counter as the Jet draw advances it: a stored 0 (or none) hands out 1 and stands at 2.
@@ -35,14 +36,20 @@ std::string numberMoveStatement(const NumberMove& move) {
         if (!move.lineKey.empty()) {
             const std::string key = ident(move.lineKey);
             set += ", " + key + " = (SELECT id FROM h)::text || substr(" + key + ", $5::int)";
-            free = " AND NOT EXISTS (SELECT 1 FROM " + lines + " t WHERE t." + zbid + " = (SELECT id FROM h)) AND NOT EXISTS (SELECT 1 FROM " +
-                   lines + " t WHERE t." + key + " = ANY ((SELECT keys FROM h)::text[]))";
+            free = " AND NOT EXISTS (SELECT 1 FROM " + lines + " t WHERE t." + zbid +
+                   " = (SELECT id FROM h)) AND NOT EXISTS (SELECT 1 FROM unnest((SELECT keys FROM h)::text[]) AS w(k) WHERE (SELECT true FROM " + lines +
+                   " t WHERE t." + key + " = w.k))";
         }
         sql += ", l AS (UPDATE " + lines + " SET " + set + " WHERE " + zbid + " = (SELECT $4::bigint) AND EXISTS (SELECT 1 FROM h)" +
                free + " RETURNING 1)";
         linesMoved = "(SELECT count(*) FROM l)";
     }
-    return sql + " SELECT k.id, k.number, (SELECT count(*) FROM h), " + linesMoved + " FROM k";
+    if (!move.withCommit) return sql + " SELECT k.id, k.number, (SELECT count(*) FROM h), " + linesMoved + " FROM k";
+    // Fails (a cast of a text made at run time, never folded while planning) unless all moved.
+    const std::string allMoved = "x.id IS NOT NULL AND x.h > 0" + std::string(move.lineTable.empty() ? "" : " AND x.l > 0");
+    return sql + " SELECT x.id, x.number, x.h, x.l FROM (SELECT (SELECT id FROM k) AS id, (SELECT number FROM k) AS number, "
+                 "(SELECT count(*) FROM h) AS h, " + linesMoved + " AS l) x WHERE CASE WHEN " + allMoved +
+                 " THEN true ELSE ('not moved ' || x.h)::int > 0 END";
 }
 
 }  // namespace qz::db

@@ -46,6 +46,10 @@ struct Refused {
     std::string text;
 };
 
+// The number could not be taken together with the commit: the transaction is rolled back, and
+// the save is done again with the number taken on its own.
+struct TakeNumberAlone {};
+
 // The same value, as the client read it and as it is stored now.
 bool sameValue(const Value& a, const Value& b) {
     if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
@@ -73,8 +77,9 @@ bool numberTaken(DocumentStore& store, const DocumentType& type, const std::stri
 
 class Save {
 public:
-    Save(DocumentStore& store, const DocumentType& type, SaveRequest& request)
-        : store_(store), type_(type), request_(request) {}
+    // numberWithCommit: a number drawn at the end goes to the server with the commit.
+    Save(DocumentStore& store, const DocumentType& type, SaveRequest& request, bool numberWithCommit)
+        : store_(store), type_(type), request_(request), numberWithCommit_(numberWithCommit) {}
 
     wire::DocumentReply run() {
         checkTables();
@@ -198,9 +203,11 @@ private:
             move.lineKey = lineKeys_.empty() ? std::string() : std::string(type_.lineKey);
             move.keys = lineKeys_.size();
         }
+        move.withCommit = numberWithCommit_;
         const std::string prefix = numberPrefix();
         for (int attempt = 0;; ++attempt) {
             const auto moved = takeBillNumber(store_, prefix, date_, move);
+            if (!moved && move.withCommit) throw TakeNumberAlone{};
             if (!moved) {
                 if (attempt == 0) return false;
                 throw Refused{message::kBadNumber};  // the row cannot vanish inside the transaction
@@ -405,6 +412,7 @@ private:
     DocumentStore& store_;
     const DocumentType& type_;
     SaveRequest& request_;
+    bool numberWithCommit_ = false;
     bool newDocument_ = false;
     bool numberPending_ = false;
     std::string date_;
@@ -412,6 +420,26 @@ private:
     std::string number_;
     std::vector<std::string> lineKeys_;
 };
+
+// None when the number could not be taken with the commit (nothing of the save is kept then).
+std::optional<wire::DocumentReply> saveOnce(DocumentStore& store, const DocumentType& type, SaveRequest& request,
+                                            bool numberWithCommit) {
+    wire::DocumentReply reply;
+    try {
+        db::Transaction tx(store.database(), db::Database::Failures::AllOrNothing);
+        reply = Save(store, type, request, numberWithCommit).run();
+        tx.commit();
+    } catch (const TakeNumberAlone&) {
+        return std::nullopt;
+    } catch (const Refused& r) {
+        reply = {};
+        reply.message = r.text;
+    } catch (const std::exception& e) {
+        reply = {};
+        reply.message = std::string(message::kHeaderFailed) + e.what();
+    }
+    return reply;
+}
 
 }  // namespace
 
@@ -422,18 +450,14 @@ wire::DocumentReply saveDocument(DocumentStore& store, SaveRequest request) {
         reply.message = message::kUnknownType + request.headerTable;
         return reply;
     }
-    try {
-        db::Transaction tx(store.database(), db::Database::Failures::AllOrNothing);
-        reply = Save(store, *type, request).run();
-        tx.commit();
-    } catch (const Refused& r) {
-        reply = {};
-        reply.message = r.text;
-    } catch (const std::exception& e) {
-        reply = {};
-        reply.message = std::string(message::kHeaderFailed) + e.what();
+    // On PostgreSQL a new document's number goes with the commit first; where that cannot move
+    // everything at once (the month's first number, a number or line key held already) the save
+    // is done again with the number taken on its own.
+    if (store.database().onPostgres()) {
+        SaveRequest first = request;
+        if (auto done = saveOnce(store, *type, first, true)) return *done;
     }
-    return reply;
+    return *saveOnce(store, *type, request, false);
 }
 
 }  // namespace qz::server::documents

@@ -18,6 +18,9 @@ public:
 
     virtual db::Database& database() = 0;
     virtual std::int64_t run(const std::string& sql, const std::vector<Value>& params = {}) = 0;
+    // A write whose count is not needed (Database::executeDeferred): its failure may be raised
+    // by the next statement or the commit.
+    virtual void runDeferred(const std::string& sql, const std::vector<Value>& params = {}) = 0;
     virtual db::ResultSet select(const std::string& sql, const std::vector<Value>& params = {}) = 0;
     // A select of one table's rows, held until the transaction ends (Database::queryHeld).
     virtual db::ResultSet selectHeld(const std::string& sql, const std::vector<Value>& params = {}) = 0;

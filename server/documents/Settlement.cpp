@@ -97,11 +97,11 @@ std::optional<std::string> applySettlement(DocumentStore& store, const DocumentT
             return std::string(rule.notOpen) + (t.rows.empty() ? std::to_string(targetId) : t.rows[0][0].asText());
         const double settled = number(t.rows[0][2]) + amount;
         if (settled > number(t.rows[0][1]) + kCent) return std::string(rule.overSettled) + t.rows[0][0].asText();
-        store.run("update " + target + " set " + field + "=? where ID=?", {Value(settled), Value(targetId)});
+        store.runDeferred("update " + target + " set " + field + "=? where ID=?", {Value(settled), Value(targetId)});
     }
     const double available = paid + (useBalance ? std::max(0.0, partyBalance(store, rule, partyId, id)) : 0.0);
     if (total > available + kCent) return std::string(kOverAvailable);
-    store.run("update " + header + " set YFJE=?, FKJE=JE where ID=?", {Value(total), Value(id)});
+    store.runDeferred("update " + header + " set YFJE=?, FKJE=JE where ID=?", {Value(total), Value(id)});
     return std::nullopt;
 }
 

@@ -72,7 +72,7 @@ void postDocument(DocumentStore& store, const DocumentType& type, const StoredHe
     // The document's ledger rows go; there were some when it was posted before.
     const bool posted = store.run(unpostingStatement(), {Value(number)}) > 0;
     for (const auto& sql : postingStatements(type, choiceFor(store, type, header), attributes))
-        store.run(sql, {Value(header.id())});
+        store.runDeferred(sql, {Value(header.id())});
     if (!posted) {
         adjustReferences(store, type, header, 1);
         adjustSourceLines(store, type, header, 1);

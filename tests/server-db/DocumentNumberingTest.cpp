@@ -4,11 +4,14 @@
 // the index instead of the whole header table.
 #include <gtest/gtest.h>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <string>
 
 #include "server/db/Database.h"
+#include "server/db/PgLink.h"
+#include "server/db/PgNumberMove.h"
 #include "server/schema/DocumentNumbering.h"
 #include "server/schema/Template.h"
 #include "support/PostgresAccountSet.h"
@@ -123,4 +126,40 @@ TEST(DocumentNumbering, TakingTheNumberSearchesTheIndexes) {
         EXPECT_NE(plan.find("SEARCH"), std::string::npos) << sql << "\n" << plan;
         EXPECT_EQ(plan.find("SCAN"), std::string::npos) << sql << "\n" << plan;
     }
+}
+
+// The same on PostgreSQL, where the statement that takes the number is planned once for all runs
+// of a connection, often while a new set's tables are still small: that plan must search the
+// indexes too, or every save of a young set would read all lines of the table while it holds the
+// month's counter (a new line key looked up with "= ANY (keys)" was planned as such a scan).
+TEST(DocumentNumbering, TheNumberStatementSearchesTheIndexesUnderItsOnePlan) {
+    QZ_REQUIRE_POSTGRES();
+    qz::db::PgConnection pg(qz::testing::newPgAccountSet("numbering_plan"), 10);
+    qz::db::NumberMove move;
+    move.turn = "CS202612";
+    move.counterRow = "CS202612";
+    move.head = "CS202612";
+    move.idHead = "202612";
+    move.headerTable = "CGSHZB";
+    move.provisionalId = -5;
+    move.lineTable = "CGSH";
+    move.linesHaveNumber = true;
+    move.lineKey = "RECID";
+    move.keys = 3;
+    // A set a few minutes old: some documents, not yet analysed.
+    for (const std::string& sql : {std::string("INSERT INTO cgshzb (id, djbh, uflag) SELECT 202612000 + i, 'CS' || (202612000 + i), 0 "
+                                               "FROM generate_series(1, 40) i"),
+                                   std::string("INSERT INTO cgsh (recid, zbid, hh) SELECT (202612000 + i / 3) || '_' || i, "
+                                               "202612000 + i / 3, i FROM generate_series(1, 120) i"),
+                                   std::string("SET plan_cache_mode = force_generic_plan"),
+                                   "PREPARE take(text, text, text, bigint, int, int) AS " + qz::db::numberMoveStatement(move)}) {
+        PGresult* r = PQexec(pg.handle(), sql.c_str());
+        ASSERT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQerrorMessage(pg.handle());
+        PQclear(r);
+    }
+    std::string plan;
+    for (const auto& line : pg.column("EXPLAIN EXECUTE take('CS202612', 'CS202612', '202612', -5, 3, 3)")) plan += line + "\n";
+    for (const char* table : {"maxbillno", "cgshzb", "cgsh"})
+        EXPECT_EQ(plan.find(std::string("Seq Scan on ") + table + " "), std::string::npos) << table << "\n" << plan;
+    EXPECT_NE(plan.find("cgsh_recid_idx"), std::string::npos) << plan;
 }

@@ -91,6 +91,56 @@ TEST(PgDatabase, AFailedStatementFailsAloneAndTheTimeLimitStopsALongOne) {
     EXPECT_EQ(pg.query("select count(*) as n from KH").rows[0][0].asInteger(), 2);
 }
 
+// Writes sent without waiting for their answer (a document's posting and settlement): the next
+// read of the transaction sees them, and one that failed fails the transaction where it is next
+// waited for — at a read or at the commit — with nothing of it kept; a commit never reports
+// success over a failed write, and the connection serves the next transaction.
+TEST(PgDatabase, WritesSentWithoutWaitingAreSeenAndTheirFailureFailsTheTransaction) {
+    QZ_REQUIRE_POSTGRES();
+    using qz::db::Database;
+    Database pg(qz::testing::newPgAccountSet("deferred"), 10);
+    pg.execute("delete from KH");
+    auto count = [&] { return pg.query("select count(*) as n from KH").rows[0][0].asInteger(); };
+    const std::string insert = "insert into KH(ID,BH,MC) values (?,?,?)";
+    {
+        qz::db::Transaction tx(pg, Database::Failures::AllOrNothing);
+        pg.executeDeferred(insert, {Value(1), Value("K1"), Value("甲")});
+        pg.executeDeferred("update KH set MC=? where ID=?", {Value("乙"), Value(1)});
+        const auto rs = pg.query("select MC from KH where ID=?", {Value(1)});
+        ASSERT_EQ(rs.rows.size(), 1u);
+        EXPECT_EQ(rs.rows[0][0].asText(), "乙");
+        pg.executeDeferred(insert, {Value(2), Value("K2"), Value("丙")});
+        tx.commit();
+    }
+    EXPECT_EQ(count(), 2);
+
+    struct Case {
+        const char* what;
+        bool failsAtRead;  // else at the commit
+    };
+    for (const Case& c : {Case{"at the next read", true}, Case{"at the commit", false}}) {
+        bool raised = false;
+        try {
+            qz::db::Transaction tx(pg, Database::Failures::AllOrNothing);
+            pg.executeDeferred(insert, {Value(3), Value("K3"), Value("丁")});
+            pg.executeDeferred(insert, {Value(1), Value("K1"), Value("again")});  // the key is taken
+            pg.executeDeferred(insert, {Value(4), Value("K4"), Value("戊")});
+            if (c.failsAtRead) pg.query("select count(*) as n from KH");
+            tx.commit();
+        } catch (const qz::db::DbError&) {
+            raised = true;
+        }
+        EXPECT_TRUE(raised) << c.what;
+        EXPECT_EQ(count(), 2) << c.what;
+    }
+    {
+        qz::db::Transaction tx(pg, Database::Failures::AllOrNothing);
+        pg.executeDeferred(insert, {Value(5), Value("K5"), Value("己")});
+        tx.commit();
+    }
+    EXPECT_EQ(count(), 3);
+}
+
 // A packet of a large read is sent, then the clerk saves: the open cursor's remaining rows are
 // kept (read ahead) and come after the others, none lost or repeated.
 TEST(PgDatabase, ACursorKeepsItsRowsWhenTheConnectionRunsAnotherStatement) {
