@@ -151,7 +151,8 @@ public:
     // statement (NumberMove.h). None when the counter row does not exist yet. The turn passes to
     // the next writer as soon as the COMMIT is sent: the server holds the counter row until the
     // commit is done, and that writer's statement waits there. With move.withCommit the COMMIT
-    // goes with the statement: none then means the transaction failed and is to be rolled back.
+    // goes with the statement and the turn is kept until it is answered: none then means the
+    // transaction failed and is to be rolled back.
     std::optional<NumberMoved> takeNumber(const NumberMove& move);
 
     // A savepoint: statements after it are undone by rollbackTo(), kept by release().

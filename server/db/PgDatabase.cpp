@@ -415,7 +415,9 @@ struct PgDatabase::Impl {
         enterPipeline();
         if (!send(sql, p, name) || !PQsendQueryParams(c(), "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0))
             throw DbError(trimmed(PQerrorMessage(c())));
-        passOnKeys();
+        // The counter's turn stays until the commit is answered: the next saver's statement then
+        // finds the row free instead of queueing on its lock in the server (measured as fast or
+        // faster at 32 and 128 writers than passing the turn on at once).
         std::vector<Result> results = syncPipeline(2);
         Result& statement = results[results.size() - 2];
         const Result& commit = results.back();
@@ -898,8 +900,6 @@ std::optional<NumberMoved> PgDatabase::takeNumber(const NumberMove& move) {
     Result r(nullptr, &PQclear);
     if (move.withCommit) {
         if (!d_->allOrNothing) throw DbError("a number taken with the commit needs an all-or-nothing transaction");
-        // The server holds the counter row from the statement to the commit, which travel together.
-        key.passOnAtCommit = true;
         auto done = d_->runWithCommit(sql, p);
         if (!done) return std::nullopt;
         r = std::move(*done);
