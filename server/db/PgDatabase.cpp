@@ -845,18 +845,12 @@ void PgDatabase::commit() {
         d_->committedWithStatement = false;
         return;
     }
-    Result r(nullptr, &PQclear);
-    if (d_->unsynced > 0) {  // the COMMIT goes with the statements sent without waiting
-        d_->enterPipeline();
-        if (!PQsendQueryParams(d_->c(), "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0))
-            throw DbError(trimmed(PQerrorMessage(d_->c())));
-        d_->passOnKeys();
-        r = std::move(d_->syncPipeline(1).back());
-    } else {
-        if (!PQsendQuery(d_->c(), "COMMIT")) throw DbError(trimmed(PQerrorMessage(d_->c())));
-        d_->passOnKeys();
-        while (PGresult* next = PQgetResult(d_->c())) r.reset(next);
-    }
+    // The COMMIT goes with the statements sent without waiting, if any.
+    d_->enterPipeline();
+    if (!PQsendQueryParams(d_->c(), "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0))
+        throw DbError(trimmed(PQerrorMessage(d_->c())));
+    d_->passOnKeys();
+    Result r = std::move(d_->syncPipeline(1).back());
     if (!r || !ok(r.get())) throw DbError(errorOf(r.get(), d_->c()));
     // A transaction that failed answers COMMIT with ROLLBACK: its work is gone, say so.
     if (std::string_view(PQcmdStatus(r.get())) == "ROLLBACK") throw DbError("the transaction was rolled back");

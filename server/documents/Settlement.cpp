@@ -28,11 +28,16 @@ constexpr const char* kOverAvailable = "本次核销合计超过可用总金额�
 
 double number(const Value& v) { return v.isNull() ? 0.0 : v.asFloat(); }
 
+// A line's amount JE added to its target DDID's sum.
+void addAmount(std::map<std::int64_t, double>& amounts, const Value& target, const Value& amount) {
+    amounts[target.isNull() ? 0 : target.asInteger()] += number(amount);
+}
+
 // The document's stored amounts per target: DDID -> sum of JE.
 std::map<std::int64_t, double> amountsByTarget(DocumentStore& store, const DocumentType& type, std::int64_t id) {
     std::map<std::int64_t, double> out;
     const auto rs = store.select("select DDID, JE from " + std::string(type.lineTable) + " where ZBID=?", {Value(id)});
-    for (const auto& r : rs.rows) out[r[0].isNull() ? 0 : r[0].asInteger()] += number(r[1]);
+    for (const auto& r : rs.rows) addAmount(out, r[0], r[1]);
     return out;
 }
 
@@ -82,7 +87,7 @@ std::optional<std::string> applySettlement(DocumentStore& store, const DocumentT
     const bool useBalance = number(h.rows[0][2]) != 0;
     std::map<std::int64_t, double> amounts;  // DDID -> sum of JE
     for (const auto& r : h.rows)
-        if (!r[3].isNull()) amounts[r[4].isNull() ? 0 : r[4].asInteger()] += number(r[5]);
+        if (!r[3].isNull()) addAmount(amounts, r[4], r[5]);
 
     double total = 0;
     for (const auto& [targetId, amount] : amounts) {
