@@ -90,6 +90,17 @@ int shortBusyWait(void*, int attempts) {
     return 1;
 }
 
+void execOn(sqlite3* db, const std::string& sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+        std::string msg = (sqlite3_extended_errcode(db) & 0xFF) == SQLITE_INTERRUPT ? errorText(db)
+                          : err                                                ? err
+                                                                               : sqlite3_errmsg(db);
+        sqlite3_free(err);
+        throw DbError(msg);
+    }
+}
+
 void bindValue(sqlite3* db, sqlite3_stmt* st, int index, const Value& v, FieldKind kind) {
     int rc = SQLITE_OK;
     switch (v.type()) {
@@ -321,8 +332,67 @@ Expr::Kind literalKind(Tok t) {
 
 }  // namespace
 
-struct Database::Impl {
+namespace {
+
+// One SQLite connection with our functions, collation and settings, and its prepared statements.
+struct Connection {
     sqlite3* db = nullptr;
+    std::shared_ptr<StatementCache> statements;
+    int walPages = 0;  // the log's size at the last commit on this connection
+
+    static int walHook(void* self, sqlite3*, const char*, int pages) {
+        static_cast<Connection*>(self)->walPages = pages;
+        return SQLITE_OK;
+    }
+
+    Connection(const std::string& path, bool create, StatementClock* clock) {
+        int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+        if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+            std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
+            sqlite3_close(db);
+            throw DbError("cannot open database " + path + ": " + msg);
+        }
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_handler(db, shortBusyWait, nullptr);
+        sqlite3_wal_hook(db, &Connection::walHook, this);
+        if (clock) sqlite3_progress_handler(db, 1000, &StatementClock::expired, clock);
+        registerJetFunctions(db);
+        statements = std::make_shared<StatementCache>(db, kCachedStatements);
+        try {
+            for (const char* sql : {"PRAGMA journal_mode=WAL", kJournalSizeLimit, "PRAGMA foreign_keys=OFF",
+                                    // A file that is not a database fails here, not at the first request.
+                                    "SELECT count(*) FROM sqlite_master"})
+                execOn(db, sql);
+        } catch (...) {
+            close();
+            throw;
+        }
+    }
+    ~Connection() { close(); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void close() {
+        if (!db) return;
+        statements->close();  // statements still out (open cursors) are finalized when they come back
+        sqlite3_close_v2(db);
+        db = nullptr;
+    }
+};
+
+// The connection through which every write of this process to one file runs, each writer in its
+// turn: another connection's commit empties a connection's page cache, so writers on their own
+// connections would each read the pages again that the writer before them had just read.
+struct WritingConnection {
+    std::mutex openMutex;
+    std::unique_ptr<Connection> connection;  // opened by the first writer
+};
+
+}  // namespace
+
+struct Database::Impl {
+    std::unique_ptr<Connection> own;  // reads outside a write, and what a read transaction does
+    sqlite3* db = nullptr;            // the connection statements run on now: own, or the writing one in a turn
     std::string path;
     std::unordered_map<std::string, std::unique_ptr<TableInfo>> tables;  // lower-case name; null = none
     StatementClock clock;
@@ -334,30 +404,75 @@ struct Database::Impl {
     // literals, and the translations by shape and those values.
     std::unordered_map<std::string, std::vector<LiteralPin>> shapes;
     LruCache<std::shared_ptr<const Translation>> translations{kCachedTranslations};
-    std::shared_ptr<StatementCache> statements;
+    std::shared_ptr<StatementCache> statements;  // of db
+    Connection* active = nullptr;
     std::shared_ptr<WriterQueue> writers;  // every connection of this process to the file
+    std::shared_ptr<WritingConnection> writing;
     WriterTurn turn;                       // held from begin() to commit() or rollback()
-    int walPages = 0;                      // the log's size at the last commit
+    std::optional<std::int64_t> turnInsertId;  // the last key drawn in this connection's last turn
 
-    static int walHook(void* self, sqlite3*, const char*, int pages) {
-        static_cast<Impl*>(self)->walPages = pages;
-        return SQLITE_OK;
+    void use(Connection& c) {
+        active = &c;
+        db = c.db;
+        statements = c.statements;
     }
 
-    // Waits for the file's writer queue; throws when the wait is too long. None is taken inside a
-    // transaction, or while the turn of a transaction that SQLite ended on its own is still held.
-    WriterTurn takeTurn() {
-        if (turn.holds() || sqlite3_get_autocommit(db) == 0) return WriterTurn();
+    // Waits for the file's writer queue and moves onto the file's writing connection; throws when
+    // the wait is too long. None is taken inside a transaction, or while the turn of a transaction
+    // that SQLite ended on its own is still held.
+    bool enterTurn() {
+        if (turn.holds() || sqlite3_get_autocommit(db) == 0) return false;
         if (!writers->acquire(kWriterPatience)) throw DbError(kWriterQueueTimedOut);
-        return WriterTurn::held(*writers);
+        turn = WriterTurn::held(*writers);
+        try {
+            Connection& w = writingConnection();
+            sqlite3_progress_handler(w.db, 1000, &StatementClock::expired, &clock);
+            use(w);
+        } catch (...) {
+            turn.release();
+            throw;
+        }
+        return true;
+    }
+
+    // Back on this connection's own, the turn passed on. A transaction left open on the writing
+    // connection (its owner gone, a failed rollback) is rolled back first: the next writer must
+    // start clean.
+    void leaveTurn() {
+        if (!turn.holds()) return;
+        if (active != own.get()) {
+            if (sqlite3_get_autocommit(db) == 0) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            turnInsertId = sqlite3_last_insert_rowid(db);
+            sqlite3_progress_handler(db, 0, nullptr, nullptr);
+            use(*own);
+        }
+        turn.release();
+    }
+
+    // Opened by the first writer, in its turn, with the memory settings of the writer's own.
+    Connection& writingConnection() {
+        std::lock_guard lock(writing->openMutex);
+        if (!writing->connection) {
+            auto c = std::make_unique<Connection>(path, false, nullptr);
+            for (const char* pragma : {"cache_size", "mmap_size"}) {
+                Stmt st(own->db, std::string("PRAGMA ") + pragma);
+                if (sqlite3_step(st.get()) == SQLITE_ROW)
+                    execOn(c->db, std::string("PRAGMA ") + pragma + "=" + std::to_string(sqlite3_column_int64(st.get(), 0)));
+            }
+            writing->connection = std::move(c);
+        }
+        return *writing->connection;
     }
 
     // A statement outside a transaction that may write: it runs in its turn, and its commit may
     // checkpoint as a transaction's does.
     template <class F>
     auto inTurnIf(bool writes, F&& f) {
-        WriterTurn own = writes ? takeTurn() : WriterTurn();
-        if (!own.holds()) return f();
+        if (!writes || !enterTurn()) return f();
+        struct Leave {
+            Impl& d;
+            ~Leave() { d.leaveTurn(); }
+        } leave{*this};
         auto out = f();
         checkpointIfDue();
         return out;
@@ -367,6 +482,7 @@ struct Database::Impl {
     // writer waits, the log is truncated if every reader is on the newest snapshot (no waiting for
     // them: a reader held back is let be, and the next idle commit tries again).
     void checkpointIfDue() {
+        int& walPages = active->walPages;
         if (walPages < kCheckpointPages) return;
         const bool idle = writers->waiting() == 0;
         int logged = 0, copied = 0;
@@ -427,6 +543,7 @@ struct Database::Impl {
         translations.clear(gone);
         literalFree.clear(gone);
         if (statements) statements->clear();
+        if (own && own->statements != statements) own->statements->clear();
     }
 
     // The table (lower case) was created or dropped: what was translated against it is forgotten.
@@ -440,6 +557,7 @@ struct Database::Impl {
         translations.eraseIf(reads, gone);
         literalFree.eraseIf(reads, gone);
         statements->forgetTable(table);
+        if (own->statements != statements) own->statements->forgetTable(table);
     }
 
     TableLookup lookup() {
@@ -527,65 +645,31 @@ struct Database::Impl {
         return sqlite3_total_changes64(db) - before;
     }
 
-    void exec(const std::string& sql) {
-        char* err = nullptr;
-        if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-            std::string msg = (sqlite3_extended_errcode(db) & 0xFF) == SQLITE_INTERRUPT ? errorText(db)
-                              : err                                                ? err
-                                                                                   : sqlite3_errmsg(db);
-            sqlite3_free(err);
-            throw DbError(msg);
-        }
-    }
+    void exec(const std::string& sql) { execOn(db, sql); }
 };
 
 Database::Database(const std::string& path, bool create) : d_(std::make_unique<Impl>()) {
     turnOffMemoryStatistics();
     d_->path = path;
     if (create && std::filesystem::exists(path)) throw DbError("the database file already exists: " + path);
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
-    if (sqlite3_open_v2(path.c_str(), &d_->db, flags, nullptr) != SQLITE_OK) {
-        std::string msg = d_->db ? sqlite3_errmsg(d_->db) : "out of memory";
-        sqlite3_close(d_->db);
-        d_->db = nullptr;
-        throw DbError("cannot open database " + path + ": " + msg);
-    }
-    sqlite3_extended_result_codes(d_->db, 1);
-    sqlite3_busy_handler(d_->db, shortBusyWait, nullptr);
-    sqlite3_wal_hook(d_->db, &Impl::walHook, d_.get());
+    d_->own = std::make_unique<Connection>(path, create, &d_->clock);
+    d_->use(*d_->own);
     d_->writers = WriterQueue::of(path);
-    sqlite3_progress_handler(d_->db, 1000, &StatementClock::expired, &d_->clock);
-    registerJetFunctions(d_->db);
-    d_->statements = std::make_shared<StatementCache>(d_->db, kCachedStatements);
-    try {
-        d_->exec("PRAGMA journal_mode=WAL");
-        d_->exec(kJournalSizeLimit);
-        d_->exec("PRAGMA foreign_keys=OFF");
-        // A file that is not a database fails here, not at the first request.
-        d_->exec("SELECT count(*) FROM sqlite_master");
-    } catch (...) {
-        d_->statements->close();
-        sqlite3_close(d_->db);
-        d_->db = nullptr;
-        throw;
-    }
+    d_->writing = d_->writers->shared<WritingConnection>();
 }
 
 Database::Database(const ConnectionParts& parts, int timeoutSeconds)
     : pg_(std::make_unique<PgDatabase>(parts, timeoutSeconds)) {}
 
 Database::~Database() {
-    if (d_) d_->turn.release();
-    if (d_ && d_->db) {
-        d_->statements->close();  // statements still out (open cursors) are finalized when they come back
-        sqlite3_close_v2(d_->db);
-    }
+    if (d_) d_->leaveTurn();
 }
 
 const std::string& Database::path() const { return pg_ ? pg_->name() : d_->path; }
 
 std::int64_t Database::lastInsertId() {
     if (pg_) return pg_->lastInsertId();
+    if (d_->active == d_->own.get() && d_->turnInsertId) return *d_->turnInsertId;
     return sqlite3_last_insert_rowid(d_->db);
 }
 
@@ -672,9 +756,13 @@ const TableInfo* Database::table(std::string_view name) {
 
 void Database::begin(Failures failures) {
     if (pg_) return pg_->begin(failures == Failures::AllOrNothing);
-    WriterTurn turn = d_->takeTurn();
-    d_->exec("BEGIN IMMEDIATE");
-    if (turn.holds()) d_->turn = std::move(turn);
+    const bool entered = d_->enterTurn();
+    try {
+        d_->exec("BEGIN IMMEDIATE");
+    } catch (...) {
+        if (entered) d_->leaveTurn();
+        throw;
+    }
 }
 void Database::beginRead() {
     if (pg_) return pg_->beginRead();
@@ -685,17 +773,17 @@ void Database::commit() {
     try {
         d_->exec("COMMIT");
     } catch (...) {
-        if (!inTransaction()) d_->turn.release();
+        if (!inTransaction()) d_->leaveTurn();
         throw;
     }
     if (d_->turn.holds()) d_->checkpointIfDue();
-    d_->turn.release();
+    d_->leaveTurn();
 }
 void Database::rollback() {
     if (pg_) return pg_->rollback();
     struct Release {
         Impl& d;
-        ~Release() { d.turn.release(); }
+        ~Release() { d.leaveTurn(); }
     } release{*d_};
     d_->exec("ROLLBACK");
 }

@@ -1,5 +1,6 @@
-// An account-set database: one SQLite connection with our SQL functions and collation, through
-// which every statement runs as Jet SQL. Statements are translated and prepared once per shape
+// An account-set database: a SQLite connection with our SQL functions and collation, through
+// which every statement runs as Jet SQL; writes run in turns on the file's one writing connection
+// of this process. Statements are translated and prepared once per shape
 // (their text with the literals lifted out, which are bound as parameters); translations and
 // prepared statements are kept in bounded caches per connection. Result columns are typed.
 #pragma once
@@ -135,7 +136,8 @@ public:
     enum class Failures { StatementsMayFail, AllOrNothing };
 
     // A write transaction. On SQLite the writers of one file in this process take turns in a
-    // queue, then BEGIN IMMEDIATE; on PostgreSQL writers run side by side and meet only on the
+    // queue, then BEGIN IMMEDIATE on the file's writing connection (its page cache stays valid
+    // from one writer to the next); a write outside a transaction takes its turn the same way. on PostgreSQL writers run side by side and meet only on the
     // rows they hold (queryHeld, lockKey and the rows their updates touch).
     void begin(Failures failures = Failures::StatementsMayFail);
     void beginRead();  // BEGIN: a read snapshot until commit

@@ -27,7 +27,17 @@ public:
     // Writers waiting for their turn now.
     std::size_t waiting() const;
 
+    // What the writers of the file share beside their turns, made at the first asking (a queue
+    // serves one kind).
+    template <class T>
+    std::shared_ptr<T> shared() {
+        std::lock_guard lock(mutex_);
+        if (!shared_) shared_ = std::make_shared<T>();
+        return std::static_pointer_cast<T>(shared_);
+    }
+
 private:
+    std::shared_ptr<void> shared_;
     struct Waiter {
         std::condition_variable turn;
         bool granted = false;

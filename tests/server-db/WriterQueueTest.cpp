@@ -3,7 +3,9 @@
 // locked", a counter read twice, or a log file that grows until every connection closes.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -104,6 +106,62 @@ TEST_F(WriterQueueTest, TheLogShrinksOnceAHeldReaderLetsGo) {
     reader.commit();
     commits(1100);
     EXPECT_LT(walBytes(file_), std::uintmax_t(8) << 20) << "the log kept its " << held << " bytes";
+}
+
+// A session dropped in the middle of a save: its writes are undone, and the next writer of the
+// file starts its own transaction instead of failing or committing the other's half.
+TEST_F(WriterQueueTest, AConnectionClosedInItsTransactionLeavesNothingForTheNextWriter) {
+    auto gone = std::make_unique<Database>(file_);
+    Database next(file_);
+    gone->begin();
+    gone->execute("update MaxBillNo set MaxNo=7 where TableName='T'");
+    gone.reset();
+    qz::db::Transaction tx(next);
+    next.execute("insert into MaxBillNo(TableName,MaxNo) values ('U',1)");
+    tx.commit();
+    Database check(file_);
+    EXPECT_EQ(check.query("select MaxNo from MaxBillNo where TableName='T'").rows.at(0)[0].asInteger(), 0);
+    EXPECT_EQ(check.query("select count(*) from MaxBillNo where TableName='U'").rows.at(0)[0].asInteger(), 1);
+}
+
+// The key a connection's insert drew is its own, whichever connection of the file wrote last.
+TEST_F(WriterQueueTest, EachConnectionKeepsTheKeyItsInsertDrew) {
+    Database a(file_), b(file_);
+    auto keyOf = [&](const char* name) {
+        return a.query("select ID from TableColumns where TableName=?", {Value(name)}).rows.at(0)[0].asInteger();
+    };
+    a.execute("insert into TableColumns(TableName) values ('A1')");
+    b.execute("insert into TableColumns(TableName) values ('B1')");
+    EXPECT_EQ(a.lastInsertId(), keyOf("A1"));
+    EXPECT_EQ(b.lastInsertId(), keyOf("B1"));
+    {
+        qz::db::Transaction tx(a);
+        a.execute("insert into TableColumns(TableName) values ('A2')");
+        tx.commit();
+    }
+    b.execute("insert into TableColumns(TableName) values ('B2')");
+    EXPECT_EQ(a.lastInsertId(), keyOf("A2"));
+}
+
+// One session's statement time limit stops only its own statements: the next writer, with no
+// limit, runs a long statement to its end.
+TEST_F(WriterQueueTest, ATimeLimitStaysWithItsConnection) {
+    Database limited(file_), unlimited(file_);
+    limited.executeNative("WITH RECURSIVE s(i) AS (SELECT 1001 UNION ALL SELECT i+1 FROM s WHERE i<1200) "
+                          "INSERT INTO KH(ID,BH,MC) SELECT i, 'K'||i, 'k' FROM s");
+    limited.setTimeLimit(std::chrono::milliseconds(20));
+    {
+        qz::db::Transaction tx(limited);
+        limited.execute("update MaxBillNo set MaxNo=1 where TableName='T'");
+        tx.commit();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    qz::db::Transaction tx(unlimited);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_NO_THROW(unlimited.execute("update KH set BZ='y' where ID in (select a.ID from KH a, KH b, KH c where a.ID + b.ID + c.ID = 3003)"));
+    tx.commit();
+    if (std::chrono::steady_clock::now() - started < std::chrono::milliseconds(20))
+        GTEST_SKIP() << "the statement ended within the other connection's limit; the test shows nothing here";
 }
 
 }  // namespace

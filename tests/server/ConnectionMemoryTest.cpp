@@ -49,6 +49,11 @@ TEST(ConnectionMemoryTest, LimitsSizeTheCacheAndTheMapOfEachConnection) {
         sizeConnectionMemory(db, limits);
         EXPECT_EQ(pragmaValue(db, "cache_size"), -c.cacheKb);
         EXPECT_EQ(pragmaValue(db, "mmap_size"), c.mapBytes);
+        // writes run on the file's writing connection, which takes the same sizes
+        db.begin();
+        EXPECT_EQ(pragmaValue(db, "cache_size"), -c.cacheKb);
+        EXPECT_EQ(pragmaValue(db, "mmap_size"), c.mapBytes);
+        db.rollback();
     }
     std::filesystem::remove_all(dir);
 }
