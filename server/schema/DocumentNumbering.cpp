@@ -13,7 +13,13 @@ namespace qz::schema {
 
 namespace {
 
-constexpr const char* kIndexedHeaderColumns[] = {"DJBH", "RQ"};
+// A header's indexes: its number with its date (the save's number check; the lists, which walk
+// it in number order and test the date on it), and its date.
+struct HeaderIndex {
+    const char* suffix;
+    const char* columns;
+};
+constexpr HeaderIndex kHeaderIndexes[] = {{kListIndexSuffix, "DJBH, RQ"}, {"_RQ", "RQ"}};
 constexpr const char* kDocumentIdColumns[] = {"ZBID", "DDID"};
 // The table whose number width tells whether a set is upgraded.
 constexpr const char* kProbeTable = "CGSHZB";
@@ -128,11 +134,10 @@ std::vector<std::string> documentIndexes(db::Database& db) {
     for (const std::string& name : db.tableNames()) {
         const db::TableInfo* t = db.table(name);
         if (!t || !isDocumentHeader(*t)) continue;
-        for (const char* column : kIndexedHeaderColumns) {
-            const std::string index = t->name + "_" + column;
+        for (const HeaderIndex& ix : kHeaderIndexes) {
+            const std::string index = t->name + ix.suffix;
             out.push_back("CREATE INDEX IF NOT EXISTS " + (pg ? pgName(index) : db::quoteIdent(index)) + " ON " +
-                          (pg ? pgName(t->name) : db::quoteIdent(t->name)) + " (" +
-                          (pg ? pgName(column) : db::quoteIdent(column)) + ")");
+                          (pg ? pgName(t->name) : db::quoteIdent(t->name)) + " (" + ix.columns + ")");
         }
     }
     return out;

@@ -3,8 +3,8 @@
 //   - every DJBH column holds kNumberWidth characters (prefix, YYYYMM and a counter of four or
 //     more digits);
 //   - on PostgreSQL the columns that hold a document's ID (a header's ID, ZBID, DDID) are 64-bit;
-//   - each document header (a table with ID, DJBH, RQ and uFlag) has an index on DJBH (the save's
-//     number check) and on RQ (the lists' date filter).
+//   - each document header (a table with ID, DJBH, RQ and uFlag) has an index on DJBH with RQ (the
+//     save's number check; the lists, walked in number order) and on RQ.
 // New sets get them from the template; a set made by an earlier build is upgraded once on opening.
 #pragma once
 
@@ -19,6 +19,8 @@ struct TableInfo;
 namespace qz::schema {
 
 inline constexpr int kNumberWidth = 20;
+// A header's index on (DJBH, RQ) is named after its table with this suffix.
+inline constexpr const char* kListIndexSuffix = "_List";
 
 // True for a document header table.
 bool isDocumentHeader(const db::TableInfo& table);

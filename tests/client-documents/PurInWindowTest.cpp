@@ -266,7 +266,7 @@ TEST_F(PurInWindowTest, ImportingALineFileAsksForTheFile) {
 
 TEST(PurInList, TheListReadsTheInvoiceKindFromTheStoredCodeAndTakesTheWholeLastDay) {
     const QString where = DocumentListWhere(false, true, QDate(2026, 12, 1), QDate(2026, 12, 31), DocumentStatusWhere(2, 2), 2);
-    EXPECT_EQ(where, " and Z.RQ >=#2026-12-01# and Z.RQ <#2027-01-01# and uFlag >= 2");
+    EXPECT_EQ(where, " and IIf(Z.RQ >=#2026-12-01# and Z.RQ <#2027-01-01#, 1, 0) = 1 and uFlag >= 2");
     EXPECT_EQ(DocumentListWhere(true, true, QDate(2026, 12, 1), QDate(2026, 12, 31), {}, 2), " and uFlag < 2");
     EXPECT_EQ(DocumentListWhere(false, false, QDate(2026, 12, 1), QDate(2026, 12, 31), " and uFlag < 1", 1), " and uFlag < 1");
     const QString sql = PurchaseReceiptListSql(where);

@@ -143,7 +143,7 @@ TEST_F(PurOutWindowTest, AnUnknownSupplierCodeOpensThePicker) {
 TEST(PurOutList, TheListTakesTheStatusAndTheWholeLastDay) {
     const QString where = DocumentListWhere(false, true, QDate(2026, 12, 1), QDate(2026, 12, 31), DocumentStatusWhere(1, 1), 1);
     const QString sql = PurchaseReturnListSql(where);
-    EXPECT_TRUE(sql.contains(" where 1=1  and Z.RQ >=#2026-12-01# and Z.RQ <#2027-01-01# and uFlag < 1 order by Z.DJBH"));
+    EXPECT_TRUE(sql.contains(" where 1=1  and IIf(Z.RQ >=#2026-12-01# and Z.RQ <#2027-01-01#, 1, 0) = 1 and uFlag < 1 order by Z.DJBH"));
     EXPECT_TRUE(sql.contains("switch(Z.THLX=1,'供应商退现款',Z.THLX=2,'退款转入预付款') as aTHLX"));
     EXPECT_FALSE(sql.contains("inner join"));
     EXPECT_TRUE(WindowRegistry::global().contains("TfrmPurOutWork"));

@@ -7,6 +7,7 @@
 #include "client-core/DmServerFixture.h"
 #include "client/business/documents/Cgdd.h"
 #include "client/business/documents/Cgddzb.h"
+#include "client/business/documents/Cgshzb.h"
 #include "client/business/documents/Cgsq.h"
 #include "client/business/documents/Cgsqzb.h"
 #include "client/business/documents/Cgth.h"
@@ -23,9 +24,12 @@
 #include "client/business/documents/DocumentEnvironment.h"
 #include "client/dataset/ClientDataSet.h"
 #include "client/ui/WindowRegistry.h"
+#include "server/db/Database.h"
 #include "support/MessageCapture.h"
 #include "support/TempDir.h"
 #include "support/TestApplication.h"
+
+#include <sqlite3.h>
 
 #include <QApplication>
 #include <QToolButton>
@@ -66,6 +70,38 @@ protected:
         return out;
     }
 };
+
+// A document list of a period holds the documents of its first day from midnight and of its last
+// day until midnight, in number order whatever their dates; and it walks the number index in
+// that order, so its first rows go out before the period's other documents are read (a search by
+// date sorts every document of the period first: a year of 100,000 receipts waited 130 ms).
+TEST_F(PurchaseStockSqlTest, AReceiptListTakesThePeriodsEdgesInNumberOrderWithoutASort) {
+    exec("delete from CGSHZB");
+    struct Receipt {
+        const char* number;
+        const char* date;
+    };
+    for (const Receipt& r : {Receipt{"CS2026110009", "2026-11-30 23:59:59"}, Receipt{"CS2026120003", "2026-12-01 00:00:00"},
+                             Receipt{"CS2026110010", "2026-12-31 23:59:00"}, Receipt{"CS2026120001", "2026-12-15"},
+                             Receipt{"CS2027010001", "2027-01-01 00:00:00"}})
+        exec(QStringLiteral("insert into CGSHZB(ID,DJBH,RQ,uFlag) values (%1,'%2',#%3#,0)")
+                 .arg(QString::fromLatin1(r.number).mid(2).toLongLong())
+                 .arg(QString::fromLatin1(r.number), QString::fromLatin1(r.date)));
+    const QString sql = PurchaseReceiptListSql(DocumentListWhere(false, true, QDate(2026, 12, 1), QDate(2026, 12, 31), {}, 1));
+    QStringList numbers;
+    for (const QString& row : rows(sql)) numbers << row.section(u':', 1, 1);
+    EXPECT_EQ(numbers, (QStringList{"CS2026110010", "CS2026120001", "CS2026120003"}));
+
+    db::Database db((root_ / "data" / "001" / "QzData.mdb").string());
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db.handle(), ("EXPLAIN QUERY PLAN " + db.translate(sql.toStdString())).c_str(), -1, &st, nullptr),
+              SQLITE_OK);
+    std::string plan;
+    while (sqlite3_step(st) == SQLITE_ROW) plan += std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 3))) + "\n";
+    sqlite3_finalize(st);
+    EXPECT_NE(plan.find("CGSHZB_List"), std::string::npos) << plan;
+    EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
+}
 
 // A list or a document that the server refuses would open empty with an error: every SELECT of
 // the five lists and documents runs.

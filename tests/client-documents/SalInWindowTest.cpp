@@ -165,7 +165,7 @@ TEST_F(SalInWindowTest, ReferringToASaleAsksForTheCustomerFirst) {
 TEST(SalesReturnList, TheListTakesTheWholeLastDayAndTheStatus) {
     const QString sql = SalesReturnListSql(DocumentListWhere(false, true, QDate(2026, 12, 1), QDate(2026, 12, 31),
                                                              DocumentStatusWhere(1, 1), 1));
-    EXPECT_TRUE(sql.contains("where 1=1  and Z.RQ >=#2026-12-01# and Z.RQ <#2027-01-01# and uFlag < 1 order by Z.DJBH"))
+    EXPECT_TRUE(sql.contains("where 1=1  and IIf(Z.RQ >=#2026-12-01# and Z.RQ <#2027-01-01#, 1, 0) = 1 and uFlag < 1 order by Z.DJBH"))
         << sql.toStdString();
     EXPECT_FALSE(sql.contains("between"));
     EXPECT_TRUE(WindowRegistry::global().contains("TfrmSalInWork"));

@@ -45,7 +45,7 @@ void makeEarlierSqliteSet(const std::string& file) {
     std::string sql = "PRAGMA writable_schema=ON;\n";
     for (const char* t : kHeaders)
         sql += std::string("UPDATE sqlite_master SET sql = replace(sql, 'DJBH            VARCHAR(20)', "
-                           "'DJBH            VARCHAR(12)') WHERE name = '") + t + "';\nDROP INDEX " + t + "_DJBH;\nDROP INDEX " +
+                           "'DJBH            VARCHAR(12)') WHERE name = '") + t + "';\nDROP INDEX " + t + "_List;\nDROP INDEX " +
                t + "_RQ;\n";
     for (const char* t : kLines)
         sql += std::string("UPDATE sqlite_master SET sql = replace(sql, 'DJBH            VARCHAR(20)', "
@@ -69,9 +69,9 @@ TEST(DocumentNumbering, AnEarlierSqliteSetIsUpgradedOnceAndKeepsItsRows) {
     qz::schema::ensureDocumentNumbering(db);  // a second opening changes nothing
     for (const char* t : kHeaders) {
         EXPECT_EQ(db.table(t)->column("DJBH")->size, qz::schema::kNumberWidth) << t << ": a 13-character number is cut";
-        for (const char* c : {"DJBH", "RQ"})
+        for (const char* c : {"_List", "_RQ"})
             EXPECT_FALSE(scalar(db.handle(), std::string("SELECT name FROM sqlite_master WHERE type='index' AND name='") + t +
-                                                 "_" + c + "'")
+                                                 c + "'")
                              .empty())
                 << t << "." << c << " is read by scanning the table";
     }
@@ -93,7 +93,7 @@ TEST(DocumentNumbering, AnEarlierPostgresSetTakesAHundredThousandthDocument) {
         "COMMENT ON COLUMN cgshzb.djbh IS 'DJBH|VARCHAR(12)';\n"
         "ALTER TABLE cgsh ALTER COLUMN zbid TYPE integer, ALTER COLUMN djbh TYPE varchar(14) COLLATE jet;\n"
         "COMMENT ON COLUMN cgsh.djbh IS 'DJBH|VARCHAR(14)';\n"
-        "DROP INDEX cgshzb_djbh_idx; DROP INDEX cgshzb_rq_idx;");
+        "DROP INDEX cgshzb_djbh_rq_idx; DROP INDEX cgshzb_rq_idx;");
     ASSERT_THROW(db.execute("insert into CGSHZB(ID,DJBH,uFlag) values (202612100000,'CS202612100000',0)"), qz::db::DbError)
         << "the earlier set was not made";
     qz::schema::ensureDocumentNumbering(db);
