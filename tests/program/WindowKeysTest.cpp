@@ -4,12 +4,18 @@
 // group could be neither added nor given rights without the mouse.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 #include <QTreeWidget>
 
 #include "ProgramFixture.h"
+#include "client/business/documents/ComDczb.h"
+#include "client/dataset/ClientDataSet.h"
+#include "client/ui/DBGrid.h"
 
 namespace qz::client::testing {
 namespace {
@@ -54,6 +60,38 @@ TEST_F(WindowKeys, TheMainMenusLettersWorkFromTheNavigationPage) {
     QApplication::processEvents();
     EXPECT_EQ(QApplication::activePopupWidget(), purchase);
     if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+}
+
+// Enter on a document list opens its current document; Enter in the list's period (the preset's
+// edit, a date) only takes what was typed. Before, Enter anywhere in the list window opened the
+// document under the cursor, so a clerk who typed a period and pressed Enter got a document.
+TEST_F(WindowKeys, EnterOpensTheListsDocumentOnlyFromTheList) {
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    run("insert into CGSHZB(ID,DJBH,RQ,uFlag) values (2026129001,'CS2026129001',#" + today.toStdString() + "#,0)");
+    const RunResult r = main_->runCommand(QStringLiteral("mnuCgsh"));
+    ASSERT_EQ(r.status, RunStatus::Done);
+    auto* list = dynamic_cast<TfrmComDczb*>(r.window);
+    ASSERT_NE(list, nullptr);
+    list->dtpRqa->setDate(QDate::currentDate());
+    list->dtpRqb->setDate(QDate::currentDate());
+    list->OpenDataSet();
+    ASSERT_FALSE(list->FDataSet->isEmpty());
+    const QString document = QStringLiteral("采购入库单");
+    for (QWidget* edit : std::initializer_list<QWidget*>{list->CombSelectedDate->lineEdit(), list->dtpRqa, list->dtpRqb}) {
+        SCOPED_TRACE(edit->objectName().toStdString());
+        modalTitles.clear();
+        edit->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_FALSE(modalTitles.contains(document)) << modalTitles.join(u'|').toStdString();
+    }
+    modalTitles.clear();
+    list->DBGrid1->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(modalTitles.contains(document)) << modalTitles.join(u'|').toStdString();
 }
 
 TEST_F(WindowKeys, TabLeavesAListOfRowsForTheNextControl) {

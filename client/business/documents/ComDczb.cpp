@@ -162,13 +162,19 @@ void TfrmComDczb::SetButton() {
     TfrmComJbzl::SetButton();
     const bool hasRows = FDataSet && FDataSet->active() && !FDataSet->isEmpty();
     aView->setEnabled(hasRows && Tag(aView) == 0);
-    if (aModify->isEnabled()) {
-        aModify->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_E), QKeySequence(Qt::Key_Return)});
-        aView->setShortcut({});
-    } else {
-        aModify->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_E)});
-        aView->setShortcut(QKeySequence(Qt::Key_Return));
+    aModify->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+}
+
+// Enter on the list opens its current document (to change it when allowed, else to view it);
+// Enter in the period's edits only takes what was typed there.
+void TfrmComDczb::FormKeyPress(QChar& key) {
+    QWidget* focus = focusWidget();
+    if (key == QChar(u'\r') && !FSelectMode && focus && (focus == DBGrid1 || DBGrid1->isAncestorOf(focus))) {
+        key = QChar();
+        DBGrid1DblClick();
+        return;
     }
+    TfrmComDcrq::FormKeyPress(key);
 }
 
 void TfrmComDczb::DBGrid1DblClick() {

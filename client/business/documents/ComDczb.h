@@ -53,6 +53,7 @@ public:
     void SetButton() override;
     void aDelExecute() override;
     void DBGrid1DblClick() override;
+    void FormKeyPress(QChar& key) override;
 
 protected:
     // The document window of the list.
