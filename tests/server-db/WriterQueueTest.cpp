@@ -25,6 +25,12 @@ std::uintmax_t walBytes(const std::string& file) {
     return ec ? 0 : n;
 }
 
+// Customers 1001 onwards, for statements that take long over them.
+void addCustomers(Database& db, int count) {
+    db.executeNative("WITH RECURSIVE s(i) AS (SELECT 1001 UNION ALL SELECT i+1 FROM s WHERE i<" + std::to_string(1000 + count) +
+                     ") INSERT INTO KH(ID,BH,MC) SELECT i, 'K'||i, 'k' FROM s");
+}
+
 class WriterQueueTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -67,8 +73,7 @@ TEST_F(WriterQueueTest, WritersTakeTurnsWithoutRefusalOrLostUpdate) {
 // with the rollback, so the next writer is not kept waiting until it gives up.
 TEST_F(WriterQueueTest, ATransactionEndedByTheTimeLimitGivesItsTurnBack) {
     Database slow(file_), next(file_);
-    slow.executeNative("WITH RECURSIVE s(i) AS (SELECT 1001 UNION ALL SELECT i+1 FROM s WHERE i<2000) "
-                       "INSERT INTO KH(ID,BH,MC) SELECT i, 'K'||i, 'k' FROM s");
+    addCustomers(slow, 1000);
     slow.setTimeLimit(std::chrono::milliseconds(50));
     {
         qz::db::Transaction tx(slow);
@@ -147,8 +152,7 @@ TEST_F(WriterQueueTest, EachConnectionKeepsTheKeyItsInsertDrew) {
 // limit, runs a long statement to its end.
 TEST_F(WriterQueueTest, ATimeLimitStaysWithItsConnection) {
     Database limited(file_), unlimited(file_);
-    limited.executeNative("WITH RECURSIVE s(i) AS (SELECT 1001 UNION ALL SELECT i+1 FROM s WHERE i<1200) "
-                          "INSERT INTO KH(ID,BH,MC) SELECT i, 'K'||i, 'k' FROM s");
+    addCustomers(limited, 200);
     limited.setTimeLimit(std::chrono::milliseconds(20));
     {
         qz::db::Transaction tx(limited);
