@@ -158,8 +158,10 @@ db::Database& DataModule::accountSet() {
             // The one-time upgrades of an older set (indexes over a large ledger) may take longer
             // than a client's statement may; the limit applies from here on.
             schema::ensurePasswordTable(*cn_);
-            schema::ensureLedgerIndexes(*cn_);
+            // The numbering first: a set it upgrades gets its headers' indexes by name, which the
+            // report indexes then find (PostgreSQL would otherwise get each list index twice).
             schema::ensureDocumentNumbering(*cn_);
+            schema::ensureLedgerIndexes(*cn_);
             schema::ensureFunctionTree(*cn_);
             db::ensureValueChecks(*cn_);
             cn_->setTimeLimit(context_.settings().limits.statementTime);

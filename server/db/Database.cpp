@@ -392,7 +392,6 @@ struct WritingConnection {
 
 struct Database::Impl {
     std::unique_ptr<Connection> own;  // reads outside a write, and what a read transaction does
-    sqlite3* db = nullptr;            // the connection statements run on now: own, or the writing one in a turn
     std::string path;
     std::unordered_map<std::string, std::unique_ptr<TableInfo>> tables;  // lower-case name; null = none
     StatementClock clock;
@@ -404,30 +403,26 @@ struct Database::Impl {
     // literals, and the translations by shape and those values.
     std::unordered_map<std::string, std::vector<LiteralPin>> shapes;
     LruCache<std::shared_ptr<const Translation>> translations{kCachedTranslations};
-    std::shared_ptr<StatementCache> statements;  // of db
-    Connection* active = nullptr;
+    Connection* active = nullptr;  // the connection statements run on now: own, or the writing one in a turn
     std::shared_ptr<WriterQueue> writers;  // every connection of this process to the file
     std::shared_ptr<WritingConnection> writing;
     WriterTurn turn;                       // held from begin() to commit() or rollback()
     std::optional<std::int64_t> turnInsertId;  // the last key drawn in this connection's last turn
 
-    void use(Connection& c) {
-        active = &c;
-        db = c.db;
-        statements = c.statements;
-    }
+    sqlite3* db() const { return active->db; }
+    const std::shared_ptr<StatementCache>& statements() const { return active->statements; }
 
     // Waits for the file's writer queue and moves onto the file's writing connection; throws when
     // the wait is too long. None is taken inside a transaction, or while the turn of a transaction
     // that SQLite ended on its own is still held.
     bool enterTurn() {
-        if (turn.holds() || sqlite3_get_autocommit(db) == 0) return false;
+        if (turn.holds() || sqlite3_get_autocommit(db()) == 0) return false;
         if (!writers->acquire(kWriterPatience)) throw DbError(kWriterQueueTimedOut);
         turn = WriterTurn::held(*writers);
         try {
             Connection& w = writingConnection();
             sqlite3_progress_handler(w.db, 1000, &StatementClock::expired, &clock);
-            use(w);
+            active = &w;
         } catch (...) {
             turn.release();
             throw;
@@ -440,12 +435,10 @@ struct Database::Impl {
     // start clean.
     void leaveTurn() {
         if (!turn.holds()) return;
-        if (active != own.get()) {
-            if (sqlite3_get_autocommit(db) == 0) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            turnInsertId = sqlite3_last_insert_rowid(db);
-            sqlite3_progress_handler(db, 0, nullptr, nullptr);
-            use(*own);
-        }
+        if (sqlite3_get_autocommit(db()) == 0) sqlite3_exec(db(), "ROLLBACK", nullptr, nullptr, nullptr);
+        turnInsertId = sqlite3_last_insert_rowid(db());
+        sqlite3_progress_handler(db(), 0, nullptr, nullptr);
+        active = own.get();
         turn.release();
     }
 
@@ -487,12 +480,12 @@ struct Database::Impl {
         const bool idle = writers->waiting() == 0;
         int logged = 0, copied = 0;
         if (idle) {
-            sqlite3_busy_handler(db, nullptr, nullptr);
-            const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logged, &copied);
-            sqlite3_busy_handler(db, shortBusyWait, nullptr);
+            sqlite3_busy_handler(db(), nullptr, nullptr);
+            const int rc = sqlite3_wal_checkpoint_v2(db(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logged, &copied);
+            sqlite3_busy_handler(db(), shortBusyWait, nullptr);
             if (rc == SQLITE_OK) walPages = 0;
         } else {
-            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
+            sqlite3_wal_checkpoint_v2(db(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
         }
     }
 
@@ -507,7 +500,7 @@ struct Database::Impl {
     }
 
     std::unique_ptr<TableInfo> load(std::string_view name) {
-        Stmt master(db, "SELECT name, sql FROM sqlite_master WHERE type IN ('table','view') AND name = ?1 COLLATE NOCASE");
+        Stmt master(db(), "SELECT name, sql FROM sqlite_master WHERE type IN ('table','view') AND name = ?1 COLLATE NOCASE");
         sqlite3_bind_text(master.get(), 1, name.data(), int(name.size()), SQLITE_TRANSIENT);
         if (sqlite3_step(master.get()) != SQLITE_ROW) return nullptr;
         auto info = std::make_unique<TableInfo>();
@@ -515,7 +508,7 @@ struct Database::Impl {
         const unsigned char* sqlText = sqlite3_column_text(master.get(), 1);
         std::string createSql = sqlText ? lowerKey(reinterpret_cast<const char*>(sqlText)) : "";
         const bool autoinc = createSql.find("autoincrement") != std::string::npos;
-        Stmt cols(db, "SELECT name, type, \"notnull\", pk, dflt_value FROM pragma_table_info(?1)");
+        Stmt cols(db(), "SELECT name, type, \"notnull\", pk, dflt_value FROM pragma_table_info(?1)");
         sqlite3_bind_text(cols.get(), 1, info->name.data(), int(info->name.size()), SQLITE_TRANSIENT);
         while (sqlite3_step(cols.get()) == SQLITE_ROW) {
             ColumnInfo c;
@@ -542,8 +535,8 @@ struct Database::Impl {
         std::vector<std::shared_ptr<const Translation>> gone;
         translations.clear(gone);
         literalFree.clear(gone);
-        if (statements) statements->clear();
-        if (own && own->statements != statements) own->statements->clear();
+        statements()->clear();
+        if (own->statements != statements()) own->statements->clear();
     }
 
     // The table (lower case) was created or dropped: what was translated against it is forgotten.
@@ -556,8 +549,8 @@ struct Database::Impl {
         std::vector<std::shared_ptr<const Translation>> gone;
         translations.eraseIf(reads, gone);
         literalFree.eraseIf(reads, gone);
-        statements->forgetTable(table);
-        if (own->statements != statements) own->statements->forgetTable(table);
+        statements()->forgetTable(table);
+        if (own->statements != statements()) own->statements->forgetTable(table);
     }
 
     TableLookup lookup() {
@@ -620,20 +613,20 @@ struct Database::Impl {
 
     std::int64_t run(const BoundStatement& b, const std::vector<Value>& params) {
         const Translation& t = *b.translation;
-        const std::int64_t before = sqlite3_total_changes64(db);
+        const std::int64_t before = sqlite3_total_changes64(db());
         const bool several = t.sql.size() > 1;
         if (several) exec("SAVEPOINT jet_statement");
         try {
             for (const auto& sql : t.sql) {
-                auto st = StatementCache::take(statements, sql, b.translation);
-                bindAll(db, st.get(), t, params, b.literals);
+                auto st = StatementCache::take(statements(), sql, b.translation);
+                bindAll(db(), st.get(), t, params, b.literals);
                 int rc;
                 while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {}
-                if (rc != SQLITE_DONE) throwSqlite(db);
+                if (rc != SQLITE_DONE) throwSqlite(db());
             }
         } catch (...) {
             // An interrupted statement has rolled back its whole transaction already.
-            if (several && sqlite3_get_autocommit(db) == 0) {
+            if (several && sqlite3_get_autocommit(db()) == 0) {
                 exec("ROLLBACK TO jet_statement");
                 exec("RELEASE jet_statement");
             }
@@ -642,10 +635,10 @@ struct Database::Impl {
         }
         if (several) exec("RELEASE jet_statement");
         if (t.changesSchema) tableChanged(t.changedTable);
-        return sqlite3_total_changes64(db) - before;
+        return sqlite3_total_changes64(db()) - before;
     }
 
-    void exec(const std::string& sql) { execOn(db, sql); }
+    void exec(const std::string& sql) { execOn(db(), sql); }
 };
 
 Database::Database(const std::string& path, bool create) : d_(std::make_unique<Impl>()) {
@@ -653,7 +646,7 @@ Database::Database(const std::string& path, bool create) : d_(std::make_unique<I
     d_->path = path;
     if (create && std::filesystem::exists(path)) throw DbError("the database file already exists: " + path);
     d_->own = std::make_unique<Connection>(path, create, &d_->clock);
-    d_->use(*d_->own);
+    d_->active = d_->own.get();
     d_->writers = WriterQueue::of(path);
     d_->writing = d_->writers->shared<WritingConnection>();
 }
@@ -670,7 +663,7 @@ const std::string& Database::path() const { return pg_ ? pg_->name() : d_->path;
 std::int64_t Database::lastInsertId() {
     if (pg_) return pg_->lastInsertId();
     if (d_->active == d_->own.get() && d_->turnInsertId) return *d_->turnInsertId;
-    return sqlite3_last_insert_rowid(d_->db);
+    return sqlite3_last_insert_rowid(d_->db());
 }
 
 std::string Database::translate(std::string_view jetSql) {
@@ -699,7 +692,7 @@ ResultSet Database::query(std::string_view jetSql, const std::vector<Value>& par
         d_->inTurnIf(true, [&] { return d_->run(b, params); });
         return rs;
     }
-    SqliteCursor cur(d_->db, d_->statements, std::move(b), params, d_->clock);
+    SqliteCursor cur(d_->db(), d_->statements(), std::move(b), params, d_->clock);
     rs.columns = cur.columns();
     Row row;
     while (cur.next(row)) rs.rows.push_back(row);
@@ -711,14 +704,14 @@ std::unique_ptr<Cursor> Database::openCursor(std::string_view jetSql, const std:
     BoundStatement b = d_->prepare(jetSql);
     if (!b.translation->returnsRows) throw DbError("the statement returns no rows");
     d_->clock.start();
-    return std::make_unique<SqliteCursor>(d_->db, d_->statements, std::move(b), params, d_->clock);
+    return std::make_unique<SqliteCursor>(d_->db(), d_->statements(), std::move(b), params, d_->clock);
 }
 
 std::vector<ResultColumn> Database::describe(std::string_view jetSql) {
     if (pg_) return pg_->describe(jetSql);
     BoundStatement b = d_->prepare(jetSql);
     if (!b.translation->returnsRows) throw DbError("the statement returns no rows");
-    auto stmt = StatementCache::take(d_->statements, b.translation->sql.front(), b.translation);
+    auto stmt = StatementCache::take(d_->statements(), b.translation->sql.front(), b.translation);
     return columnsOf(stmt.get(), *b.translation);
 }
 
@@ -743,7 +736,7 @@ void Database::executeNative(std::string_view sqliteSql) {
 std::vector<std::string> Database::tableNames() {
     if (pg_) return pg_->tableNames();
     std::vector<std::string> names;
-    Stmt st(d_->db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid");
+    Stmt st(d_->db(), "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid");
     while (sqlite3_step(st.get()) == SQLITE_ROW)
         names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
     return names;
@@ -789,7 +782,7 @@ void Database::rollback() {
 }
 bool Database::inTransaction() const {
     if (pg_) return pg_->inTransaction();
-    return sqlite3_get_autocommit(d_->db) == 0;
+    return sqlite3_get_autocommit(d_->db()) == 0;
 }
 
 void Database::lockKey(std::string_view name) {
@@ -827,7 +820,7 @@ void Database::pauseClock() {
 
 sqlite3* Database::handle() {
     if (pg_) return nullptr;
-    return d_->db;
+    return d_->db();
 }
 
 }  // namespace qz::db

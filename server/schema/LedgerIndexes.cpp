@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <deque>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "server/db/Database.h"
+#include "server/schema/DocumentNumbering.h"
 
 namespace qz::schema {
 
@@ -33,36 +36,28 @@ constexpr ReportIndex kReportIndexes[] = {
     {"CGSH_Sums", "CGSH", "ZBID, HPID, NSL, SL, DJ, NZK", "CGSH_ZBID", "ZBID"},
     {"LLZB_Period", "LLZB", "uFlag, RQ, ID, YGID", "", ""},
     {"LL_Sums", "LL", "ZBID, HPID, SL, DJ", "LL_ZBID", "ZBID"},
-    // The document lists walk the number index in order and test the date on it.
-    {"CGDDZB_List", "CGDDZB", "DJBH, RQ", "CGDDZB_DJBH", "DJBH"},
-    {"CGFKZB_List", "CGFKZB", "DJBH, RQ", "CGFKZB_DJBH", "DJBH"},
-    {"CGSHZB_List", "CGSHZB", "DJBH, RQ", "CGSHZB_DJBH", "DJBH"},
-    {"CGSQZB_List", "CGSQZB", "DJBH, RQ", "CGSQZB_DJBH", "DJBH"},
-    {"CGTHZB_List", "CGTHZB", "DJBH, RQ", "CGTHZB_DJBH", "DJBH"},
-    {"CHTJZB_List", "CHTJZB", "DJBH, RQ", "CHTJZB_DJBH", "DJBH"},
-    {"CKDBZB_List", "CKDBZB", "DJBH, RQ", "CKDBZB_DJBH", "DJBH"},
-    {"CKZZZB_List", "CKZZZB", "DJBH, RQ", "CKZZZB_DJBH", "DJBH"},
-    {"CPJCZB_List", "CPJCZB", "DJBH, RQ", "CPJCZB_DJBH", "DJBH"},
-    {"FYKZZB_List", "FYKZZB", "DJBH, RQ", "FYKZZB_DJBH", "DJBH"},
-    {"KCPDZB_List", "KCPDZB", "DJBH, RQ", "KCPDZB_DJBH", "DJBH"},
-    {"LLZB_List", "LLZB", "DJBH, RQ", "LLZB_DJBH", "DJBH"},
-    {"LSKDZB_List", "LSKDZB", "DJBH, RQ", "LSKDZB_DJBH", "DJBH"},
-    {"QTKCBDZB_List", "QTKCBDZB", "DJBH, RQ", "QTKCBDZB_DJBH", "DJBH"},
-    {"QTSRZB_List", "QTSRZB", "DJBH, RQ", "QTSRZB_DJBH", "DJBH"},
-    {"SC_BOMZB_List", "SC_BOMZB", "DJBH, RQ", "SC_BOMZB_DJBH", "DJBH"},
-    {"SC_CGJHZB_List", "SC_CGJHZB", "DJBH, RQ", "SC_CGJHZB_DJBH", "DJBH"},
-    {"SC_ProduceOrderZB_List", "SC_ProduceOrderZB", "DJBH, RQ", "SC_ProduceOrderZB_DJBH", "DJBH"},
-    {"SC_SCJHZB_List", "SC_SCJHZB", "DJBH, RQ", "SC_SCJHZB_DJBH", "DJBH"},
-    {"SC_WLXQJHZB_List", "SC_WLXQJHZB", "DJBH, RQ", "SC_WLXQJHZB_DJBH", "DJBH"},
-    {"SC_WtjgZB_List", "SC_WtjgZB", "DJBH, RQ", "SC_WtjgZB_DJBH", "DJBH"},
-    {"TLZB_List", "TLZB", "DJBH, RQ", "TLZB_DJBH", "DJBH"},
-    {"Wy_SBWXzb_List", "Wy_SBWXzb", "DJBH, RQ", "Wy_SBWXzb_DJBH", "DJBH"},
-    {"Wy_ZHBXzb_List", "Wy_ZHBXzb", "DJBH, RQ", "Wy_ZHBXzb_DJBH", "DJBH"},
-    {"XSDDZB_List", "XSDDZB", "DJBH, RQ", "XSDDZB_DJBH", "DJBH"},
-    {"XSKDZB_List", "XSKDZB", "DJBH, RQ", "XSKDZB_DJBH", "DJBH"},
-    {"XSSKZB_List", "XSSKZB", "DJBH, RQ", "XSSKZB_DJBH", "DJBH"},
-    {"XSTHZB_List", "XSTHZB", "DJBH, RQ", "XSTHZB_DJBH", "DJBH"},
 };
+
+// The document headers whose lists walk the number index in order and test the date on it: each
+// gets its number with its date in place of its number alone.
+constexpr const char* kListedHeaders[] = {
+    "CGDDZB", "CGFKZB", "CGSHZB", "CGSQZB", "CGTHZB", "CHTJZB", "CKDBZB", "CKZZZB", "CPJCZB", "FYKZZB",
+    "KCPDZB", "LLZB", "LSKDZB", "QTKCBDZB", "QTSRZB", "SC_BOMZB", "SC_CGJHZB", "SC_ProduceOrderZB", "SC_SCJHZB",
+    "SC_WLXQJHZB", "SC_WtjgZB", "TLZB", "Wy_SBWXzb", "Wy_ZHBXzb", "XSDDZB", "XSKDZB", "XSSKZB", "XSTHZB"};
+
+const std::vector<ReportIndex>& allReportIndexes() {
+    static const std::vector<ReportIndex> all = [] {
+        static std::deque<std::string> names;  // the listed headers' index names, kept for the entries
+        std::vector<ReportIndex> out(std::begin(kReportIndexes), std::end(kReportIndexes));
+        for (const char* table : kListedHeaders) {
+            const char* list = names.emplace_back(std::string(table) + kListIndexSuffix).c_str();
+            const char* narrow = names.emplace_back(std::string(table) + "_DJBH").c_str();
+            out.push_back({list, table, "DJBH, RQ", narrow, "DJBH"});
+        }
+        return out;
+    }();
+    return all;
+}
 
 std::set<std::string> sqliteIndexNames(db::Database& db) {
     sqlite3_stmt* st = nullptr;
@@ -75,7 +70,8 @@ std::set<std::string> sqliteIndexNames(db::Database& db) {
 }
 
 bool allPresent(const std::set<std::string>& names) {
-    return std::all_of(std::begin(kReportIndexes), std::end(kReportIndexes),
+    const auto& all = allReportIndexes();
+    return std::all_of(all.begin(), all.end(),
                        [&](const ReportIndex& ix) { return names.count(ix.name) > 0; });
 }
 
@@ -111,7 +107,7 @@ std::string pgPresent(const ReportIndex& ix) {
 // as another connection may be making them), and a non-unique index it replaces dropped.
 std::string pgReportIndexes() {
     std::string all, make;
-    for (const ReportIndex& ix : kReportIndexes) {
+    for (const ReportIndex& ix : allReportIndexes()) {
         all += (all.empty() ? "" : " AND ") + pgPresent(ix);
         make += "  IF NOT " + pgPresent(ix) + " THEN\n";
         if (*ix.replacesColumns)
@@ -126,7 +122,7 @@ std::string pgReportIndexes() {
 
 }  // namespace
 
-std::span<const ReportIndex> reportIndexes() { return kReportIndexes; }
+std::span<const ReportIndex> reportIndexes() { return allReportIndexes(); }
 
 void ensureLedgerIndexes(db::Database& db) {
     if (db.onPostgres()) {
@@ -140,7 +136,7 @@ void ensureLedgerIndexes(db::Database& db) {
     // Another connection may have made them while this one waited for the write lock.
     const std::set<std::string> names = sqliteIndexNames(db);
     std::string sql;
-    for (const ReportIndex& ix : kReportIndexes) {
+    for (const ReportIndex& ix : allReportIndexes()) {
         if (names.count(ix.name)) continue;
         if (*ix.replacesName) sql += std::string("DROP INDEX IF EXISTS ") + ix.replacesName + ";";
         sql += std::string("CREATE INDEX ") + ix.name + " ON " + ix.table + " (" + ix.columns + ");";
