@@ -273,12 +273,14 @@ const TFrmRoot* ownerForm(const QObject* o) {
     return nullptr;
 }
 
+constexpr char kKeysOnly[] = "qzKeysOnly";
+
 bool actionFires(const QAction* a, const QKeySequence& key) {
     if (!a->isEnabled() || !a->isVisible() || a->isSeparator() || a->menu()) return false;
     const auto shortcuts = a->shortcuts();
     for (const QKeySequence& s : shortcuts)
         if (s == key) return true;
-    if (QKeySequence::mnemonic(a->text()) != key) return false;
+    if (a->property(kKeysOnly).toBool() || QKeySequence::mnemonic(a->text()) != key) return false;
     // A caption's mnemonic counts where the caption is shown outside a menu (a tool bar, the window).
     const auto placed = a->associatedObjects();
     for (QObject* o : placed) {
@@ -289,6 +291,8 @@ bool actionFires(const QAction* a, const QKeySequence& key) {
 }
 
 }  // namespace
+
+void MarkKeysOnly(QAction* action) { action->setProperty(kKeysOnly, true); }
 
 void FormAccelerator::Run() const {
     if (menuBar && action) menuBar->setActiveAction(action);  // opens the menu

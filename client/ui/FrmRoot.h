@@ -62,6 +62,9 @@ struct FormAccelerator {
     void Run() const;
 };
 FormAccelerator FindFormAccelerator(QWidget* focus, const QKeySequence& key);
+// An action a window holds for its keys alone, its caption shown on no control: the letter of its
+// caption is no accelerator of the window (Alt with it stays the menu bar's).
+void MarkKeysOnly(QAction* action);
 
 class TFrmRoot : public QDialog {
     Q_OBJECT

@@ -6,10 +6,12 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QDateEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 
+#include "client/business/documents/ComDczb.h"
 #include "client/business/reports/RptModalUnit.h"
 #include "client/ui/DBGrid.h"
 
@@ -57,6 +59,27 @@ TEST_F(MenuBarKeys, AltAndTheLetterOpensTheMenuWhicheverChildIsOpen) {
     ASSERT_NE(main_->runCommand(QStringLiteral("mnuCgsh")).window, nullptr);
     QApplication::processEvents();
     expectEveryLetterOpensItsMenu("a document list open");
+}
+
+// From inside a document list (its rows, its period's dates) the window's keys are asked first. Its
+// keys of the period, 按日期查看(&C) on F2 and 日期设置(&S) on F4, are shown on no control, yet
+// their letters were the window's: Alt+C (采购管理) and Alt+S (销售管理) moved the focus into the
+// period and its arrows then changed the dates, where a clerk asked for a menu. F2 and F4 stay.
+TEST_F(MenuBarKeys, ADocumentListsKeysOfThePeriodLeaveTheMenuLettersAlone) {
+    main_->show();
+    QApplication::setActiveWindow(main_);
+    auto* list = dynamic_cast<TfrmComDcrq*>(main_->runCommand(QStringLiteral("mnuCgsh")).window);
+    ASSERT_NE(list, nullptr);
+    QApplication::processEvents();
+    for (QWidget* focus : {static_cast<QWidget*>(list->DBGrid1), static_cast<QWidget*>(list->dtpRqb)}) {
+        for (const Qt::Key letter : {Qt::Key_C, Qt::Key_S}) {
+            const FormAccelerator taken = FindFormAccelerator(focus, QKeySequence(Qt::ALT | letter));
+            EXPECT_FALSE(taken) << focus->objectName().toStdString() << ": Alt+" << char(letter) << " runs "
+                                << (taken.action ? taken.action->objectName().toStdString() : "a button");
+        }
+        EXPECT_EQ(FindFormAccelerator(focus, QKeySequence(Qt::Key_F4)).action, list->aSetViewMode);
+        EXPECT_EQ(FindFormAccelerator(focus, QKeySequence(Qt::Key_F2)).action, list->aViewMode);
+    }
 }
 
 // 统计 by Alt+F, then the menu key: the grid's menu with 导出Excel. The focus stayed in the filter
