@@ -273,26 +273,29 @@ const TFrmRoot* ownerForm(const QObject* o) {
     return nullptr;
 }
 
-constexpr char kKeysOnly[] = "qzKeysOnly";
+constexpr char kCaptionShown[] = "qzCaptionShown";
 
 bool actionFires(const QAction* a, const QKeySequence& key) {
     if (!a->isEnabled() || !a->isVisible() || a->isSeparator() || a->menu()) return false;
     const auto shortcuts = a->shortcuts();
     for (const QKeySequence& s : shortcuts)
         if (s == key) return true;
-    if (a->property(kKeysOnly).toBool() || QKeySequence::mnemonic(a->text()) != key) return false;
-    // A caption's mnemonic counts where the caption is shown outside a menu (a tool bar, the window).
+    if (QKeySequence::mnemonic(a->text()) != key) return false;
+    // A caption's letter counts where a control of the window shows the caption (a button, a tool
+    // bar); a menu has letters of its own, and an action the window only holds for its keys (F2, or
+    // an item of a drop-down menu) leaves Alt with its letter to the menu bar.
+    if (a->property(kCaptionShown).toBool()) return true;
     const auto placed = a->associatedObjects();
     for (QObject* o : placed) {
         auto* w = qobject_cast<QWidget*>(o);
-        if (w && !w->inherits("QMenu") && !w->inherits("QMenuBar") && w->isVisible()) return true;
+        if (w && (w->inherits("QAbstractButton") || w->inherits("QToolBar")) && w->isVisible()) return true;
     }
     return false;
 }
 
 }  // namespace
 
-void MarkKeysOnly(QAction* action) { action->setProperty(kKeysOnly, true); }
+void MarkCaptionShown(QAction* action) { action->setProperty(kCaptionShown, true); }
 
 void FormAccelerator::Run() const {
     if (menuBar && action) menuBar->setActiveAction(action);  // opens the menu

@@ -62,9 +62,9 @@ struct FormAccelerator {
     void Run() const;
 };
 FormAccelerator FindFormAccelerator(QWidget* focus, const QKeySequence& key);
-// An action a window holds for its keys alone, its caption shown on no control: the letter of its
-// caption is no accelerator of the window (Alt with it stays the menu bar's).
-void MarkKeysOnly(QAction* action);
+// The action's caption is shown by a control that does not take the action itself (a button that
+// runs it, showing the caption without its letter): the letter stays the window's accelerator.
+void MarkCaptionShown(QAction* action);
 
 class TFrmRoot : public QDialog {
     Q_OBJECT

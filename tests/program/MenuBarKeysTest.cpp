@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "client/business/documents/ComDczb.h"
+#include "client/business/documents/SettlementForm.h"
 #include "client/business/reports/RptModalUnit.h"
 #include "client/ui/DBGrid.h"
 
@@ -80,6 +81,22 @@ TEST_F(MenuBarKeys, ADocumentListsKeysOfThePeriodLeaveTheMenuLettersAlone) {
         EXPECT_EQ(FindFormAccelerator(focus, QKeySequence(Qt::Key_F4)).action, list->aSetViewMode);
         EXPECT_EQ(FindFormAccelerator(focus, QKeySequence(Qt::Key_F2)).action, list->aViewMode);
     }
+}
+
+// A document window's letters are those its tool bar shows (格式 takes Alt+G there); an action
+// found only in its 其他 menu, as the payment's 查看购进单(&H) on Ctrl+H, took Alt+H from 帮助.
+TEST_F(MenuBarKeys, ADocumentWindowsLettersAreThoseItsToolBarShows) {
+    main_->show();
+    QApplication::setActiveWindow(main_);
+    auto* payment = dynamic_cast<TfrmSettlement*>(main_->runCommand(QStringLiteral("mnuCgfk")).window);
+    ASSERT_NE(payment, nullptr);
+    QApplication::processEvents();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && payment->isAncestorOf(focus));
+    EXPECT_EQ(FindFormAccelerator(focus, QKeySequence(Qt::ALT | Qt::Key_G)).action, payment->aFormat);
+    const FormAccelerator help = FindFormAccelerator(focus, QKeySequence(Qt::ALT | Qt::Key_H));
+    EXPECT_FALSE(help) << "Alt+H runs " << (help.action ? help.action->objectName().toStdString() : "a button");
+    EXPECT_EQ(FindFormAccelerator(focus, QKeySequence(Qt::CTRL | Qt::Key_H)).action, payment->aCKGJD);
 }
 
 // 统计 by Alt+F, then the menu key: the grid's menu with 导出Excel. The focus stayed in the filter

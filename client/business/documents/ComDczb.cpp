@@ -17,7 +17,6 @@
 #include "client/core/MessageSink.h"
 #include "client/dataset/ClientDataSet.h"
 #include "client/ui/DBGrid.h"
-#include "client/ui/FrmRoot.h"
 #include "client/ui/WindowBaseHooks.h"
 #include "client/ui/WindowGuard.h"
 
@@ -33,7 +32,6 @@ QAction* listAction(QWidget* owner, const char* name, const QString& text, const
     a->setShortcut(key);
     a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     owner->addAction(a);
-    MarkKeysOnly(a);  // shown on no control (查看 in the rows' menu only)
     return a;
 }
 

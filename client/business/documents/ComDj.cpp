@@ -339,7 +339,9 @@ QToolButton* TfrmComDj::makeButton(const char* name, QAction* action, const QIco
     b->setIconSize(QSize(22, 22));
     b->setFocusPolicy(Qt::NoFocus);
     if (action) {
-        // The button shows the caption without its accelerator, as a tool button does.
+        // The button shows the caption without its accelerator, as a tool button does; the letter
+        // stays the window's.
+        MarkCaptionShown(action);
         auto sync = [b, action] {
             b->setText(QString(action->text()).remove(QRegularExpression(QStringLiteral("\\(&.\\)"))));
             b->setEnabled(action->isEnabled());
