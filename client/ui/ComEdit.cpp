@@ -145,6 +145,19 @@ void TfrmComEdit::Prepare() {
     InstallPickerKeys(this);
     SetTabOrderByLayout(this);
     if (RzDBEdit_ID->isVisible() && RzDBEdit_ID->isEnabled()) RzDBEdit_ID->setFocus();
+    else if (!TabSheet_JBXX->isAncestorOf(focusWidget())) FocusFirstControl(*TabSheet_JBXX);
+}
+
+// An editor without an edit for the ID or the name: its first control in tab order takes the focus,
+// not the page's tab, so what the clerk types goes into the record.
+void TfrmComEdit::FocusFirstControl(QWidget& page) {
+    for (QWidget* w = page.nextInFocusChain(); w && w != &page; w = w->nextInFocusChain()) {
+        if (!page.isAncestorOf(w)) continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this)) {
+            w->setFocus();
+            return;
+        }
+    }
 }
 
 void TfrmComEdit::Borrow() {

@@ -1,0 +1,43 @@
+// 增加 in a master-data list opens the record's editor with the focus in its first edit, so the
+// clerk types the new record at once. The account, payment-method and other small editors (no edit
+// named for the ID or the name) opened with the focus on their page's tab: what was typed was lost.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLineEdit>
+
+#include "client/ui/ComJbzl.h"
+
+#include "ProgramFixture.h"
+
+namespace qz::client::testing {
+namespace {
+
+class EditorFocus : public ProgramFixture {};
+
+TEST_F(EditorFocus, AddingARecordPutsTheFocusInTheEditorsFirstEdit) {
+    main_->show();
+    QApplication::setActiveWindow(main_);
+    for (const char* command : {"mnuZh", "mnuSfkfs", "mnuSrzclb", "mnuQtkcbdlx", "mnuCk", "mnuKh", "mnuGys", "mnuHp", "mnuYg"}) {
+        SCOPED_TRACE(command);
+        closeChildren(true);
+        auto* list = dynamic_cast<TfrmComJbzl*>(main_->runCommand(QString::fromLatin1(command)).window);
+        ASSERT_NE(list, nullptr);
+        QApplication::processEvents();
+        QString focused = QStringLiteral("none");
+        bool typed = false;
+        modalStep = [&](QDialog& d) {
+            QWidget* focus = d.focusWidget();
+            if (focus) focused = QString::fromLatin1(focus->metaObject()->className()) + " " + focus->objectName();
+            auto* edit = qobject_cast<QLineEdit*>(focus);
+            typed = edit && edit->isEnabled() && !edit->isReadOnly();
+            return int(QDialog::Rejected);
+        };
+        list->aNew->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(typed) << "focus: " << focused.toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace qz::client::testing
