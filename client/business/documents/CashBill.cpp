@@ -2,6 +2,7 @@
 
 #include "client/business/documents/DocumentEnvironment.h"
 #include "client/business/documents/DocumentModel.h"
+#include "client/core/ComFun.h"
 #include "client/core/Common.h"
 #include "client/core/ScratchDataSetPool.h"
 #include "client/core/SqlQuote.h"
@@ -104,7 +105,7 @@ bool openOn(ClientDataSet& ds, const QString& sql) {
 ClientDataSet* shared(const char* name) {
     const DocumentEnvironment& env = documentEnvironment();
     ClientDataSet* ds = env.dataSet ? env.dataSet(QLatin1String(name)) : nullptr;
-    if (ds && !ds->active() && !ds->commandText.isEmpty()) ds->open();
+    if (ds && !ds->active()) OpenSQL(*ds, ds->commandText);
     return ds && ds->active() ? ds : nullptr;
 }
 

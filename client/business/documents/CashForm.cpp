@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "client/business/documents/DocumentEnvironment.h"
+#include "client/business/documents/DocumentWidgets.h"
 #include "client/core/ComFun.h"
 #include "client/dataset/ClientDataSet.h"
 #include "client/ui/ComHelp.h"
@@ -110,15 +111,8 @@ DocumentSetup TfrmCashBill::Setup() {
 }
 
 void TfrmCashBill::BindHeaderControls(ClientDataSet& header) {
-    const DocumentEnvironment& env = documentEnvironment();
-    for (auto [combo, name] : {std::pair{DBLookupComboBox2, "Sfkfs"}, std::pair{DBLookupComboBox3, "Zh"}}) {
-        if (ClientDataSet* list = env.dataSet ? env.dataSet(QLatin1String(name)) : nullptr) {
-            if (!list->active() && !list->commandText.isEmpty()) list->open();
-            combo->setListSource(list, QStringLiteral("ID"), QStringLiteral("MC"));
-        }
-    }
-    DBLookupComboBox2->bind(&header, QStringLiteral("SFKFSID"));
-    DBLookupComboBox3->bind(&header, QStringLiteral("ZHID"));
+    BindHeaderLookup(*DBLookupComboBox2, "Sfkfs", header, QStringLiteral("SFKFSID"));
+    BindHeaderLookup(*DBLookupComboBox3, "Zh", header, QStringLiteral("ZHID"));
 }
 
 }  // namespace qz::client

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "client/business/documents/DocumentEnvironment.h"
+#include "client/business/documents/DocumentWidgets.h"
 #include "client/business/documents/MyLib.h"
 #include "client/core/ComFun.h"
 #include "client/dataset/DataSetError.h"
@@ -280,15 +281,8 @@ void TfrmSettlement::BindHeaderControls(ClientDataSet& header) {
     bill_->attach(model());
     // Opened on its own (no list shows the payments): the header dataset starts without rows.
     if (!header.active() && !OpenSQL(header, kind_.headerSelect.arg(-1))) showMessage(lastSqlError());
-    const DocumentEnvironment& env = documentEnvironment();
-    for (auto [combo, name] : {std::pair{DBLookupComboBox1, "Sfkfs"}, std::pair{DBLookupComboBox2, "Zh"}}) {
-        if (ClientDataSet* list = env.dataSet ? env.dataSet(QLatin1String(name)) : nullptr) {
-            if (!list->active() && !list->commandText.isEmpty()) list->open();
-            combo->setListSource(list, QStringLiteral("ID"), QStringLiteral("MC"));
-        }
-    }
-    DBLookupComboBox1->bind(&header, QStringLiteral("SFKFSID"));
-    DBLookupComboBox2->bind(&header, QStringLiteral("ZHID"));
+    BindHeaderLookup(*DBLookupComboBox1, "Sfkfs", header, QStringLiteral("SFKFSID"));
+    BindHeaderLookup(*DBLookupComboBox2, "Zh", header, QStringLiteral("ZHID"));
     connect(model(), &DocumentModel::changed, this, [this] { showState(); });
 }
 

@@ -49,12 +49,7 @@ TfrmStockIssueBill::~TfrmStockIssueBill() {
 }
 
 void TfrmStockIssueBill::BindHeaderControls(ClientDataSet& header) {
-    const DocumentEnvironment& env = documentEnvironment();
-    if (ClientDataSet* ck = env.dataSet ? env.dataSet(QStringLiteral("Ck")) : nullptr) {
-        if (!ck->active() && !ck->commandText.isEmpty()) OpenSQL(*ck, ck->commandText);
-        WarehouseCombo->setListSource(ck, QStringLiteral("ID"), QStringLiteral("MC"));
-    }
-    WarehouseCombo->bind(&header, QStringLiteral("CKID"));
+    BindHeaderLookup(*WarehouseCombo, "Ck", header, QStringLiteral("CKID"));
 }
 
 void TfrmStockIssueBill::btnEmpClick() {
