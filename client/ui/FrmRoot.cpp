@@ -76,6 +76,9 @@ public:
     using QObject::QObject;
 
     bool eventFilter(QObject* watched, QEvent* e) override {
+        // A menu bar or a menu (opened, or the bar with a title chosen by keys) takes its own keys:
+        // Esc there leaves the menu, it does not close the window.
+        if (qobject_cast<QMenuBar*>(watched) || qobject_cast<QMenu*>(watched)) return false;
         if (e->type() == QEvent::ShortcutOverride) {
             // The window's accelerator is asked for as a key press, so no control or menu bar takes it.
             if (!watched->isWidgetType() || !FindFormAccelerator(static_cast<QWidget*>(watched), keyOf(e))) return false;

@@ -9,6 +9,7 @@
 #include <QDateEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTest>
 
 #include "client/business/documents/ComDczb.h"
@@ -97,6 +98,29 @@ TEST_F(MenuBarKeys, ADocumentWindowsLettersAreThoseItsToolBarShows) {
     const FormAccelerator help = FindFormAccelerator(focus, QKeySequence(Qt::ALT | Qt::Key_H));
     EXPECT_FALSE(help) << "Alt+H runs " << (help.action ? help.action->objectName().toStdString() : "a button");
     EXPECT_EQ(FindFormAccelerator(focus, QKeySequence(Qt::CTRL | Qt::Key_H)).action, payment->aCKGJD);
+}
+
+// A menu opened by its letter from a document and closed with Esc, then Esc once more: the menu
+// bar lets go and the document closes. The second Esc was taken as the main window's own (Esc
+// closes a window) and asked 退出选项, to leave the program.
+TEST_F(MenuBarKeys, EscapeFromAMenuGoesBackToTheWindowNotToLeavingTheProgram) {
+    main_->show();
+    QApplication::setActiveWindow(main_);
+    QPointer<QWidget> payment = main_->runCommand(QStringLiteral("mnuXssk")).window;
+    ASSERT_NE(payment, nullptr);
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_H, Qt::AltModifier);
+    QApplication::processEvents();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->title(), QStringLiteral("帮助(&H)"));
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : main_.data();
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(modalTitles.contains(QStringLiteral("退出选项"))) << "Esc went to " << focus->metaObject()->className();
 }
 
 // 统计 by Alt+F, then the menu key: the grid's menu with 导出Excel. The focus stayed in the filter
