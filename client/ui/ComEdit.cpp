@@ -144,20 +144,10 @@ void TfrmComEdit::Prepare() {
     ShowFirstPage();
     InstallPickerKeys(this);
     SetTabOrderByLayout(this);
+    // The ID's edit, else the name's (dsOnNewRecord), else the page's first control takes the
+    // focus, never the page's tab: what the clerk types goes into the record.
     if (RzDBEdit_ID->isVisible() && RzDBEdit_ID->isEnabled()) RzDBEdit_ID->setFocus();
-    else if (!TabSheet_JBXX->isAncestorOf(focusWidget())) FocusFirstControl(*TabSheet_JBXX);
-}
-
-// An editor without an edit for the ID or the name: its first control in tab order takes the focus,
-// not the page's tab, so what the clerk types goes into the record.
-void TfrmComEdit::FocusFirstControl(QWidget& page) {
-    for (QWidget* w = page.nextInFocusChain(); w && w != &page; w = w->nextInFocusChain()) {
-        if (!page.isAncestorOf(w)) continue;
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this)) {
-            w->setFocus();
-            return;
-        }
-    }
+    else if (!TabSheet_JBXX->isAncestorOf(focusWidget())) SelectNextControl(TabSheet_JBXX);
 }
 
 void TfrmComEdit::Borrow() {

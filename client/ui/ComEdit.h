@@ -104,7 +104,6 @@ protected:
 private:
     void Prepare();
     void Borrow();
-    void FocusFirstControl(QWidget& page);
     void GiveBack();
     void SnapshotValues();
     bool PendingChangesResolved();  // prior/next: false when the user cancelled

@@ -76,6 +76,7 @@ public:
     using QObject::QObject;
 
     bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress) return false;
         // A menu bar or a menu (opened, or the bar with a title chosen by keys) takes its own keys:
         // Esc there leaves the menu, it does not close the window.
         if (qobject_cast<QMenuBar*>(watched) || qobject_cast<QMenu*>(watched)) return false;
@@ -85,7 +86,7 @@ public:
             e->accept();
             return true;
         }
-        if (e->type() != QEvent::KeyPress || e == redelivering_) return false;
+        if (e == redelivering_) return false;
         if (watched->isWidgetType()) {
             if (const FormAccelerator a = FindFormAccelerator(static_cast<QWidget*>(watched), keyOf(e))) {
                 a.Run();
