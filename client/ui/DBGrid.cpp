@@ -484,17 +484,95 @@ int DBGrid::footerComputations() const { return footer_->computations(); }
 void DBGrid::footersChanged() { footer_->invalidate(); }
 
 // The footer strip takes the bottom of the viewport's place, above the horizontal scroll bar.
+// The table's own pass works out the scroll ranges for the viewport without the strip and the
+// filter row; its ranges are dropped unseen (the bars' signals held) and worked out again for the
+// viewport that is left, so the bars change only when the final ranges do.
 void DBGrid::updateGeometries() {
     if (inGeometry_) return;
     inGeometry_ = true;
-    QTableView::updateGeometries();  // sets the margins of the headers, bottom 0
+    const ScrollState vertical = ScrollState::of(*verticalScrollBar());
+    const ScrollState horizontal = ScrollState::of(*horizontalScrollBar());
+    {
+        const QSignalBlocker holdVertical(verticalScrollBar());
+        const QSignalBlocker holdHorizontal(horizontalScrollBar());
+        QTableView::updateGeometries();  // sets the margins of the headers, bottom 0
+        vertical.restore(*verticalScrollBar());
+        horizontal.restore(*horizontalScrollBar());
+    }
+    // Laying the viewport out shows or hides the bars by their ranges: the ones from before.
     QMargins margins = viewportMargins();
     margins.setBottom(footer_->preferredHeight());
     if (filterRow_) margins.setTop(margins.top() + filterRow_->preferredHeight());
     setViewportMargins(margins);
+    fitScrollRanges();
     placeFooter();
     placeFilterRow();
     inGeometry_ = false;
+}
+
+DBGrid::ScrollState DBGrid::ScrollState::of(const QScrollBar& bar) {
+    return {bar.minimum(), bar.maximum(), bar.pageStep(), bar.singleStep(), bar.value()};
+}
+
+void DBGrid::ScrollState::restore(QScrollBar& bar) const {
+    bar.setRange(minimum, maximum);
+    bar.setPageStep(pageStep);
+    bar.setSingleStep(singleStep);
+    bar.setValue(value);
+}
+
+namespace {
+
+// How many of the header's last visible sections fit in a length (at least one).
+int lastSectionsThatFit(const QHeaderView& header, int length) {
+    int fit = 0;
+    for (int used = 0, visual = header.count() - 1; visual >= 0; --visual) {
+        const int logical = header.logicalIndex(visual);
+        if (header.isSectionHidden(logical)) continue;
+        used += header.sectionSize(logical);
+        if (used > length) break;
+        ++fit;
+    }
+    return std::max(fit, 1);
+}
+
+void fitScrollRange(QScrollBar& bar, QHeaderView& header, QAbstractItemView::ScrollMode mode, int length) {
+    const int fit = lastSectionsThatFit(header, length);
+    if (mode == QAbstractItemView::ScrollPerItem) {
+        const int visible = header.count() - header.hiddenSectionCount();
+        bar.setRange(0, std::max(0, visible - fit));
+        bar.setPageStep(fit);
+        bar.setSingleStep(1);
+    } else {
+        bar.setPageStep(length);
+        bar.setRange(0, std::max(0, header.length() - length));
+        bar.setSingleStep(std::max(length / (fit + 1), 2));
+    }
+}
+
+void followBar(QHeaderView& header, QAbstractItemView::ScrollMode mode, int value) {
+    const int offset = header.offset();
+    if (mode == QAbstractItemView::ScrollPerItem)
+        header.setOffsetToSectionPosition(value);
+    else
+        header.setOffset(value);
+    if (header.offset() != offset) header.parentWidget()->update();
+}
+
+}  // namespace
+
+// The scroll ranges for the viewport as it is; where every row and column would fit once the
+// scroll bars went away, for the viewport without them.
+void DBGrid::fitScrollRanges() {
+    QSize size = viewport()->size();
+    const QSize largest = maximumViewportSize();
+    if (largest.width() >= horizontalHeader()->length() && largest.height() >= verticalHeader()->length())
+        size = largest;
+    fitScrollRange(*horizontalScrollBar(), *horizontalHeader(), horizontalScrollMode(), size.width());
+    fitScrollRange(*verticalScrollBar(), *verticalHeader(), verticalScrollMode(), size.height());
+    // The table's pass may have moved a header to its start unseen: the headers follow the bars.
+    followBar(*verticalHeader(), verticalScrollMode(), verticalScrollBar()->value());
+    followBar(*horizontalHeader(), horizontalScrollMode(), horizontalScrollBar()->value());
 }
 
 void DBGrid::placeFooter() {

@@ -157,7 +157,15 @@ private:
     void titleClicked(int section);
     void placeFooter();
     void placeFilterRow();
+    void fitScrollRanges();
     void applyGroupSpans();
+
+    // A scroll bar's range, steps and value, to be put back unseen.
+    struct ScrollState {
+        int minimum, maximum, pageStep, singleStep, value;
+        static ScrollState of(const QScrollBar& bar);
+        void restore(QScrollBar& bar) const;
+    };
 
     QPointer<ClientDataSet> dataSet_;
     DBGridModel* model_;

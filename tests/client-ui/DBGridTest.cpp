@@ -158,6 +158,50 @@ TEST_F(DBGridTest, FooterStripSitsUnderTheRows) {
     EXPECT_FALSE(footer->isVisible());
 }
 
+// Rows that fit the grid only without its footer strip: the strip covers the last of them, so the
+// grid must scroll to it. A document's sixteenth line (after the fifteen blank ones) stayed out of
+// sight with no scroll bar. The layout must also settle: a grid that shows and hides its scroll bar
+// without end leaves the program spinning.
+TEST_F(DBGridTest, RowsUnderTheFooterStripCanBeScrolledTo) {
+    DBGrid grid;
+    withFooters(grid);
+    grid.resize(400, 300);
+    grid.show();
+    QApplication::processEvents();
+    const int rowsAbove = grid.viewport()->height() / grid.rowHeight();
+    const int footerHeight = grid.findChild<QWidget*>(QStringLiteral("footer"))->height();
+    ASSERT_GT((grid.viewport()->height() + footerHeight) / grid.rowHeight(), rowsAbove)
+        << "the strip must cover a row for this case";
+    while (ds_.recordCount() < rowsAbove + 1) {
+        ds_.append();
+        ds_.fieldByName("BH").setAsString(QStringLiteral("X%1").arg(ds_.recordCount()));
+        ds_.post();
+    }
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    QScrollBar* bar = grid.verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_TRUE(bar->isVisible());
+    const QRect last = grid.visualRect(grid.model()->index(ds_.recordCount() - 1, 0));
+    EXPECT_TRUE(grid.viewport()->rect().contains(last)) << last.top() << " of " << grid.viewport()->height();
+
+    int changes = 0;
+    QObject::connect(bar, &QScrollBar::rangeChanged, [&changes] { ++changes; });
+    for (int i = 0; i < 20; ++i) {
+        QApplication::processEvents();
+        QTest::qWait(5);
+    }
+    EXPECT_EQ(changes, 0) << "the scroll bar keeps changing its range";
+
+    // Back to rows that fit above the strip: no scroll bar, the first row at the top.
+    while (ds_.recordCount() > rowsAbove) {
+        ds_.last();
+        ds_.deleteRecord();
+    }
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_EQ(bar->maximum(), 0);
+    EXPECT_EQ(grid.visualRect(grid.model()->index(0, 0)).top(), 0);
+}
+
 TEST_F(DBGridTest, MultiLineTitlesAreCentred) {
     DBGrid grid;
     grid.setDataSet(&ds_);
