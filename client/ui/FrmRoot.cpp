@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTimeEdit>
 #include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -69,6 +70,31 @@ QString textOfKey(int key) {
     }
 }
 
+bool acceptsTabFocus(const QWidget* w);
+
+// The control before or after a widget in its window's tab order (wrapping) takes the focus.
+bool selectNeighbour(QWidget* from, bool forward) {
+    QWidget* window = from->window();
+    for (QWidget* w = forward ? from->nextInFocusChain() : from->previousInFocusChain(); w && w != from;
+         w = forward ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if (window->isAncestorOf(w) && !from->isAncestorOf(w) && acceptsTabFocus(w)) {
+            w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Tab in a date edit steps through its year, month and day; here, as in the date pickers the clerks
+// know, Tab and Shift+Tab leave the control (the arrow keys move between its parts).
+bool tabLeavesDateEdit(QObject* target, const QKeyEvent& e) {
+    auto* edit = qobject_cast<QDateTimeEdit*>(target);
+    if (!edit || e.type() != QEvent::KeyPress || (e.modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
+    if (e.key() == Qt::Key_Tab) return selectNeighbour(edit, !(e.modifiers() & Qt::ShiftModifier));
+    if (e.key() == Qt::Key_Backtab) return selectNeighbour(edit, false);
+    return false;
+}
+
 // Key preview: a key pressed in a root form runs the form's FormKeyDown and FormKeyPress before the
 // control gets it (the key as changed by them, or nothing when they swallowed it).
 class KeyPreviewFilter : public QObject {
@@ -95,8 +121,8 @@ public:
             if (OpenPickerOnKey(static_cast<QWidget*>(watched), *static_cast<QKeyEvent*>(e))) return true;
         }
         TFrmRoot* form = formOf(watched);
-        if (!form || !form->KeyPreview()) return false;
         auto* key = static_cast<QKeyEvent*>(e);
+        if (!form || !form->KeyPreview()) return tabLeavesDateEdit(watched, *key);
         const QPointer<TFrmRoot> alive(form);
         const QPointer<QObject> target(watched);
         const Qt::KeyboardModifiers mods = key->modifiers();
@@ -145,6 +171,7 @@ private:
     }
 
     void deliver(QObject* target, QKeyEvent* e) {
+        if (tabLeavesDateEdit(target, *e)) return;
         QEvent* const previous = redelivering_;
         redelivering_ = e;
         QCoreApplication::sendEvent(target, e);

@@ -94,6 +94,34 @@ TEST_F(WindowKeys, EnterOpensTheListsDocumentOnlyFromTheList) {
     EXPECT_TRUE(modalTitles.contains(document)) << modalTitles.join(u'|').toStdString();
 }
 
+// A list's period by keys: Tab, Shift+Tab and Enter leave a date for the next control. Before,
+// they stepped through the date's year, month and day, so three presses were lost in each date.
+TEST_F(WindowKeys, TabAndEnterLeaveADateForTheNextControl) {
+    const RunResult r = main_->runCommand(QStringLiteral("mnuCgsh"));
+    ASSERT_EQ(r.status, RunStatus::Done);
+    auto* list = dynamic_cast<TfrmComDczb*>(r.window);
+    ASSERT_NE(list, nullptr);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QWidget* from;
+        QWidget* to;
+    } steps[] = {
+        {Qt::Key_Tab, Qt::NoModifier, list->dtpRqa, list->dtpRqb},
+        {Qt::Key_Backtab, Qt::ShiftModifier, list->dtpRqb, list->dtpRqa},
+        {Qt::Key_Return, Qt::NoModifier, list->dtpRqa, list->dtpRqb},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(QKeySequence(step.key | step.modifiers).toString().toStdString());
+        step.from->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(step.from->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), step.key, step.modifiers);
+        QApplication::processEvents();
+        EXPECT_TRUE(step.to->hasFocus()) << "focus on " << QApplication::focusWidget()->objectName().toStdString();
+    }
+}
+
 TEST_F(WindowKeys, TabLeavesAListOfRowsForTheNextControl) {
     run("insert into AppUserGroup (ID, gName, bmid) values (1, '采购组', 1)");
     const RunResult r = main_->runCommand(QStringLiteral("mnuPopedom"));
