@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -26,6 +27,13 @@
 namespace qz::client {
 
 namespace {
+
+// An edit the editor made read-only: it stays so once bound, whatever the dataset allows.
+bool IsReadOnlyEdit(const QWidget* control) {
+    if (auto* e = qobject_cast<const QLineEdit*>(control)) return e->isReadOnly();
+    if (auto* t = qobject_cast<const QPlainTextEdit*>(control)) return t->isReadOnly();
+    return false;
+}
 
 bool editing(const ClientDataSet& ds) {
     return ds.state() == DataSetState::Edit || ds.state() == DataSetState::Insert;
@@ -123,8 +131,13 @@ void TfrmComEdit::Prepare() {
         if (!idField_.isEmpty()) bound_.insert(bound_.begin(), {RzDBEdit_ID, idField_});
         for (auto& [control, field] : bound_) {
             if (!control) continue;
-            if (auto* combo = qobject_cast<DBLookupComboBox*>(control.data())) combo->bind(FDataSet, field);
-            else new DataBinding(control, FDataSet, field);
+            if (auto* combo = qobject_cast<DBLookupComboBox*>(control.data())) {
+                combo->bind(FDataSet, field);
+                continue;
+            }
+            const bool readOnly = IsReadOnlyEdit(control);  // the binding shows the field at once
+            auto* binding = new DataBinding(control, FDataSet, field);
+            if (readOnly) binding->setShowOnly(true);  // a name shown beside its code: never typed
         }
     }
     FOldValues.assign(std::size_t(FDataSet->fieldCount()), Value());

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -203,6 +204,14 @@ TEST_F(RsWindow, LeaveDefaultsAndEmployeePick) {
         EXPECT_EQ(d.fieldByName("F_Hours").asString(), "1天");
         e.Button("F_Code")->click();
         grab(e, e.objectName());
+        // The picked employee's name and department are shown, not typed: keys there change nothing.
+        for (const char* name : {"RzDB_F_Name", "RzDB_F_Dept"}) {
+            auto* shown = e.findChild<QLineEdit*>(QString::fromLatin1(name));
+            ASSERT_NE(shown, nullptr) << name;
+            shown->setFocus();
+            QTest::keyClicks(shown, "abc");
+            EXPECT_TRUE(shown->isReadOnly()) << name;
+        }
         e.btnOk_New->click();
     });
     w.aNew->trigger();
