@@ -579,3 +579,33 @@ TEST_F(BusinessDay, APaymentsSupplierTypedByItsMnemonicOpensOnePicker) {
 
 }  // namespace
 }  // namespace qz::client::testing
+
+namespace qz::client::testing {
+namespace {
+
+// F4 on an expense's or an income's class code opens the class picker, as the code column's button
+// does. Before, F4 there did nothing, and the class could be chosen by keys only by typing a code
+// that does not exist.
+TEST_F(BusinessDay, F4OnACashDocumentsClassCodeOpensTheClassPicker) {
+    for (const char* command : {"mnuFykz", "mnuQtsr"}) {
+        SCOPED_TRACE(command);
+        closeChildren(true);
+        TfrmComDczb& list = openList(command);
+        newDocument(list, [&](TfrmComDj& w) {
+            DBGrid* grid = w.findChild<DBGrid*>(QStringLiteral("DBGrid1"));
+            ASSERT_NE(grid, nullptr);
+            grid->setFocus();
+            grid->setCurrentIndex(grid->model()->index(0, 0));
+            ASSERT_EQ(grid->columnAt(0)->fieldName(), "aBH");
+            modalTitles.clear();
+            QTest::keyClick(grid, Qt::Key_F4);
+            QApplication::processEvents();
+            ASSERT_EQ(modalTitles.size(), 1) << modalTitles.join(u'|').toStdString();
+            EXPECT_TRUE(modalTitles.front().startsWith(QStringLiteral("选择收支类别"))) << modalTitles.front().toStdString();
+        });
+    }
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(u'|').toStdString();
+}
+
+}  // namespace
+}  // namespace qz::client::testing

@@ -30,6 +30,7 @@ public:
     void DBGrid1EditButtonClick();
 
 protected:
+    void CodeColumnButtonClick() override { DBGrid1EditButtonClick(); }
     DocumentSetup Setup() override;
     void BindHeaderControls(ClientDataSet& header) override;
 

@@ -712,7 +712,7 @@ void TfrmComDj::FormKeyDown(int& key, Qt::KeyboardModifiers shift) {
     }
     if (key == Qt::Key_F4 && f && (f == DBGrid1 || DBGrid1->isAncestorOf(f))) {
         key = 0;
-        run([this] { ShowGoodsCombo(); });
+        run([this] { CodeColumnButtonClick(); });
         return;
     }
     TFrmRoot::FormKeyDown(key, shift);

@@ -102,6 +102,8 @@ protected:
     // text given), then the drop-down (starting from the text typed). True when a goods was picked.
     bool OpenGoodsPicker(const QString& search = QString());
     void ShowGoodsCombo(const QString& typed = QString());
+    // What the code column's button does, F4 in the grid: the goods drop-down, or a document's own.
+    virtual void CodeColumnButtonClick() { ShowGoodsCombo(); }
     // Opens the picker of the form key for a header field pair (ID field, name field).
     bool PickHeader(const QString& formKey, const QString& kind, const QString& idField, const QString& nameField);
 
