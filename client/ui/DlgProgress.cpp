@@ -26,6 +26,10 @@ TdlgProgress::TdlgProgress(QWidget* parent)
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setAutoDefault(false);
+    // A fixed width: the message (a restored statement, say) is cut, the dialog keeps its size.
+    MessageText->setFixedWidth(360);
+    MessageText->setMinimumHeight(MessageText->fontMetrics().height() * 2);
+    MessageText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(MessageText);

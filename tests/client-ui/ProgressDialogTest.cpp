@@ -62,6 +62,19 @@ TEST_F(ProgressDialogTest, CancelWhenClosableClosesTheDialog) {
     EXPECT_FALSE(dlgProgress->isVisible());
 }
 
+// The message shows one statement of a restore after another: a long one must not widen the
+// dialog past the screen, where its cancel button could no longer be reached.
+TEST_F(ProgressDialogTest, ALongMessageKeepsTheDialogsSize) {
+    dlgProgress->MessageText->setText(QStringLiteral("正在处理"));
+    dlgProgress->show();
+    QApplication::processEvents();
+    const QSize size = dlgProgress->size();
+    dlgProgress->MessageText->setText(QStringLiteral("insert into CGSHZB(ID,DJBH,RQ) values ") + QString(2000, u'x'));
+    QApplication::processEvents();
+    EXPECT_EQ(dlgProgress->size(), size);
+    EXPECT_TRUE(dlgProgress->rect().contains(dlgProgress->btnCancel->geometry()));
+}
+
 TEST_F(ProgressDialogTest, EscDoesNotDismissIt) {
     dlgProgress->show();
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
