@@ -105,7 +105,15 @@ public:
         if (e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress) return false;
         // A menu bar or a menu (opened, or the bar with a title chosen by keys) takes its own keys:
         // Esc there leaves the menu, it does not close the window.
-        if (qobject_cast<QMenuBar*>(watched) || qobject_cast<QMenu*>(watched)) return false;
+        if (auto* menu = qobject_cast<QMenu*>(watched)) {
+            // Inside a menu of the main menu bar, Alt with a letter it shares with another menu.
+            const FormAccelerator shared = FindSharedMenuLetter(*menu, keyOf(e));
+            if (!shared) return false;
+            e->accept();
+            if (e->type() == QEvent::KeyPress) shared.Run();
+            return true;
+        }
+        if (qobject_cast<QMenuBar*>(watched)) return false;
         if (e->type() == QEvent::ShortcutOverride) {
             // The window's accelerator is asked for as a key press, so no control or menu bar takes it.
             if (!watched->isWidgetType() || !FindFormAccelerator(static_cast<QWidget*>(watched), keyOf(e))) return false;
@@ -324,14 +332,61 @@ bool actionFires(const QAction* a, const QKeySequence& key) {
     return false;
 }
 
+// The titles of a menu bar whose letter is the key, when two or more share it (文件(&F) and
+// 财务管理(&F)); empty otherwise, the letter then being Qt's.
+QList<QAction*> titlesSharing(const QMenuBar& bar, const QKeySequence& key) {
+    QList<QAction*> titles;
+    const auto actions = bar.actions();
+    for (QAction* a : actions)
+        if (a->menu() && a->isEnabled() && a->isVisible() && QKeySequence::mnemonic(a->text()) == key) titles << a;
+    if (titles.size() < 2) titles.clear();
+    return titles;
+}
+
+// Alt with a letter two titles share opens the first of them; pressed again inside one of their
+// menus, the next (Qt's own choice among them depends on which one it opened last, whatever the
+// clerk did in between).
+QAction* sharedTitleFor(const QMenuBar& bar, const QKeySequence& key, const QMenu* open) {
+    const QList<QAction*> titles = titlesSharing(bar, key);
+    if (titles.isEmpty()) return nullptr;
+    for (qsizetype i = 0; open && i < titles.size(); ++i)
+        if (titles[i]->menu() == open) return titles[(i + 1) % titles.size()];
+    return titles.front();
+}
+
+// The main window's menu bar that shows the menu, or null.
+QMenuBar* barShowing(const QMenu& menu) {
+    const auto placed = menu.menuAction()->associatedObjects();
+    for (QObject* o : placed)
+        if (auto* bar = qobject_cast<QMenuBar*>(o); bar && bar->window() == bar->parentWidget()) return bar;
+    return nullptr;
+}
+
 }  // namespace
 
 void MarkCaptionShown(QAction* action) { action->setProperty(kCaptionShown, true); }
 
 void FormAccelerator::Run() const {
-    if (menuBar && action) menuBar->setActiveAction(action);  // opens the menu
-    else if (action) action->trigger();
-    else if (button) button->click();
+    if (menuBar && action) {
+        menuBar->setActiveAction(action);  // opens the menu
+        // As Qt's own Alt+letter does: the menu's first item is the current one (a submenu there
+        // stays closed).
+        if (QMenu* menu = action->menu(); menu && menu->isVisible() && !menu->activeAction()) {
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+            QCoreApplication::sendEvent(menu, &down);
+        }
+    } else if (action) {
+        action->trigger();
+    } else if (button) {
+        button->click();
+    }
+}
+
+FormAccelerator FindSharedMenuLetter(QMenu& open, const QKeySequence& key) {
+    QMenuBar* bar = barShowing(open);
+    if (!bar || key.isEmpty() || !(key[0].keyboardModifiers() & Qt::AltModifier)) return {};
+    if (QAction* title = sharedTitleFor(*bar, key, &open)) return {title, nullptr, bar};
+    return {};
 }
 
 FormAccelerator FindFormAccelerator(QWidget* focus, const QKeySequence& key) {
@@ -365,6 +420,12 @@ FormAccelerator FindFormAccelerator(QWidget* focus, const QKeySequence& key) {
         // The main window's own keys (its menu bar) are Qt's.
         if (w->isWindow() || qobject_cast<QMdiSubWindow*>(w)) break;
     }
+    // But for a letter two of its menus share: the first of them.
+    if (!(k.keyboardModifiers() & Qt::AltModifier)) return {};
+    QWidget* window = focus->window();
+    const auto bars = window->findChildren<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QMenuBar* bar : bars)
+        if (QAction* title = sharedTitleFor(*bar, key, nullptr); title && bar->isVisible()) return {title, nullptr, bar};
     return {};
 }
 

@@ -20,6 +20,7 @@ class QAbstractButton;
 class QAction;
 class QKeySequence;
 class QMdiSubWindow;
+class QMenu;
 class QMenuBar;
 
 namespace qz::client {
@@ -62,6 +63,9 @@ struct FormAccelerator {
     void Run() const;
 };
 FormAccelerator FindFormAccelerator(QWidget* focus, const QKeySequence& key);
+// Alt with a letter pressed in an open menu of the main menu bar, where two of its menus share the
+// letter: the next of them.
+FormAccelerator FindSharedMenuLetter(QMenu& open, const QKeySequence& key);
 // The action's caption is shown by a control that does not take the action itself (a button that
 // runs it, showing the caption without its letter): the letter stays the window's accelerator.
 void MarkCaptionShown(QAction* action);

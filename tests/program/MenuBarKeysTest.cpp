@@ -16,6 +16,7 @@
 #include "client/business/documents/SettlementForm.h"
 #include "client/business/reports/RptModalUnit.h"
 #include "client/ui/DBGrid.h"
+#include "client/ui/FrmRoot.h"
 
 #include "ProgramFixture.h"
 
@@ -24,8 +25,14 @@ namespace {
 
 class MenuBarKeys : public ProgramFixture {
 protected:
-    // The menu that Alt with the letter opens from the focused control; empty: none.
+    // The menu that Alt with the letter opens from the focused control; empty: none. A menu bar
+    // left active by the keys (the menu closed, its title still lit) is left first, so that each
+    // letter is pressed from the window, as a clerk does after Esc, Esc.
     QString menuOpenedBy(QChar letter) {
+        if (auto* bar = qobject_cast<QMenuBar*>(QApplication::focusWidget())) {
+            QTest::keyClick(bar, Qt::Key_Escape);
+            QApplication::processEvents();
+        }
         QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : main_.data();
         QTest::keyClick(focus, Qt::Key(letter.toUpper().unicode()), Qt::AltModifier);
         QApplication::processEvents();
@@ -35,7 +42,8 @@ protected:
         QApplication::processEvents();
         return title;
     }
-    // Every menu of the bar by its letter; the first menu holding a letter is the one it opens.
+    // Every menu of the bar by its letter; the first menu holding a letter is the one it opens. A
+    // letter the focused window shows on a control of its own is the window's (增加(&A) of a list).
     void expectEveryLetterOpensItsMenu(const char* situation) {
         QMenuBar* bar = main_->findChild<QMenuBar*>();
         ASSERT_NE(bar, nullptr);
@@ -47,6 +55,8 @@ protected:
             const QChar letter = QChar(key[0].key());
             if (seen.contains(letter)) continue;  // 财务管理(&F) after 文件(&F)
             seen << letter;
+            QWidget* focus = QApplication::focusWidget();
+            if (const FormAccelerator own = FindFormAccelerator(focus, key); own && !own.menuBar) continue;
             EXPECT_EQ(menuOpenedBy(letter), a->text()) << situation << ": Alt+" << QString(letter).toStdString();
         }
         EXPECT_GE(seen.size(), 8) << situation;
@@ -61,6 +71,31 @@ TEST_F(MenuBarKeys, AltAndTheLetterOpensTheMenuWhicheverChildIsOpen) {
     ASSERT_NE(main_->runCommand(QStringLiteral("mnuCgsh")).window, nullptr);
     QApplication::processEvents();
     expectEveryLetterOpensItsMenu("a document list open");
+}
+
+// 文件(&F) and 财务管理(&F) share their letter. Alt+F opens 文件 each time a clerk presses it from a
+// window; pressed again inside the open menu it goes on to 财务管理, and back. Before, the second
+// Alt+F of a session opened 财务管理 whatever had been done between, and the Down and Enter meant
+// for 文件 opened a report of 财务管理 instead.
+TEST_F(MenuBarKeys, ALetterTwoMenusShareOpensTheFirstUntilPressedInTheOpenMenu) {
+    main_->show();
+    QApplication::setActiveWindow(main_);
+    QApplication::processEvents();
+    EXPECT_EQ(menuOpenedBy(u'f'), QStringLiteral("文件(&F)"));
+    EXPECT_EQ(menuOpenedBy(u'f'), QStringLiteral("文件(&F)")) << "the second Alt+F of the session";
+    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : main_.data();
+    QTest::keyClick(focus, Qt::Key_F, Qt::AltModifier);
+    QApplication::processEvents();
+    for (const QString expected : {QStringLiteral("财务管理(&F)"), QStringLiteral("文件(&F)")}) {
+        auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(open, nullptr);
+        QTest::keyClick(open, Qt::Key_F, Qt::AltModifier);
+        QApplication::processEvents();
+        auto* next = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->title(), expected);
+    }
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
 }
 
 // From inside a document list (its rows, its period's dates) the window's keys are asked first. Its
