@@ -52,6 +52,15 @@ TFrmExit::TFrmExit(TData& data, QString accountNo, QWidget* parent)
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
 }
 
+void TFrmExit::FormKeyDown(int& key, Qt::KeyboardModifiers shift) {
+    if (key == Qt::Key_Return && !(shift & (Qt::ControlModifier | Qt::AltModifier))) {
+        key = 0;
+        btnCancelClick();
+        return;
+    }
+    TFrmRoot::FormKeyDown(key, shift);
+}
+
 void TFrmExit::setExitFlag(int flag) {
     FExitFlag = flag;
     setProperty(kExitFlagProperty, flag);

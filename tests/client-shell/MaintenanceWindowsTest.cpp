@@ -3,9 +3,12 @@
 // backup.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QListWidget>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
 
 #include <filesystem>
@@ -166,6 +169,44 @@ TEST_F(MaintenanceWindows, ExitDialogLeavesOnlyAfterAWrittenBackup) {
     EXPECT_TRUE(w.isVisible());
     ASSERT_FALSE(messages.shown.isEmpty());
     EXPECT_TRUE(messages.shown.last().startsWith(QStringLiteral("备份数据失败")));
+}
+
+// By keys: Enter answers the default button 取消退出 wherever the focus is, so the clerk stays;
+// Space on the focused 直接退出 leaves. Enter used to move the focus from button to button and
+// left the dialog open.
+TEST_F(MaintenanceWindows, ExitDialogButtonsAnswerEnter) {
+    struct Case {
+        int tabs;  // Tab presses before Enter; -1: Space instead of Enter
+        int flag;
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 0}, Case{-1, 1}}) {
+        SCOPED_TRACE(c.tabs);
+        auto* w = new TFrmExit(*data_, QStringLiteral("001"));  // a closed dialog may free itself
+        const QPointer<TFrmExit> alive(w);
+        int flag = -1;
+        w->RunCreate();
+        w->show();
+        QApplication::processEvents();
+        ASSERT_EQ(w->focusWidget(), w->btnOK);
+        auto press = [w](Qt::Key key, const QString& text) {
+            QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+            QApplication::sendEvent(w->focusWidget(), &down);
+        };
+        for (int i = 0; i < c.tabs; ++i) press(Qt::Key_Tab, QStringLiteral("\t"));
+        if (c.tabs < 0) {  // Space presses the focused button
+            press(Qt::Key_Space, QStringLiteral(" "));
+            QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+            QApplication::sendEvent(w->focusWidget(), &up);
+        } else {
+            press(Qt::Key_Return, QStringLiteral("\r"));
+        }
+        if (alive) {
+            EXPECT_FALSE(w->isVisible()) << "the dialog answered";
+            flag = w->FExitFlag;
+            delete w;
+        }
+        EXPECT_EQ(flag, c.flag);
+    }
 }
 
 // --- Year-end closing ----------------------------------------------------------------------
