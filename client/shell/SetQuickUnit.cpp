@@ -1,4 +1,5 @@
 #include "client/shell/SetQuickUnit.h"
+#include "client/ui/LayoutOrder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -135,6 +136,7 @@ TfrmSetQuick::TfrmSetQuick(TData& data, QString userCode, std::function<bool(con
     layout->addLayout(lists, 1);
     layout->addLayout(bottom);
     resize(716, 517);
+    SetTabOrderByLayout(this);  // the buttons between the lists before the list on the right
 
     connect(btnRight, &QPushButton::clicked, this, [this] { AddQuickItem(); });
     connect(fcTreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { AddQuickItem(); });

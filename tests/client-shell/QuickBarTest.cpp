@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QListWidget>
+#include <QPushButton>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -94,6 +95,21 @@ TEST_F(QuickBar, SharedListUntilTheUserSavesHisOwn) {
     again->DstList->clear();
     ASSERT_TRUE(again->btnOkClick());
     EXPECT_EQ(buttons(*main_->QuickBar()), shared);
+}
+
+// By keys: Tab leads from the menu tree through 添加, 删除, 上移 and 下移 to the quick list, as they
+// stand on screen. It went from the tree to the list on the right first, so a chosen item could not
+// be added by Tab and Space.
+TEST_F(QuickBar, TabFollowsTheEditorsLayout) {
+    auto w = editor();
+    QStringList order;
+    w->fcTreeView1->setFocus();
+    for (QWidget* at = w->fcTreeView1; order.size() < 8; at = at->nextInFocusChain()) {
+        if (at->isVisible() && (at->focusPolicy() & Qt::TabFocus) && !at->focusProxy() && w->isAncestorOf(at))
+            order << (qobject_cast<QPushButton*>(at) ? static_cast<QPushButton*>(at)->text() : at->objectName());
+    }
+    EXPECT_EQ(order.join(u' ').toStdString(),
+              QStringLiteral("fcTreeView1 添加 删除 上移 下移 DstList 保存(&O) 关闭(&C)").toStdString());
 }
 
 }  // namespace
