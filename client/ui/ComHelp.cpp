@@ -1,4 +1,5 @@
 #include "client/ui/ComHelp.h"
+#include "client/ui/LayoutOrder.h"
 
 #include <QApplication>
 
@@ -154,6 +155,7 @@ void TfrmComHelp::OpenData() {
 void TfrmComHelp::FormShow() {
     TFrmRoot::FormShow();
     if (borrowed_) return;
+    SetTabOrderByLayout(this);  // the filters where they stand (a picker's dates among them)
     // At the left edge, its bottom 4 pixels above the main window's.
     if (QWidget* main = FindMainForm(); main && main != this) {
         const QRect m = main->frameGeometry();

@@ -235,3 +235,29 @@ TEST_F(Pickers, TheItemConditionSelectsTheGoods) {
 
 }  // namespace
 }  // namespace qz::client::testing
+
+namespace qz::client::testing {
+namespace {
+
+// The receipt picker by Tab: from 供应商 to its dates, the number, 查找 and the lists, as they stand.
+// The dates came last, after the buttons, so the period could not be changed on the way.
+TEST_F(Pickers, TabFollowsThePickersLayout) {
+    std::unique_ptr<QWidget> window(WindowRegistry::global().create(QStringLiteral("TfrmCgshHelp")));
+    ASSERT_NE(window, nullptr);
+    window->show();
+    QApplication::processEvents();
+    QWidget* start = window->findChild<QWidget*>(QStringLiteral("Edit1"));
+    ASSERT_NE(start, nullptr);
+    QStringList order;
+    QWidget* at = start;
+    do {
+        if (at->isVisible() && at->isEnabled() && (at->focusPolicy() & Qt::TabFocus) && !at->focusProxy()
+            && window->isAncestorOf(at))
+            order << at->objectName();
+        at = at->nextInFocusChain();
+    } while (at != start && order.size() < 20);
+    EXPECT_EQ(order.mid(0, 7).join(u' ').toStdString(), "Edit1 dtpRqa dtpRqb Edit2 btnFind DBGrid1 DBGrid2");
+}
+
+}  // namespace
+}  // namespace qz::client::testing
