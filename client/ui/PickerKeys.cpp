@@ -24,12 +24,14 @@ QPointer<QLineEdit> gOpening;
 
 class PickerOpener : public QObject {
 public:
-    PickerOpener(QLineEdit* edit, QAbstractButton* button) : QObject(edit), edit_(edit), button_(button) {
+    PickerOpener(QLineEdit* edit, QAbstractButton* button, bool enterOpens)
+        : QObject(edit), enterOpens_(enterOpens), edit_(edit), button_(button) {
         setObjectName(QLatin1String(kOpenerName));
         edit->installEventFilter(this);
     }
 
     QAbstractButton* button() const { return button_; }
+    bool enterOpens() const { return enterOpens_; }
 
     // Clicks the button when it is there to be clicked; after Enter, a filled edit hands on the focus.
     bool open(bool moveOnWhenFilled) {
@@ -65,6 +67,7 @@ public:
 
 private:
     bool declined_ = false;
+    bool enterOpens_;
     QLineEdit* edit_;
     QPointer<QAbstractButton> button_;
 };
@@ -94,10 +97,10 @@ QAbstractButton* findButton(QLineEdit* edit) {
 
 }  // namespace
 
-void SetPickerButton(QLineEdit* edit, QAbstractButton* button) {
+void SetPickerButton(QLineEdit* edit, QAbstractButton* button, bool enterOpens) {
     if (!edit || !button || openerOf(edit)) return;
     button->setFocusPolicy(Qt::NoFocus);
-    new PickerOpener(edit, button);
+    new PickerOpener(edit, button, enterOpens);
 }
 
 void InstallPickerKeys(QWidget* container) {
@@ -124,6 +127,7 @@ bool OpenPickerOnKey(QWidget* focus, const QKeyEvent& key) {
     const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
     const bool enter = (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && mods == Qt::NoModifier;
     if (enter) {
+        if (!opener->enterOpens()) return false;
         // Empty, or holding a text typed since the last pick: the picker looks for it.
         const auto* edit = static_cast<QLineEdit*>(focus);
         if (!edit->text().trimmed().isEmpty() && !edit->isModified()) return false;

@@ -12,8 +12,9 @@ class QWidget;
 
 namespace qz::client {
 
-// The edit's picker button opens on the keys above; the button itself leaves the Tab order.
-void SetPickerButton(QLineEdit* edit, QAbstractButton* button);
+// The edit's picker button opens on the keys above; the button itself leaves the Tab order. An
+// optional filter (a report's) opens on F4, Alt+Down and a double click only: Enter moves on.
+void SetPickerButton(QLineEdit* edit, QAbstractButton* button, bool enterOpens = true);
 // Every edit inside the container that carries a "…" button (a child of the edit, or the one
 // button beside it in its row) opens its picker on the keys.
 void InstallPickerKeys(QWidget* container);

@@ -14,6 +14,7 @@
 
 #include "ProgramFixture.h"
 #include "client/business/documents/ComDczb.h"
+#include "client/business/reports/RptModalUnit.h"
 #include "client/dataset/ClientDataSet.h"
 #include "client/ui/DBGrid.h"
 
@@ -120,6 +121,27 @@ TEST_F(WindowKeys, TabAndEnterLeaveADateForTheNextControl) {
         QApplication::processEvents();
         EXPECT_TRUE(step.to->hasFocus()) << "focus on " << QApplication::focusWidget()->objectName().toStdString();
     }
+}
+
+// A report's filter picked by keys: F4 in 仓库 opens the warehouse picker, as in the documents; Enter
+// there goes on to the next filter. F4 did nothing, and the filter could be set only by the mouse.
+TEST_F(WindowKeys, F4InAReportsFilterOpensItsPicker) {
+    auto* report = dynamic_cast<TFrmRptModal*>(main_->runCommand(QStringLiteral("mnuBbCkkcHz")).window);
+    ASSERT_NE(report, nullptr);
+    auto* stock = report->findChild<QLineEdit*>(QStringLiteral("RzButtonEdit_Stock"));
+    ASSERT_NE(stock, nullptr);
+    stock->setFocus();
+    QApplication::processEvents();
+    modalTitles.clear();
+    QTest::keyClick(stock, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(modalTitles.isEmpty()) << modalTitles.join(u'|').toStdString();
+    EXPECT_NE(report->focusWidget(), stock) << "Enter goes on";
+    stock->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(stock, Qt::Key_F4);
+    QApplication::processEvents();
+    EXPECT_EQ(modalTitles.size(), 1) << "F4 opens the picker";
 }
 
 TEST_F(WindowKeys, TabLeavesAListOfRowsForTheNextControl) {

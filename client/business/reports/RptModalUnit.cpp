@@ -35,6 +35,7 @@
 #include "client/ui/GridExportMenu.h"
 #include "client/ui/GridUtils.h"
 #include "client/ui/Icons.h"
+#include "client/ui/PickerKeys.h"
 #include "client/ui/PrintDBGridEh.h"
 #include "client/ui/ProcAllButtonClickUnit.h"
 #include "client/ui/RecentFunctions.h"
@@ -309,6 +310,10 @@ QLineEdit* TFrmRptModal::AddButtonEdit(const QString& name, const QString& capti
                 showMessage(QString::fromUtf8(e.what()));
             }
         });
+        // F4 and Alt+Down open the picker, as in the documents; Enter goes on to the next filter.
+        const auto shownBy = button->associatedObjects();
+        for (QObject* o : shownBy)
+            if (auto* b = qobject_cast<QAbstractButton*>(o)) SetPickerButton(edit, b, false);
         // A pick set once is taken back by the clear button or Delete: text, IDs and condition.
         QAction* clear = edit->addAction(ui::icon(QStringLiteral("delete")), QLineEdit::TrailingPosition);
         clear->setObjectName(name + QStringLiteral("_Clear"));
