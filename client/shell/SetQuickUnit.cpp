@@ -1,5 +1,4 @@
 #include "client/shell/SetQuickUnit.h"
-#include "client/ui/LayoutOrder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,6 +19,7 @@
 #include "client/shell/Commands.h"
 #include "client/shell/Main.h"
 #include "client/ui/Icons.h"
+#include "client/ui/LayoutOrder.h"
 
 namespace qz::client {
 

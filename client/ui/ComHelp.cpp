@@ -1,5 +1,4 @@
 #include "client/ui/ComHelp.h"
-#include "client/ui/LayoutOrder.h"
 
 #include <QApplication>
 
@@ -22,6 +21,7 @@
 #include "client/ui/ConfirmDelete.h"
 #include "client/ui/DBGrid.h"
 #include "client/ui/Icons.h"
+#include "client/ui/LayoutOrder.h"
 #include "client/ui/WindowGuard.h"
 #include "client/ui/WindowBaseHooks.h"
 

@@ -72,12 +72,12 @@ QString textOfKey(int key) {
 
 bool acceptsTabFocus(const QWidget* w);
 
-// The control before or after a widget in its window's tab order (wrapping) takes the focus.
-bool selectNeighbour(QWidget* from, bool forward) {
-    QWidget* window = from->window();
-    for (QWidget* w = forward ? from->nextInFocusChain() : from->previousInFocusChain(); w && w != from;
-         w = forward ? w->nextInFocusChain() : w->previousInFocusChain()) {
-        if (window->isAncestorOf(w) && !from->isAncestorOf(w) && acceptsTabFocus(w)) {
+// The control after (or before) a widget in the tab order within the scope takes the focus
+// (wrapping); the widget's own parts are passed over. False when none takes it.
+bool stepFocus(QWidget* scope, QWidget* from, bool forward) {
+    auto step = [forward](QWidget* w) { return forward ? w->nextInFocusChain() : w->previousInFocusChain(); };
+    for (QWidget* w = step(from); w && w != from; w = step(w)) {
+        if (scope->isAncestorOf(w) && (from == scope || !from->isAncestorOf(w)) && acceptsTabFocus(w)) {
             w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }
@@ -90,8 +90,8 @@ bool selectNeighbour(QWidget* from, bool forward) {
 bool tabLeavesDateEdit(QObject* target, const QKeyEvent& e) {
     auto* edit = qobject_cast<QDateTimeEdit*>(target);
     if (!edit || e.type() != QEvent::KeyPress || (e.modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
-    if (e.key() == Qt::Key_Tab) return selectNeighbour(edit, !(e.modifiers() & Qt::ShiftModifier));
-    if (e.key() == Qt::Key_Backtab) return selectNeighbour(edit, false);
+    if (e.key() == Qt::Key_Tab) return stepFocus(edit->window(), edit, !(e.modifiers() & Qt::ShiftModifier));
+    if (e.key() == Qt::Key_Backtab) return stepFocus(edit->window(), edit, false);
     return false;
 }
 
@@ -281,13 +281,7 @@ void ApplyFormColor(QWidget* form) {
 bool SelectNextControl(QWidget* form) {
     QWidget* start = form->focusWidget();
     if (!start || !form->isAncestorOf(start)) start = form;
-    for (QWidget* w = start->nextInFocusChain(); w && w != start; w = w->nextInFocusChain()) {
-        if (form->isAncestorOf(w) && acceptsTabFocus(w)) {
-            w->setFocus(Qt::TabFocusReason);
-            return true;
-        }
-    }
-    return false;
+    return stepFocus(form, start, true);
 }
 
 QWidget* FindMainForm() {

@@ -25,6 +25,20 @@ namespace {
 
 class MenuBarKeys : public ProgramFixture {
 protected:
+    // The main window shown and active, as the clerk has it.
+    void showMain() {
+        main_->show();
+        QApplication::setActiveWindow(main_);
+        QApplication::processEvents();
+    }
+    // The window a menu command opens, as W (null when it is not one), the main window shown.
+    template <class W>
+    W* openByCommand(const char* command) {
+        showMain();
+        auto* window = dynamic_cast<W*>(main_->runCommand(QLatin1String(command)).window);
+        QApplication::processEvents();
+        return window;
+    }
     // The menu that Alt with the letter opens from the focused control; empty: none. A menu bar
     // left active by the keys (the menu closed, its title still lit) is left first, so that each
     // letter is pressed from the window, as a clerk does after Esc, Esc.
@@ -64,9 +78,7 @@ protected:
 };
 
 TEST_F(MenuBarKeys, AltAndTheLetterOpensTheMenuWhicheverChildIsOpen) {
-    main_->show();
-    QApplication::setActiveWindow(main_);
-    QApplication::processEvents();
+    showMain();
     expectEveryLetterOpensItsMenu("the navigation page");
     ASSERT_NE(main_->runCommand(QStringLiteral("mnuCgsh")).window, nullptr);
     QApplication::processEvents();
@@ -78,9 +90,7 @@ TEST_F(MenuBarKeys, AltAndTheLetterOpensTheMenuWhicheverChildIsOpen) {
 // Alt+F of a session opened 财务管理 whatever had been done between, and the Down and Enter meant
 // for 文件 opened a report of 财务管理 instead.
 TEST_F(MenuBarKeys, ALetterTwoMenusShareOpensTheFirstUntilPressedInTheOpenMenu) {
-    main_->show();
-    QApplication::setActiveWindow(main_);
-    QApplication::processEvents();
+    showMain();
     EXPECT_EQ(menuOpenedBy(u'f'), QStringLiteral("文件(&F)"));
     EXPECT_EQ(menuOpenedBy(u'f'), QStringLiteral("文件(&F)")) << "the second Alt+F of the session";
     QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : main_.data();
@@ -103,11 +113,8 @@ TEST_F(MenuBarKeys, ALetterTwoMenusShareOpensTheFirstUntilPressedInTheOpenMenu) 
 // their letters were the window's: Alt+C (采购管理) and Alt+S (销售管理) moved the focus into the
 // period and its arrows then changed the dates, where a clerk asked for a menu. F2 and F4 stay.
 TEST_F(MenuBarKeys, ADocumentListsKeysOfThePeriodLeaveTheMenuLettersAlone) {
-    main_->show();
-    QApplication::setActiveWindow(main_);
-    auto* list = dynamic_cast<TfrmComDcrq*>(main_->runCommand(QStringLiteral("mnuCgsh")).window);
+    auto* list = openByCommand<TfrmComDcrq>("mnuCgsh");
     ASSERT_NE(list, nullptr);
-    QApplication::processEvents();
     for (QWidget* focus : {static_cast<QWidget*>(list->DBGrid1), static_cast<QWidget*>(list->dtpRqb)}) {
         for (const Qt::Key letter : {Qt::Key_C, Qt::Key_S}) {
             const FormAccelerator taken = FindFormAccelerator(focus, QKeySequence(Qt::ALT | letter));
@@ -122,11 +129,8 @@ TEST_F(MenuBarKeys, ADocumentListsKeysOfThePeriodLeaveTheMenuLettersAlone) {
 // A document window's letters are those its tool bar shows (格式 takes Alt+G there); an action
 // found only in its 其他 menu, as the payment's 查看购进单(&H) on Ctrl+H, took Alt+H from 帮助.
 TEST_F(MenuBarKeys, ADocumentWindowsLettersAreThoseItsToolBarShows) {
-    main_->show();
-    QApplication::setActiveWindow(main_);
-    auto* payment = dynamic_cast<TfrmSettlement*>(main_->runCommand(QStringLiteral("mnuCgfk")).window);
+    auto* payment = openByCommand<TfrmSettlement>("mnuCgfk");
     ASSERT_NE(payment, nullptr);
-    QApplication::processEvents();
     QWidget* focus = QApplication::focusWidget();
     ASSERT_TRUE(focus && payment->isAncestorOf(focus));
     EXPECT_EQ(FindFormAccelerator(focus, QKeySequence(Qt::ALT | Qt::Key_G)).action, payment->aFormat);
@@ -139,11 +143,8 @@ TEST_F(MenuBarKeys, ADocumentWindowsLettersAreThoseItsToolBarShows) {
 // bar lets go and the document closes. The second Esc was taken as the main window's own (Esc
 // closes a window) and asked 退出选项, to leave the program.
 TEST_F(MenuBarKeys, EscapeFromAMenuGoesBackToTheWindowNotToLeavingTheProgram) {
-    main_->show();
-    QApplication::setActiveWindow(main_);
-    QPointer<QWidget> payment = main_->runCommand(QStringLiteral("mnuXssk")).window;
+    QPointer<QWidget> payment = openByCommand<QWidget>("mnuXssk");
     ASSERT_NE(payment, nullptr);
-    QApplication::processEvents();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_H, Qt::AltModifier);
     QApplication::processEvents();
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -161,11 +162,8 @@ TEST_F(MenuBarKeys, EscapeFromAMenuGoesBackToTheWindowNotToLeavingTheProgram) {
 // 统计 by Alt+F, then the menu key: the grid's menu with 导出Excel. The focus stayed in the filter
 // controls, where the menu key does nothing, so the export needed the mouse.
 TEST_F(MenuBarKeys, AReportRunByItsKeyOffersItsExportOnTheMenuKey) {
-    main_->show();
-    QApplication::setActiveWindow(main_);
-    auto* report = dynamic_cast<TFrmRptModal*>(main_->runCommand(QStringLiteral("mnuBbCkkcHz")).window);
+    auto* report = openByCommand<TFrmRptModal>("mnuBbCkkcHz");
     ASSERT_NE(report, nullptr);
-    QApplication::processEvents();
     QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : report;
     QTest::keyClick(focus, Qt::Key_F, Qt::AltModifier);
     QApplication::processEvents();
