@@ -16,6 +16,7 @@
 #include "client/business/documents/ComDczb.h"
 #include "client/business/reports/RptModalUnit.h"
 #include "client/dataset/ClientDataSet.h"
+#include "client/ui/ComJbzl.h"
 #include "client/ui/DBGrid.h"
 
 namespace qz::client::testing {
@@ -164,6 +165,39 @@ TEST_F(WindowKeys, TabLeavesAListOfRowsForTheNextControl) {
     ASSERT_NE(tree->currentItem(), nullptr);
     QTest::keyClick(tree, Qt::Key_Y);
     EXPECT_EQ(tree->currentItem()->checkState(0), Qt::Checked) << "Y grants the function";
+}
+
+// F4 on the employee code of a personnel or wage editor opens the employee list to pick from. The
+// code's "…" button shares its page with the editor's other edits, so no key found it and the
+// employee could be chosen only with the mouse.
+TEST_F(WindowKeys, F4OnAnEditorsEmployeeCodeOpensTheEmployeePicker) {
+    for (const char* command : {"mnuJsgz", "mnuQjgl"}) {
+        const RunResult r = main_->runCommand(QString::fromLatin1(command));
+        ASSERT_EQ(r.status, RunStatus::Done) << command;
+        auto* list = dynamic_cast<TfrmComJbzl*>(r.window);
+        ASSERT_NE(list, nullptr) << command;
+        QStringList opened;
+        bool edited = false;
+        modalStep = [&](QDialog& d) {
+            auto* code = d.findChild<QLineEdit*>(QStringLiteral("RzDBButtonEdit1"));
+            if (!code || edited) return int(QDialog::Rejected);
+            edited = true;
+            code->setFocus();
+            QApplication::processEvents();
+            const qsizetype before = modalTitles.size();
+            QTest::keyClick(code, Qt::Key_F4);
+            QApplication::processEvents();
+            opened = modalTitles.mid(before);
+            return int(QDialog::Rejected);
+        };
+        list->aNew->trigger();
+        QApplication::processEvents();
+        modalStep = nullptr;
+        EXPECT_TRUE(edited) << command << ": no editor with the employee code";
+        EXPECT_TRUE(opened.contains(QStringLiteral("请选择员工"))) << command << ": " << opened.join(u'|').toStdString();
+        list->close();
+        QApplication::processEvents();
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "client/business/masterdata/Eemployee.h"
 #include "client/dataset/Field.h"
 #include "client/ui/ButtonEditPicker.h"
+#include "client/ui/PickerKeys.h"
 #include "client/ui/WindowBaseHooks.h"
 #include "client/ui/WindowRegistry.h"
 
@@ -42,6 +43,8 @@ ButtonEdit MakeButtonEdit(QWidget* parent, const char* name, bool readOnly) {
     b.row->setSpacing(0);
     b.row->addWidget(b.edit, 1);
     b.row->addWidget(b.button);
+    // The button shares its parent with the page's other edits: name it the edit's picker (F4).
+    SetPickerButton(b.edit, b.button);
     return b;
 }
 
