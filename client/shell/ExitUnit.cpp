@@ -36,7 +36,7 @@ TFrmExit::TFrmExit(TData& data, QString accountNo, QWidget* parent)
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnCancel = new QPushButton(ui::icon(QStringLiteral("close")), QStringLiteral("取消退出"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setDefault(true);
+    SetDefaultButton(btnCancel);  // Enter stays in the program wherever the focus is
 
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {btnBackup, btnOK, btnCancel}) buttons->addWidget(b);
@@ -50,15 +50,6 @@ TFrmExit::TFrmExit(TData& data, QString accountNo, QWidget* parent)
     connect(btnBackup, &QPushButton::clicked, this, [this] { btnBackupClick(); });
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
-}
-
-void TFrmExit::FormKeyDown(int& key, Qt::KeyboardModifiers shift) {
-    if (key == Qt::Key_Return && !(shift & (Qt::ControlModifier | Qt::AltModifier))) {
-        key = 0;
-        btnCancelClick();
-        return;
-    }
-    TFrmRoot::FormKeyDown(key, shift);
 }
 
 void TFrmExit::setExitFlag(int flag) {

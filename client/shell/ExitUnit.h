@@ -26,9 +26,6 @@ public:
     int FExitFlag = 0;
 
     void FormCreate() override { setExitFlag(0); }
-    // Enter answers the default button, 取消退出, wherever the focus is: the program is left only
-    // by choosing to.
-    void FormKeyDown(int& key, Qt::KeyboardModifiers shift) override;
     // Backs up through the server. Only a backup the server reports written closes the dialog
     // with FExitFlag 1; a failed one keeps the dialog open with the reason.
     bool btnBackupClick();

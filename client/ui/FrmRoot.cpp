@@ -466,8 +466,19 @@ bool editingACell(QWidget* focus) {
 
 }  // namespace
 
-void TFrmRoot::FormKeyDown(int& key, Qt::KeyboardModifiers) {
-    if (key == Qt::Key_Return) key = Qt::Key_Tab;
+void TFrmRoot::SetDefaultButton(QPushButton* button) {
+    defaultButton_ = button;
+    if (button) button->setDefault(true);
+}
+
+void TFrmRoot::FormKeyDown(int& key, Qt::KeyboardModifiers shift) {
+    if (key == Qt::Key_Return && defaultButton_ && defaultButton_->isVisible() && defaultButton_->isEnabled() &&
+        !(shift & (Qt::ControlModifier | Qt::AltModifier))) {
+        key = 0;
+        defaultButton_->click();
+    } else if (key == Qt::Key_Return) {
+        key = Qt::Key_Tab;
+    }
     // Esc in a cell being edited takes back what was typed there; elsewhere it closes the window.
     else if (key == Qt::Key_Escape && !editingACell(focusWidget())) Close();
 }

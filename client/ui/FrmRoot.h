@@ -14,6 +14,8 @@
 #include <QColor>
 #include <QDialog>
 #include <QMetaObject>
+#include <QPointer>
+#include <QPushButton>
 #include <QString>
 
 class QAbstractButton;
@@ -86,6 +88,8 @@ public:
 
     bool KeyPreview() const { return keyPreview_; }
     void SetKeyPreview(bool on) { keyPreview_ = on; }
+    // The dialog's default button: Enter clicks it wherever the focus is, in place of moving on.
+    void SetDefaultButton(QPushButton* button);
     FormPosition Position() const { return position_; }
     void SetPosition(FormPosition position) { position_ = position; }
 
@@ -104,7 +108,7 @@ public:
     virtual void FormActivate() {}
     virtual void FormCloseQuery(bool& canClose) { (void)canClose; }
     virtual void FormClose(CloseAction& action);
-    // Enter becomes Tab, Esc closes. key: a Qt::Key; 0 swallows the key.
+    // Enter becomes Tab (or clicks the default button), Esc closes. key: a Qt::Key; 0 swallows it.
     virtual void FormKeyDown(int& key, Qt::KeyboardModifiers shift);
     // Enter outside plain and InfoPower grids moves to the next control. A null char swallows it.
     virtual void FormKeyPress(QChar& key);
@@ -125,6 +129,7 @@ private:
     void WatchMdiFrame();
 
     bool keyPreview_ = true;
+    QPointer<QPushButton> defaultButton_;
     FormPosition position_ = FormPosition::MainFormCenter;
     bool created_ = false;
     bool shown_ = false;         // FormShow has run at least once

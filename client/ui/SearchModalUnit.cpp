@@ -57,9 +57,9 @@ TSearchModalFrm::TSearchModalFrm(QWidget* parent) : TFrmRoot(parent) {
     buttons->addStretch(1);
     btnOk = new QPushButton(QStringLiteral("选中退出"), this);
     btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setDefault(true);
     btnCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    SetDefaultButton(btnOk);  // Enter on a node takes it
     buttons->addWidget(btnOk);
     buttons->addWidget(btnCancel);
     layout->addLayout(buttons);

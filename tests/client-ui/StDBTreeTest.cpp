@@ -151,5 +151,25 @@ TEST_F(StDBTreeTest, PickerWindowStaysOnARefusedChoice) {
     picker.stDBTree1->setDataSource(nullptr);
 }
 
+// Enter on a node takes it, as the picker's default button 选中退出 does; it used to move the
+// focus to the buttons and leave the picker open.
+TEST_F(StDBTreeTest, EnterInThePickersTreeTakesTheNode) {
+    TSearchItemTypeFrm picker;
+    picker.SetKind("dq", "");
+    picker.stDBTree1->setDataSource(&ds);
+    qz::testing::MessageCapture messages;  // the picker's own list has no server here
+    picker.show();
+    picker.stDBTree1->FullExpand();
+    picker.stDBTree1->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(picker.stDBTree1->selectKey("3"));
+    QTest::keyClick(picker.stDBTree1, Qt::Key_Return);
+    EXPECT_EQ(picker.result(), QDialog::Accepted);
+    EXPECT_FALSE(picker.isVisible());
+    EXPECT_EQ(picker.FSelKey, "3");
+    EXPECT_EQ(picker.FSelText, "c");
+    picker.stDBTree1->setDataSource(nullptr);
+}
+
 }  // namespace
 }  // namespace qz::client

@@ -32,6 +32,7 @@
 #include "client/ui/CommonWindows.h"
 #include "client/ui/DBGrid.h"
 #include "client/ui/FilterDlg_New.h"
+#include "client/ui/PickerKeys.h"
 #include "client/ui/WaitMsg.h"
 #include "client/ui/WindowBaseHooks.h"
 #include "client/ui/WindowGuard.h"
@@ -123,6 +124,7 @@ TfrmHp::TfrmHp(QWidget* parent) : TfrmComJbzl(parent), pictureCloser_(new Pictur
     searchRow->insertWidget(at, lblItemInfor);
     searchRow->insertWidget(at + 1, RzButtonEdit_ItemInfor);
     searchRow->insertWidget(at + 2, btnItemInfor);
+    SetPickerButton(RzButtonEdit_ItemInfor, btnItemInfor, false);  // F4 opens the filter dialog
     connect(btnItemInfor, &QToolButton::clicked, this, [this] { RunGuarded([this] { RzButtonEdit_ItemInforButtonClick(); }); });
 
     rptLabel = new QObject(this);

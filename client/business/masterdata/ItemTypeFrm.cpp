@@ -15,6 +15,7 @@
 #include "client/dataset/ClientDataSet.h"
 #include "client/dataset/DataBinding.h"
 #include "client/ui/DBGrid.h"
+#include "client/ui/PickerKeys.h"
 #include "client/ui/SearchItemTypeUnit.h"
 #include "client/ui/WindowRegistry.h"
 #include "client/ui/stDBTree.h"
@@ -73,6 +74,7 @@ TItemTypeFrm::TItemTypeFrm(QWidget* parent) : TTreeModelFrm(parent) {
     parentRow->setSpacing(0);
     parentRow->addWidget(RzDBButtonEdit1, 1);
     parentRow->addWidget(btnParent);
+    SetPickerButton(RzDBButtonEdit1, btnParent, false);  // F4 picks the parent; it is optional, Enter goes on
     chkZT = new QCheckBox(QStringLiteral("非使用中"), TabSheetZL);
     chkZT->setObjectName(QStringLiteral("chkZT"));
     form->addRow(QStringLiteral("类型代码"), edNo);
