@@ -237,7 +237,7 @@ constexpr auto kGetTexts = std::to_array<GetTextDef>({
 });
 
 constexpr auto kFieldProperties = std::to_array<FieldPropertyDef>({
-    {"Kh,Gys,KhHelp,Cgddzb,Xsddzb", "ZT", FieldProperty::DisplayValues, "√;"},
+    {"Kh,Gys,KhHelp,Cgddzb,Xsddzb,Hp", "ZT", FieldProperty::DisplayValues, "√;"},
     {"Yg", "YWYBZ,LZ", FieldProperty::DisplayValues, "√;"},
     {"Cgfkzb,Xsskzb", "SYJY", FieldProperty::DisplayValues, "是;否"},
     {"Yhckqk,Thgc", "RQ", FieldProperty::EditMask, "!0000-!90-90;1; "},

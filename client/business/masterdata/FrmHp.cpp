@@ -165,9 +165,6 @@ void TfrmHp::FormShow() {
     RunGuarded([this] { ApplyFormRights(); });
     TfrmComJbzl::FormShow();
     Panel1->setVisible(true);
-    if (Field* zt = FDataSet && FDataSet->active() ? FDataSet->findField(QStringLiteral("ZT")) : nullptr;
-        zt && zt->displayValues.isEmpty())
-        zt->displayValues = QStringLiteral("√;");
     if (FDataSet && !rowWatch_)
         rowWatch_ = connect(FDataSet, &ClientDataSet::currentChanged, this, [this] { RunGuarded([this] { LoadCurrentPicture(); }); });
 }
