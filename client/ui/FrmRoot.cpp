@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTabBar>
@@ -472,15 +473,18 @@ void TFrmRoot::SetDefaultButton(QPushButton* button) {
 }
 
 void TFrmRoot::FormKeyDown(int& key, Qt::KeyboardModifiers shift) {
-    if (key == Qt::Key_Return && defaultButton_ && defaultButton_->isVisible() && defaultButton_->isEnabled() &&
-        !(shift & (Qt::ControlModifier | Qt::AltModifier))) {
-        key = 0;
-        defaultButton_->click();
-    } else if (key == Qt::Key_Return) {
-        key = Qt::Key_Tab;
+    if (key == Qt::Key_Return) {
+        const bool plain = !(shift & (Qt::ControlModifier | Qt::AltModifier));
+        if (plain && defaultButton_ && defaultButton_->isVisible() && defaultButton_->isEnabled()) {
+            key = 0;
+            defaultButton_->click();
+        } else {
+            key = Qt::Key_Tab;
+        }
+    } else if (key == Qt::Key_Escape && !editingACell(focusWidget())) {
+        // Esc in a cell being edited takes back what was typed there; elsewhere it closes the window.
+        Close();
     }
-    // Esc in a cell being edited takes back what was typed there; elsewhere it closes the window.
-    else if (key == Qt::Key_Escape && !editingACell(focusWidget())) Close();
 }
 
 void TFrmRoot::FormKeyPress(QChar& key) {

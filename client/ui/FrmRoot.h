@@ -15,10 +15,10 @@
 #include <QDialog>
 #include <QMetaObject>
 #include <QPointer>
-#include <QPushButton>
 #include <QString>
 
 class QAbstractButton;
+class QPushButton;
 class QAction;
 class QKeySequence;
 class QMdiSubWindow;

@@ -56,27 +56,23 @@ class PickerButtons : public ProgramFixture {};
 
 TEST_F(PickerButtons, EveryEllipsisButtonOpensOnTheEditsKeys) {
     QStringList missing;
+    // Each dialog is looked at as it comes up, then closed.
+    modalStep = [&](QDialog& d) {
+        missing << unreachableButtons(&d);
+        return int(QDialog::Rejected);
+    };
     for (const Command& c : CommandTable()) {
         const Command& handler = HandlerOf(c);
         if (c.kind == CommandKind::Submenu || c.kind == CommandKind::Inert || handler.action == CommandAction::Exit ||
             handler.action == CommandAction::OpenHomePage)
             continue;
         closeChildren(true);
-        int depth = 0;
-        modalStep = [&](QDialog& d) {
-            if (depth == 0) missing << unreachableButtons(&d);
-            return int(QDialog::Rejected);
-        };
         const RunResult r = main_->runCommand(c.Name());
         QApplication::processEvents();
         if (r.status != RunStatus::Done || !r.window || !r.window->isVisible()) continue;
         missing << unreachableButtons(r.window);
         // The record editor of a list, as 增加 opens it.
         if (auto* list = dynamic_cast<TfrmComJbzl*>(r.window); list && list->aNew && list->aNew->isEnabled()) {
-            modalStep = [&](QDialog& d) {
-                if (depth++ == 0) missing << unreachableButtons(&d);
-                return int(QDialog::Rejected);
-            };
             list->aNew->trigger();
             QApplication::processEvents();
         }
