@@ -5,8 +5,6 @@
 // usage: qzclient [--home DIR]   DIR: the client's folder (default: the executable's folder)
 // Exit code 3: the connection to the server was lost (the user was told).
 #include <QApplication>
-#include <QFont>
-#include <QProxyStyle>
 #include <QWidget>
 
 #include <cstdio>
@@ -19,33 +17,14 @@
 #include "client/shell/NetCardInfo.h"
 #include "client/shell/StartUp.h"
 #include "client/ui/Icons.h"
+#include "client/ui/ProgramLook.h"
 #include "client/ui/QtTranslations.h"
 
 namespace {
 
 using namespace qz::client;
 
-// The fonts the windows name, mapped to the Chinese fonts the system installs.
-void substituteFonts() {
-    const QString ming = QStringLiteral("AR PL UMing CN");
-    const QString hei = QStringLiteral("WenQuanYi Micro Hei");
-    QFont::insertSubstitutions(QStringLiteral("宋体"), {ming, hei});
-    QFont::insertSubstitutions(QStringLiteral("微软雅黑"), {hei, ming});
-    QFont::insertSubstitutions(QStringLiteral("黑体"), {hei, ming});
-}
-
 constexpr int kExitConnectionLost = 3;
-
-// Hints appear 5 ms after the mouse comes to rest on a control (moving on from one hint to the
-// next shows the next at once).
-class QuickHintStyle : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override {
-        if (hint == SH_ToolTip_WakeUpDelay) return 5;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
 
 }  // namespace
 
@@ -65,10 +44,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("qzclient"));
     // Start-up closes one dialog before it opens the next; the program ends by its own decision.
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setStyle(new QuickHintStyle);
     ui::InstallQtTranslations(app);  // without the file Qt's own texts stay English (logged)
     QApplication::setWindowIcon(ui::programIcon());
-    substituteFonts();
+    ui::InstallProgramLook();
     if (!home) home = QCoreApplication::applicationDirPath().toStdString();
     std::error_code ec;
     std::filesystem::create_directories(*home, ec);

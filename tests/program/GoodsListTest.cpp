@@ -1,8 +1,12 @@
 // The goods list as the program opens it: its 停用标志 column shows a disabled goods item as a tick
 // and the others as nothing, and keeps doing so when 查找 opens the list again. The search used
 // to show "False" and "True" in the column, in English, where it had shown ticks a moment before.
+// Its editor shows the goods' category whole: the edit was squeezed by its two buttons and showed
+// "公用品" for 办公用品.
 #include <gtest/gtest.h>
 
+#include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "ProgramFixture.h"
@@ -35,6 +39,30 @@ TEST_F(GoodsList, TheDisabledFlagIsATickBeforeAndAfterASearch) {
     list->btnFind->click();
     QApplication::processEvents();
     EXPECT_EQ(flags(), ticks) << "after 查找";
+}
+
+TEST_F(GoodsList, TheEditorShowsTheWholeCategoryName) {
+    run("delete from HP");
+    run("delete from Pub_ItemType");
+    run("insert into Pub_ItemType (ItemType, TypeName, ParentCode) values (1, '办公用品', 0)");
+    run("insert into HP (ID, BH, PM, HPLBID, ZT) values (91, 'Z91', '订书机', 1, 0)");
+    auto* list = dynamic_cast<TfrmComJbzl*>(main_->runCommand(QStringLiteral("mnuHp")).window);
+    ASSERT_NE(list, nullptr);
+    QString shown;
+    int room = -1, needed = 0;
+    modalStep = [&](QDialog& d) {
+        if (auto* edit = d.findChild<QLineEdit*>(QStringLiteral("RzDBButtonEdit1"))) {
+            shown = edit->text();
+            // The text's width and the edit's frame and margins (2 px each side, as Qt draws them).
+            room = edit->contentsRect().width() - edit->textMargins().left() - edit->textMargins().right() - 4;
+            needed = edit->fontMetrics().horizontalAdvance(shown);
+        }
+        return int(QDialog::Rejected);
+    };
+    list->aModify->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(shown, QStringLiteral("办公用品"));
+    EXPECT_GE(room, needed) << "the category edit is too narrow for its name";
 }
 
 }  // namespace

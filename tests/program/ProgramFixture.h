@@ -23,6 +23,7 @@
 #include "client/shell/Main.h"
 #include "client/shell/NetCardInfo.h"
 #include "client/shell/StartUp.h"
+#include "client/ui/ProgramLook.h"
 #include "client/ui/QtTranslations.h"
 #include "client/ui/WindowBaseHooks.h"
 #include "support/MessageCapture.h"
@@ -41,6 +42,7 @@ protected:
     void SetUp() override {
         ClientHomeFixture::SetUp();
         ui::InstallQtTranslations(*QApplication::instance());  // as qzclient does: Qt's own dialogs in Chinese
+        ui::InstallProgramLook();
         data_ = std::make_unique<TData>(home_);
         Data = data_.get();
         data_->cn.open();

@@ -170,6 +170,7 @@ TfrmEmployeeEdit::TfrmEmployeeEdit(QWidget* parent) : TfrmComEdit(parent) {
             ButtonNewItem->setObjectName(QStringLiteral("ButtonNewItem"));
             ButtonNewItem->setToolTip(QStringLiteral("新增部门"));
             ButtonNewItem->setIcon(ui::icon(QStringLiteral("new")));
+            ButtonNewItem->setFocusPolicy(Qt::NoFocus);  // a mouse button: Enter goes on to the next edit
             auto* box = new QHBoxLayout;
             box->setSpacing(1);
             box->addWidget(control, 1);

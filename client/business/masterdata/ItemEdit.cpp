@@ -218,6 +218,9 @@ TfrmItemEdit::TfrmItemEdit(QWidget* parent) : TfrmComEdit(parent) {
                        static_cast<QWidget*>(RzDBEdit_BARCODE), static_cast<QWidget*>(RzDBEdit_JJ), static_cast<QWidget*>(RzDBEdit_JJJ),
                        static_cast<QWidget*>(RzDBEdit_JHY), static_cast<QWidget*>(RzDBEdit_SX)})
         w->setMinimumWidth(150);
+    // The category and the unit share their row with buttons: room for a name of several characters.
+    RzDBButtonEdit1->setMinimumWidth(100);
+    DW->setMinimumWidth(100);
 
     TabSheet_HPSX = new QWidget(RzPageClient);
     TabSheet_HPSX->setObjectName(QStringLiteral("TabSheet_HPSX"));

@@ -45,6 +45,7 @@ TfrmPartyEdit::TfrmPartyEdit(const PartyKind& kind, QWidget* parent) : TfrmComEd
     ButtonNewItem->setObjectName(QStringLiteral("ButtonNewItem"));
     ButtonNewItem->setText(QStringLiteral("…"));
     ButtonNewItem->setToolTip(QStringLiteral("地区资料"));
+    ButtonNewItem->setFocusPolicy(Qt::NoFocus);  // a mouse button, as every "…": Enter goes on to the next edit
     RzDBCheckBox_ZT = new QCheckBox(QStringLiteral("非使用中"), TabSheet_JBXX);
     RzDBCheckBox_ZT->setObjectName(QStringLiteral("RzDBCheckBox_ZT"));
     BindControl(RzDBCheckBox_ZT, QStringLiteral("ZT"));
