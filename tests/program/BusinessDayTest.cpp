@@ -502,6 +502,33 @@ TEST_F(BusinessDay, EveryDocumentListOpensANewDocumentWithItsLines) {
     }
 }
 
+// A new document names its warehouse for its list, the default warehouse as much as one chosen: a
+// requisition, a delivery or a return saved with the warehouse it opened with showed an empty 仓库
+// (领用仓 …) in its list until the list was opened again, and a purchase return never named one.
+TEST_F(BusinessDay, ANewDocumentNamesItsWarehouseForTheList) {
+    run("insert into CK (ID, MC) values (2, '二号仓')");
+    for (const char* command : {"mnuCgsh", "mnuCgth", "mnuXskd", "mnuXsth", "mnuLl", "mnuTl", "mnuKcpd", "mnuQTkcbd", "mnuCpjc"}) {
+        SCOPED_TRACE(command);
+        closeChildren(true);
+        messages.shown.clear();
+        auto* list = dynamic_cast<TfrmComDczb*>(main_->runCommand(QLatin1String(command)).window);
+        ASSERT_NE(list, nullptr);
+        std::int64_t opened = -1;
+        QString openedName, chosenName;
+        newDocument(*list, [&](TfrmComDj& w) {
+            ClientDataSet& h = w.model()->header();
+            ASSERT_NE(h.findField(QStringLiteral("aCKMC")), nullptr);
+            opened = h.fieldByName(QStringLiteral("CKID")).asInteger();
+            openedName = h.fieldByName(QStringLiteral("aCKMC")).asString();
+            set(h, "CKID", Value(2));
+            chosenName = h.fieldByName(QStringLiteral("aCKMC")).asString();
+        });
+        ASSERT_GT(opened, 0) << "the document opens with a warehouse";
+        EXPECT_EQ(openedName.toStdString(), rows("select MC from CK where ID=" + std::to_string(opened)).rows.at(0)[0].asText());
+        EXPECT_EQ(chosenName, QStringLiteral("二号仓"));
+    }
+}
+
 }  // namespace
 }  // namespace qz::client::testing
 

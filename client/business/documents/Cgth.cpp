@@ -106,7 +106,7 @@ public:
         set("YWY", Value(std::string()));
     }
     void HeaderFieldChanged(DocumentModel& m, Field& f) override {
-        if (busy_) return;
+        if (busy_ || ShowWarehouseName(m.header(), f)) return;
         busy_ = true;
         ClientDataSet& h = m.header();
         if (named(f, "aTHLX")) {

@@ -92,6 +92,8 @@ void ProductReceiptHooks::LineFieldChanged(DocumentModel& m, Field& field) {
         m.prompts().Ask({*warning, QStringLiteral("提醒你"), PromptButtons::Ok, PromptIcon::Warning});
 }
 
+void ProductReceiptHooks::HeaderFieldChanged(DocumentModel& m, Field& field) { ShowWarehouseName(m.header(), field); }
+
 // --- TfrmProductIn ---
 
 TfrmProductIn::TfrmProductIn(QWidget* parent) : TfrmComDj(parent), hooks_(std::make_unique<ProductReceiptHooks>()) {

@@ -38,6 +38,8 @@ public:
     void AfterGoodsLookup(DocumentModel&, ClientDataSet& lines, const GoodsRow& goods) override;
     // A quantity received beyond the goods' upper stock limit is warned of; the line stays.
     void LineFieldChanged(DocumentModel&, Field& field) override;
+    // The warehouse's name for the list.
+    void HeaderFieldChanged(DocumentModel& m, Field& field) override;
 
 private:
     StockLimits limits_;

@@ -62,4 +62,13 @@ DocumentEnvironment& documentEnvironment() {
     return e;
 }
 
+bool ShowWarehouseName(ClientDataSet& header, const Field& field) {
+    if (field.fieldName().compare(QLatin1String("CKID"), Qt::CaseInsensitive) != 0) return false;
+    Field* shown = header.findField(QStringLiteral("aCKMC"));
+    ClientDataSet* warehouses = documentEnvironment().dataSet ? documentEnvironment().dataSet(QStringLiteral("Ck")) : nullptr;
+    if (shown && warehouses && warehouses->active())
+        shown->setValue(warehouses->lookup(QStringLiteral("ID"), {field.value()}, QStringLiteral("MC")));
+    return true;
+}
+
 }  // namespace qz::client

@@ -19,6 +19,7 @@
 namespace qz::client {
 
 class ClientDataSet;
+class Field;
 
 struct DocumentEnvironment {
     // A dataset of the data module by name; null when there is none.
@@ -37,6 +38,10 @@ DocumentEnvironment& documentEnvironment();
 
 // The program's defaults, as documentEnvironment() starts with.
 DocumentEnvironment ProgramDocumentEnvironment();
+
+// When the field is the header's warehouse (CKID): its name, from the shared warehouse list, into
+// aCKMC, the column the document's list shows; false for another field.
+bool ShowWarehouseName(ClientDataSet& header, const Field& field);
 
 // The form keys of the pickers a document opens.
 inline constexpr char kGoodsPickerKey[] = "TfrmSelectItem";

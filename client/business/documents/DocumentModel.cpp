@@ -220,6 +220,14 @@ DocumentActionState DocumentModel::actionState() const {
 // --- New records ---
 
 void DocumentModel::headerNewRecord(ClientDataSet& header) {
+    headerDefaults(header);
+    // The warehouse the document opens with is taken up as one the clerk chose (its name for the
+    // list, what depends on it).
+    if (Field* warehouse = header.findField(QStringLiteral("CKID")); warehouse && hooks_)
+        hooks_->HeaderFieldChanged(*this, *warehouse);
+}
+
+void DocumentModel::headerDefaults(ClientDataSet& header) {
     Guard quiet(*this);
     for (int i = 0; i < header.fieldCount(); ++i)
         if (zeroedOnNew(*header.field(i))) header.field(i)->setValue(Value(0));

@@ -144,6 +144,7 @@ private:
     void installEvents();
     void setModified(bool on);
     void headerNewRecord(ClientDataSet& header);
+    void headerDefaults(ClientDataSet& header);
     void lineNewRecord(ClientDataSet& lines);
     void calcLine(ClientDataSet& lines);
     void roundBeforePost(ClientDataSet& ds);
