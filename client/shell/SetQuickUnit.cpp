@@ -26,6 +26,7 @@ namespace qz::client {
 namespace {
 
 constexpr int kNodeNoRole = Qt::UserRole;
+constexpr int kListItemHeight = 20;
 constexpr int kPrevNodeRole = Qt::UserRole + 1;
 constexpr int kObjectNameRole = Qt::UserRole + 2;
 
@@ -191,8 +192,7 @@ void TfrmSetQuick::LoadFunctionTree() {
 void TfrmSetQuick::LoadQuickListItems() {
     DstList->clear();
     for (const QuickEntry& e : LoadQuickList(data_.dataSet(QStringLiteral("Tmp")), userCode_, QLatin1String(kSystemCode))) {
-        auto* item = new QListWidgetItem(e.funcNodeName, DstList);
-        item->setData(kNodeNoRole, e.funcNodeNo);
+        addListed(e.funcNodeName, e.funcNodeNo);
     }
 }
 
@@ -208,8 +208,14 @@ void TfrmSetQuick::AddQuickItem() {
         return;
     }
     if (!DstList->findItems(node->text(0), Qt::MatchExactly).isEmpty()) return;
-    auto* item = new QListWidgetItem(node->text(0), DstList);
-    item->setData(kNodeNoRole, node->data(0, kNodeNoRole));
+    addListed(node->text(0), node->data(0, kNodeNoRole).toString());
+}
+
+// The list's items are 20 pixels high, room for the Chinese characters of the font.
+void TfrmSetQuick::addListed(const QString& caption, const QString& nodeNo) {
+    auto* item = new QListWidgetItem(caption, DstList);
+    item->setData(kNodeNoRole, nodeNo);
+    item->setSizeHint(QSize(0, kListItemHeight));
 }
 
 void TfrmSetQuick::btnLeftClick() {

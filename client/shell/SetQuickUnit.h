@@ -70,6 +70,7 @@ public:
 private:
     void LoadFunctionTree();
     void LoadQuickListItems();
+    void addListed(const QString& caption, const QString& nodeNo);
     void move(int step);
 
     TData& data_;

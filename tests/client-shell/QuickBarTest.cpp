@@ -56,6 +56,9 @@ TEST_F(QuickBar, SharedListUntilTheUserSavesHisOwn) {
     qz::testing::MessageCapture messages;
     auto w = editor();
     EXPECT_EQ(w->DstList->count(), 6) << "editing starts from the shared list";
+    // Its items are 20 high: as tall as the font's line they crowded each other's characters.
+    for (int row = 0; row < w->DstList->count(); ++row)
+        EXPECT_GE(w->DstList->visualItemRect(w->DstList->item(row)).height(), 20) << row;
     w->DstList->clear();
 
     // The tree offers what the user may run, under its group; nothing he may not.
