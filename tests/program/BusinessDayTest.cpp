@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -21,6 +22,7 @@
 #include "client/ui/ComJbzl.h"
 #include "client/business/documents/DocumentModel.h"
 #include "client/business/documents/SettlementForm.h"
+#include "client/business/masterdata/ReferBaseUnit.h"
 #include "client/business/reports/RptModalUnit.h"
 #include "client/dataset/ClientDataSet.h"
 #include "client/dataset/DataBinding.h"
@@ -499,6 +501,67 @@ TEST_F(BusinessDay, EveryDocumentListOpensANewDocumentWithItsLines) {
         bool linesOpen = false;
         newDocument(*list, [&](TfrmComDj& w) { linesOpen = w.model() && w.model()->lines().active(); });
         EXPECT_TRUE(linesOpen) << messages.shown.join(u'|').toStdString();
+    }
+}
+
+// Lines taken over through 选择单据 stand first in the document. They came after the fifteen blank
+// lines a new document starts with, out of sight below them, so the grid looked as if nothing had
+// been taken (and a second take-over doubled the quantities).
+TEST_F(BusinessDay, LinesTakenOverStandFirstInTheDocument) {
+    const std::string today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+    for (const std::string& sql : {
+             std::string("insert into HP (ID, BH, PM, DW, HPLBID, JJ, HPHSFSID) values (11, 'A001', '螺丝', '个', 1, 2.5, 1)"),
+             std::string("insert into HP (ID, BH, PM, DW, HPLBID, JJ, HPHSFSID) values (12, 'B002', '垫圈', '个', 1, 0.5, 1)"),
+             "insert into CGSQZB (ID, DJBH, RQ, JE, JSR, uFlag) values (1, 'SQ1', '" + today + "', 0, '赵六', 1)",
+             std::string("insert into CGSQ (ZBID, HH, HPID, SL, DJ, DJBH) values (1, 1, 11, 10, 2.5, 'SQ1')"),
+             std::string("insert into CGSQ (ZBID, HH, HPID, SL, DJ, DJBH) values (1, 2, 12, 4, 0.5, 'SQ1')"),
+         })
+        run(sql);
+    TfrmComDczb& receipts = openList("mnuCgsh");
+    QStringList codes;
+    int firstRow = -1;
+    newDocument(receipts, [&](TfrmComDj& w) {
+        pickerStep = [](QDialog& d) {
+            auto* picker = dynamic_cast<TReferBaseFrm*>(&d);
+            if (!picker || !picker->cdsMaster->active() || picker->cdsMaster->isEmpty()) return int(QDialog::Rejected);
+            picker->cdsMaster->first();
+            picker->DBGridMasterCellClick(0);  // ticks the document
+            picker->btnOk->click();
+            return d.result();
+        };
+        w.Menu_Ref->trigger();
+        pickerStep = {};
+        ClientDataSet& lines = w.model()->lines();
+        firstRow = lines.recNo();
+        for (lines.first(); !lines.eof(); lines.next()) codes << lines.fieldByName(QStringLiteral("aBH")).asString();
+    });
+    EXPECT_EQ(codes, (QStringList{QStringLiteral("A001"), QStringLiteral("B002")})) << messages.shown.join(u'|').toStdString();
+    EXPECT_EQ(firstRow, 1) << "the grid shows the first taken line";
+}
+
+// The employee chosen in a document's header is its clerk under both names the header keeps
+// (业务员 YWY, 经手人 JSR): a purchase requisition or an order kept only one, so 选择单据 listed the
+// requisition with an empty 经手人.
+TEST_F(BusinessDay, TheChosenEmployeeIsTheDocumentsClerkUnderBothNames) {
+    run("insert into YG (ID, BH, XM, BMID) values (21, 'E01', '赵六', 1)");  // in the set's first department
+    for (const char* command : {"mnuCgsq", "mnuCgsh", "mnuXskd"}) {
+        SCOPED_TRACE(command);
+        closeChildren(true);
+        TfrmComDczb& list = openList(command);
+        QString ywy, jsr;
+        newDocument(list, [&](TfrmComDj& w) {
+            pickRow("XM", QStringLiteral("赵六"));
+            auto* button = w.findChild<QToolButton*>(QStringLiteral("btnEmp"));
+            ASSERT_NE(button, nullptr);
+            button->click();
+            pickerStep = {};
+            ClientDataSet& h = w.model()->header();
+            ywy = h.fieldByName(QStringLiteral("YWY")).asString();
+            if (Field* f = h.findField(QStringLiteral("JSR"))) jsr = f->asString();
+            else jsr = ywy;
+        });
+        EXPECT_EQ(ywy, QStringLiteral("赵六"));
+        EXPECT_EQ(jsr, QStringLiteral("赵六"));
     }
 }
 

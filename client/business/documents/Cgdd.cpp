@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "client/business/documents/DocumentEnvironment.h"
+#include "client/business/documents/DocumentRefer.h"
 #include "client/business/documents/DocumentHooks.h"
 #include "client/business/documents/DocumentLookups.h"
 #include "client/business/documents/DocumentWidgets.h"
@@ -218,7 +219,7 @@ void TfrmCgdd::ShowStamp() {
 void TfrmCgdd::aReferExecute() {
     if (!model() || !model()->actionState().aRefer) return;
     ReferSetup setup{{}, {QStringLiteral("SC_CGJHZB"), QStringLiteral("SC_CGJH"), QStringLiteral("CGDD")}, &model()->header(), &model()->lines(), {}};
-    if (!OpenReferPicker(QStringLiteral("TReferBaseFrm"), setup)) showMessage(QStringLiteral("没有安装选择单据窗口！"));
+    if (!TakeOverLines(*model(), QLatin1String(kReferBaseKey), setup)) showMessage(QStringLiteral("没有安装选择单据窗口！"));
     RefreshActions();
 }
 

@@ -217,10 +217,8 @@ TfrmPurIn::TfrmPurIn(QWidget* parent) : TfrmComDj(parent), hooks_(std::make_uniq
 
     connect(btnVendor, &QToolButton::clicked, this,
             [this] { PickHeader(QLatin1String(kSupplierPickerKey), QStringLiteral("GYS"), QStringLiteral("GYSID"), QStringLiteral("aGYSMC")); });
-    connect(btnEmp, &QToolButton::clicked, this, [this] {
-        if (PickHeader(QLatin1String(kEmployeePickerKey), QString(), QStringLiteral("YGID"), QStringLiteral("YWY")))
-            if (Field* jsr = model()->header().findField(QStringLiteral("JSR"))) jsr->setAsString(CombEmp->text());
-    });
+    connect(btnEmp, &QToolButton::clicked, this,
+            [this] { PickHeader(QLatin1String(kEmployeePickerKey), QString(), QStringLiteral("YGID"), QStringLiteral("YWY")); });
     connect(dbedtXSJE, &QLineEdit::editingFinished, this, [this] { dbedtXSJEExit(); });
     connect(DBComboBoxCGLX, qOverload<int>(&QComboBox::activated), this, [this](int index) {
         if (!model() || !model()->actionState().editable) return;

@@ -885,6 +885,10 @@ bool TfrmComDj::PickHeader(const QString& formKey, const QString& kind, const QS
     id.remove(u'(').remove(u')');
     if (Field* f = header.findField(idField)) f->setAsString(id.section(u',', 0, 0));
     if (Field* f = header.findField(nameField)) f->setAsString(result->names);
+    // The employee chosen is the document's clerk under both names a header keeps.
+    if (formKey == QLatin1String(kEmployeePickerKey))
+        for (const char* name : {"YWY", "JSR"})
+            if (Field* f = header.findField(QLatin1String(name)); f && f->asString() != result->names) f->setAsString(result->names);
     RefreshActions();
     return true;
 }

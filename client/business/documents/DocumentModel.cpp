@@ -541,6 +541,14 @@ bool DocumentModel::commitPendingLine() {
     return true;
 }
 
+void DocumentModel::dropBlankLinesBeforeTakenOnes() {
+    if (!traits_.blankLines || !lines_.active()) return;
+    lines_.checkBrowseMode();
+    removeBlankLines();
+    lines_.first();
+    emit changed();
+}
+
 // Blank lines are those nobody typed into: no goods, no quantity, no price.
 void DocumentModel::removeBlankLines() {
     if (!hasLineField(config_.itemCodeField)) return;

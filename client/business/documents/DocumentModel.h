@@ -88,6 +88,9 @@ public:
     void appendLine();
     void insertLine();
     bool deleteLine();   // asks; true when the line went
+    // After lines were taken over from another document (appended after the blank lines a new
+    // document starts with): the blank lines go, so that the taken lines stand first.
+    void dropBlankLinesBeforeTakenOnes();
     // Text typed into a line field (BillFieldOntext): stored; a typed price, quantity, discount
     // or tax rate of a line with goods posts the line, so that amounts follow.
     void setLineText(const QString& field, const QString& text);

@@ -8,6 +8,7 @@
 namespace qz::client {
 
 class DocumentModel;
+struct ReferSetup;
 
 inline constexpr char kReferBaseKey[] = "TReferBaseFrm";
 inline constexpr char kReferItemKey[] = "TReferItemFrm";
@@ -15,5 +16,9 @@ inline constexpr char kReferItemKey[] = "TReferItemFrm";
 // Shows the picker modally; the user is told when the tables are not three names or no picker is
 // installed.
 void OpenDocumentRefer(DocumentModel& model, const QString& tables, const QString& formKey = QLatin1String(kReferBaseKey));
+
+// Shows the picker of the form key modally over the set-up; lines it took over stand first in the
+// document, the blank lines before them gone. False when no picker is installed under the key.
+bool TakeOverLines(DocumentModel& model, const QString& formKey, const ReferSetup& setup);
 
 }  // namespace qz::client

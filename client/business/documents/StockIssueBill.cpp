@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "client/business/documents/DocumentEnvironment.h"
+#include "client/business/documents/DocumentRefer.h"
 #include "client/business/documents/DocumentWidgets.h"
 #include "client/business/masterdata/ReferPicker.h"
 #include "client/core/ComFun.h"
@@ -63,7 +64,7 @@ void TfrmStockIssueBill::Menu_Ref1Click() { openRefer("TReferItemFrm"); }
 void TfrmStockIssueBill::openRefer(const char* formKey) {
     if (!model() || !model()->actionState().aRefer) return;
     ReferSetup setup{{}, {source_.masterTable, source_.detailTable, source_.targetType}, &model()->header(), &model()->lines(), {}};
-    if (!OpenReferPicker(QLatin1String(formKey), setup)) showMessage(QStringLiteral("没有安装选择单据窗口！"));
+    if (!TakeOverLines(*model(), QLatin1String(formKey), setup)) showMessage(QStringLiteral("没有安装选择单据窗口！"));
     RefreshActions();
 }
 
