@@ -24,14 +24,15 @@ QPointer<QLineEdit> gOpening;
 
 class PickerOpener : public QObject {
 public:
-    PickerOpener(QLineEdit* edit, QAbstractButton* button, bool enterOpens)
-        : QObject(edit), enterOpens_(enterOpens), edit_(edit), button_(button) {
+    PickerOpener(QLineEdit* edit, QAbstractButton* button, bool enterOpens, bool looksUpTyped = false)
+        : QObject(edit), enterOpens_(enterOpens), looksUpTyped_(looksUpTyped), edit_(edit), button_(button) {
         setObjectName(QLatin1String(kOpenerName));
         edit->installEventFilter(this);
     }
 
     QAbstractButton* button() const { return button_; }
     bool enterOpens() const { return enterOpens_; }
+    bool looksUpTyped() const { return looksUpTyped_; }
 
     // Clicks the button when it is there to be clicked; after Enter, a filled edit hands on the focus.
     bool open(bool moveOnWhenFilled) {
@@ -68,6 +69,7 @@ public:
 private:
     bool declined_ = false;
     bool enterOpens_;
+    bool looksUpTyped_;  // a typed code is the document's to look up: Enter opens only an empty edit
     QLineEdit* edit_;
     QPointer<QAbstractButton> button_;
 };
@@ -103,6 +105,12 @@ void SetPickerButton(QLineEdit* edit, QAbstractButton* button, bool enterOpens) 
     new PickerOpener(edit, button, enterOpens);
 }
 
+void SetCodePickerButton(QLineEdit* edit, QAbstractButton* button) {
+    if (!edit || !button || openerOf(edit)) return;
+    button->setFocusPolicy(Qt::NoFocus);
+    new PickerOpener(edit, button, true, true);
+}
+
 void InstallPickerKeys(QWidget* container) {
     const auto edits = container->findChildren<QLineEdit*>();
     for (QLineEdit* edit : edits) {
@@ -130,7 +138,7 @@ bool OpenPickerOnKey(QWidget* focus, const QKeyEvent& key) {
         if (!opener->enterOpens()) return false;
         // Empty, or holding a text typed since the last pick: the picker looks for it.
         const auto* edit = static_cast<QLineEdit*>(focus);
-        if (!edit->text().trimmed().isEmpty() && !edit->isModified()) return false;
+        if (!edit->text().trimmed().isEmpty() && (!edit->isModified() || opener->looksUpTyped())) return false;
         if (opener->takeDeclined()) return false;  // the picker was just left without a choice
         return opener->open(true);
     }

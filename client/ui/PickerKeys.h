@@ -15,6 +15,9 @@ namespace qz::client {
 // The edit's picker button opens on the keys above; the button itself leaves the Tab order. An
 // optional filter (a report's) opens on F4, Alt+Down and a double click only: Enter moves on.
 void SetPickerButton(QLineEdit* edit, QAbstractButton* button, bool enterOpens = true);
+// A code edit whose document looks a typed code up itself (and opens the picker when the code names
+// nothing): Enter opens the picker only while the edit is empty, a typed code is left to the look-up.
+void SetCodePickerButton(QLineEdit* edit, QAbstractButton* button);
 // Every edit inside the container that carries a "…" button (a child of the edit, or the one
 // button beside it in its row) opens its picker on the keys.
 void InstallPickerKeys(QWidget* container);

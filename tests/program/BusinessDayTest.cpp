@@ -699,3 +699,45 @@ TEST_F(BusinessDay, F4OnACashDocumentsClassCodeOpensTheClassPicker) {
 
 }  // namespace
 }  // namespace qz::client::testing
+
+namespace qz::client::testing {
+namespace {
+
+// A sales return's customer typed by its code, then Enter: a known code takes the customer at once
+// and the focus moves on; only a code that names no customer opens the customer picker. Before, the
+// known code also opened an empty 选择客户 window (it looked for the code among the names).
+TEST_F(BusinessDay, ASalesReturnsCustomerCodeOpensThePickerOnlyWhenItNamesNoCustomer) {
+    run("insert into KH (ID, BH, MC, DQID) values (5, 'K5', '大华商行', 1)");
+    const struct {
+        const char* typed;
+        std::int64_t customer;  // KHID after Enter
+        int pickers;            // customer pickers opened
+    } cases[] = {{"K5", 5, 0}, {"K9", 0, 1}};
+    main_->show();
+    QApplication::setActiveWindow(main_);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        closeChildren(true);
+        TfrmComDczb& returns = openList("mnuXsth");
+        int pickers = 0;
+        pickerStep = [&](QDialog& d) {
+            if (d.windowTitle() == QStringLiteral("选择客户")) ++pickers;
+            return int(QDialog::Rejected);
+        };
+        newDocument(returns, [&](TfrmComDj& w) {
+            auto* code = w.findChild<QLineEdit*>(QStringLiteral("DBEdit2"));
+            ASSERT_NE(code, nullptr);
+            code->setFocus();
+            QTest::keyClicks(code, QLatin1String(c.typed));
+            QTest::keyClick(code, Qt::Key_Return);
+            for (int i = 0; i < 3; ++i) QApplication::processEvents();
+            EXPECT_EQ(pickers, c.pickers);
+            EXPECT_EQ(w.model()->header().fieldByName(QStringLiteral("KHID")).asInteger(), c.customer);
+            if (c.customer) EXPECT_NE(w.focusWidget(), code) << "the focus moves on";
+        });
+        pickerStep = {};
+    }
+}
+
+}  // namespace
+}  // namespace qz::client::testing

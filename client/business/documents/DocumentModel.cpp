@@ -164,6 +164,17 @@ void DocumentModel::installEvents() {
     lines_.events.beforePost = [this](ClientDataSet& d) { roundBeforePost(d); };
     lines_.events.afterPost = touched;
     lines_.events.afterDelete = touched;
+    // Typed into the grid or by code alike: a line with goods posts at once, so that its amount
+    // and the footer's sums follow each entry.
+    for (const char* latin : {"DJ", "SL", "NZK", "NSL"}) {
+        const QString name = QLatin1String(latin);
+        auto entered = [this](Field& f, const QString& text) { lineTextEntered(f, text); };
+        if (Field* f = lines_.findField(name)) f->onSetText = entered;
+        auto& list = lines_.events.fields;
+        auto it = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.field.compare(name, Qt::CaseInsensitive) == 0; });
+        if (it == list.end()) list.push_back({name, {}, entered, {}, {}});
+        else it->onSetText = entered;
+    }
     auto editing = [this](ClientDataSet* ds) {
         const DataSetState s = ds->state();
         if (!quiet_ && (s == DataSetState::Edit || s == DataSetState::Insert)) setModified(true);
@@ -384,9 +395,13 @@ bool DocumentModel::deleteLine() {
 void DocumentModel::setLineText(const QString& fieldName, const QString& text) {
     Field& f = lines_.fieldByName(fieldName);
     lines_.edit();
-    f.setText(text);
-    static const QStringList kPostsAtOnce{QStringLiteral("DJ"), QStringLiteral("SL"), QStringLiteral("NZK"), QStringLiteral("NSL")};
-    if (listed(kPostsAtOnce, fieldName) && !textOf(lines_, config_.itemCodeField).isEmpty()) lines_.post();
+    f.setText(text);  // the entry handler below for a price, quantity, discount or tax rate
+}
+
+void DocumentModel::lineTextEntered(Field& field, const QString& text) {
+    field.setAsString(text);
+    const DataSetState s = lines_.state();
+    if ((s == DataSetState::Edit || s == DataSetState::Insert) && !textOf(lines_, config_.itemCodeField).isEmpty()) lines_.post();
 }
 
 void DocumentModel::lineFieldChanged(Field* field) {

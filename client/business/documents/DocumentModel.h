@@ -153,6 +153,7 @@ private:
     void roundBeforePost(ClientDataSet& ds);
     void computeLoadedLines();
     void lineFieldChanged(Field* field);
+    void lineTextEntered(Field& field, const QString& text);  // BillFieldOntext of DJ, SL, NZK, NSL
     void headerFieldChanged(Field* field);
     void applyGoods(const GoodsRow& goods);
     bool commitPendingLine();

@@ -21,6 +21,7 @@
 #include "client/ui/DBGridColumn.h"
 #include "client/ui/DBLookupComboBox.h"
 #include "client/ui/FrmRoot.h"
+#include "client/ui/PickerKeys.h"
 #include "client/ui/WindowRegistry.h"
 
 namespace qz::client {
@@ -177,6 +178,7 @@ TfrmSalIn::TfrmSalIn(QWidget* parent) : TfrmComDj(parent), hooks_(std::make_uniq
     inEdit->setContentsMargins(0, 0, 1, 0);
     inEdit->addStretch(1);
     inEdit->addWidget(btnKhHelp);
+    SetCodePickerButton(DBEdit2, btnKhHelp);
     DBEdit7 = AddHeaderEdit("DBEdit7", QStringLiteral("客户名称："), QStringLiteral("aKHMC"), 0, 1);
     DBEdit7->setReadOnly(true);
     auto* ckLabel = new QLabel(QStringLiteral("退 入 仓："), Panel3);

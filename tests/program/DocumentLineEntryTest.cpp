@@ -1,0 +1,91 @@
+// A quantity or price typed into a document's grid and confirmed with Enter posts the line at
+// once: the footer's 合计 of 数量 and 金额 follow each entry. The footer stayed at 0.00 while the
+// clerk typed, and caught up only when he left the line.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QLineEdit>
+#include <QTest>
+
+#include "ProgramFixture.h"
+#include "client/business/documents/ComDczb.h"
+#include "client/business/documents/ComDj.h"
+#include "client/business/documents/DocumentModel.h"
+#include "client/dataset/ClientDataSet.h"
+#include "client/ui/DBGrid.h"
+#include "client/ui/DBGridColumn.h"
+
+namespace qz::client::testing {
+namespace {
+
+class DocumentLineEntry : public ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        run("insert into Pub_ItemType (ItemType, TypeName, ParentCode) values (1, '文具', 0)");
+        run("insert into HP (ID, BH, PM, DW, HPLBID, JJ, JJJ, JQJ) values (1, 'A001', '签字笔', '支', 1, 2, 3, 3)");
+        main_->show();
+        QApplication::setActiveWindow(main_);
+    }
+
+    static int columnOf(DBGrid& grid, const char* field) {
+        for (int i = 0; i < grid.columnCount(); ++i)
+            if (grid.column(i).fieldName().compare(QLatin1String(field), Qt::CaseInsensitive) == 0) return i;
+        return -1;
+    }
+
+    // Types the text into the cell of the current line through the grid's own editor, then Enter.
+    static void typeInCell(TfrmComDj& w, const char* field, const QString& text) {
+        DBGrid& grid = *w.DBGrid1;
+        const int column = columnOf(grid, field);
+        ASSERT_GE(column, 0) << field;
+        const QModelIndex at = grid.model()->index(w.model()->lines().currentRow(), column);
+        grid.setFocus();
+        grid.setCurrentIndex(at);
+        grid.edit(at);
+        QApplication::processEvents();
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr) << field << ": the cell opened no editor";
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(DocumentLineEntry, TheFooterFollowsEachTypedQuantityAndPrice) {
+    const struct {
+        const char* command;
+        const char* amountField;  // the column whose footer sums the amounts
+    } documents[] = {{"mnuCgsh", "cJE"}, {"mnuXsdd", "cJE"}, {"mnuXskd", "cJE"}};
+    for (const auto& d : documents) {
+        SCOPED_TRACE(d.command);
+        closeChildren(true);
+        auto* list = dynamic_cast<TfrmComDczb*>(main_->runCommand(QLatin1String(d.command)).window);
+        ASSERT_NE(list, nullptr);
+        bool shown = false;
+        modalStep = [&](QDialog& dialog) {
+            auto* w = dynamic_cast<TfrmComDj*>(&dialog);
+            if (!w) return int(QDialog::Rejected);
+            shown = true;
+            w->model()->goodsCodeEntered(QStringLiteral("A001"));
+            DBGrid& grid = *w->DBGrid1;
+            const int sl = columnOf(grid, "SL"), je = columnOf(grid, d.amountField);
+            EXPECT_GE(je, 0);
+
+            typeInCell(*w, "SL", QStringLiteral("40"));
+            EXPECT_EQ(grid.footerText(0, sl).toStdString(), "40.00") << "the quantity's footer after 数量";
+            typeInCell(*w, "DJ", QStringLiteral("4.8"));
+            EXPECT_EQ(grid.footerText(0, je).toStdString(), "192.00") << "the amount's footer after 单价";
+            EXPECT_EQ(w->model()->lines().state(), DataSetState::Browse) << "the line was posted";
+            return int(QDialog::Rejected);
+        };
+        list->aNew->trigger();
+        modalStep = {};
+        EXPECT_TRUE(shown) << "the list opens a new document";
+    }
+}
+
+}  // namespace
+}  // namespace qz::client::testing
