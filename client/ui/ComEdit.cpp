@@ -269,10 +269,17 @@ QLineEdit* TfrmComEdit::AddLineEdit(const char* objectName, int maxLength) {
     return edit;
 }
 
-void TfrmComEdit::CommitControls() {
-    for (auto& [control, field] : bound_)
-        if (control)
-            if (DataBinding* b = DataBinding::of(control)) b->commit();
+bool TfrmComEdit::CommitControls() {
+    for (auto& [control, field] : bound_) {
+        if (!control) continue;
+        DataBinding* b = DataBinding::of(control);
+        if (!b || b->commit()) continue;
+        if (!b->lastError().isEmpty())
+            ShowMessageBox({b->lastError(), QStringLiteral("录入错误"), MsgButtons::Ok, MsgIcon::Warning, this});
+        if (control->isEnabled()) control->setFocus();
+        return false;
+    }
+    return true;
 }
 
 void TfrmComEdit::ShowFirstPage() { RzPageClient->setCurrentIndex(0); }
@@ -296,7 +303,7 @@ bool TfrmComEdit::ApplyChanges() {
 
 bool TfrmComEdit::Save(const QString& next) {
     ShowFirstPage();
-    CommitControls();
+    if (!CommitControls()) return false;
     if (editing(*FDataSet)) {
         SetDuplicateValue();
         if (const auto test = ParseDuplicateValue(FDuplicateValue)) {
@@ -341,7 +348,7 @@ void TfrmComEdit::btnCancel_NewClick() {
 }
 
 bool TfrmComEdit::PendingChangesResolved() {
-    CommitControls();
+    if (!CommitControls()) return false;
     if (FDataSet->state() == DataSetState::Edit) FDataSet->post();
     if (FDataSet->changeCount() == 0) return true;
     switch (ShowMessageBox({QStringLiteral("是否保存对当前资料的修改?"), QStringLiteral("资料保存"), MsgButtons::YesNoCancel,
