@@ -19,6 +19,7 @@
 #include "client/core/MessageSink.h"
 #include "client/dataset/DataBinding.h"
 #include "client/ui/ComEditModel.h"
+#include "client/ui/CommitBoundControls.h"
 #include "client/ui/DBLookupComboBox.h"
 #include "client/ui/Icons.h"
 #include "client/ui/WindowGuard.h"
@@ -270,16 +271,9 @@ QLineEdit* TfrmComEdit::AddLineEdit(const char* objectName, int maxLength) {
 }
 
 bool TfrmComEdit::CommitControls() {
-    for (auto& [control, field] : bound_) {
-        if (!control) continue;
-        DataBinding* b = DataBinding::of(control);
-        if (!b || b->commit()) continue;
-        if (!b->lastError().isEmpty())
-            ShowMessageBox({b->lastError(), QStringLiteral("录入错误"), MsgButtons::Ok, MsgIcon::Warning, this});
-        if (control->isEnabled()) control->setFocus();
-        return false;
-    }
-    return true;
+    std::vector<QWidget*> controls;
+    for (auto& [control, field] : bound_) controls.push_back(control);
+    return CommitBoundControls(controls, this);
 }
 
 void TfrmComEdit::ShowFirstPage() { RzPageClient->setCurrentIndex(0); }
