@@ -438,10 +438,12 @@ struct ClientDataSet::Impl {
         cursorId = packet.eof ? 0 : packet.cursorId;
         allFetched = packet.eof;
         blobsDeferred = packet.blobsDeferred;
+        const std::size_t first = records.size();
         appendRows(packet.rows);
         reserveMore(records, streamed.size());
         for (auto& rec : streamed) appendRecord(std::move(rec));
         std::vector<Record>().swap(streamed);
+        calcKept(first);
         if (q.packetRecords == 0) closeServerCursor();
     }
 
@@ -451,6 +453,7 @@ struct ClientDataSet::Impl {
         wire::DataPacket packet = remote([&] { return q.connection_->fetchNext(cursorId, count); });
         const std::size_t first = records.size();
         appendRows(packet.rows);
+        calcKept(first);
         if (packet.eof) {
             cursorId = 0;
             allFetched = true;
@@ -661,6 +664,24 @@ struct ClientDataSet::Impl {
         x.calc = std::move(calc);
         x.calcGeneration = calcGeneration;
         return x.calc;
+    }
+
+    // Rows from the server carry no values for the fields the client keeps (internal calculated):
+    // the calculation gives them to every fetched row, as it does to a posted one.
+    void calcKept(std::size_t first) {
+        if (!q.events.onCalcFields) return;
+        if (std::none_of(fields.begin(), fields.end(),
+                         [](const auto& f) { return f->class_ == FieldClass::InternalCalc && f->column_ >= 0; }))
+            return;
+        std::vector<Value> calc;
+        for (std::size_t r = first; r < records.size(); ++r) {
+            calc.assign(std::size_t(calcSlots), Value());
+            Context c;
+            c.kind = Context::Calc;
+            c.record = int(r);
+            c.calc = &calc;
+            computeCalc(c);
+        }
     }
 
     void recalcBuffer() {

@@ -138,6 +138,7 @@ void DataBinding::userEdited() {
 
 bool DataBinding::commit() {
     if (!pending_) return true;
+    lastError_.clear();
     Field* f = field();
     if (!f || !beginEdit()) {
         pending_ = false;

@@ -81,6 +81,8 @@ void BuildQuickBar(TfrmMain& main, QToolBar& bar, TData& data, const QString& us
     for (const QuickEntry& e : LoadQuickList(ds, userCode, systemCode)) {
         QAction* button = bar.addAction(ui::icon(objectTypeIcon(e.objectType)), e.funcNodeName);
         button->setObjectName(e.objectName + QStringLiteral("_1"));
+        // As in the menus: a function the user may not run is there, greyed.
+        button->setEnabled(main.CommandAllowed(e.objectName));
         QObject::connect(button, &QAction::triggered, &main, [&main, name = button->objectName()] { main.RunCommandByControl(name); });
     }
     QAction* exit = bar.addAction(ui::icon(QStringLiteral("exit")), QStringLiteral("退出系统"));

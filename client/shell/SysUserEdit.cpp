@@ -127,7 +127,7 @@ void TfrmSysUserEdit::btnInsert_NewClick() {
 }
 
 void TfrmSysUserEdit::btnOk_NewClick() {
-    CommitControls();
+    if (!CommitControls()) return;
     if (FDataSet && RzDBButtonEdit_YG->text().trimmed().isEmpty()) {
         if (FDataSet->state() == DataSetState::Browse) FDataSet->edit();
         FDataSet->fieldByName(QStringLiteral("YGID")).setAsInteger(0);

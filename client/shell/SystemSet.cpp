@@ -205,7 +205,7 @@ void TSystemSetFrm::UpdatePeriodControls() {
 
 void TSystemSetFrm::btnOk_NewClick() {
     if (!FDataSet || !FDataSet->active() || FDataSet->isEmpty()) return;
-    CommitControls();
+    if (!CommitControls()) return;
     if (FDataSet->state() == DataSetState::Browse) FDataSet->edit();
     QStringList margins;
     for (QLineEdit* e : marginEdits()) margins << e->text().trimmed();

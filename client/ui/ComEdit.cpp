@@ -19,6 +19,7 @@
 #include "client/core/MessageSink.h"
 #include "client/dataset/DataBinding.h"
 #include "client/ui/ComEditModel.h"
+#include "client/ui/CommitBoundControls.h"
 #include "client/ui/DBLookupComboBox.h"
 #include "client/ui/Icons.h"
 #include "client/ui/WindowGuard.h"
@@ -269,10 +270,10 @@ QLineEdit* TfrmComEdit::AddLineEdit(const char* objectName, int maxLength) {
     return edit;
 }
 
-void TfrmComEdit::CommitControls() {
-    for (auto& [control, field] : bound_)
-        if (control)
-            if (DataBinding* b = DataBinding::of(control)) b->commit();
+bool TfrmComEdit::CommitControls() {
+    std::vector<QWidget*> controls;
+    for (auto& [control, field] : bound_) controls.push_back(control);
+    return CommitBoundControls(controls, this);
 }
 
 void TfrmComEdit::ShowFirstPage() { RzPageClient->setCurrentIndex(0); }
@@ -296,7 +297,7 @@ bool TfrmComEdit::ApplyChanges() {
 
 bool TfrmComEdit::Save(const QString& next) {
     ShowFirstPage();
-    CommitControls();
+    if (!CommitControls()) return false;
     if (editing(*FDataSet)) {
         SetDuplicateValue();
         if (const auto test = ParseDuplicateValue(FDuplicateValue)) {
@@ -341,7 +342,7 @@ void TfrmComEdit::btnCancel_NewClick() {
 }
 
 bool TfrmComEdit::PendingChangesResolved() {
-    CommitControls();
+    if (!CommitControls()) return false;
     if (FDataSet->state() == DataSetState::Edit) FDataSet->post();
     if (FDataSet->changeCount() == 0) return true;
     switch (ShowMessageBox({QStringLiteral("是否保存对当前资料的修改?"), QStringLiteral("资料保存"), MsgButtons::YesNoCancel,

@@ -97,7 +97,9 @@ protected:
     QFormLayout* DetailForm();
     QLineEdit* AddLineEdit(const char* objectName, int maxLength);
     // Writes the text still being typed in a control into its field.
-    void CommitControls();
+    // Writes what the controls hold into the fields; a text that is no value of its field (letters
+    // in an amount) is named to the user, its control takes the focus, and the answer is false.
+    bool CommitControls();
     // The scratch dataset on the edited dataset's connection (provider "pTmp").
     ClientDataSet& Scratch();
 

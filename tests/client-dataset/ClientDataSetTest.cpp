@@ -205,6 +205,28 @@ TEST_F(DataSetServerTest, PersistentFieldsChooseTheColumnsAndMissingOnesFailTheO
     EXPECT_FALSE(missing->active());
 }
 
+// A wage list's 合计 is a field the client keeps: the rows that come from the server, in the first
+// packet or a later one, show it computed, and nothing is left to save.
+TEST_F(DataSetServerTest, KeptFieldsAreComputedForFetchedRows) {
+    fill(7);
+    for (const int packet : {-1, 3}) {
+        auto ds = dataSet("select * from T order by ID", packet);
+        ds->addField("cTwice", FieldKind::Float, 0, FieldClass::InternalCalc);
+        ds->events.onCalcFields = [](ClientDataSet& d) {
+            d.fieldByName("cTwice").setAsFloat(d.fieldByName("SL").asFloat() * 2);
+        };
+        ds->open();
+        std::vector<double> got, want;
+        for (ds->first(); !ds->eof(); ds->next()) {
+            got.push_back(ds->fieldByName("cTwice").asFloat());
+            want.push_back(ds->fieldByName("SL").asFloat() * 2);
+        }
+        EXPECT_EQ(got, want) << "packet " << packet;
+        EXPECT_EQ(ds->sum("cTwice"), 1.5 * 28 * 2) << "packet " << packet;
+        EXPECT_EQ(ds->changeCount(), 0) << "packet " << packet;
+    }
+}
+
 TEST_F(DataSetServerTest, MovingPostsAnEditAndDropsAnUntouchedInsert) {
     fill(5);
     auto ds = dataSet();

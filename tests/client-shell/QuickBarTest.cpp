@@ -100,6 +100,24 @@ TEST_F(QuickBar, SharedListUntilTheUserSavesHisOwn) {
     EXPECT_EQ(buttons(*main_->QuickBar()), shared);
 }
 
+// The shared list shows every clerk the same buttons; one whose function the clerk may not run
+// is greyed, as its menu item is. It looked like the others and a click did nothing.
+TEST_F(QuickBar, ButtonsOfFunctionsTheUserMayNotRunAreGreyed) {
+    build();
+    QStringList enabled, greyed;
+    for (QAction* a : main_->QuickBar()->actions()) {
+        if (a->objectName() == QLatin1String("btnExit")) {
+            EXPECT_TRUE(a->isEnabled()) << "退出系统";
+            continue;
+        }
+        const QString function = a->objectName().chopped(2);
+        EXPECT_EQ(a->isEnabled(), main_->CommandAllowed(function)) << function.toStdString();
+        (a->isEnabled() ? enabled : greyed) << function;
+    }
+    EXPECT_EQ(enabled, QStringList{QStringLiteral("mnuCgsh")}) << "采购入库 is the clerk's";
+    EXPECT_FALSE(greyed.isEmpty());
+}
+
 // By keys: Tab leads from the menu tree through 添加, 删除, 上移 and 下移 to the quick list, as they
 // stand on screen. It went from the tree to the list on the right first, so a chosen item could not
 // be added by Tab and Space.

@@ -32,6 +32,7 @@
 #include "client/core/MessageSink.h"
 #include "client/dataset/ClientDataSet.h"
 #include "client/dataset/DataBinding.h"
+#include "client/ui/CommitBoundControls.h"
 #include "client/ui/DBGrid.h"
 #include "client/ui/CommonWindows.h"
 #include "client/ui/DBGridColumn.h"
@@ -408,14 +409,22 @@ void TfrmComDj::connectActions() {
             if (model_) run(f);
         });
     };
-    on(aPrior, [this] { commitEditors(); model_->prior(); });
-    on(aNext, [this] { commitEditors(); model_->next(); });
-    on(aFirst, [this] { commitEditors(); model_->first(); });
-    on(aLast, [this] { commitEditors(); model_->last(); });
+    on(aPrior, [this] {
+        if (commitEditors()) model_->prior();
+    });
+    on(aNext, [this] {
+        if (commitEditors()) model_->next();
+    });
+    on(aFirst, [this] {
+        if (commitEditors()) model_->first();
+    });
+    on(aLast, [this] {
+        if (commitEditors()) model_->last();
+    });
     on(aSave, [this] { aSaveExecute(); });
     on(aCancel, [this] { model_->cancelChanges(); });
     on(aNew, [this] {
-        commitEditors();
+        if (!commitEditors()) return;
         model_->newDocument();
         RefreshActions();
         FocusWhereWorkStarts();
@@ -431,13 +440,17 @@ void TfrmComDj::connectActions() {
         if (model_->actionState().aInsert) model_->insertLine();
     });
     on(pmnDelete, [this] { model_->deleteLine(); });
-    on(pmnSave, [this] { commitEditors(); model_->saveLocalFile(); });
+    on(pmnSave, [this] {
+        if (commitEditors()) model_->saveLocalFile();
+    });
     on(pmnLoad, [this] { model_->loadLocalFile(model_->localFilePath()); });
     on(Menu_cds, [this] {
         const QString chosen = cdsFileDialog()(this, model_->localFilePath(), QStringLiteral("cds文件(*.cds)"));
         if (!chosen.isEmpty()) model_->loadLocalFile(chosen);
     });
-    on(Menu_CopyBill, [this] { commitEditors(); model_->copyDocument(); });
+    on(Menu_CopyBill, [this] {
+        if (commitEditors()) model_->copyDocument();
+    });
     on(Menu_Ref, [this] { aReferExecute(); });
     on(Menu_ExportExcel, [this] {
         if (const auto& excel = documentPrintHooks().excel) excel(*model_, this);
@@ -614,19 +627,17 @@ void TfrmComDj::RefreshActions() {
     }
 }
 
-void TfrmComDj::commitEditors() {
+bool TfrmComDj::commitEditors() {
     QWidget* f = focusWidget();
     if (f && f != DBGrid1 && DBGrid1->isAncestorOf(f)) DBGrid1->setFocus();  // the cell editor writes on leaving
-    if (f)
-        if (DataBinding* b = DataBinding::of(f)) b->commit();
-    for (const auto& [w, field] : headerControls_)
-        if (w)
-            if (DataBinding* b = DataBinding::of(w)) b->commit();
-    if (DataBinding* b = DataBinding::of(BillDate)) b->commit();
+    std::vector<QWidget*> controls{f};
+    for (const auto& [w, field] : headerControls_) controls.push_back(w);
+    controls.push_back(BillDate);
+    return CommitBoundControls(controls, this);
 }
 
 void TfrmComDj::aSaveExecute() {
-    commitEditors();
+    if (!commitEditors()) return;
     model_->save();
 }
 
@@ -636,7 +647,10 @@ void TfrmComDj::aReferExecute() {
 
 void TfrmComDj::FormCloseQuery(bool& canClose) {
     if (!model_) return;
-    commitEditors();
+    if (!commitEditors()) {
+        canClose = false;
+        return;
+    }
     try {
         canClose = model_->canClose();
     } catch (const std::exception& e) {

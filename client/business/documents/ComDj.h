@@ -113,7 +113,7 @@ private:
     void addSeparator(const char* name);
     void buildMenus();
     void connectActions();
-    void commitEditors();
+    bool commitEditors();  // false: a typed text is no value of its field (the user was told)
     void enterInGrid();
     void loadTableColumns();
     void acceptGoodsCombo();

@@ -359,7 +359,7 @@ void TfrmItemEdit::SetDuplicateValue() {
 }
 
 bool TfrmItemEdit::StockLimitsRefused() {
-    CommitControls();
+    if (!CommitControls()) return true;
     if (FDataSet->fieldByName(QStringLiteral("SX")).asFloat() <= FDataSet->fieldByName(QStringLiteral("XX")).asFloat())
         return false;
     ShowMessageBox({QStringLiteral("最低库存应该小于最高库存，请重新输入！"), QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning, this});

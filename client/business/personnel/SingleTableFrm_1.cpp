@@ -10,6 +10,7 @@
 
 #include "client/dataset/ClientDataSet.h"
 #include "client/dataset/DataBinding.h"
+#include "client/ui/CommitBoundControls.h"
 #include "client/ui/DBGrid.h"
 #include "client/ui/DBLookupComboBox.h"
 #include "client/ui/WindowBaseHooks.h"
@@ -34,9 +35,10 @@ TSingleTableFrm_1::TSingleTableFrm_1(QWidget* parent) : TSingleTableFrm(parent) 
 
 void TSingleTableFrm_1::BindEdit(QWidget* control, const QString& fieldName) { edits_.emplace_back(control, fieldName); }
 
-void TSingleTableFrm_1::CommitEdits() {
-    for (auto& [control, field] : edits_)
-        if (DataBinding* b = DataBinding::of(control)) b->commit();
+bool TSingleTableFrm_1::CommitEdits() {
+    std::vector<QWidget*> controls;
+    for (auto& [control, field] : edits_) controls.push_back(control);
+    return CommitBoundControls(controls, this);
 }
 
 void TSingleTableFrm_1::ShowFrm_Rs_SingleForm_1(ClientDataSet* dataSet, const QString& caption, const QString& tableName,
@@ -89,7 +91,7 @@ void TSingleTableFrm_1::acModifyExecute() {
 }
 
 void TSingleTableFrm_1::acSaveExecute() {
-    CommitEdits();
+    if (!CommitEdits()) return;
     TSingleTableFrm::acSaveExecute();
     SetEditing(false);
 }

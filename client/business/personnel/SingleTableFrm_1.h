@@ -38,8 +38,8 @@ protected:
     QFormLayout* EditForm() const { return editForm_; }
     // Binds an edit of GroupBTop to a field of the dataset (made when the window is shown).
     void BindEdit(QWidget* control, const QString& fieldName);
-    // Writes text still being typed into its field.
-    void CommitEdits();
+    // Writes text still being typed into its field; false (the user told) when a text is no value.
+    bool CommitEdits();
     // Shows the window modally and frees it when it closes (the code windows).
     void ShowModalAndFree();
 
