@@ -733,7 +733,9 @@ TEST_F(BusinessDay, ASalesReturnsCustomerCodeOpensThePickerOnlyWhenItNamesNoCust
             for (int i = 0; i < 3; ++i) QApplication::processEvents();
             EXPECT_EQ(pickers, c.pickers);
             EXPECT_EQ(w.model()->header().fieldByName(QStringLiteral("KHID")).asInteger(), c.customer);
-            if (c.customer) EXPECT_NE(w.focusWidget(), code) << "the focus moves on";
+            if (c.customer) {
+                EXPECT_NE(w.focusWidget(), code) << "the focus moves on";
+            }
         });
         pickerStep = {};
     }
