@@ -2,7 +2,9 @@
 // cells, run from the menu over requisitions stored in the account set.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDateEdit>
+#include <QHeaderView>
 
 #include "ProgramFixture.h"
 #include "client/business/reports/RptModalUnit.h"
@@ -57,6 +59,26 @@ TEST_F(RequisitionReports, DepartmentShareReadsAsAPercentage) {
         if (grid.column(c).fieldName() == QLatin1String("Rate")) rateColumn = c;
     ASSERT_GE(rateColumn, 0);
     EXPECT_EQ(grid.column(rateColumn).displayText(row), expected);
+}
+
+// 保存表格当前列宽 keeps the width the clerk dragged a column to: the report opened again showed
+// 货品名称 at its first width, since the saved file held the widths the window was built with.
+TEST_F(RequisitionReports, SavedColumnWidthIsTheOneOnScreen) {
+    auto* report = dynamic_cast<TFrmRptModal*>(main_->runCommand(QStringLiteral("mnuBbHpXsMx")).window);
+    ASSERT_NE(report, nullptr);
+    int pm = -1;
+    for (int c = 0; c < report->DBGrid1->columnCount(); ++c)
+        if (report->DBGrid1->column(c).fieldName() == QLatin1String("PM")) pm = c;
+    ASSERT_GE(pm, 0);
+    const int dragged = report->DBGrid1->column(pm).width() + 70;
+    report->DBGrid1->horizontalHeader()->resizeSection(pm, dragged);  // the clerk drags the title's border
+    report->Menu_SaveGrid->trigger();
+    closeChildren(true);
+
+    auto* again = dynamic_cast<TFrmRptModal*>(main_->runCommand(QStringLiteral("mnuBbHpXsMx")).window);
+    ASSERT_NE(again, nullptr);
+    for (int c = 0; c < again->DBGrid1->columnCount(); ++c)
+        if (again->DBGrid1->column(c).fieldName() == QLatin1String("PM")) EXPECT_EQ(again->DBGrid1->column(c).width(), dragged);
 }
 
 }  // namespace
