@@ -61,8 +61,9 @@ TEST_F(RequisitionReports, DepartmentShareReadsAsAPercentage) {
     EXPECT_EQ(grid.column(rateColumn).displayText(row), expected);
 }
 
-// 保存表格当前列宽 keeps the width the clerk dragged a column to: the report opened again showed
-// 货品名称 at its first width, since the saved file held the widths the window was built with.
+// A column keeps the width the clerk dragged it to, through 统计 and through 保存表格当前列宽: 统计
+// put 货品名称 back to its first width, and so did the report opened again, since the saved file held
+// the widths the window was built with.
 TEST_F(RequisitionReports, SavedColumnWidthIsTheOneOnScreen) {
     auto* report = dynamic_cast<TFrmRptModal*>(main_->runCommand(QStringLiteral("mnuBbHpXsMx")).window);
     ASSERT_NE(report, nullptr);
@@ -72,6 +73,9 @@ TEST_F(RequisitionReports, SavedColumnWidthIsTheOneOnScreen) {
     ASSERT_GE(pm, 0);
     const int dragged = report->DBGrid1->column(pm).width() + 70;
     report->DBGrid1->horizontalHeader()->resizeSection(pm, dragged);  // the clerk drags the title's border
+    report->dtpRqa->setDate(QDate(2026, 1, 1));
+    report->btnFind->trigger();
+    EXPECT_EQ(report->DBGrid1->horizontalHeader()->sectionSize(pm), dragged) << "统计 keeps the dragged width";
     report->Menu_SaveGrid->trigger();
     closeChildren(true);
 
