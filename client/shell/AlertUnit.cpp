@@ -207,6 +207,7 @@ TFrmAlert* ShowAuditAlert(TfrmMain& main, TData& data, const TSystemFunctionRigh
                                                                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     alert->show();
+    alert->GridAudit->setFocus(Qt::OtherFocusReason);  // the arrows move through the types at once
     return alert;
 }
 

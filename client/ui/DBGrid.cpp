@@ -52,6 +52,11 @@ DBGrid::DBGrid(QWidget* parent)
     connect(model_, &QAbstractItemModel::modelReset, this, &DBGrid::applyGroupSpans);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DBGrid::titleClicked);
     connect(horizontalHeader(), &QHeaderView::sectionResized, footer_, qOverload<>(&QWidget::update));
+    // A title border dragged: the column keeps that width when the grid lays its columns out again.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        if (placingColumns_ || size <= 0 || logical < 0 || logical >= columnCount()) return;
+        if (column(logical).visible()) column(logical).width_ = size;
+    });
     connect(horizontalHeader(), &QHeaderView::sectionMoved, footer_, qOverload<>(&QWidget::update));
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
         if (syncing_ || !dataSet_ || !current.isValid() || !dataSet_->active()) return;
@@ -618,6 +623,7 @@ int DBGrid::baseWidth(const DBGridColumn& c) const {
 
 void DBGrid::applyColumnGeometry() {
     QHeaderView* header = horizontalHeader();
+    placingColumns_ = true;
     int marked = -1;
     Qt::SortOrder order = Qt::AscendingOrder;
     std::vector<int> widths(columns_.size(), 0);
@@ -649,6 +655,7 @@ void DBGrid::applyColumnGeometry() {
     }
     for (int i = 0; i < columnCount(); ++i)
         if (widths[std::size_t(i)] > 0) header->resizeSection(i, widths[std::size_t(i)]);
+    placingColumns_ = false;
     header->setSortIndicator(multiSort_ ? -1 : marked, order);
     if (filterRow_) filterRow_->sync();
 }

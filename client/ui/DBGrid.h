@@ -179,6 +179,7 @@ private:
     bool syncing_ = false;
     bool wasActive_ = false;
     bool inGeometry_ = false;
+    bool placingColumns_ = false;  // the grid sets the sections' widths itself
     bool useMultiTitle_ = true;
     bool readOnly_ = true;
     bool rowSelect_ = true;

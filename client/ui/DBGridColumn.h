@@ -51,6 +51,8 @@ public:
     void setDisplayFormat(const QString& format);
     // The cells' alignment; unset: numbers to the right, the rest to the left.
     Qt::Alignment alignment() const;
+    // The alignment set on the column; empty while it follows the field.
+    std::optional<Qt::Alignment> alignmentSetting() const { return alignment_; }
     void setAlignment(std::optional<Qt::Alignment> alignment);
     bool readOnly() const { return readOnly_; }
     void setReadOnly(bool readOnly);

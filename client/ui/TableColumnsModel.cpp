@@ -21,13 +21,14 @@ struct ColumnCopy {
     QString fieldName, title, displayFormat;
     int width;
     bool visible, readOnly;
-    Qt::Alignment alignment, titleAlignment;
+    std::optional<Qt::Alignment> alignment;  // empty: follows the field, bound or not yet
+    Qt::Alignment titleAlignment;
     std::vector<ColumnFooter> footers;
 };
 
 ColumnCopy copyOf(const DBGridColumn& c) {
     return {c.fieldName(), c.title(), c.displayFormat(), c.width(), c.visible(), c.readOnly(),
-            c.alignment(), c.titleAlignment(), c.footers()};
+            c.alignmentSetting(), c.titleAlignment(), c.footers()};
 }
 
 }  // namespace

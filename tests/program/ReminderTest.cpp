@@ -6,6 +6,7 @@
 #include "ProgramFixture.h"
 #include "client/dataset/ClientDataSet.h"
 #include "client/shell/AlertUnit.h"
+#include "client/ui/DBGrid.h"
 #include "client/ui/ComJbzl.h"
 
 namespace qz::client::testing {
@@ -43,6 +44,16 @@ TEST_F(Reminder, OpensAPendingListOfItsOwn) {
     EXPECT_FALSE(own->FPendingOnly);
     own->OpenDataSet();
     EXPECT_EQ(own->FDataSet->recordCount(), 2) << "the user's own list still shows every receipt";
+}
+
+// The reminder opens with its list of types as the control the keys go to: Down chose nothing and
+// 查看 opened the first type's list, as the keys went to the page's tab.
+TEST_F(Reminder, KeysGoToTheListOfTypes) {
+    run("insert into TLZB (ID, DJBH, RQ, CKID, uFlag) values (1, 'TL1', date(), 1, 0)");
+    ASSERT_EQ(main_->runCommand(QStringLiteral("mnuAlert")).status, RunStatus::Done);
+    auto* alert = main_->findChild<TFrmAlert*>();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->focusWidget(), static_cast<QWidget*>(alert->GridAudit));
 }
 
 }  // namespace

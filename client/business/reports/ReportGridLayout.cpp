@@ -1,5 +1,6 @@
 #include "client/business/reports/ReportGridLayout.h"
 
+#include <QHeaderView>
 #include <QStringList>
 
 #include <algorithm>
@@ -36,9 +37,11 @@ void SaveGridLayout(DBGrid& grid, const QString& iniFile, const QString& section
     ini.eraseSection(s);
     for (int i = 0; i < grid.columnCount(); ++i) {
         const DBGridColumn& c = grid.column(i);
+        // The width on screen, as the clerk may have dragged it; a hidden column keeps its own.
+        const int shown = c.visible() ? grid.horizontalHeader()->sectionSize(i) : 0;
         const QString value = QStringLiteral("%1,%2,%3,%4,%5,%6,%7,%8,%9")
                                   .arg(i)
-                                  .arg(c.width())
+                                  .arg(shown > 0 ? shown : c.width())
                                   .arg(markerNumber(c.sortMarker()))
                                   .arg(c.visible() ? 1 : 0)
                                   .arg(c.sortIndex())

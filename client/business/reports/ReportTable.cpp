@@ -330,7 +330,7 @@ std::vector<ReportDef> makeDefs() {
                   {"Rate", u"领用金额占库存金额比", 140}},
                  requisitionShare});
     d.back().afterRun = [](TFrmGridReport& r) {
-        if (r.DBGrid1->columnCount() > 3) r.DBGrid1->column(3).setDisplayFormat(QStringLiteral("0.0\\%"));
+        if (r.DBGrid1->columnCount() > 3) r.DBGrid1->column(3).setDisplayFormat(QStringLiteral("0.0%"));
     };
 
     d.push_back({"TFrmRPTCkMx", u"库存明细帐",
