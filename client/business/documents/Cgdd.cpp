@@ -10,9 +10,9 @@
 #include <QVBoxLayout>
 
 #include "client/business/documents/DocumentEnvironment.h"
-#include "client/business/documents/DocumentRefer.h"
 #include "client/business/documents/DocumentHooks.h"
 #include "client/business/documents/DocumentLookups.h"
+#include "client/business/documents/DocumentRefer.h"
 #include "client/business/documents/DocumentWidgets.h"
 #include "client/business/masterdata/ReferPicker.h"
 #include "client/core/ComFun.h"

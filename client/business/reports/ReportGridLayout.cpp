@@ -1,6 +1,5 @@
 #include "client/business/reports/ReportGridLayout.h"
 
-#include <QHeaderView>
 #include <QStringList>
 
 #include <algorithm>
@@ -37,11 +36,9 @@ void SaveGridLayout(DBGrid& grid, const QString& iniFile, const QString& section
     ini.eraseSection(s);
     for (int i = 0; i < grid.columnCount(); ++i) {
         const DBGridColumn& c = grid.column(i);
-        // The width on screen, as the clerk may have dragged it; a hidden column keeps its own.
-        const int shown = c.visible() ? grid.horizontalHeader()->sectionSize(i) : 0;
         const QString value = QStringLiteral("%1,%2,%3,%4,%5,%6,%7,%8,%9")
                                   .arg(i)
-                                  .arg(shown > 0 ? shown : c.width())
+                                  .arg(c.width())  // the grid keeps a width the clerk dragged
                                   .arg(markerNumber(c.sortMarker()))
                                   .arg(c.visible() ? 1 : 0)
                                   .arg(c.sortIndex())
