@@ -40,6 +40,7 @@ constexpr int kDoublings = 10;  // 1,000 rows doubled ten times
 constexpr int kRepetitions = 3;
 
 bool gEntryOrder = false;  // receipts dated in the order of their IDs
+bool gPrintSql = false;    // print each analysis's text instead of running it
 
 void send(wire::RemoteConnection& c, std::vector<std::string>& statements) {
     const auto r = c.executeBatch({"pTmp", statements});
@@ -132,6 +133,10 @@ std::map<std::string, int> gRows;  // rows per analysis on the engine run first
 
 void measure(client::ClientDataSet& ds, const std::string& what, const QString& sql) {
     if (!gOnly.empty() && what.find(gOnly) == std::string::npos) return;
+    if (gPrintSql) {
+        std::printf("%s\n%s\n", what.c_str(), sql.toStdString().c_str());
+        return;
+    }
     std::vector<double> ms;
     int rows = 0;
     try {
@@ -218,15 +223,22 @@ void postgresFigures() {
 
 }  // namespace
 
-// usage: bench_analysis [--entry-order] [part of a name, e.g. 价格]
+// usage: bench_analysis [--entry-order] [--print-sql] [part of a name, e.g. 价格]
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--entry-order")
             gEntryOrder = true;
+        else if (std::string(argv[i]) == "--print-sql")
+            gPrintSql = true;
         else
             gOnly = argv[i];
     }
     try {
+        if (gPrintSql) {
+            client::ClientDataSet ds("Tmp");
+            runAll(ds, "");
+            return 0;
+        }
         qz::bench::BenchServer server("qzbench-analysis");
         auto c = server.login();
         const auto fillBegin = Clock::now();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -115,7 +116,11 @@ class BenchServer {
 public:
     explicit BenchServer(const std::string& prefix, int loginFailureDelayMs = 0, const std::string& serverIni = "") {
         root_ = makeTempDir(prefix);
-        if (!serverIni.empty()) std::ofstream(root_ / "QzServer.ini") << serverIni;
+        // QZ_BENCH_LIMITS="PageCacheMB=16" tries a [Limits] key without another build.
+        std::string ini = serverIni;
+        if (const char* limits = std::getenv("QZ_BENCH_LIMITS"); limits && *limits)
+            ini = "[Limits]\r\n" + std::string(limits) + "\r\n" + ini;
+        if (!ini.empty()) std::ofstream(root_ / "QzServer.ini") << ini;
         server::ServerOptions o;
         o.serverDir = root_;
         o.dataDir = root_ / "data";
@@ -131,6 +136,11 @@ public:
     }
     ~BenchServer() {
         app_.reset();
+        // QZ_BENCH_KEEP=1 leaves the filled set for a look in the shell.
+        if (const char* keep = std::getenv("QZ_BENCH_KEEP"); keep && *keep == '1') {
+            std::fprintf(stderr, "kept %s\n", root_.c_str());
+            return;
+        }
         std::error_code ec;
         std::filesystem::remove_all(root_, ec);
     }

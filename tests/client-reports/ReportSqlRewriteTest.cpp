@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include "ReportFixture.h"
+#include "client/business/reports/AnalysisSql.h"
 #include "client/business/reports/CashReportSql.h"
 #include "client/business/reports/DocumentReportSql.h"
 #include "client/business/reports/ReportFilter.h"
@@ -474,6 +475,29 @@ TEST_F(ReportSqlRewriteTest, SummariesReadTheDocumentsCoveringIndexes) {
                                                                                                                     << plan;
         }
     }
+}
+
+// The price analysis reads the period's ledger rows by scanning the table: walking the goods index
+// to group them fetched every row of every period at random, several times slower at a million
+// rows. The rows that stand for the extremes are then sought by their IDs.
+TEST_F(ReportSqlRewriteTest, PriceAnalysisScansTheLedgersTable) {
+    db::Database db((root_ / "data" / "001" / "QzData.mdb").string());
+    const QString period = ReportDateRange(0, true, start(), end());
+    for (int side : {0, 1})
+        for (int content : {0, 1, 2}) {
+            const std::string sql = "EXPLAIN QUERY PLAN " + db.translate(BuildPriceAnalysisSQL(period, side, content).toStdString());
+            SCOPED_TRACE(sql);
+            sqlite3_stmt* st = nullptr;
+            ASSERT_EQ(sqlite3_prepare_v2(db.handle(), sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db.handle());
+            int scans = 0;
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                const std::string detail = reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
+                scans += detail == "SCAN M";
+                EXPECT_EQ(detail.find("Inv_ItemList_Sums"), std::string::npos) << detail;
+            }
+            sqlite3_finalize(st);
+            EXPECT_GE(scans, 2);
+        }
 }
 
 // Documents around the base fixture's: audit levels 1 and 2, rows on the first and the last

@@ -94,35 +94,40 @@ QString BuildYearlyAnalysisSQL(const ReportSqlEnv& env, const YearlyVariant& var
 // --- Price analysis ---
 
 QString BuildPriceAnalysisSQL(const QString& cond, int side, int content) {
-    // Three passes over the period's ledger rows: the extremes and the average per group, the
-    // ledger ID that stands for each extreme (the largest at that price), and each goods' latest
-    // row; the rows themselves are then read by their IDs. "+0" keeps the ledger's goods index out
-    // of the second pass, which would otherwise read every row of a goods once per group.
+    // Passes over the period's ledger rows: the extremes, the average and the latest row per
+    // group, then the ledger ID that stands for each extreme (the largest at that price); the rows
+    // themselves are then read by their IDs. Every pass groups on "hpid+0": grouping on the goods
+    // column itself has SQLite walk the ledger's goods index and fetch each row of every period
+    // at random, where a scan of the table reads the ledger in a fraction of the time.
     const QString s = BuildLedgerByPartySQL(cond, side);
     const bool byParty = content == 1 || content == 2;
     const QString g = byParty ? QStringLiteral("KHGYS,") : QString();
     const QString groups = QStringLiteral("select ") + g +
-                           QStringLiteral("hpid,Min(dj) as lo,Max(dj) as hi,avg(dj) as dj_avg from (") + s +
-                           QStringLiteral(") a group by ") + g + QStringLiteral("hpid");
+                           QStringLiteral("hpid+0 as hpid,Min(dj) as lo,Max(dj) as hi,avg(dj) as dj_avg,Max(id) as idNew from (") + s +
+                           QStringLiteral(") a group by ") + g + QStringLiteral("hpid+0");
     // Grouped by the group's keys alone: an average is a float whose last bits depend on the order
     // it was summed in, and a parallel plan may compute the groups once per worker.
     const QString bg = byParty ? QStringLiteral("b.KHGYS,") : QString();
     const QString ids = QStringLiteral("select ") + bg +
                         QStringLiteral("b.hpid,Max(iif(a.dj=b.lo,a.id,null)) as idLo,Max(iif(a.dj=b.hi,a.id,null)) as idHi,"
-                                       "Max(b.dj_avg) as dj_avg from (") +
+                                       "Max(b.dj_avg) as dj_avg,Max(b.idNew) as idNew from (") +
                         s + QStringLiteral(") a, (") + groups + QStringLiteral(") b where a.hpid+0=b.hpid") +
                         (byParty ? QStringLiteral(" and a.KHGYS=b.KHGYS") : QString()) + QStringLiteral(" group by ") + bg +
                         QStringLiteral("b.hpid");
-    const QString latest = QStringLiteral("select hpid,Max(id) as idNew from (") + s + QStringLiteral(") a group by hpid");
+    // Per goods the first pass already holds each goods' latest row; per party it holds the
+    // party's latest one, and the goods' latest over every party takes a pass of its own.
+    const QString latest = QStringLiteral("select hpid+0 as hpid,Max(id) as idNew from (") + s + QStringLiteral(") a group by hpid+0");
     const QString party = side == 0 ? QStringLiteral("KH") : QStringLiteral("GYS");
     const char* order = content == 1 ? " order by H.BH,KL.MC" : content == 2 ? " order by KL.MC,H.BH" : " order by H.BH";
-    return QStringLiteral(" select lo.ID as id,lo.HPID as hpid,lo.DJ as dj,H.BH,H.PM,H.GG,H.DW,YL.XM as XM,KL.MC as KHGYS,"
-                          "lo.RQ as RQ,P.dj_avg,hi.DJ as dj2,YH.XM as xm2,KH2.MC as KHGYS2,hi.RQ as RQ2,nw.DJ as dj_new from (") +
-           ids + QStringLiteral(") P, (") + latest + QStringLiteral(") N, Inv_ItemList lo, Inv_ItemList hi, Inv_ItemList nw, HP H, ") +
-           QStringLiteral("YG YL, YG YH, ") + party + QStringLiteral(" KL, ") + party +
-           QStringLiteral(" KH2 where lo.ID=P.idLo and hi.ID=P.idHi and N.hpid=P.hpid and nw.ID=N.idNew and H.ID=lo.HPID"
-                          " and YL.ID=lo.YGID and YH.ID=hi.YGID and KL.ID=lo.CustVendID and KH2.ID=hi.CustVendID") +
-           QLatin1String(order);
+    const QString columns = QStringLiteral(" select lo.ID as id,lo.HPID as hpid,lo.DJ as dj,H.BH,H.PM,H.GG,H.DW,YL.XM as XM,KL.MC as KHGYS,"
+                                           "lo.RQ as RQ,P.dj_avg,hi.DJ as dj2,YH.XM as xm2,KH2.MC as KHGYS2,hi.RQ as RQ2,nw.DJ as dj_new from (") +
+                            ids + QStringLiteral(") P, ");
+    const QString rows = QStringLiteral("Inv_ItemList lo, Inv_ItemList hi, Inv_ItemList nw, HP H, YG YL, YG YH, ") + party +
+                         QStringLiteral(" KL, ") + party + QStringLiteral(" KH2 where lo.ID=P.idLo and hi.ID=P.idHi");
+    const QString people = QStringLiteral(" and H.ID=lo.HPID and YL.ID=lo.YGID and YH.ID=hi.YGID and KL.ID=lo.CustVendID and KH2.ID=hi.CustVendID") +
+                           QLatin1String(order);
+    if (!byParty) return columns + rows + QStringLiteral(" and nw.ID=P.idNew") + people;
+    return columns + QStringLiteral("(") + latest + QStringLiteral(") N, ") + rows + QStringLiteral(" and N.hpid=P.hpid and nw.ID=N.idNew") + people;
 }
 
 // --- Structure analysis ---
