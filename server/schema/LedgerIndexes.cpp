@@ -32,10 +32,13 @@ constexpr ReportIndex kReportIndexes[] = {
     {"QTSRZB_Period", "QTSRZB", "uFlag, RQ, ID", "", ""},
     {"FYKZ_Sums", "FYKZ", "ZBID, SRZCLBID, JE", "FYKZ_ZBID", "ZBID"},
     {"QTSR_Sums", "QTSR", "ZBID, SRZCLBID, JE", "QTSR_ZBID", "ZBID"},
-    {"CGSHZB_Period", "CGSHZB", "uFlag, RQ, ID, GYSID, YWY, YGID", "", ""},
     {"CGSH_Sums", "CGSH", "ZBID, HPID, NSL, SL, DJ, NZK", "CGSH_ZBID", "ZBID"},
-    {"LLZB_Period", "LLZB", "uFlag, RQ, ID, YGID", "", ""},
     {"LL_Sums", "LL", "ZBID, HPID, SL, DJ", "LL_ZBID", "ZBID"},
+    {"CGSHZB_Clerk", "CGSHZB", "uFlag, RQ, YGID, ID, GYSID, YWY", "CGSHZB_Period", "uFlag, RQ, ID, GYSID, YWY, YGID"},
+    {"CGSHZB_Party", "CGSHZB", "uFlag, RQ, GYSID, ID", "", ""},
+    {"XSKDZB_Clerk", "XSKDZB", "uFlag, RQ, YGID, ID", "", ""},
+    {"XSKDZB_Party", "XSKDZB", "uFlag, RQ, KHID, ID", "", ""},
+    {"LLZB_Clerk", "LLZB", "uFlag, RQ, YGID, ID", "LLZB_Period", "uFlag, RQ, ID, YGID"},
 };
 
 // The document headers whose lists walk the number index in order and test the date on it: each

@@ -25,8 +25,9 @@ inline constexpr const char* kLedgerSumsIndex = "Inv_ItemList_Sums";
 // The stock ledger's covering index for the stock reports; the money documents' headers' indexes
 // for the account sums (audit flag, account, date, cash part: each branch of the account flow
 // walks its table in account order without a sort); for the expense and income sums the headers
-// of a period by audit flag and date and their lines' class and amount by header; each document
-// header's number with its date, for the lists.
+// of a period by audit flag and date and their lines' class and amount by header; the purchase,
+// sales and requisition headers of a period by date and clerk or party, for the summaries and
+// the charts; each document header's number with its date, for the lists.
 std::span<const ReportIndex> reportIndexes();
 
 // Makes each missing index (dropping the one it replaces), in one write transaction, once. Does

@@ -2915,9 +2915,13 @@ CREATE INDEX YHCKQK_Out ON YHCKQK (ZCZHID, RQ, JE);
 CREATE INDEX FYKZZB_Period ON FYKZZB (uFlag, RQ, ID);
 CREATE INDEX QTSRZB_Period ON QTSRZB (uFlag, RQ, ID);
 -- The purchase and requisition summaries: the headers of a period with the keys they group on
--- (their lines by CGSH_Sums, LL_Sums).
-CREATE INDEX CGSHZB_Period ON CGSHZB (uFlag, RQ, ID, GYSID, YWY, YGID);
-CREATE INDEX LLZB_Period ON LLZB (uFlag, RQ, ID, YGID);
+-- (their lines by CGSH_Sums, LL_Sums). The charts by clerk or party read the headers of a period
+-- in the order of date and key, so that the sums per day and key need no sort.
+CREATE INDEX CGSHZB_Clerk ON CGSHZB (uFlag, RQ, YGID, ID, GYSID, YWY);
+CREATE INDEX CGSHZB_Party ON CGSHZB (uFlag, RQ, GYSID, ID);
+CREATE INDEX LLZB_Clerk ON LLZB (uFlag, RQ, YGID, ID);
+CREATE INDEX XSKDZB_Clerk ON XSKDZB (uFlag, RQ, YGID, ID);
+CREATE INDEX XSKDZB_Party ON XSKDZB (uFlag, RQ, KHID, ID);
 
 CREATE INDEX CGSQ_SRC ON CGSQ (SRCNO, SRCSEQ);
 CREATE INDEX CGDD_SRC ON CGDD (SRCNO, SRCSEQ);

@@ -454,12 +454,12 @@ TEST_F(ReportSqlRewriteTest, SummariesReadTheDocumentsCoveringIndexes) {
          {"CGSHZB_Cash", "CGFKZB_Cash", "CGTHZB_Cash", "XSKDZB_Cash", "XSSKZB_Cash", "XSTHZB_Cash", "FYKZZB_Cash", "QTSRZB_Cash",
           "YHCKQK_In", "YHCKQK_Out"}},
         {BuildExpenseTotalsSQL(env, 0, start(), end(), {}), {"FYKZZB_Period", "QTSRZB_Period", "FYKZ_Sums", "QTSR_Sums"}},
-        {BuildPurchaseByGoodsSQL(env, period), {"CGSHZB_Period", "CGSH_Sums"}},
-        {BuildPurchaseBySupplierSQL(env, period), {"CGSHZB_Period", "CGSH_Sums"}},
-        {BuildPurchaseByBuyerSQL(env, period), {"CGSHZB_Period", "CGSH_Sums"}},
-        {BuildRequisitionByDepartmentSQL(env, period, true), {"LLZB_Period", "LL_Sums"}},
-        {BuildRequisitionByDepartmentSQL(env, period, false), {"LLZB_Period", "LL_Sums"}},
-        {BuildRequisitionByEmployeeSQL(env, period), {"LLZB_Period", "LL_Sums"}},
+        {BuildPurchaseByGoodsSQL(env, period), {"CGSHZB_Party", "CGSH_Sums"}},
+        {BuildPurchaseBySupplierSQL(env, period), {"CGSHZB_Party", "CGSH_Sums"}},
+        {BuildPurchaseByBuyerSQL(env, period), {"CGSHZB_Clerk", "CGSH_Sums"}},
+        {BuildRequisitionByDepartmentSQL(env, period, true), {"LLZB_Clerk", "LL_Sums"}},
+        {BuildRequisitionByDepartmentSQL(env, period, false), {"LLZB_Clerk", "LL_Sums"}},
+        {BuildRequisitionByEmployeeSQL(env, period), {"LLZB_Clerk", "LL_Sums"}},
     };
     for (const auto& c : cases) {
         const std::string sql = "EXPLAIN QUERY PLAN " + db.translate(c.text.toStdString());
@@ -474,6 +474,40 @@ TEST_F(ReportSqlRewriteTest, SummariesReadTheDocumentsCoveringIndexes) {
             EXPECT_TRUE(plan.find(used + " ") != std::string::npos || plan.find(used + "\n") != std::string::npos) << index << "\n"
                                                                                                                     << plan;
         }
+    }
+}
+
+// A chart by clerk, department or party sums the period's lines per day and key along the
+// header's index by date and key: summed per key alone, every line of the period was sorted first
+// (a second grouping in the plan), and the chart took half as long again at a million lines.
+TEST_F(ReportSqlRewriteTest, ChartsByClerkOrPartySumTheLinesWithoutASort) {
+    db::Database db((root_ / "data" / "001" / "QzData.mdb").string());
+    ReportSqlEnv env;
+    const struct {
+        const char *chart, *dimension, *index;
+    } cases[] = {
+        {"采购图形分析", "员工", "CGSHZB_Clerk"},     {"采购图形分析", "部门", "CGSHZB_Clerk"},
+        {"采购图形分析", "供应商", "CGSHZB_Party"},   {"销售图形分析", "员工", "XSKDZB_Clerk"},
+        {"销售图形分析", "客户", "XSKDZB_Party"},     {"物品领用图形分析", "部门", "LLZB_Clerk"},
+    };
+    for (const auto& c : cases) {
+        const ChartVariant* chart = FindChartVariant(QString::fromUtf8(c.chart));
+        ASSERT_NE(chart, nullptr) << c.chart;
+        const QString text = BuildChartSQL(env, *chart, QString::fromUtf8(c.dimension), 12, start(), end(), chart->caption);
+        const std::string sql = "EXPLAIN QUERY PLAN " + db.translate(text.toStdString());
+        SCOPED_TRACE(sql);
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db.handle(), sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db.handle());
+        std::string plan;
+        int groupings = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const std::string detail = reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
+            groupings += detail == "USE TEMP B-TREE FOR GROUP BY";
+            plan += detail + "\n";
+        }
+        sqlite3_finalize(st);
+        EXPECT_NE(plan.find(std::string("COVERING INDEX ") + c.index + " "), std::string::npos) << plan;
+        EXPECT_EQ(groupings, 1) << plan;  // the names' grouping alone
     }
 }
 

@@ -200,10 +200,14 @@ QString BuildChartSQL(const ReportSqlEnv& env, const ChartVariant& variant, cons
     const ChartDimension* d = FindChartDimension(dimension);
     if (!d) return {};
     const QString order = dimension == QStringLiteral("月份") ? QStringLiteral(" order by a.sX  ") : QStringLiteral(" order by sum(a.sY) desc ");
-    // The period's audited lines are summed per key first; the few sums are named after.
+    // The period's audited lines are summed per key first; the few sums are named after. A key of
+    // the header is summed per day and key: the header's index by date and key gives the lines in
+    // that order, where a sum per key alone sorts every line of the period.
+    const bool headerKey = d->key.startsWith(QStringLiteral("Z.")) && d->key != QStringLiteral("Z.RQ");
+    const QString groups = headerKey ? QStringLiteral("Z.RQ,") + d->key : d->key;
     const QString sums = QStringLiteral(" ( SELECT ") + d->key + QStringLiteral(" AS k, sum(M.sl*M.dj) as sY FROM ") + variant.header +
                          QStringLiteral(" Z, ") + variant.lines + QStringLiteral(" M WHERE Z.ID=M.ZBID and Z.uFlag=") + env.auditedFlag() +
-                         ReportDateRange(env.dbType, true, start, end, QStringLiteral("Z.RQ")) + QStringLiteral(" group by ") + d->key +
+                         ReportDateRange(env.dbType, true, start, end, QStringLiteral("Z.RQ")) + QStringLiteral(" group by ") + groups +
                          QStringLiteral(") a ");
     const QString named = QStringLiteral(" ( SELECT ") + d->x + QStringLiteral(" AS sX, a.sY FROM ") + sums + d->tables +
                           QStringLiteral(" WHERE 1=1 ") + d->condition + QStringLiteral(") a ");
