@@ -34,11 +34,13 @@ constexpr ReportIndex kReportIndexes[] = {
     {"QTSR_Sums", "QTSR", "ZBID, SRZCLBID, JE", "QTSR_ZBID", "ZBID"},
     {"CGSH_Sums", "CGSH", "ZBID, HPID, NSL, SL, DJ, NZK", "CGSH_ZBID", "ZBID"},
     {"LL_Sums", "LL", "ZBID, HPID, SL, DJ", "LL_ZBID", "ZBID"},
-    {"CGSHZB_Clerk", "CGSHZB", "uFlag, RQ, YGID, ID, GYSID, YWY", "CGSHZB_Period", "uFlag, RQ, ID, GYSID, YWY, YGID"},
-    {"CGSHZB_Party", "CGSHZB", "uFlag, RQ, GYSID, ID", "", ""},
-    {"XSKDZB_Clerk", "XSKDZB", "uFlag, RQ, YGID, ID", "", ""},
-    {"XSKDZB_Party", "XSKDZB", "uFlag, RQ, KHID, ID", "", ""},
-    {"LLZB_Clerk", "LLZB", "uFlag, RQ, YGID, ID", "LLZB_Period", "uFlag, RQ, ID, YGID"},
+    {"CGSHZB_Period", "CGSHZB", "uFlag, RQ, ID, GYSID, YWY, YGID", "", ""},
+    {"LLZB_Period", "LLZB", "uFlag, RQ, ID, YGID", "", ""},
+    {"CGSHZB_Clerk", "CGSHZB", "RQ, YGID, ID, uFlag", "", ""},
+    {"CGSHZB_Party", "CGSHZB", "RQ, GYSID, ID, uFlag", "", ""},
+    {"LLZB_Clerk", "LLZB", "RQ, YGID, ID, uFlag", "", ""},
+    {"XSKDZB_Clerk", "XSKDZB", "RQ, YGID, ID, uFlag", "", ""},
+    {"XSKDZB_Party", "XSKDZB", "RQ, KHID, ID, uFlag", "", ""},
 };
 
 // The document headers whose lists walk the number index in order and test the date on it: each

@@ -2915,13 +2915,17 @@ CREATE INDEX YHCKQK_Out ON YHCKQK (ZCZHID, RQ, JE);
 CREATE INDEX FYKZZB_Period ON FYKZZB (uFlag, RQ, ID);
 CREATE INDEX QTSRZB_Period ON QTSRZB (uFlag, RQ, ID);
 -- The purchase and requisition summaries: the headers of a period with the keys they group on
--- (their lines by CGSH_Sums, LL_Sums). The charts by clerk or party read the headers of a period
--- in the order of date and key, so that the sums per day and key need no sort.
-CREATE INDEX CGSHZB_Clerk ON CGSHZB (uFlag, RQ, YGID, ID, GYSID, YWY);
-CREATE INDEX CGSHZB_Party ON CGSHZB (uFlag, RQ, GYSID, ID);
-CREATE INDEX LLZB_Clerk ON LLZB (uFlag, RQ, YGID, ID);
-CREATE INDEX XSKDZB_Clerk ON XSKDZB (uFlag, RQ, YGID, ID);
-CREATE INDEX XSKDZB_Party ON XSKDZB (uFlag, RQ, KHID, ID);
+-- (their lines by CGSH_Sums, LL_Sums).
+CREATE INDEX CGSHZB_Period ON CGSHZB (uFlag, RQ, ID, GYSID, YWY, YGID);
+CREATE INDEX LLZB_Period ON LLZB (uFlag, RQ, ID, YGID);
+-- The charts by clerk or party: the headers of a period in the order of date and key, so that
+-- the sums per day and key need no sort. The audit flag comes last: a report that seeks the
+-- audited headers of a period keeps to the period indexes, in the order the headers were entered.
+CREATE INDEX CGSHZB_Clerk ON CGSHZB (RQ, YGID, ID, uFlag);
+CREATE INDEX CGSHZB_Party ON CGSHZB (RQ, GYSID, ID, uFlag);
+CREATE INDEX LLZB_Clerk ON LLZB (RQ, YGID, ID, uFlag);
+CREATE INDEX XSKDZB_Clerk ON XSKDZB (RQ, YGID, ID, uFlag);
+CREATE INDEX XSKDZB_Party ON XSKDZB (RQ, KHID, ID, uFlag);
 
 CREATE INDEX CGSQ_SRC ON CGSQ (SRCNO, SRCSEQ);
 CREATE INDEX CGDD_SRC ON CGDD (SRCNO, SRCSEQ);

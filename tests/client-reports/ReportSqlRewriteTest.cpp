@@ -454,12 +454,12 @@ TEST_F(ReportSqlRewriteTest, SummariesReadTheDocumentsCoveringIndexes) {
          {"CGSHZB_Cash", "CGFKZB_Cash", "CGTHZB_Cash", "XSKDZB_Cash", "XSSKZB_Cash", "XSTHZB_Cash", "FYKZZB_Cash", "QTSRZB_Cash",
           "YHCKQK_In", "YHCKQK_Out"}},
         {BuildExpenseTotalsSQL(env, 0, start(), end(), {}), {"FYKZZB_Period", "QTSRZB_Period", "FYKZ_Sums", "QTSR_Sums"}},
-        {BuildPurchaseByGoodsSQL(env, period), {"CGSHZB_Party", "CGSH_Sums"}},
-        {BuildPurchaseBySupplierSQL(env, period), {"CGSHZB_Party", "CGSH_Sums"}},
-        {BuildPurchaseByBuyerSQL(env, period), {"CGSHZB_Clerk", "CGSH_Sums"}},
-        {BuildRequisitionByDepartmentSQL(env, period, true), {"LLZB_Clerk", "LL_Sums"}},
-        {BuildRequisitionByDepartmentSQL(env, period, false), {"LLZB_Clerk", "LL_Sums"}},
-        {BuildRequisitionByEmployeeSQL(env, period), {"LLZB_Clerk", "LL_Sums"}},
+        {BuildPurchaseByGoodsSQL(env, period), {"CGSHZB_Period", "CGSH_Sums"}},
+        {BuildPurchaseBySupplierSQL(env, period), {"CGSHZB_Period", "CGSH_Sums"}},
+        {BuildPurchaseByBuyerSQL(env, period), {"CGSHZB_Period", "CGSH_Sums"}},
+        {BuildRequisitionByDepartmentSQL(env, period, true), {"LLZB_Period", "LL_Sums"}},
+        {BuildRequisitionByDepartmentSQL(env, period, false), {"LLZB_Period", "LL_Sums"}},
+        {BuildRequisitionByEmployeeSQL(env, period), {"LLZB_Period", "LL_Sums"}},
     };
     for (const auto& c : cases) {
         const std::string sql = "EXPLAIN QUERY PLAN " + db.translate(c.text.toStdString());
@@ -477,24 +477,33 @@ TEST_F(ReportSqlRewriteTest, SummariesReadTheDocumentsCoveringIndexes) {
     }
 }
 
-// A chart by clerk, department or party sums the period's lines per day and key along the
-// header's index by date and key: summed per key alone, every line of the period was sorted first
-// (a second grouping in the plan), and the chart took half as long again at a million lines.
-TEST_F(ReportSqlRewriteTest, ChartsByClerkOrPartySumTheLinesWithoutASort) {
+// A chart by clerk, department or party, and the yearly analysis by supplier, sum the
+// period's lines per day and key along the header's index by date and key: summed per key alone,
+// every line of the period was sorted first (one grouping more in the plan), and they took half as
+// long again at a million lines.
+TEST_F(ReportSqlRewriteTest, SumsByClerkOrPartyReadTheLinesWithoutASort) {
     db::Database db((root_ / "data" / "001" / "QzData.mdb").string());
     ReportSqlEnv env;
+    const auto chart = [&](const char* caption, const char* dimension) {
+        const ChartVariant* v = FindChartVariant(QString::fromUtf8(caption));
+        return v ? BuildChartSQL(env, *v, QString::fromUtf8(dimension), 12, start(), end(), v->caption) : QString();
+    };
+    const auto yearly = [&](const char* caption, const char* key) {
+        return BuildYearlyAnalysisSQL(env, *FindYearlyVariant(QString::fromUtf8(caption)), QString::fromUtf8(key), 2024);
+    };
     const struct {
-        const char *chart, *dimension, *index;
+        QString text;
+        const char* index;
+        int groupings;  // those of the sums per key and of the names; none over the lines
     } cases[] = {
-        {"采购图形分析", "员工", "CGSHZB_Clerk"},     {"采购图形分析", "部门", "CGSHZB_Clerk"},
-        {"采购图形分析", "供应商", "CGSHZB_Party"},   {"销售图形分析", "员工", "XSKDZB_Clerk"},
-        {"销售图形分析", "客户", "XSKDZB_Party"},     {"物品领用图形分析", "部门", "LLZB_Clerk"},
+        {chart("采购图形分析", "员工"), "CGSHZB_Clerk", 1},   {chart("采购图形分析", "部门"), "CGSHZB_Clerk", 1},
+        {chart("采购图形分析", "供应商"), "CGSHZB_Party", 1}, {chart("销售图形分析", "员工"), "XSKDZB_Clerk", 1},
+        {chart("销售图形分析", "客户"), "XSKDZB_Party", 1},   {chart("物品领用图形分析", "部门"), "LLZB_Clerk", 1},
+        {yearly("年采购量分析", "GYSMC"), "CGSHZB_Party", 2},
     };
     for (const auto& c : cases) {
-        const ChartVariant* chart = FindChartVariant(QString::fromUtf8(c.chart));
-        ASSERT_NE(chart, nullptr) << c.chart;
-        const QString text = BuildChartSQL(env, *chart, QString::fromUtf8(c.dimension), 12, start(), end(), chart->caption);
-        const std::string sql = "EXPLAIN QUERY PLAN " + db.translate(text.toStdString());
+        ASSERT_FALSE(c.text.isEmpty());
+        const std::string sql = "EXPLAIN QUERY PLAN " + db.translate(c.text.toStdString());
         SCOPED_TRACE(sql);
         sqlite3_stmt* st = nullptr;
         ASSERT_EQ(sqlite3_prepare_v2(db.handle(), sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db.handle());
@@ -507,7 +516,7 @@ TEST_F(ReportSqlRewriteTest, ChartsByClerkOrPartySumTheLinesWithoutASort) {
         }
         sqlite3_finalize(st);
         EXPECT_NE(plan.find(std::string("COVERING INDEX ") + c.index + " "), std::string::npos) << plan;
-        EXPECT_EQ(groupings, 1) << plan;  // the names' grouping alone
+        EXPECT_EQ(groupings, c.groupings) << plan;
     }
 }
 

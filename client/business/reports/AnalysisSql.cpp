@@ -38,7 +38,7 @@ namespace {
 // The audited lines of the year's documents of the source, with the key (an expression on the
 // header M, the line D and the employee's department C), the date and the line's figures under
 // the names the variant's quantity and amount use. Only the department key joins more tables.
-QString yearlyLines(const ReportSqlEnv& env, YearlySource source, const QString& key, const QString& cond) {
+QString yearlyLines(const ReportSqlEnv& env, YearlySource source, const QString& key, const QString& cond, const QString& audited) {
     struct Part {
         const char *header, *lines;
     };
@@ -54,7 +54,7 @@ QString yearlyLines(const ReportSqlEnv& env, YearlySource source, const QString&
             from = QStringLiteral("((") + from + QStringLiteral(") left join YG Y on M.YGID=Y.ID) left join ") + env.deptFrom +
                    QStringLiteral(" on Y.BMID = C.ID");
         texts << QStringLiteral(" select ") + key + QStringLiteral(" as k, M.RQ as rq, ") + figures + QStringLiteral(" from ") + from +
-                     QStringLiteral(" where M.uFlag=") + env.auditedFlag() + cond;
+                     QStringLiteral(" where ") + audited + env.auditedFlag() + cond;
     }
     return texts.join(QStringLiteral(" union all "));
 }
@@ -69,9 +69,17 @@ QString BuildYearlyAnalysisSQL(const ReportSqlEnv& env, const YearlyVariant& var
     const auto key = std::find_if(variant.keys.begin(), variant.keys.end(), [&](const YearlyKey& k) { return k.column == keyColumn; });
     if (key == variant.keys.end()) return {};
     const bool named = !key->name.isEmpty();
-    const QString sums = QStringLiteral(" select k, Month(rq) as m, sum(") + variant.quantity + QStringLiteral(") as q, sum(") +
-                         variant.amount + QStringLiteral(") as a from (") + yearlyLines(env, variant.source, key->id, cond) +
-                         QStringLiteral(") a group by k, Month(rq)");
+    // Per supplier the lines are summed per day and supplier first, along the receipts' index by
+    // date and party ("+0" keeps the period index out of the plan), and the days per month after:
+    // summed per key and month at once, every line of the year is sorted. (The sales come from two
+    // tables, whose union is sorted in any case.)
+    const bool byDay = key->id == QStringLiteral("M.GYSID");
+    const QString lines = yearlyLines(env, variant.source, key->id, cond, byDay ? QStringLiteral("M.uFlag+0=") : QStringLiteral("M.uFlag="));
+    const QString figures = QStringLiteral("sum(") + variant.quantity + QStringLiteral(") as q, sum(") + variant.amount + QStringLiteral(") as a");
+    const QString sums = byDay ? QStringLiteral(" select k, Month(rq) as m, sum(q) as q, sum(a) as a from (select k, rq, ") + figures +
+                                     QStringLiteral(" from (") + lines + QStringLiteral(") a group by rq, k) d group by k, Month(rq)")
+                               : QStringLiteral(" select k, Month(rq) as m, ") + figures + QStringLiteral(" from (") + lines +
+                                     QStringLiteral(") a group by k, Month(rq)");
     const QString keyed =
         named ? QStringLiteral(" select ") + key->name + QStringLiteral(" as keyid, s.m, s.q, s.a from (") + sums + QStringLiteral(") s left join ") +
                     (key->table.isEmpty() ? env.deptFrom + QStringLiteral(" on C.ID = s.k") : key->table + QStringLiteral(" on N.ID = s.k"))
@@ -201,14 +209,16 @@ QString BuildChartSQL(const ReportSqlEnv& env, const ChartVariant& variant, cons
     if (!d) return {};
     const QString order = dimension == QStringLiteral("月份") ? QStringLiteral(" order by a.sX  ") : QStringLiteral(" order by sum(a.sY) desc ");
     // The period's audited lines are summed per key first; the few sums are named after. A key of
-    // the header is summed per day and key: the header's index by date and key gives the lines in
-    // that order, where a sum per key alone sorts every line of the period.
+    // the header is summed per day and key along the header's index by date and key, where a sum
+    // per key alone sorts every line of the period; "+0" keeps the period index, which seeks the
+    // audit flag first, out of that plan.
     const bool headerKey = d->key.startsWith(QStringLiteral("Z.")) && d->key != QStringLiteral("Z.RQ");
+    const QString audited = headerKey ? QStringLiteral("Z.uFlag+0=") : QStringLiteral("Z.uFlag=");
     const QString groups = headerKey ? QStringLiteral("Z.RQ,") + d->key : d->key;
     const QString sums = QStringLiteral(" ( SELECT ") + d->key + QStringLiteral(" AS k, sum(M.sl*M.dj) as sY FROM ") + variant.header +
-                         QStringLiteral(" Z, ") + variant.lines + QStringLiteral(" M WHERE Z.ID=M.ZBID and Z.uFlag=") + env.auditedFlag() +
-                         ReportDateRange(env.dbType, true, start, end, QStringLiteral("Z.RQ")) + QStringLiteral(" group by ") + groups +
-                         QStringLiteral(") a ");
+                         QStringLiteral(" Z, ") + variant.lines + QStringLiteral(" M WHERE Z.ID=M.ZBID and ") + audited +
+                         env.auditedFlag() + ReportDateRange(env.dbType, true, start, end, QStringLiteral("Z.RQ")) +
+                         QStringLiteral(" group by ") + groups + QStringLiteral(") a ");
     const QString named = QStringLiteral(" ( SELECT ") + d->x + QStringLiteral(" AS sX, a.sY FROM ") + sums + d->tables +
                           QStringLiteral(" WHERE 1=1 ") + d->condition + QStringLiteral(") a ");
     return QStringLiteral(" select top ") + QString::number(std::max(1, top)) + QStringLiteral(" a.sX as ") + ColumnAlias(dimension) +
