@@ -210,17 +210,21 @@ QString BuildChartSQL(const ReportSqlEnv& env, const ChartVariant& variant, cons
     const QString order = dimension == QStringLiteral("月份") ? QStringLiteral(" order by a.sX  ") : QStringLiteral(" order by sum(a.sY) desc ");
     // The period's audited lines are summed per key first; the few sums are named after. A key of
     // the header is summed per day and key along the header's index by date and key, where a sum
-    // per key alone sorts every line of the period; "+0" keeps the period index, which seeks the
-    // audit flag first, out of that plan.
+    // per key alone sorts every line of the period. The audit flag is then tested in the sum, not
+    // in the search: sought, it takes the period index, which leads with the flag (and an altered
+    // flag test misleads PostgreSQL's estimates); a key with no audited line is left out after.
     const bool headerKey = d->key.startsWith(QStringLiteral("Z.")) && d->key != QStringLiteral("Z.RQ");
-    const QString audited = headerKey ? QStringLiteral("Z.uFlag+0=") : QStringLiteral("Z.uFlag=");
-    const QString groups = headerKey ? QStringLiteral("Z.RQ,") + d->key : d->key;
-    const QString sums = QStringLiteral(" ( SELECT ") + d->key + QStringLiteral(" AS k, sum(M.sl*M.dj) as sY FROM ") + variant.header +
-                         QStringLiteral(" Z, ") + variant.lines + QStringLiteral(" M WHERE Z.ID=M.ZBID and ") + audited +
-                         env.auditedFlag() + ReportDateRange(env.dbType, true, start, end, QStringLiteral("Z.RQ")) +
-                         QStringLiteral(" group by ") + groups + QStringLiteral(") a ");
+    const QString audited = QStringLiteral("Z.uFlag=") + env.auditedFlag();
+    const QString figure = headerKey ? SqlCaseWhen(env.dbType, audited, QStringLiteral("M.sl*M.dj"), QStringLiteral("null"))
+                                     : QStringLiteral("M.sl*M.dj");
+    const QString sums = QStringLiteral(" ( SELECT ") + d->key + QStringLiteral(" AS k, sum(") + figure + QStringLiteral(") as sY FROM ") +
+                         variant.header + QStringLiteral(" Z, ") + variant.lines + QStringLiteral(" M WHERE Z.ID=M.ZBID") +
+                         (headerKey ? QString() : QStringLiteral(" and ") + audited) +
+                         ReportDateRange(env.dbType, true, start, end, QStringLiteral("Z.RQ")) + QStringLiteral(" group by ") +
+                         (headerKey ? QStringLiteral("Z.RQ,") : QString()) + d->key + QStringLiteral(") a ");
     const QString named = QStringLiteral(" ( SELECT ") + d->x + QStringLiteral(" AS sX, a.sY FROM ") + sums + d->tables +
-                          QStringLiteral(" WHERE 1=1 ") + d->condition + QStringLiteral(") a ");
+                          QStringLiteral(" WHERE 1=1 ") + d->condition + (headerKey ? QStringLiteral(" and a.sY is not null ") : QString()) +
+                          QStringLiteral(") a ");
     return QStringLiteral(" select top ") + QString::number(std::max(1, top)) + QStringLiteral(" a.sX as ") + ColumnAlias(dimension) +
            QStringLiteral(",sum(a.sY)  as ") + ColumnAlias(valueTitle) + QStringLiteral(" from  ") + named +
            QStringLiteral(" group by a.sX  ") + order;
