@@ -264,6 +264,26 @@ QString OldExpenseTotalsSQL(const ReportSqlEnv& env, std::int64_t classId, const
 
 class ReportSqlRewriteTest : public ReportDb {
 protected:
+    // The steps of SQLite's plan for a report text, as EXPLAIN QUERY PLAN words them.
+    std::vector<std::string> planOf(const QString& text) {
+        db::Database db((root_ / "data" / "001" / "QzData.mdb").string());
+        const std::string sql = "EXPLAIN QUERY PLAN " + db.translate(text.toStdString());
+        std::vector<std::string> steps;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db.handle(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+            ADD_FAILURE() << sqlite3_errmsg(db.handle()) << "\n" << sql;
+            return steps;
+        }
+        while (sqlite3_step(st) == SQLITE_ROW) steps.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+        sqlite3_finalize(st);
+        return steps;
+    }
+    static std::string joined(const std::vector<std::string>& steps) {
+        std::string out;
+        for (const std::string& s : steps) out += s + "\n";
+        return out;
+    }
+
     void SetUp() override {
         ReportDb::SetUp();
         exec("insert into CK(ID,MC) values (3,'三仓')");
@@ -413,26 +433,20 @@ TEST_F(ReportSqlRewriteTest, StockLedgerGivesTheBalancesOfTheCorrelatedText) {
 // needs one more ledger column reads every row at random and is several times slower at a
 // million rows.
 TEST_F(ReportSqlRewriteTest, StockSumsReadOnlyTheLedgersCoveringIndex) {
-    db::Database db((root_ / "data" / "001" / "QzData.mdb").string());
     ReportSqlEnv env;
     const QString cond = ReportDateRange(0, false, start(), end());
     const QString texts[] = {BuildStockBalanceSQL(env, cond, start(), false), BuildStockBalanceSQL(env, cond, start(), true),
                              BuildPerWarehouseStockSQL(env, cond, {{1, "总仓"}, {2, "分仓"}}), BuildStockAlarmSQL(env, {}, 0)};
     for (const QString& text : texts) {
-        const std::string sql = "EXPLAIN QUERY PLAN " + db.translate(text.toStdString());
-        SCOPED_TRACE(sql);
-        sqlite3_stmt* st = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(db.handle(), sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db.handle());
+        SCOPED_TRACE(text.toStdString());
         int ledgerSteps = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            const std::string detail = reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
+        for (const std::string& detail : planOf(text)) {
             const bool ledger = detail.find("Inv_ItemList_Sums") != std::string::npos || detail.rfind("SCAN M", 0) == 0 ||
                                 detail.find("Inv_Itemlist") != std::string::npos || detail.find("Inv_ItemList") != std::string::npos;
             if (!ledger) continue;
             ++ledgerSteps;
             EXPECT_NE(detail.find("COVERING INDEX Inv_ItemList_Sums"), std::string::npos) << detail;
         }
-        sqlite3_finalize(st);
         EXPECT_GT(ledgerSteps, 0);
     }
 }
@@ -443,7 +457,6 @@ TEST_F(ReportSqlRewriteTest, StockSumsReadOnlyTheLedgersCoveringIndex) {
 // headers and read their lines from the indexes alone; the audit flag alone (the cash index)
 // would walk every audited header of every year, and the lines' table rows are fetched at random.
 TEST_F(ReportSqlRewriteTest, SummariesReadTheDocumentsCoveringIndexes) {
-    db::Database db((root_ / "data" / "001" / "QzData.mdb").string());
     ReportSqlEnv env;
     const QString period = ReportDateRange(0, true, start(), end());
     const struct {
@@ -462,13 +475,8 @@ TEST_F(ReportSqlRewriteTest, SummariesReadTheDocumentsCoveringIndexes) {
         {BuildRequisitionByEmployeeSQL(env, period), {"LLZB_Period", "LL_Sums"}},
     };
     for (const auto& c : cases) {
-        const std::string sql = "EXPLAIN QUERY PLAN " + db.translate(c.text.toStdString());
-        SCOPED_TRACE(sql);
-        sqlite3_stmt* st = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(db.handle(), sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db.handle());
-        std::string plan;
-        while (sqlite3_step(st) == SQLITE_ROW) plan += reinterpret_cast<const char*>(sqlite3_column_text(st, 3)) + std::string("\n");
-        sqlite3_finalize(st);
+        SCOPED_TRACE(c.text.toStdString());
+        const std::string plan = joined(planOf(c.text));
         for (const char* index : c.indexes) {
             const std::string used = std::string("COVERING INDEX ") + index;
             EXPECT_TRUE(plan.find(used + " ") != std::string::npos || plan.find(used + "\n") != std::string::npos) << index << "\n"
@@ -482,7 +490,6 @@ TEST_F(ReportSqlRewriteTest, SummariesReadTheDocumentsCoveringIndexes) {
 // every line of the period was sorted first (one grouping more in the plan), and they took half as
 // long again at a million lines.
 TEST_F(ReportSqlRewriteTest, SumsByClerkOrPartyReadTheLinesWithoutASort) {
-    db::Database db((root_ / "data" / "001" / "QzData.mdb").string());
     ReportSqlEnv env;
     const auto chart = [&](const char* caption, const char* dimension) {
         const ChartVariant* v = FindChartVariant(QString::fromUtf8(caption));
@@ -503,20 +510,11 @@ TEST_F(ReportSqlRewriteTest, SumsByClerkOrPartyReadTheLinesWithoutASort) {
     };
     for (const auto& c : cases) {
         ASSERT_FALSE(c.text.isEmpty());
-        const std::string sql = "EXPLAIN QUERY PLAN " + db.translate(c.text.toStdString());
-        SCOPED_TRACE(sql);
-        sqlite3_stmt* st = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(db.handle(), sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db.handle());
-        std::string plan;
-        int groupings = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            const std::string detail = reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
-            groupings += detail == "USE TEMP B-TREE FOR GROUP BY";
-            plan += detail + "\n";
-        }
-        sqlite3_finalize(st);
+        SCOPED_TRACE(c.text.toStdString());
+        const std::vector<std::string> steps = planOf(c.text);
+        const std::string plan = joined(steps);
         EXPECT_NE(plan.find(std::string("COVERING INDEX ") + c.index + " "), std::string::npos) << plan;
-        EXPECT_EQ(groupings, c.groupings) << plan;
+        EXPECT_EQ(std::count(steps.begin(), steps.end(), "USE TEMP B-TREE FOR GROUP BY"), c.groupings) << plan;
     }
 }
 
@@ -524,22 +522,14 @@ TEST_F(ReportSqlRewriteTest, SumsByClerkOrPartyReadTheLinesWithoutASort) {
 // to group them fetched every row of every period at random, several times slower at a million
 // rows. The rows that stand for the extremes are then sought by their IDs.
 TEST_F(ReportSqlRewriteTest, PriceAnalysisScansTheLedgersTable) {
-    db::Database db((root_ / "data" / "001" / "QzData.mdb").string());
     const QString period = ReportDateRange(0, true, start(), end());
     for (int side : {0, 1})
         for (int content : {0, 1, 2}) {
-            const std::string sql = "EXPLAIN QUERY PLAN " + db.translate(BuildPriceAnalysisSQL(period, side, content).toStdString());
-            SCOPED_TRACE(sql);
-            sqlite3_stmt* st = nullptr;
-            ASSERT_EQ(sqlite3_prepare_v2(db.handle(), sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db.handle());
-            int scans = 0;
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                const std::string detail = reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
-                scans += detail == "SCAN M";
-                EXPECT_EQ(detail.find("Inv_ItemList_Sums"), std::string::npos) << detail;
-            }
-            sqlite3_finalize(st);
-            EXPECT_GE(scans, 2);
+            const QString text = BuildPriceAnalysisSQL(period, side, content);
+            SCOPED_TRACE(text.toStdString());
+            const std::vector<std::string> steps = planOf(text);
+            for (const std::string& detail : steps) EXPECT_EQ(detail.find("Inv_ItemList_Sums"), std::string::npos) << detail;
+            EXPECT_GE(std::count(steps.begin(), steps.end(), "SCAN M"), 2);
         }
 }
 
