@@ -2,6 +2,7 @@
 // computed here from the fixture's tables.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <set>
 #include <tuple>
@@ -9,12 +10,27 @@
 #include "AnalysisFixture.h"
 #include "client/business/reports/AnalysisSql.h"
 #include "client/core/ComFun.h"
+#include "support/PostgresAccountSet.h"
 
 namespace qz::client::testing {
 namespace {
 
-class AnalysisSqlTest : public AnalysisDb {
+// Each analysis text on both engines the server serves: the same Jet text is translated to each
+// and planned by each its own way.
+class AnalysisSqlTest : public AnalysisDb, public ::testing::WithParamInterface<int> {
 protected:
+    void SetUp() override {
+        if (GetParam() == 1) {
+            QZ_REQUIRE_POSTGRES();
+            std::string name = std::string("qz_analysis_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+            for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? char(std::tolower(ch)) : '_';
+            const auto parts = qz::testing::newPgAccountSet(name);
+            serverIni_ = "[Connection]\r\nServerName=" + parts.server + "\r\nDatabaseName=" + parts.catalog +
+                         "\r\nTrustConnect=0\r\nUserId=" + parts.user + "\r\n";
+            databaseType_ = 1;
+        }
+        AnalysisDb::SetUp();
+    }
     static ReportSqlEnv env(int auditNum = 1) {
         ReportSqlEnv e;
         e.auditNum = auditNum;
@@ -44,7 +60,7 @@ char kindOf(YearlySource s) { return s == YearlySource::Sales ? 'S' : s == Yearl
 // Every variant and content of the yearly analysis: per key and month the sums of the year's
 // audited documents, null in months without any, AllAmount the year's total. A wrong month,
 // a document of another year, an unaudited one, or a shifted key would change a cell.
-TEST_F(AnalysisSqlTest, YearlyAnalysisSumsPerKeyAndMonth) {
+TEST_P(AnalysisSqlTest, YearlyAnalysisSumsPerKeyAndMonth) {
     for (int auditNum : {1, 2}) {
         for (const YearlyVariant& v : YearlyVariants()) {
             for (const YearlyKey& key : v.keys) {
@@ -80,7 +96,7 @@ TEST_F(AnalysisSqlTest, YearlyAnalysisSumsPerKeyAndMonth) {
 }
 
 // Keys longer than the twenty characters of the old work table come through whole.
-TEST_F(AnalysisSqlTest, YearlyAnalysisKeepsLongKeys) {
+TEST_P(AnalysisSqlTest, YearlyAnalysisKeepsLongKeys) {
     const QString longName = QString(30, u'长');
     exec("update HP set PM='" + longName + "' where ID=1");
     const auto rows = query(BuildYearlyAnalysisSQL(env(), *FindYearlyVariant("年采购量分析"), "PM", 2024));
@@ -97,7 +113,7 @@ struct PriceExpect {
 // price with the date, salesman and counterparty of the row that stands for it (the latest
 // ledger row at that price), the average over the group and the goods' latest price over all
 // counterparties.
-TEST_F(AnalysisSqlTest, PriceAnalysisExtremesAverageAndLatest) {
+TEST_P(AnalysisSqlTest, PriceAnalysisExtremesAverageAndLatest) {
     for (int side : {0, 1}) {
         for (int content : {0, 1, 2}) {
             SCOPED_TRACE(QStringLiteral("side %1 content %2").arg(side).arg(content).toStdString());
@@ -140,7 +156,7 @@ TEST_F(AnalysisSqlTest, PriceAnalysisExtremesAverageAndLatest) {
 
 // Per goods the quantity and amount of the period and its share of the total; the shares add
 // up to 100 %.
-TEST_F(AnalysisSqlTest, StructureSharesAddUpToHundred) {
+TEST_P(AnalysisSqlTest, StructureSharesAddUpToHundred) {
     for (int side : {0, 1}) {
         SCOPED_TRACE(side);
         const QString cond = ReportDateRange(0, true, start(), end());
@@ -183,7 +199,7 @@ QString chartLabel(const AnalysisDoc& d, const QString& dimension) {
 // Every variant and dimension of the chart: quantity x price of the audited documents whose
 // header date lies in the period, the largest groups first (months in calendar order), cut at
 // the ranking count.
-TEST_F(AnalysisSqlTest, ChartRanksAuditedAmountsOfThePeriod) {
+TEST_P(AnalysisSqlTest, ChartRanksAuditedAmountsOfThePeriod) {
     const QDate from(2024, 1, 1), to(2024, 12, 31);
     for (int auditNum : {1, 2}) {
         for (const ChartVariant& v : ChartVariants()) {
@@ -213,7 +229,7 @@ TEST_F(AnalysisSqlTest, ChartRanksAuditedAmountsOfThePeriod) {
 
 // The head count per department leaves out employees without one; 婚否 labels an empty status
 // 未婚 in a group of its own; nationality is asked under its SQL name 名族.
-TEST_F(AnalysisSqlTest, HeadCountPerDimension) {
+TEST_P(AnalysisSqlTest, HeadCountPerDimension) {
     exec("delete from YG");
     struct Emp {
         int id, bmid;
@@ -245,6 +261,9 @@ TEST_F(AnalysisSqlTest, HeadCountPerDimension) {
 }
 
 // A caption with a bracket cannot break out of its column alias.
+std::string engineName(const ::testing::TestParamInfo<int>& p) { return p.param == 0 ? "SQLite" : "PostgreSQL"; }
+INSTANTIATE_TEST_SUITE_P(Engines, AnalysisSqlTest, ::testing::Values(0, 1), engineName);
+
 TEST(AnalysisSqlText, ColumnAliasDropsBrackets) {
     EXPECT_EQ(ColumnAlias("a]b[c"), "[abc]");
     EXPECT_TRUE(BuildChartSQL({}, ChartVariants().front(), "月份", 0, {2024, 1, 1}, {2024, 1, 31}, "x").contains(" top 1 "));
