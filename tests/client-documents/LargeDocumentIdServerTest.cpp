@@ -32,11 +32,7 @@ protected:
     void SetUp() override {
         if (GetParam() == 1) {
             QZ_REQUIRE_POSTGRES();
-            std::string name = std::string("qz_bigid_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-            for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? char(std::tolower(ch)) : '_';
-            const auto parts = qz::testing::newPgAccountSet(name);
-            serverIni_ = "[Connection]\r\nServerName=" + parts.server + "\r\nDatabaseName=" + parts.catalog +
-                         "\r\nTrustConnect=0\r\nUserId=" + parts.user + "\r\n";
+            serverIni_ = qz::testing::pgServerIni(qz::testing::newPgAccountSetForTest("qz_bigid_"));
             databaseType_ = 1;
         }
         DocumentWindowServer::SetUp();

@@ -2,7 +2,6 @@
 // computed here from the fixture's tables.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cmath>
 #include <set>
 #include <tuple>
@@ -22,11 +21,7 @@ protected:
     void SetUp() override {
         if (GetParam() == 1) {
             QZ_REQUIRE_POSTGRES();
-            std::string name = std::string("qz_analysis_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-            for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? char(std::tolower(ch)) : '_';
-            const auto parts = qz::testing::newPgAccountSet(name);
-            serverIni_ = "[Connection]\r\nServerName=" + parts.server + "\r\nDatabaseName=" + parts.catalog +
-                         "\r\nTrustConnect=0\r\nUserId=" + parts.user + "\r\n";
+            serverIni_ = qz::testing::pgServerIni(qz::testing::newPgAccountSetForTest("qz_analysis_"));
             databaseType_ = 1;
         }
         AnalysisDb::SetUp();

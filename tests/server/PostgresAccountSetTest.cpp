@@ -25,11 +25,8 @@ class PostgresAccountSet : public ServerFixture {
 protected:
     void SetUp() override {
         QZ_REQUIRE_POSTGRES();
-        std::string name = std::string("qz_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        for (char& ch : name) ch = char(std::tolower(static_cast<unsigned char>(ch)));
-        parts_ = qz::testing::newPgAccountSet(name);
-        serverIni_ = "[Connection]\r\nServerName=" + parts_.server + "\r\nDatabaseName=" + parts_.catalog +
-                     "\r\nTrustConnect=0\r\nUserId=" + parts_.user + "\r\n";
+        parts_ = qz::testing::newPgAccountSetForTest("qz_");
+        serverIni_ = qz::testing::pgServerIni(parts_);
         ServerFixture::SetUp();
     }
 

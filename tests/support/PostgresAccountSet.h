@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -49,6 +50,20 @@ inline db::ConnectionParts newPgAccountSet(const std::string& name) {
     if (!cluster.sql("create database \"" + name + "\" template qz_template"))
         throw db::DbError("cannot copy the template database to " + name);
     return pgParts(name);
+}
+
+// A new account set named `prefix` and the running test's name (lower case, other characters
+// than letters and digits as '_').
+inline db::ConnectionParts newPgAccountSetForTest(const std::string& prefix) {
+    std::string name = prefix + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? char(std::tolower(static_cast<unsigned char>(ch))) : '_';
+    return newPgAccountSet(name);
+}
+
+// The QzServer.ini that points a server at the PostgreSQL database `parts` names.
+inline std::string pgServerIni(const db::ConnectionParts& parts) {
+    return "[Connection]\r\nServerName=" + parts.server + "\r\nDatabaseName=" + parts.catalog + "\r\nTrustConnect=0\r\nUserId=" +
+           parts.user + "\r\n";
 }
 
 }  // namespace qz::testing
