@@ -6,13 +6,15 @@
 #include "server/db/Database.h"
 #include "server/db/JetLexer.h"
 #include "server/documents/DocumentTypes.h"
+#include "server/schema/GoodsDaySums.h"
 
 namespace qz::server {
 
 namespace {
 
 constexpr std::array<std::string_view, 2> kWorkTables{"rpt_Static_Month", "rpt_Static_StockQty"};
-constexpr std::array<std::string_view, 2> kLedgerAndCounters{"Inv_ItemList", "MaxBillNo"};
+// The goods day sums follow the documents through their triggers.
+constexpr std::array<std::string_view, 3> kLedgerAndCounters{"Inv_ItemList", "MaxBillNo", schema::kGoodsDaySumsTable};
 
 }  // namespace
 

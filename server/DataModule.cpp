@@ -13,6 +13,7 @@
 #include "server/SqlServerLink.h"
 #include "server/db/JetLexer.h"
 #include "server/db/LinkConfig.h"
+#include "server/schema/GoodsDaySums.h"
 #include "server/schema/LedgerIndexes.h"
 #include "server/schema/DocumentNumbering.h"
 #include "server/schema/FunctionTree.h"
@@ -162,6 +163,7 @@ db::Database& DataModule::accountSet() {
             // report indexes then find (PostgreSQL would otherwise get each list index twice).
             schema::ensureDocumentNumbering(*cn_);
             schema::ensureLedgerIndexes(*cn_);
+            schema::ensureGoodsDaySums(*cn_);
             schema::ensureFunctionTree(*cn_);
             db::ensureValueChecks(*cn_);
             cn_->setTimeLimit(context_.settings().limits.statementTime);

@@ -22,6 +22,7 @@
 #include "server/documents/BillNumber.h"
 #include "server/documents/DocumentCalls.h"
 #include "server/documents/DocumentStore.h"
+#include "server/schema/GoodsDaySums.h"
 #include "server/schema/PasswordStore.h"
 
 namespace qz::server {
@@ -237,6 +238,8 @@ Value TDatas::backupData() {
     std::vector<std::string> tables, lines;
     db::Database& db = accountSet();
     db::GetDbTableNames(db, tables);
+    // The goods day sums are made again by their triggers as a restore inserts the documents.
+    std::erase_if(tables, [](const std::string& t) { return db::identEquals(t, schema::kGoodsDaySumsTable); });
     {
         // One read transaction: every table as of one moment (no header without its lines).
         prepareWrite(db);

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -29,6 +30,16 @@ const ColumnInfo* TableInfo::column(std::string_view n) const {
 }
 
 namespace {
+
+// An INSERT, UPDATE or DELETE (with or without a WITH before it): sqlite3_changes counts its rows.
+bool writesRows(std::string_view sql) {
+    const auto start = sql.find_first_not_of(" \t\r\n(");
+    if (start == std::string_view::npos) return false;
+    std::string word;
+    for (std::size_t i = start; i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i])); ++i)
+        word += static_cast<char>(std::toupper(static_cast<unsigned char>(sql[i])));
+    return word == "INSERT" || word == "UPDATE" || word == "DELETE" || word == "REPLACE" || word == "WITH";
+}
 
 // SQLite's memory statistics take one process-wide lock on every allocation: connections opening
 // at once (simultaneous logins parse the schema) spent most of their time waiting for it. Nothing
@@ -613,16 +624,19 @@ struct Database::Impl {
 
     std::int64_t run(const BoundStatement& b, const std::vector<Value>& params) {
         const Translation& t = *b.translation;
-        const std::int64_t before = sqlite3_total_changes64(db());
+        std::int64_t changed = 0;
         const bool several = t.sql.size() > 1;
         if (several) exec("SAVEPOINT jet_statement");
         try {
             for (const auto& sql : t.sql) {
                 auto st = StatementCache::take(statements(), sql, b.translation);
                 bindAll(db(), st.get(), t, params, b.literals);
+                const std::int64_t before = sqlite3_total_changes64(db());
                 int rc;
                 while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {}
                 if (rc != SQLITE_DONE) throwSqlite(db());
+                // The statement's own rows: what triggers change besides is not the statement's.
+                changed += writesRows(sql) && !sqlite3_stmt_readonly(st.get()) ? sqlite3_changes64(db()) : sqlite3_total_changes64(db()) - before;
             }
         } catch (...) {
             // An interrupted statement has rolled back its whole transaction already.
@@ -635,7 +649,7 @@ struct Database::Impl {
         }
         if (several) exec("RELEASE jet_statement");
         if (t.changesSchema) tableChanged(t.changedTable);
-        return sqlite3_total_changes64(db()) - before;
+        return changed;
     }
 
     void exec(const std::string& sql) { execOn(db(), sql); }

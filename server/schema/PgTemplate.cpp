@@ -195,4 +195,11 @@ void createPgAccountSet(db::Database& pg) {
     t.commit();
 }
 
+std::string pgCreateTableSql(const std::string& table, const std::string& sqliteCreate) {
+    TempFile temp;
+    db::Database source((temp.dir / "table.db").string(), true);
+    source.executeNative(sqliteCreate);
+    return createTable(table, columnsOf(source, table));
+}
+
 }  // namespace qz::schema

@@ -3,6 +3,8 @@
 // NOT NULL, unique keys and indexes) and rows are written into the PostgreSQL database.
 #pragma once
 
+#include <string>
+
 #include "server/db/Database.h"
 
 namespace qz::schema {
@@ -11,5 +13,9 @@ namespace qz::schema {
 // function library and the first rows, in one transaction. Fails (qz::db::DbError) when the
 // database holds a table of the account set already; nothing is left half made.
 void createPgAccountSet(db::Database& pg);
+
+// The PostgreSQL statements (joined by ";\n") that make the table `table` as the SQLite statement
+// `sqliteCreate` defines it, as an account set's tables are made: declared kinds kept in comments.
+std::string pgCreateTableSql(const std::string& table, const std::string& sqliteCreate);
 
 }  // namespace qz::schema

@@ -518,6 +518,29 @@ TEST_F(ReportSqlRewriteTest, SumsByClerkOrPartyReadTheLinesWithoutASort) {
     }
 }
 
+// The charts by goods or goods category and the yearly analyses per goods read the server's sums
+// per goods and day along their date: summed from the lines, every line of the period was sorted
+// by goods, over a second at a million lines.
+TEST_F(ReportSqlRewriteTest, SumsByGoodsReadTheGoodsDaySums) {
+    ReportSqlEnv env;
+    QStringList texts;
+    for (const char* caption : {"采购图形分析", "销售图形分析", "物品领用图形分析"})
+        for (const char* dimension : {"货品", "货品类别"}) {
+            const ChartVariant* v = FindChartVariant(QString::fromUtf8(caption));
+            ASSERT_NE(v, nullptr);
+            texts << BuildChartSQL(env, *v, QString::fromUtf8(dimension), 12, start(), end(), v->caption);
+        }
+    for (const auto& [caption, key] : {std::pair{"年采购量分析", "PM"}, {"年销售量分析", "PM"}, {"物品月领用分析", "pm"}})
+        texts << BuildYearlyAnalysisSQL(env, *FindYearlyVariant(QString::fromUtf8(caption)), QString::fromUtf8(key), 2024);
+    for (const QString& text : texts) {
+        ASSERT_FALSE(text.isEmpty());
+        SCOPED_TRACE(text.toStdString());
+        const std::string plan = joined(planOf(text));
+        EXPECT_NE(plan.find("SEARCH S USING PRIMARY KEY (Kind=? AND RQ>? AND RQ<?)"), std::string::npos) << plan;
+        EXPECT_EQ(plan.find("ZBID=?"), std::string::npos) << "the lines are read: " << plan;
+    }
+}
+
 // The price analysis reads the period's ledger rows by scanning the table: walking the goods index
 // to group them fetched every row of every period at random, several times slower at a million
 // rows. The rows that stand for the extremes are then sought by their IDs.

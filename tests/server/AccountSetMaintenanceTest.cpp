@@ -16,6 +16,7 @@
 #include "common/DateTime.h"
 #include "server/db/Database.h"
 #include "server/db/Maintenance.h"
+#include "server/schema/GoodsDaySums.h"
 
 namespace qz::server::testing {
 namespace {
@@ -216,6 +217,11 @@ TEST_F(AccountSetMaintenanceTest, ABackupRestoresToTheSameRows) {
         for (const auto& row : awkwardRows())
             set.execute("insert into Odd(ID, T, C, M, B, RQ, SJ, ZT, DJ, JE, N) values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", row);
         set.execute("update KH set MC = ' 散客 \xF0\x9F\x98\x80 ', BZ = 'a' + Chr(13) + Chr(10) + 'b' where ID = 1");
+        // An audited receipt: its sums per goods and day are made when the server opens the set,
+        // and made again by the restore's inserts, once.
+        set.execute("insert into CGSHZB(ID, DJBH, RQ, uFlag) values (1, 'CG1', #2024-03-05#, 1)");
+        set.execute("insert into CGSH(RECID, ZBID, HH, HPID, SL, DJ, NZK, NSL) values (1, 1, 1, 5, 2, 10.5, 1, 0)");
+        set.execute("insert into CGSH(RECID, ZBID, HH, HPID, SL, DJ, NZK, NSL) values (2, 1, 2, 5, 1, 4.25, 1, 0)");
     }
     auto c = login();
     ASSERT_EQ(c->call("BackupData", {Value("")}).result.asInteger(), 1);
@@ -223,11 +229,14 @@ TEST_F(AccountSetMaintenanceTest, ABackupRestoresToTheSameRows) {
     for (const auto& e : fs::directory_iterator(root_ / "backup")) backup = e.path();
     const auto lines = readAnsiTextLines(backup);
     ASSERT_TRUE(lines.has_value());
+    // Restored before the documents, kept sums would be counted again by the documents' triggers.
+    for (const std::string& line : *lines) EXPECT_EQ(line.find("GoodsDaySums"), std::string::npos) << line;
 
     // A fresh set of the same schema, the script's statements run on it one line each.
     const fs::path fresh = addAccountSet("restored");
     db::Database restored(fresh.string());
     restored.executeNative(kAwkwardTable);
+    schema::ensureGoodsDaySums(restored);  // as the server opens the set the script is restored on
     int statements = 0;
     for (const std::string& line : *lines) {
         if (line.empty()) continue;

@@ -51,6 +51,7 @@ TEST_F(BusinessRulesTest, ClientSqlOfAnOrdinaryUserLeavesTheEngineTablesAlone) {
         {"update CGSHZB set YFJE=1e9", false},
         {"update [cgsh] set SL=SL*100", false},
         {"delete from LLZB", false},
+        {"update GoodsDaySums set JE=0", false},
         {"insert into CGSHZB(ID,DJBH) select ID+1, DJBH from CGSHZB", false},
         {"drop table Inv_ItemList", false},
         {"drop table MaxBillNo", false},

@@ -35,17 +35,37 @@ const YearlyVariant* FindYearlyVariant(const QString& caption) {
 
 namespace {
 
+// The server keeps the sums of these documents' lines per kind (the line table), goods, day and
+// audit flag: N lines, SL quantity, JE quantity times price, JEX the amount after discount and tax
+// (quantity times price on requisitions).
+const QString kGoodsDaySums = QStringLiteral("GoodsDaySums");
+
+struct DocumentTables {
+    const char *header, *lines;
+};
+
+std::vector<DocumentTables> yearlyTables(YearlySource source) {
+    if (source == YearlySource::Sales) return {{"XSKDZB", "XSKD"}, {"LSKDZB", "LSKD"}};
+    if (source == YearlySource::Requisition) return {{"llzb", "LL"}};
+    return {{"CGSHZB", "CGSH"}};
+}
+
+// The audited rows of the period of the goods day sums of the line tables `kinds`: the goods as k
+// and the figures asked for.
+QString goodsDaySums(const ReportSqlEnv& env, const QStringList& kinds, const QString& figures, const QDate& start,
+                     const QDate& end) {
+    return QStringLiteral(" select S.HPID as k, ") + figures + QStringLiteral(" from ") + kGoodsDaySums + QStringLiteral(" S where S.Kind in ('") +
+           kinds.join(QStringLiteral("','")) + QStringLiteral("') and S.uFlag=") + env.auditedFlag() +
+           ReportDateRange(env.dbType, true, start, end, QStringLiteral("S.RQ"));
+}
+
 // The audited lines of the year's documents of the source, with the key (an expression on the
 // header M, the line D and the employee's department C), the date and the line's figures under
 // the names the variant's quantity and amount use. Only the department key joins more tables.
 QString yearlyLines(const ReportSqlEnv& env, YearlySource source, const QString& key, const QString& cond, const QString& audited) {
-    struct Part {
-        const char *header, *lines;
-    };
+    using Part = DocumentTables;
     const bool requisition = source == YearlySource::Requisition;
-    const std::vector<Part> parts = source == YearlySource::Sales ? std::vector<Part>{{"XSKDZB", "XSKD"}, {"LSKDZB", "LSKD"}}
-                                    : requisition                 ? std::vector<Part>{{"llzb", "LL"}}
-                                                                  : std::vector<Part>{{"CGSHZB", "CGSH"}};
+    const std::vector<Part> parts = yearlyTables(source);
     const QString figures = requisition ? QStringLiteral("D.SL as sl, D.DJ as dj") : QStringLiteral("D.SL as sl, D.DJ as dj, D.NZK as nzk, D.NSL as nsl");
     QStringList texts;
     for (const Part& p : parts) {
@@ -74,12 +94,26 @@ QString BuildYearlyAnalysisSQL(const ReportSqlEnv& env, const YearlyVariant& var
     // summed per key and month at once, every line of the year is sorted. (The sales come from two
     // tables, whose union is sorted in any case.)
     const bool byDay = key->id == QStringLiteral("M.GYSID");
-    const QString lines = yearlyLines(env, variant.source, key->id, cond, byDay ? QStringLiteral("M.uFlag+0=") : QStringLiteral("M.uFlag="));
+    // Per goods the server's sums per goods and day serve: a few per goods and day of the year
+    // where the lines are many.
+    const bool byGoods = key->id == QStringLiteral("D.HPID");
     const QString figures = QStringLiteral("sum(") + variant.quantity + QStringLiteral(") as q, sum(") + variant.amount + QStringLiteral(") as a");
-    const QString sums = byDay ? QStringLiteral(" select k, Month(rq) as m, sum(q) as q, sum(a) as a from (select k, rq, ") + figures +
-                                     QStringLiteral(" from (") + lines + QStringLiteral(") a group by rq, k) d group by k, Month(rq)")
-                               : QStringLiteral(" select k, Month(rq) as m, ") + figures + QStringLiteral(" from (") + lines +
-                                     QStringLiteral(") a group by k, Month(rq)");
+    QString sums;
+    if (byGoods) {
+        QStringList kinds;
+        for (const DocumentTables& t : yearlyTables(variant.source)) kinds << QLatin1String(t.lines);
+        const QString amount = variant.source == YearlySource::Requisition ? QStringLiteral("S.JE") : QStringLiteral("S.JEX");
+        sums = QStringLiteral(" select k, Month(rq) as m, sum(q) as q, sum(a) as a from (") +
+               goodsDaySums(env, kinds, QStringLiteral("S.RQ as rq, S.SL as q, ") + amount + QStringLiteral(" as a"), QDate(year, 1, 1),
+                            QDate(year, 12, 31)) +
+               QStringLiteral(") a group by k, Month(rq)");
+    } else {
+        const QString lines = yearlyLines(env, variant.source, key->id, cond, byDay ? QStringLiteral("M.uFlag+0=") : QStringLiteral("M.uFlag="));
+        sums = byDay ? QStringLiteral(" select k, Month(rq) as m, sum(q) as q, sum(a) as a from (select k, rq, ") + figures +
+                           QStringLiteral(" from (") + lines + QStringLiteral(") a group by rq, k) d group by k, Month(rq)")
+                     : QStringLiteral(" select k, Month(rq) as m, ") + figures + QStringLiteral(" from (") + lines +
+                           QStringLiteral(") a group by k, Month(rq)");
+    }
     const QString keyed =
         named ? QStringLiteral(" select ") + key->name + QStringLiteral(" as keyid, s.m, s.q, s.a from (") + sums + QStringLiteral(") s left join ") +
                     (key->table.isEmpty() ? env.deptFrom + QStringLiteral(" on C.ID = s.k") : key->table + QStringLiteral(" on N.ID = s.k"))
@@ -213,11 +247,17 @@ QString BuildChartSQL(const ReportSqlEnv& env, const ChartVariant& variant, cons
     // per key alone sorts every line of the period. The audit flag is then tested in the sum, not
     // in the search: sought, it takes the period index, which leads with the flag (and an altered
     // flag test misleads PostgreSQL's estimates); a key with no audited line is left out after.
+    // Goods and their categories take the server's sums per goods and day.
     const bool headerKey = d->key.startsWith(QStringLiteral("Z.")) && d->key != QStringLiteral("Z.RQ");
     const QString audited = QStringLiteral("Z.uFlag=") + env.auditedFlag();
     const QString figure = headerKey ? SqlCaseWhen(env.dbType, audited, QStringLiteral("M.sl*M.dj"), QStringLiteral("null"))
                                      : QStringLiteral("M.sl*M.dj");
-    const QString sums = QStringLiteral(" ( SELECT ") + d->key + QStringLiteral(" AS k, sum(") + figure + QStringLiteral(") as sY FROM ") +
+    const bool goodsKey = d->key == QStringLiteral("M.HPID");
+    const QString sums =
+        goodsKey ? QStringLiteral(" (") +
+                       goodsDaySums(env, {variant.lines}, QStringLiteral("sum(S.JE) as sY"), start, end) +
+                       QStringLiteral(" group by S.HPID) a ")
+                 : QStringLiteral(" ( SELECT ") + d->key + QStringLiteral(" AS k, sum(") + figure + QStringLiteral(") as sY FROM ") +
                          variant.header + QStringLiteral(" Z, ") + variant.lines + QStringLiteral(" M WHERE Z.ID=M.ZBID") +
                          (headerKey ? QString() : QStringLiteral(" and ") + audited) +
                          ReportDateRange(env.dbType, true, start, end, QStringLiteral("Z.RQ")) + QStringLiteral(" group by ") +

@@ -1,0 +1,263 @@
+#include "server/schema/GoodsDaySums.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "server/db/Database.h"
+#include "server/schema/PgTemplate.h"
+
+namespace qz::schema {
+
+namespace {
+
+// "@" stands for the row the amount is taken from ("new.", "old.", "L.").
+constexpr SummedDocuments kSummed[] = {
+    {"CGSHZB", "CGSH", "@SL*@DJ*@NZK*(1+@NSL/100)"},
+    {"XSKDZB", "XSKD", "@SL*@DJ*@NZK*(1+@NSL/100)"},
+    {"LSKDZB", "LSKD", "@SL*@DJ*@NZK*(1+@NSL/100)"},
+    {"LLZB", "LL", "@SL*@DJ"},
+};
+
+constexpr const char* kTriggerPrefix = "qz_daysums_";
+
+const char* const kCreateTable =
+    "CREATE TABLE GoodsDaySums (\n"
+    "    Kind            VARCHAR(20) NOT NULL,\n"
+    "    RQ              DATE TEXT NOT NULL,\n"
+    "    HPID            INTEGER NOT NULL,\n"
+    "    uFlag           INTEGER NOT NULL,\n"
+    "    N               INTEGER NOT NULL,\n"
+    "    SL              FLOAT,\n"
+    "    JE              FLOAT,\n"
+    "    JEX             FLOAT,\n"
+    "    PRIMARY KEY (Kind, RQ, HPID, uFlag)\n"
+    ") WITHOUT ROWID";
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
+    for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+    return s;
+}
+
+// The line columns whose change moves a line's figures.
+std::string figureColumns(const SummedDocuments& d) {
+    return std::string(d.amount).find("NZK") != std::string::npos ? "ZBID, HPID, SL, DJ, NZK, NSL" : "ZBID, HPID, SL, DJ";
+}
+
+// N, SL, JE and JEX of one line (row alias "new." or "old."), or summed over the lines L.
+std::string lineFigures(const SummedDocuments& d, const std::string& row, const char* sign) {
+    const std::string s(sign);
+    return s + "1, " + s + "coalesce(" + row + "SL, 0), " + s + "coalesce(" + row + "SL*" + row + "DJ, 0), " + s + "coalesce(" +
+           replaceAll(d.amount, "@", row) + ", 0)";
+}
+std::string summedFigures(const SummedDocuments& d, const char* sign) {
+    const std::string s(sign);
+    return s + "count(*), " + s + "sum(coalesce(L.SL, 0)), " + s + "sum(coalesce(L.SL*L.DJ, 0)), " + s + "sum(coalesce(" +
+           replaceAll(d.amount, "@", "L.") + ", 0))";
+}
+
+// --- SQLite ---
+
+const char* const kUpsert =
+    " ON CONFLICT (Kind, RQ, HPID, uFlag) DO UPDATE SET N = N + excluded.N, SL = SL + excluded.SL, JE = JE + excluded.JE,"
+    " JEX = JEX + excluded.JEX;\n";
+const char* const kInsert = "  INSERT INTO GoodsDaySums (Kind, RQ, HPID, uFlag, N, SL, JE, JEX)\n    SELECT '";
+
+// Adds (sign "") or takes away (sign "-") one line under its header's date and flag.
+std::string sqliteLine(const SummedDocuments& d, const std::string& row, const char* sign) {
+    const std::string h(d.header), kind(d.lines);
+    std::string s = kInsert + kind + "', H.RQ, " + row + "HPID, H.uFlag, " + lineFigures(d, row, sign) + " FROM " + h +
+                    " H\n    WHERE H.ID = " + row + "ZBID AND H.RQ IS NOT NULL AND H.uFlag IS NOT NULL AND " + row +
+                    "HPID IS NOT NULL" + kUpsert;
+    if (*sign)
+        s += "  DELETE FROM GoodsDaySums WHERE Kind = '" + kind + "' AND RQ = (SELECT RQ FROM " + h + " WHERE ID = " + row +
+             "ZBID) AND HPID = " + row + "HPID AND uFlag = (SELECT uFlag FROM " + h + " WHERE ID = " + row + "ZBID) AND N = 0;\n";
+    return s;
+}
+
+// Adds or takes away the lines of the header row ("new." or "old.") under its date and flag.
+std::string sqliteHeader(const SummedDocuments& d, const std::string& row, const char* sign) {
+    const std::string l(d.lines), kind(d.lines);
+    std::string s = kInsert + kind + "', " + row + "RQ, L.HPID, " + row + "uFlag, " + summedFigures(d, sign) + " FROM " + l +
+                    " L\n    WHERE L.ZBID = " + row + "ID AND " + row + "RQ IS NOT NULL AND " + row +
+                    "uFlag IS NOT NULL AND L.HPID IS NOT NULL GROUP BY L.HPID" + kUpsert;
+    if (*sign)
+        s += "  DELETE FROM GoodsDaySums WHERE Kind = '" + kind + "' AND RQ = " + row + "RQ AND uFlag = " + row +
+             "uFlag AND N = 0 AND HPID IN (SELECT HPID FROM " + l + " WHERE ZBID = " + row + "ID);\n";
+    return s;
+}
+
+std::map<std::string, std::string> sqliteTriggers() {
+    std::map<std::string, std::string> out;
+    for (const SummedDocuments& d : kSummed) {
+        const std::string h(d.header), l(d.lines);
+        auto add = [&](const std::string& table, const std::string& event, const std::string& when, const std::string& body) {
+            const std::string name = kTriggerPrefix + table + "_" + event.substr(0, event.find(' '));
+            out[name] = "CREATE TRIGGER " + name + " AFTER " + event + " ON " + table + when + "\nBEGIN\n" + body + "END";
+        };
+        add(l, "INSERT", "", sqliteLine(d, "new.", ""));
+        add(l, "DELETE", "", sqliteLine(d, "old.", "-"));
+        add(l, "UPDATE OF " + figureColumns(d), "", sqliteLine(d, "old.", "-") + sqliteLine(d, "new.", ""));
+        add(h, "INSERT", "", sqliteHeader(d, "new.", ""));
+        add(h, "DELETE", "", sqliteHeader(d, "old.", "-"));
+        add(h, "UPDATE OF ID, RQ, uFlag",
+            " WHEN old.ID IS NOT new.ID OR old.RQ IS NOT new.RQ OR old.uFlag IS NOT new.uFlag",
+            sqliteHeader(d, "old.", "-") + sqliteHeader(d, "new.", ""));
+    }
+    return out;
+}
+
+std::string fillSql() {
+    std::string s;
+    for (const SummedDocuments& d : kSummed)
+        s += std::string("INSERT INTO GoodsDaySums (Kind, RQ, HPID, uFlag, N, SL, JE, JEX)\n  SELECT '") + d.lines +
+             "', H.RQ, L.HPID, H.uFlag, " + summedFigures(d, "") + " FROM " + d.header + " H JOIN " + d.lines +
+             " L ON L.ZBID = H.ID\n  WHERE H.RQ IS NOT NULL AND H.uFlag IS NOT NULL AND L.HPID IS NOT NULL GROUP BY H.RQ, L.HPID, H.uFlag;\n";
+    return s;
+}
+
+std::map<std::string, std::string> sqliteTriggersPresent(db::Database& db) {
+    sqlite3_stmt* st = nullptr;
+    const std::string sql = "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND name GLOB '" + std::string(kTriggerPrefix) + "*'";
+    if (sqlite3_prepare_v2(db.handle(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK) throw db::DbError(sqlite3_errmsg(db.handle()));
+    std::map<std::string, std::string> out;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(st, 1);
+        out.emplace(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), text ? reinterpret_cast<const char*>(text) : "");
+    }
+    sqlite3_finalize(st);
+    return out;
+}
+
+bool sqliteTablePresent(db::Database& db) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db.handle(), "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'GoodsDaySums'", -1, &st,
+                           nullptr) != SQLITE_OK)
+        throw db::DbError(sqlite3_errmsg(db.handle()));
+    const bool present = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    return present;
+}
+
+void ensureOnSqlite(db::Database& db) {
+    const auto wanted = sqliteTriggers();
+    if (sqliteTablePresent(db) && sqliteTriggersPresent(db) == wanted) return;
+    db::Transaction tx(db);
+    // Another connection may have made them while this one waited for the write lock.
+    const auto present = sqliteTriggersPresent(db);
+    if (sqliteTablePresent(db) && present == wanted) return;
+    std::string sql;
+    for (const auto& [name, text] : present) sql += "DROP TRIGGER " + name + ";\n";
+    sql += "DROP TABLE IF EXISTS GoodsDaySums;\n" + std::string(kCreateTable) + ";\n" + fillSql();
+    for (const auto& [name, text] : wanted) sql += text + ";\n";
+    db.executeNative(sql);
+    tx.commit();
+}
+
+// --- PostgreSQL ---
+
+std::string pgUpsert() {
+    return " ON CONFLICT (kind, rq, hpid, uflag) DO UPDATE SET n = s.n + excluded.n, sl = s.sl + excluded.sl,"
+           " je = s.je + excluded.je, jex = s.jex + excluded.jex;\n";
+}
+const char* const kPgInsert = "    INSERT INTO goodsdaysums AS s (kind, rq, hpid, uflag, n, sl, je, jex)\n      SELECT '";
+
+std::string pgLine(const SummedDocuments& d, const std::string& row, const char* sign) {
+    const std::string h = lower(d.header), kind(d.lines);
+    std::string s = kPgInsert + kind + "', h.rq, " + row + "hpid, h.uflag, " + lineFigures(d, row, sign) + " FROM " + h +
+                    " h\n      WHERE h.id = " + row + "zbid AND h.rq IS NOT NULL AND h.uflag IS NOT NULL AND " + row +
+                    "hpid IS NOT NULL" + pgUpsert();
+    if (*sign)
+        s += "    DELETE FROM goodsdaysums s USING " + h + " h WHERE h.id = " + row + "zbid AND s.kind = '" + kind +
+             "' AND s.rq = h.rq AND s.hpid = " + row + "hpid AND s.uflag = h.uflag AND s.n = 0;\n";
+    return s;
+}
+
+std::string pgHeader(const SummedDocuments& d, const std::string& row, const char* sign) {
+    const std::string l = lower(d.lines), kind(d.lines);
+    std::string s = kPgInsert + kind + "', " + row + "rq, l.hpid, " + row + "uflag, " + summedFigures(d, sign) + " FROM " +
+                    l + " l\n      WHERE l.zbid = " + row + "id AND l.hpid IS NOT NULL GROUP BY l.hpid" + pgUpsert();
+    if (*sign)
+        s += "    DELETE FROM goodsdaysums s WHERE s.kind = '" + kind + "' AND s.rq = " + row + "rq AND s.uflag = " + row +
+             "uflag AND s.n = 0 AND s.hpid IN (SELECT hpid FROM " + l + " WHERE zbid = " + row + "id);\n";
+    return s;
+}
+
+struct PgTrigger {
+    std::string function, table, events, body;
+};
+
+std::vector<PgTrigger> pgTriggers() {
+    std::vector<PgTrigger> out;
+    for (const SummedDocuments& d : kSummed) {
+        const std::string h = lower(d.header), l = lower(d.lines);
+        out.push_back({kTriggerPrefix + l, l, "INSERT OR DELETE OR UPDATE OF " + lower(figureColumns(d)),
+                       "BEGIN\n  IF TG_OP <> 'INSERT' THEN\n" + pgLine(d, "OLD.", "-") + "  END IF;\n  IF TG_OP <> 'DELETE' THEN\n" +
+                           pgLine(d, "NEW.", "") + "  END IF;\n  RETURN NULL;\nEND\n"});
+        out.push_back({kTriggerPrefix + h, h, "INSERT OR DELETE OR UPDATE OF id, rq, uflag",
+                       "BEGIN\n  IF TG_OP = 'UPDATE' AND OLD.id IS NOT DISTINCT FROM NEW.id AND OLD.rq IS NOT DISTINCT FROM NEW.rq"
+                       " AND OLD.uflag IS NOT DISTINCT FROM NEW.uflag THEN\n    RETURN NULL;\n  END IF;\n"
+                       "  IF TG_OP <> 'INSERT' AND OLD.rq IS NOT NULL AND OLD.uflag IS NOT NULL THEN\n" +
+                           pgHeader(d, "OLD.", "-") +
+                           "  END IF;\n  IF TG_OP <> 'DELETE' AND NEW.rq IS NOT NULL AND NEW.uflag IS NOT NULL THEN\n" +
+                           pgHeader(d, "NEW.", "") + "  END IF;\n  RETURN NULL;\nEND\n"});
+    }
+    return out;
+}
+
+// Each statement of a script joined by ";\n", as an EXECUTE of a block.
+std::string executeEach(const std::string& script) {
+    std::string out;
+    std::size_t from = 0;
+    while (from < script.size()) {
+        std::size_t end = script.find(";\n", from);
+        if (end == std::string::npos) end = script.size();
+        const std::string statement = script.substr(from, end - from);
+        if (statement.find_first_not_of(" \n") != std::string::npos) out += "  EXECUTE $q$" + statement + "$q$;\n";
+        from = end + 2;
+    }
+    return out;
+}
+
+std::string pgEnsure() {
+    const auto triggers = pgTriggers();
+    std::string current = "to_regclass('goodsdaysums') IS NOT NULL";
+    std::string make = "  DROP TABLE IF EXISTS goodsdaysums;\n";
+    std::string fill;
+    for (const PgTrigger& t : triggers) {
+        current += " AND EXISTS (SELECT 1 FROM pg_proc WHERE proname = '" + t.function + "' AND prosrc = $b$" + t.body +
+                   "$b$) AND EXISTS (SELECT 1 FROM pg_trigger WHERE tgname = '" + t.function + "')";
+        make += "  DROP FUNCTION IF EXISTS " + t.function + "() CASCADE;\n";
+    }
+    make += executeEach(pgCreateTableSql("GoodsDaySums", kCreateTable) +
+                        "CREATE UNIQUE INDEX goodsdaysums_key ON goodsdaysums (kind, rq, hpid, uflag);\n");
+    make += executeEach(fillSql());
+    for (const PgTrigger& t : triggers)
+        make += "  EXECUTE $q$CREATE FUNCTION " + t.function + "() RETURNS trigger LANGUAGE plpgsql AS $f$" + t.body + "$f$ $q$;\n" +
+                "  EXECUTE $q$CREATE TRIGGER " + t.function + " AFTER " + t.events + " ON " + t.table +
+                " FOR EACH ROW EXECUTE FUNCTION " + t.function + "()$q$;\n";
+    return "DO $do$\nBEGIN\n  IF " + current + " THEN RETURN; END IF;\n  PERFORM pg_advisory_xact_lock(hashtext('qz.goodsdaysums'));\n  IF " +
+           current + " THEN RETURN; END IF;\n" + make + "END $do$;";
+}
+
+}  // namespace
+
+std::span<const SummedDocuments> summedDocuments() { return kSummed; }
+
+void ensureGoodsDaySums(db::Database& db) {
+    if (!db.onPostgres()) return ensureOnSqlite(db);
+    db::Transaction tx(db);
+    db.executeNative(pgEnsure());
+    tx.commit();
+}
+
+}  // namespace qz::schema

@@ -1,0 +1,35 @@
+// The sums of the purchase, sales and requisition lines per goods, day and audit flag, kept by
+// triggers on the documents' header and line tables, so that the analyses by goods read a few
+// sums per goods and day instead of sorting every line of their period.
+//
+// GoodsDaySums (Kind, RQ, HPID, uFlag, N, SL, JE, JEX): Kind is the line table ("CGSH"), RQ the
+// header's date, uFlag its audit flag; N counts the lines, SL sums their quantities, JE their
+// quantity times price and JEX the amount after discount and tax (quantity times price on
+// requisitions). A row lives while N > 0. Lines without goods, and the lines of a header without a
+// date or flag, are not summed (no date range or flag test would find them).
+#pragma once
+
+#include <span>
+
+namespace qz::db {
+class Database;
+}
+
+namespace qz::schema {
+
+inline constexpr const char* kGoodsDaySumsTable = "GoodsDaySums";
+
+// A document family the table sums: header and line table, and the line amount JEX stands for.
+struct SummedDocuments {
+    const char* header;
+    const char* lines;
+    const char* amount;
+};
+
+std::span<const SummedDocuments> summedDocuments();
+
+// Makes the table and its triggers on a set that lacks them (or holds an earlier form of them),
+// summing the lines already there; in one transaction. On SQLite and PostgreSQL.
+void ensureGoodsDaySums(db::Database& db);
+
+}  // namespace qz::schema
