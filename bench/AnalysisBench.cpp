@@ -54,7 +54,7 @@ void fill(wire::RemoteConnection& c) {
         s.push_back(std::string("delete from ") + t);
     s.emplace_back("insert into CK(ID,MC) values (1,'总仓')");
     s.emplace_back("insert into Pub_ItemType(ItemType,TypeName,ParentCode) values (1,'原料',0)");
-    char buf[400];
+    char buf[400], date[64];
     for (int d = 1; d <= 5; ++d) {
         std::snprintf(buf, sizeof buf, "insert into BM(ID,MC,ParentCode) values (%d,'部门%d',0)", d, d);
         s.emplace_back(buf);
@@ -83,7 +83,7 @@ void fill(wire::RemoteConnection& c) {
         s.emplace_back(buf);
         std::snprintf(buf, sizeof buf,
                       "insert into CGSHZB(ID,DJBH,RQ,GYSID,YWY,YGID,uFlag) values (%d,'CS%d',#2024-%02d-%02d#,%d,'业务员%d',%d,1)", i,
-                      i, 1 + i % 12, 1 + i % 28, 1 + i % kParties, i % 7, 1 + i % kEmployees);
+                      i, gEntryOrder ? 1 : 1 + i % 12, gEntryOrder ? 1 : 1 + i % 28, 1 + i % kParties, i % 7, 1 + i % kEmployees);
         s.emplace_back(buf);
         std::snprintf(buf, sizeof buf,
                       "insert into CGSH(RECID,ZBID,HH,HPID,SL,DJ,NZK,NSL) values ('R%d',%d,1,%d,%d,%d.%02d,1,%d)", i, i,
@@ -100,21 +100,19 @@ void fill(wire::RemoteConnection& c) {
                       "((CustVendID+%d) Mod %d) + 1 from Inv_ItemList",
                       i * 7, kGoods, i % 3, i, kEmployees, i * 3, kParties);
         s.emplace_back(buf);
+        // In entry order the copies get the dates of their IDs: 1,024,000 IDs over the 366 days of
+        // the year. (Dated after, each header's move would move its lines' sums too.)
+        std::snprintf(date, sizeof date, gEntryOrder ? "#2024-01-01# + (ID+%d-1) \\ 2798" : "RQ", offset);
         std::snprintf(buf, sizeof buf,
-                      "insert into CGSHZB(ID,DJBH,RQ,GYSID,YWY,YGID,uFlag) select ID+%d,DJBH,RQ,((GYSID+%d) Mod %d) + 1,YWY,"
+                      "insert into CGSHZB(ID,DJBH,RQ,GYSID,YWY,YGID,uFlag) select ID+%d,DJBH,%s,((GYSID+%d) Mod %d) + 1,YWY,"
                       "((YGID+%d) Mod %d) + 1,uFlag from CGSHZB",
-                      offset, i * 3, kParties, i, kEmployees);
+                      offset, date, i * 3, kParties, i, kEmployees);
         s.emplace_back(buf);
         std::snprintf(buf, sizeof buf,
                       "insert into CGSH(RECID,ZBID,HH,HPID,SL,DJ,NZK,NSL) select RECID+'%c',ZBID+%d,HH,((HPID+%d) Mod %d) + 1,SL,"
                       "DJ,NZK,NSL from CGSH",
                       'a' + i, offset, i * 7, kGoods);
         s.emplace_back(buf);
-        send(c, s);
-    }
-    if (gEntryOrder) {
-        // 1,024,000 IDs over the 366 days of the year.
-        s.emplace_back("update CGSHZB set RQ = #2024-01-01# + (ID - 1) \\ 2798");
         send(c, s);
     }
 }

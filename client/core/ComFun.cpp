@@ -225,7 +225,9 @@ double GetStockQty(const QString& goodsId, const QString& dateText, const QStrin
 }
 
 double GetLastPurchasePrice(const QString& goodsId, ClientDataSet& dataSet) {
-    openRaising(dataSet, " select top 1 dj From Inv_ItemList  where BillType='CS'  and hpid =" + sqlNumberText(goodsId) +
+    // The kind as an expression: the goods' rows are few, where the index by kind and date would be
+    // walked back through every purchase of the set for a goods never bought.
+    openRaising(dataSet, " select top 1 dj From Inv_ItemList  where BillType & ''='CS'  and hpid =" + sqlNumberText(goodsId) +
                              " order by rq desc, id desc");
     return roundTo2(firstFloat(dataSet));
 }

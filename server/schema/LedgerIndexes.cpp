@@ -18,6 +18,8 @@ namespace {
 
 constexpr ReportIndex kReportIndexes[] = {
     {kLedgerSumsIndex, "Inv_ItemList", "HPID, CKID, RQ, Flag, SL, DJ, CBDJ, NZK, NSL", "Inv_ItemList_Stock", "HPID, CKID, RQ"},
+    {"Inv_ItemList_Kind", "Inv_ItemList", "BillType, RQ, HPID, DJ, SL, NZK, NSL, CKID, YGID, CustVendID, SX1, SX2, SX3, SX4, SX5, SX6", "",
+     ""},
     {"CGSHZB_Cash", "CGSHZB", "uFlag, ZHID, RQ, XFJE", "", ""},
     {"CGFKZB_Cash", "CGFKZB", "uFlag, ZHID, RQ, FKJE", "", ""},
     {"CGTHZB_Cash", "CGTHZB", "uFlag, ZHID, RQ, XFJE", "", ""},

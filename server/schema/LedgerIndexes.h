@@ -22,7 +22,8 @@ struct ReportIndex {
 
 inline constexpr const char* kLedgerSumsIndex = "Inv_ItemList_Sums";
 
-// The stock ledger's covering index for the stock reports; the money documents' headers' indexes
+// The stock ledger's covering index for the stock reports, and the one by kind and date for the
+// price and structure analyses of a period's purchases or sales; the money documents' headers' indexes
 // for the account sums (audit flag, account, date, cash part: each branch of the account flow
 // walks its table in account order without a sort); for the expense and income sums the headers
 // of a period by audit flag and date and their lines' class and amount by header; the purchase,

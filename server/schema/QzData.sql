@@ -742,6 +742,8 @@ CREATE TABLE Inv_ItemList (
 );
 -- Covers the stock reports' sums, which then never read the table itself.
 CREATE INDEX Inv_ItemList_Sums ON Inv_ItemList (HPID, CKID, RQ, Flag, SL, DJ, CBDJ, NZK, NSL);
+-- Covers the purchase and sales rows of a period for the price and structure analyses.
+CREATE INDEX Inv_ItemList_Kind ON Inv_ItemList (BillType, RQ, HPID, DJ, SL, NZK, NSL, CKID, YGID, CustVendID, SX1, SX2, SX3, SX4, SX5, SX6);
 CREATE INDEX Inv_ItemList_DJBH ON Inv_ItemList (DJBH);
 
 ------------------------------------------------------------------------------------------------

@@ -541,19 +541,30 @@ TEST_F(ReportSqlRewriteTest, SumsByGoodsReadTheGoodsDaySums) {
     }
 }
 
-// The price analysis reads the period's ledger rows by scanning the table: walking the goods index
-// to group them fetched every row of every period at random, several times slower at a million
-// rows. The rows that stand for the extremes are then sought by their IDs.
-TEST_F(ReportSqlRewriteTest, PriceAnalysisScansTheLedgersTable) {
+// The price and structure analyses read the period's purchase or sales rows along the ledger's
+// index by kind and date, which holds every column they use: scanning the table read every row of
+// every period (three times for the price analysis per party, over a second at a million rows),
+// and walking the goods index fetched each row at random. The rows that stand for the extremes
+// are then sought by their IDs.
+TEST_F(ReportSqlRewriteTest, PriceAndStructureAnalysesReadThePeriodAlongTheKindIndex) {
     const QString period = ReportDateRange(0, true, start(), end());
-    for (int side : {0, 1})
-        for (int content : {0, 1, 2}) {
-            const QString text = BuildPriceAnalysisSQL(period, side, content);
-            SCOPED_TRACE(text.toStdString());
-            const std::vector<std::string> steps = planOf(text);
-            for (const std::string& detail : steps) EXPECT_EQ(detail.find("Inv_ItemList_Sums"), std::string::npos) << detail;
-            EXPECT_GE(std::count(steps.begin(), steps.end(), "SCAN M"), 2);
-        }
+    ReportSqlEnv withAttributes;
+    withAttributes.attrFields = QStringLiteral(",SX2,SX5");
+    std::vector<QString> texts;
+    for (int side : {0, 1}) {
+        for (int content : {0, 1, 2}) texts.push_back(BuildPriceAnalysisSQL(period, side, content));
+        texts.push_back(BuildStructureTotalSQL(period, side));
+        texts.push_back(BuildStructureSQL(ReportSqlEnv(), period, side, 100));
+        texts.push_back(BuildStructureSQL(withAttributes, period, side, 100));
+    }
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        const std::vector<std::string> steps = planOf(text);
+        const std::string plan = joined(steps);
+        EXPECT_NE(plan.find("SEARCH M USING COVERING INDEX Inv_ItemList_Kind (BillType=? AND RQ>? AND RQ<?)"), std::string::npos) << plan;
+        EXPECT_EQ(plan.find("Inv_ItemList_Sums"), std::string::npos) << plan;
+        EXPECT_EQ(std::count(steps.begin(), steps.end(), "SCAN M"), 0) << plan;
+    }
 }
 
 // Documents around the base fixture's: audit levels 1 and 2, rows on the first and the last
