@@ -139,6 +139,11 @@ void DataBinding::userEdited() {
 bool DataBinding::commit() {
     if (!pending_) return true;
     lastError_.clear();
+    if (searchOnly_) {
+        pending_ = false;
+        show(field());
+        return true;
+    }
     Field* f = field();
     if (!f || !beginEdit()) {
         pending_ = false;

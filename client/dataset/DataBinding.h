@@ -37,6 +37,9 @@ public:
     // A control that only shows its field (a number the server draws) stays read-only whatever the
     // dataset allows.
     void setShowOnly(bool on);
+    // An edit whose value only a picker sets (a party or clerk chosen by name): what is typed is
+    // the picker's search, never the field's value, and leaving the edit shows the value again.
+    void setTypedTextSearchOnly(bool on) { searchOnly_ = on; }
 
 signals:
     void errorOccurred(const QString& message);
@@ -56,6 +59,7 @@ private:
     QString fieldName_;
     bool pending_ = false;   // the control holds text not yet in the field
     bool showOnly_ = false;
+    bool searchOnly_ = false;
     bool updating_ = false;  // the binding itself is changing the control
     QString lastError_;
 };

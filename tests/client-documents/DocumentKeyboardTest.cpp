@@ -129,6 +129,38 @@ TEST_F(DocumentKeyboardTest, TheFocusStartsWhereWorkStarts) {
     EXPECT_TRUE(w.DBEditBillNo->isReadOnly());
 }
 
+// A supplier typed into the supplier field is what its picker looks for; left without a choice,
+// the field shows the supplier it holds again. The typed text was kept as the supplier's name,
+// which passed the check for a supplier, and the receipt was saved without one.
+TEST_F(DocumentKeyboardTest, ASupplierTypedAndNotPickedIsNotKept) {
+    TfrmPurIn& w = openActive("I");
+    ASSERT_EQ(focusName(), "CombVendor");
+    pickResult.reset();  // the clerk leaves the picker without a choice
+    type("G003");
+    key(Qt::Key_Return);
+    EXPECT_EQ(picked, QStringList{"TfrmVendCust:G003"});
+    key(Qt::Key_Return);  // on to the next field
+    EXPECT_NE(focusName(), "CombVendor");
+    EXPECT_EQ(w.CombVendor->text(), "");
+    EXPECT_EQ(header.fieldByName("aGYSMC").asString(), "");
+
+    // Picked, the supplier is the picker's; typing again and leaving keeps it.
+    w.CombVendor->setFocus();
+    QApplication::processEvents();
+    w.CombVendor->selectAll();
+    pickResult = PickResult{QStringLiteral("3"), QStringLiteral("宏远化工")};
+    type("G");
+    key(Qt::Key_Return);
+    EXPECT_EQ(header.fieldByName("GYSID").asString(), "3");
+    EXPECT_EQ(header.fieldByName("aGYSMC").asString(), "宏远化工");
+    w.CombVendor->setFocus();
+    QApplication::processEvents();
+    type("X");
+    key(Qt::Key_Tab);
+    EXPECT_EQ(w.CombVendor->text(), "宏远化工");
+    EXPECT_EQ(header.fieldByName("aGYSMC").asString(), "宏远化工");
+}
+
 // In an audited receipt Ctrl+U unaudits from the number field too, and the number stays.
 TEST_F(DocumentKeyboardTest, ShortcutsActFromTheNumberField) {
     storeDocument(5, 1, {{"A001", 2, 2.5}});

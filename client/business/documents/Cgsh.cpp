@@ -12,6 +12,7 @@
 #include "client/business/documents/DocumentRefer.h"
 #include "client/business/documents/DocumentEnvironment.h"
 #include "client/business/documents/DocumentWidgets.h"
+#include "client/business/documents/StockDocumentParts.h"
 #include "client/business/documents/DocumentHooks.h"
 #include "client/core/ComFun.h"
 #include "client/dataset/ClientDataSet.h"
@@ -143,28 +144,14 @@ TfrmPurIn::TfrmPurIn(QWidget* parent) : TfrmComDj(parent), hooks_(std::make_uniq
     SetCaption(QStringLiteral("采购入库单"));
     Label1->setText(Caption());
 
-    auto pickerEdit = [this](const char* name, const char* button, const QString& text, const QString& field, int row,
-                             int column, QToolButton*& btn) {
-        QLineEdit* e = AddHeaderEdit(name, text, field, row, column);
-        e->setReadOnly(true);
-        btn = new QToolButton(e);
-        btn->setObjectName(QLatin1String(button));
-        btn->setText(QStringLiteral("…"));
-        btn->setCursor(Qt::ArrowCursor);
-        auto* l = new QHBoxLayout(e);
-        l->setContentsMargins(0, 0, 1, 0);
-        l->addStretch(1);
-        l->addWidget(btn);
-        return e;
-    };
-    CombVendor = pickerEdit("CombVendor", "btnVendor", QStringLiteral("供应商："), QStringLiteral("aGYSMC"), 0, 0, btnVendor);
+    CombVendor = AddPickerEdit(*this, "CombVendor", "btnVendor", QStringLiteral("供应商："), QStringLiteral("aGYSMC"), 0, 0, btnVendor);
     auto* ckLabel = new QLabel(QStringLiteral("仓库："), Panel3);
     DBLookupComboBox1 = new DBLookupComboBox(Panel3);
     DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
     HeaderLayout->addWidget(ckLabel, 0, 2);
     HeaderLayout->addWidget(DBLookupComboBox1, 0, 3);
     RegisterHeaderControl(DBLookupComboBox1, QStringLiteral("CKID"), QStringLiteral("仓库"));
-    CombEmp = pickerEdit("CombEmp", "btnEmp", QStringLiteral("业务员："), QStringLiteral("YWY"), 0, 2, btnEmp);
+    CombEmp = AddPickerEdit(*this, "CombEmp", "btnEmp", QStringLiteral("业务员："), QStringLiteral("YWY"), 0, 2, btnEmp);
     auto* typeLabel = new QLabel(QStringLiteral("采购类型："), Panel3);
     DBComboBoxCGLX = new QComboBox(Panel3);
     DBComboBoxCGLX->setObjectName(QStringLiteral("DBComboBoxCGLX"));

@@ -538,8 +538,19 @@ void TfrmComDj::FormShow() {
         if (w) model_->registerHeaderControl(field, w->property("qzHeaderLabel").toString());
     new DataBinding(BillDate, header, QStringLiteral("RQ"));
     (new DataBinding(DBEditBillNo, header, QStringLiteral("DJBH")))->setShowOnly(true);  // the server draws it
-    for (const auto& [w, field] : headerControls_)
-        if (auto* e = qobject_cast<QLineEdit*>(w.data()); e && e->property("qzField").isValid()) new DataBinding(e, header, field);
+    for (const auto& [w, field] : headerControls_) {
+        auto* e = qobject_cast<QLineEdit*>(w.data());
+        if (!e || !e->property("qzField").isValid()) continue;
+        // An edit the window made read-only is set by its picker ("…") or shows a name the document
+        // looks up: what is typed there is the picker's search or nothing, never the name itself
+        // (a supplier typed and not picked was saved as a name without its supplier).
+        const bool pickedOnly = e->isReadOnly();
+        auto* binding = new DataBinding(e, header, field);
+        if (pickedOnly && e->findChild<QToolButton*>(QString(), Qt::FindDirectChildrenOnly))
+            binding->setTypedTextSearchOnly(true);
+        else if (pickedOnly)
+            binding->setShowOnly(true);
+    }
     BindHeaderControls(*header);
     if (setup.traits.attributeColumns && Global) InsertAttributeColumns(*DBGrid1, Global->Right.AttrList);
     DBGrid1->setDataSet(lines);
