@@ -165,7 +165,8 @@ db::Database& DataModule::accountSet() {
             schema::ensureLedgerIndexes(*cn_);
             schema::ensureGoodsDaySums(*cn_);
             schema::ensureFunctionTree(*cn_);
-            db::ensureValueChecks(*cn_);
+            const std::string_view kept[] = {schema::kGoodsDaySumsTable};
+            db::ensureValueChecks(*cn_, kept);
             cn_->setTimeLimit(context_.settings().limits.statementTime);
         } catch (const std::exception& e) {
             cn_.reset();

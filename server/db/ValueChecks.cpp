@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/FieldKind.h"
+#include "server/db/JetLexer.h"
 
 namespace qz::db {
 
@@ -83,12 +84,13 @@ std::string triggerSql(const TableInfo& table, bool update) {
 
 // What brings the checks to the current form: drops of the stale and earlier ones, creation of
 // the missing; empty when they are all there.
-std::string upgradeScript(Database& db) {
+std::string upgradeScript(Database& db, std::span<const std::string_view> unchecked) {
     const std::map<std::string, std::string> present = presentChecks(db);
     std::set<std::string> wanted;
     std::string out;
     for (const std::string& name : db.tableNames()) {
         if (!plainName(name) || name.rfind("sqlite_", 0) == 0) continue;
+        if (std::any_of(unchecked.begin(), unchecked.end(), [&](std::string_view t) { return identEquals(t, name); })) continue;
         const TableInfo* table = db.table(name);
         if (!table) continue;
         for (const bool update : {false, true}) {
@@ -171,7 +173,7 @@ VerifiedFiles& verifiedFiles() {
 
 }  // namespace
 
-void ensureValueChecks(Database& db) {
+void ensureValueChecks(Database& db, std::span<const std::string_view> unchecked) {
     if (db.onPostgres()) return;
     VerifiedFiles& verified = verifiedFiles();
     // The state and the checks are read in one snapshot, so that what is remembered is what was seen.
@@ -179,13 +181,13 @@ void ensureValueChecks(Database& db) {
         ReadSnapshot snapshot(db);
         const SchemaState state = stateOf(db);
         if (verified.holds(db.path(), state)) return;
-        if (upgradeScript(db).empty()) {
+        if (upgradeScript(db, unchecked).empty()) {
             verified.remember(db.path(), state);
             return;
         }
     }
     Transaction tx(db);
-    const std::string script = upgradeScript(db);  // another connection may have done it meanwhile
+    const std::string script = upgradeScript(db, unchecked);  // another connection may have done it meanwhile
     if (!script.empty()) db.executeNative(script);
     const SchemaState state = stateOf(db);
     tx.commit();

@@ -8,11 +8,16 @@
 // text sizes itself and is left alone.
 #pragma once
 
+#include <span>
+#include <string_view>
+
 #include "server/db/Database.h"
 #include "server/db/ValueCheckFunction.h"
 
 namespace qz::db {
 
-void ensureValueChecks(Database& db);
+// `unchecked`: tables that only the database's own triggers write (clients may not), whose
+// rows need no check and whose writers, many per document line, would pay for it.
+void ensureValueChecks(Database& db, std::span<const std::string_view> unchecked = {});
 
 }  // namespace qz::db
