@@ -756,6 +756,18 @@ std::vector<std::string> Database::tableNames() {
     return names;
 }
 
+std::map<std::string, std::string> Database::triggers(std::string_view nameGlob) {
+    std::map<std::string, std::string> out;
+    if (pg_) return out;
+    Stmt st(d_->db(), "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND name GLOB ?1");
+    sqlite3_bind_text(st.get(), 1, nameGlob.data(), int(nameGlob.size()), SQLITE_TRANSIENT);
+    while (sqlite3_step(st.get()) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(st.get(), 1);
+        out.emplace(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)), text ? reinterpret_cast<const char*>(text) : "");
+    }
+    return out;
+}
+
 const TableInfo* Database::table(std::string_view name) {
     if (pg_) return pg_->table(name);
     return d_->table(name);

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -128,6 +129,8 @@ public:
     // Tables in creation order (the schema listing), and one table's columns.
     std::vector<std::string> tableNames();
     const TableInfo* table(std::string_view name);
+    // On SQLite: the triggers whose names match the GLOB pattern, by name, with their SQL.
+    std::map<std::string, std::string> triggers(std::string_view nameGlob);
 
     // How a write transaction treats a failed statement. StatementsMayFail: the statement fails
     // alone and the transaction goes on (on PostgreSQL each statement runs under a savepoint).

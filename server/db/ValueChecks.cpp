@@ -23,16 +23,8 @@ constexpr const char* kEarlierTriggerPrefix = "qz_values_";
 
 // The checks the database holds (either form), by name, with their SQL.
 std::map<std::string, std::string> presentChecks(Database& db) {
-    sqlite3_stmt* st = nullptr;
-    const std::string sql = "select name, sql from sqlite_master where type='trigger' and (name glob '" +
-                            std::string(kTriggerPrefix) + "*' or name glob '" + kEarlierTriggerPrefix + "*')";
-    if (sqlite3_prepare_v2(db.handle(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK) throw DbError(sqlite3_errmsg(db.handle()));
-    std::map<std::string, std::string> checks;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        const unsigned char* text = sqlite3_column_text(st, 1);
-        checks.emplace(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), text ? reinterpret_cast<const char*>(text) : "");
-    }
-    sqlite3_finalize(st);
+    std::map<std::string, std::string> checks = db.triggers(std::string(kTriggerPrefix) + "*");
+    checks.merge(db.triggers(std::string(kEarlierTriggerPrefix) + "*"));
     return checks;
 }
 

@@ -2,13 +2,12 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
-#include <cctype>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "server/db/Database.h"
+#include "server/db/SqlDialect.h"
 #include "server/schema/PgTemplate.h"
 
 namespace qz::schema {
@@ -38,10 +37,8 @@ const char* const kCreateTable =
     "    PRIMARY KEY (Kind, RQ, HPID, uFlag)\n"
     ") WITHOUT ROWID";
 
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
+// A table's or function's name as PostgreSQL keeps it (folded to lower case).
+std::string pgName(const std::string& name) { return db::quoteIdentFor(db::SqlDialect::Postgres, name); }
 
 std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
     for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
@@ -125,19 +122,6 @@ std::string fillSql() {
     return s;
 }
 
-std::map<std::string, std::string> sqliteTriggersPresent(db::Database& db) {
-    sqlite3_stmt* st = nullptr;
-    const std::string sql = "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND name GLOB '" + std::string(kTriggerPrefix) + "*'";
-    if (sqlite3_prepare_v2(db.handle(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK) throw db::DbError(sqlite3_errmsg(db.handle()));
-    std::map<std::string, std::string> out;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        const unsigned char* text = sqlite3_column_text(st, 1);
-        out.emplace(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), text ? reinterpret_cast<const char*>(text) : "");
-    }
-    sqlite3_finalize(st);
-    return out;
-}
-
 bool sqliteTablePresent(db::Database& db) {
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db.handle(), "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'GoodsDaySums'", -1, &st,
@@ -149,11 +133,11 @@ bool sqliteTablePresent(db::Database& db) {
 }
 
 void ensureOnSqlite(db::Database& db) {
-    const auto wanted = sqliteTriggers();
-    if (sqliteTablePresent(db) && sqliteTriggersPresent(db) == wanted) return;
+    static const auto wanted = sqliteTriggers();
+    if (sqliteTablePresent(db) && db.triggers(std::string(kTriggerPrefix) + "*") == wanted) return;
     db::Transaction tx(db);
     // Another connection may have made them while this one waited for the write lock.
-    const auto present = sqliteTriggersPresent(db);
+    const auto present = db.triggers(std::string(kTriggerPrefix) + "*");
     if (sqliteTablePresent(db) && present == wanted) return;
     std::string sql;
     for (const auto& [name, text] : present) sql += "DROP TRIGGER " + name + ";\n";
@@ -172,7 +156,7 @@ std::string pgUpsert() {
 const char* const kPgInsert = "    INSERT INTO goodsdaysums AS s (kind, rq, hpid, uflag, n, sl, je, jex)\n      SELECT '";
 
 std::string pgLine(const SummedDocuments& d, const std::string& row, const char* sign) {
-    const std::string h = lower(d.header), kind(d.lines);
+    const std::string h = pgName(d.header), kind(d.lines);
     std::string s = kPgInsert + kind + "', h.rq, " + row + "hpid, h.uflag, " + lineFigures(d, row, sign) + " FROM " + h +
                     " h\n      WHERE h.id = " + row + "zbid AND h.rq IS NOT NULL AND h.uflag IS NOT NULL AND " + row +
                     "hpid IS NOT NULL" + pgUpsert();
@@ -183,7 +167,7 @@ std::string pgLine(const SummedDocuments& d, const std::string& row, const char*
 }
 
 std::string pgHeader(const SummedDocuments& d, const std::string& row, const char* sign) {
-    const std::string l = lower(d.lines), kind(d.lines);
+    const std::string l = pgName(d.lines), kind(d.lines);
     std::string s = kPgInsert + kind + "', " + row + "rq, l.hpid, " + row + "uflag, " + summedFigures(d, sign) + " FROM " +
                     l + " l\n      WHERE l.zbid = " + row + "id AND l.hpid IS NOT NULL GROUP BY l.hpid" + pgUpsert();
     if (*sign)
@@ -199,8 +183,8 @@ struct PgTrigger {
 std::vector<PgTrigger> pgTriggers() {
     std::vector<PgTrigger> out;
     for (const SummedDocuments& d : kSummed) {
-        const std::string h = lower(d.header), l = lower(d.lines);
-        out.push_back({kTriggerPrefix + l, l, "INSERT OR DELETE OR UPDATE OF " + lower(figureColumns(d)),
+        const std::string h = pgName(d.header), l = pgName(d.lines);
+        out.push_back({kTriggerPrefix + l, l, "INSERT OR DELETE OR UPDATE OF " + figureColumns(d),
                        "BEGIN\n  IF TG_OP <> 'INSERT' THEN\n" + pgLine(d, "OLD.", "-") + "  END IF;\n  IF TG_OP <> 'DELETE' THEN\n" +
                            pgLine(d, "NEW.", "") + "  END IF;\n  RETURN NULL;\nEND\n"});
         out.push_back({kTriggerPrefix + h, h, "INSERT OR DELETE OR UPDATE OF id, rq, uflag",
@@ -255,8 +239,9 @@ std::span<const SummedDocuments> summedDocuments() { return kSummed; }
 
 void ensureGoodsDaySums(db::Database& db) {
     if (!db.onPostgres()) return ensureOnSqlite(db);
+    static const std::string ensure = pgEnsure();  // the same text for every set: made once
     db::Transaction tx(db);
-    db.executeNative(pgEnsure());
+    db.executeNative(ensure);
     tx.commit();
 }
 

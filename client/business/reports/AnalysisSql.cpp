@@ -97,7 +97,6 @@ QString BuildYearlyAnalysisSQL(const ReportSqlEnv& env, const YearlyVariant& var
     // Per goods the server's sums per goods and day serve: a few per goods and day of the year
     // where the lines are many.
     const bool byGoods = key->id == QStringLiteral("D.HPID");
-    const QString figures = QStringLiteral("sum(") + variant.quantity + QStringLiteral(") as q, sum(") + variant.amount + QStringLiteral(") as a");
     QString sums;
     if (byGoods) {
         QStringList kinds;
@@ -108,6 +107,7 @@ QString BuildYearlyAnalysisSQL(const ReportSqlEnv& env, const YearlyVariant& var
                             QDate(year, 12, 31)) +
                QStringLiteral(") a group by k, Month(rq)");
     } else {
+        const QString figures = QStringLiteral("sum(") + variant.quantity + QStringLiteral(") as q, sum(") + variant.amount + QStringLiteral(") as a");
         const QString lines = yearlyLines(env, variant.source, key->id, cond, byDay ? QStringLiteral("M.uFlag+0=") : QStringLiteral("M.uFlag="));
         sums = byDay ? QStringLiteral(" select k, Month(rq) as m, sum(q) as q, sum(a) as a from (select k, rq, ") + figures +
                            QStringLiteral(" from (") + lines + QStringLiteral(") a group by rq, k) d group by k, Month(rq)")
