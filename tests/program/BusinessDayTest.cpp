@@ -632,6 +632,33 @@ TEST_F(BusinessDay, AHeaderPartyTypedByItsMnemonicIsLookedForByThePicker) {
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(u'|').toStdString();
 }
 
+// The same text with the real picker left by Esc: Enter then moves on and the header holds no
+// supplier, its field empty. The typed text used to stay as the supplier's name, and the receipt
+// was saved with that name and no supplier.
+TEST_F(BusinessDay, AHeaderPartyTypedAndLeftUnpickedIsNotKept) {
+    run("insert into GYS (ID, BH, MC, DQID, ZJM) values (8, 'G8', '得力集团', 1, 'DLJT')");
+    TfrmComDczb& receipts = openList("mnuCgsh");
+    int shown = 0;
+    pickerStep = [&](QDialog& d) {
+        ++shown;
+        if (QWidget* f = d.focusWidget()) QTest::keyClick(f, Qt::Key_Escape);  // the clerk leaves it
+        return int(QDialog::Rejected);
+    };
+    newDocument(receipts, [&](TfrmComDj& w) {
+        auto* vendor = w.findChild<QLineEdit*>(QStringLiteral("CombVendor"));
+        ASSERT_NE(vendor, nullptr);
+        vendor->setFocus();
+        QTest::keyClicks(vendor, QStringLiteral("dljt"));
+        QTest::keyClick(vendor, Qt::Key_Return);
+        EXPECT_EQ(shown, 1);
+        QTest::keyClick(vendor, Qt::Key_Return);
+        EXPECT_NE(w.focusWidget(), vendor) << "the second Enter moves on";
+        EXPECT_EQ(vendor->text(), "");
+        EXPECT_EQ(w.model()->header().fieldByName(QStringLiteral("aGYSMC")).asString(), "");
+        EXPECT_LE(w.model()->header().fieldByName(QStringLiteral("GYSID")).asInteger(), 0);
+    });
+}
+
 // The purchase payment's supplier typed by its mnemonic, then Enter: one picker opens on the text
 // and its choice stands. The typed text used to be looked up again when the field was left, which
 // opened a second, empty supplier window behind the payment.
