@@ -81,7 +81,7 @@ std::vector<Report> reports() {
     const QDate start(2024, 4, 1), end(2024, 9, 30);
     const QString P = client::ReportDateRange(0, true, start, end);
     return {
-        {"货品采购汇总表 (purchases by goods)", client::BuildPurchaseByGoodsSQL(env, P)},
+        {"货品采购汇总表 (purchases by goods)", client::BuildPurchaseByGoodsSQL(env, {}, start, end)},
         {"供应商供货汇总表 (by supplier)", client::BuildPurchaseBySupplierSQL(env, P)},
         {"采购员采购汇总表 (by buyer)", client::BuildPurchaseByBuyerSQL(env, P)},
         {"供应商供货明细表 of one supplier",
@@ -97,9 +97,14 @@ std::vector<Report> reports() {
 
 }  // namespace
 
-// Arguments, when given, are the ledger sizes to run instead of the four above.
+// Arguments, when given, are the ledger sizes to run instead of the four above; --print-sql
+// prints each report's text and runs nothing.
 int main(int argc, char** argv) {
     try {
+        if (argc > 1 && std::string(argv[1]) == "--print-sql") {
+            for (const Report& r : reports()) std::printf("-- %s\n%s\n", r.name, r.sql.toUtf8().constData());
+            return 0;
+        }
         std::vector<int> sizes(std::begin(kSizes), std::end(kSizes));
         if (argc > 1) {
             sizes.clear();

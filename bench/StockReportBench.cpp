@@ -9,6 +9,7 @@
 //   bench_stock_report            the server's settings as shipped
 //   bench_stock_report --no-map   [Limits] PageCacheMB=2, MemoryMapMB=0 (SQLite's own defaults)
 //   bench_stock_report --quick    128,000 rows only
+//   bench_stock_report --print-sql  each report's text; runs nothing
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -116,6 +117,10 @@ int main(int argc, char** argv) {
         for (int i = 1; i < argc; ++i) {
             noMap = noMap || std::strcmp(argv[i], "--no-map") == 0;
             quick = quick || std::strcmp(argv[i], "--quick") == 0;
+            if (std::strcmp(argv[i], "--print-sql") == 0) {
+                for (const Report& r : reports()) std::printf("-- %s\n%s\n", r.name, r.sql.toUtf8().constData());
+                return 0;
+            }
         }
         qz::bench::PgSide pgSide;
         const bool pg = pgSide.up();

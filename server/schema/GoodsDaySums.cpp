@@ -14,12 +14,14 @@ namespace qz::schema {
 
 namespace {
 
-// "@" stands for the row the amount is taken from ("new.", "old.", "L.").
+// "@" stands for the row the amounts are taken from ("new.", "old.", "L.").
+constexpr const char* kTaxed = "@SL*@DJ*@NZK*(1+@NSL/100)";
+constexpr const char* kBeforeTax = "CASE WHEN @NSL IS NULL THEN NULL ELSE @SL*@DJ*@NZK END";
 constexpr SummedDocuments kSummed[] = {
-    {"CGSHZB", "CGSH", "@SL*@DJ*@NZK*(1+@NSL/100)"},
-    {"XSKDZB", "XSKD", "@SL*@DJ*@NZK*(1+@NSL/100)"},
-    {"LSKDZB", "LSKD", "@SL*@DJ*@NZK*(1+@NSL/100)"},
-    {"LLZB", "LL", "@SL*@DJ"},
+    {"CGSHZB", "CGSH", kTaxed, kBeforeTax},
+    {"XSKDZB", "XSKD", kTaxed, kBeforeTax},
+    {"LSKDZB", "LSKD", kTaxed, kBeforeTax},
+    {"LLZB", "LL", "@SL*@DJ", "@SL*@DJ"},
 };
 
 constexpr const char* kTriggerPrefix = "qz_daysums_";
@@ -34,6 +36,7 @@ const char* const kCreateTable =
     "    SL              FLOAT,\n"
     "    JE              FLOAT,\n"
     "    JEX             FLOAT,\n"
+    "    JEA             FLOAT,\n"
     "    PRIMARY KEY (Kind, RQ, HPID, uFlag)\n"
     ") WITHOUT ROWID";
 
@@ -50,24 +53,24 @@ std::string figureColumns(const SummedDocuments& d) {
     return std::string(d.amount).find("NZK") != std::string::npos ? "ZBID, HPID, SL, DJ, NZK, NSL" : "ZBID, HPID, SL, DJ";
 }
 
-// N, SL, JE and JEX of one line (row alias "new." or "old."), or summed over the lines L.
+// N, SL, JE, JEX and JEA of one line (row alias "new." or "old."), or summed over the lines L.
 std::string lineFigures(const SummedDocuments& d, const std::string& row, const char* sign) {
     const std::string s(sign);
     return s + "1, " + s + "coalesce(" + row + "SL, 0), " + s + "coalesce(" + row + "SL*" + row + "DJ, 0), " + s + "coalesce(" +
-           replaceAll(d.amount, "@", row) + ", 0)";
+           replaceAll(d.amount, "@", row) + ", 0), " + s + "coalesce(" + replaceAll(d.beforeTax, "@", row) + ", 0)";
 }
 std::string summedFigures(const SummedDocuments& d, const char* sign) {
     const std::string s(sign);
     return s + "count(*), " + s + "sum(coalesce(L.SL, 0)), " + s + "sum(coalesce(L.SL*L.DJ, 0)), " + s + "sum(coalesce(" +
-           replaceAll(d.amount, "@", "L.") + ", 0))";
+           replaceAll(d.amount, "@", "L.") + ", 0)), " + s + "sum(coalesce(" + replaceAll(d.beforeTax, "@", "L.") + ", 0))";
 }
 
 // --- SQLite ---
 
 const char* const kUpsert =
     " ON CONFLICT (Kind, RQ, HPID, uFlag) DO UPDATE SET N = N + excluded.N, SL = SL + excluded.SL, JE = JE + excluded.JE,"
-    " JEX = JEX + excluded.JEX;\n";
-const char* const kInsert = "  INSERT INTO GoodsDaySums (Kind, RQ, HPID, uFlag, N, SL, JE, JEX)\n    SELECT '";
+    " JEX = JEX + excluded.JEX, JEA = JEA + excluded.JEA;\n";
+const char* const kInsert = "  INSERT INTO GoodsDaySums (Kind, RQ, HPID, uFlag, N, SL, JE, JEX, JEA)\n    SELECT '";
 
 // Adds (sign "") or takes away (sign "-") one line under its header's date and flag.
 std::string sqliteLine(const SummedDocuments& d, const std::string& row, const char* sign) {
@@ -116,7 +119,7 @@ std::map<std::string, std::string> sqliteTriggers() {
 std::string fillSql() {
     std::string s;
     for (const SummedDocuments& d : kSummed)
-        s += std::string("INSERT INTO GoodsDaySums (Kind, RQ, HPID, uFlag, N, SL, JE, JEX)\n  SELECT '") + d.lines +
+        s += std::string("INSERT INTO GoodsDaySums (Kind, RQ, HPID, uFlag, N, SL, JE, JEX, JEA)\n  SELECT '") + d.lines +
              "', H.RQ, L.HPID, H.uFlag, " + summedFigures(d, "") + " FROM " + d.header + " H JOIN " + d.lines +
              " L ON L.ZBID = H.ID\n  WHERE H.RQ IS NOT NULL AND H.uFlag IS NOT NULL AND L.HPID IS NOT NULL GROUP BY H.RQ, L.HPID, H.uFlag;\n";
     return s;
@@ -151,9 +154,9 @@ void ensureOnSqlite(db::Database& db) {
 
 std::string pgUpsert() {
     return " ON CONFLICT (kind, rq, hpid, uflag) DO UPDATE SET n = s.n + excluded.n, sl = s.sl + excluded.sl,"
-           " je = s.je + excluded.je, jex = s.jex + excluded.jex;\n";
+           " je = s.je + excluded.je, jex = s.jex + excluded.jex, jea = s.jea + excluded.jea;\n";
 }
-const char* const kPgInsert = "    INSERT INTO goodsdaysums AS s (kind, rq, hpid, uflag, n, sl, je, jex)\n      SELECT '";
+const char* const kPgInsert = "    INSERT INTO goodsdaysums AS s (kind, rq, hpid, uflag, n, sl, je, jex, jea)\n      SELECT '";
 
 std::string pgLine(const SummedDocuments& d, const std::string& row, const char* sign) {
     const std::string h = pgName(d.header), kind(d.lines);

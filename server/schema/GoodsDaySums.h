@@ -2,10 +2,10 @@
 // triggers on the documents' header and line tables, so that the analyses by goods read a few
 // sums per goods and day instead of sorting every line of their period.
 //
-// GoodsDaySums (Kind, RQ, HPID, uFlag, N, SL, JE, JEX): Kind is the line table ("CGSH"), RQ the
-// header's date, uFlag its audit flag; N counts the lines, SL sums their quantities, JE their
-// quantity times price and JEX the amount after discount and tax (quantity times price on
-// requisitions). A row lives while N > 0. Lines without goods, and the lines of a header without a
+// GoodsDaySums (Kind, RQ, HPID, uFlag, N, SL, JE, JEX, JEA): Kind is the line table ("CGSH"), RQ
+// the header's date, uFlag its audit flag; N counts the lines, SL sums their quantities, JE their
+// quantity times price, JEX the amount after discount and tax and JEA the amount after discount
+// before tax of the lines that have a tax rate (both quantity times price on requisitions). A row lives while N > 0. Lines without goods, and the lines of a header without a
 // date or flag, are not summed (no date range or flag test would find them).
 #pragma once
 
@@ -19,11 +19,13 @@ namespace qz::schema {
 
 inline constexpr const char* kGoodsDaySumsTable = "GoodsDaySums";
 
-// A document family the table sums: header and line table, and the line amount JEX stands for.
+// A document family the table sums: header and line table, and the line amounts JEX and JEA
+// stand for.
 struct SummedDocuments {
     const char* header;
     const char* lines;
     const char* amount;
+    const char* beforeTax;
 };
 
 std::span<const SummedDocuments> summedDocuments();

@@ -467,8 +467,7 @@ TEST_F(ReportSqlRewriteTest, SummariesReadTheDocumentsCoveringIndexes) {
          {"CGSHZB_Cash", "CGFKZB_Cash", "CGTHZB_Cash", "XSKDZB_Cash", "XSSKZB_Cash", "XSTHZB_Cash", "FYKZZB_Cash", "QTSRZB_Cash",
           "YHCKQK_In", "YHCKQK_Out"}},
         {BuildExpenseTotalsSQL(env, 0, start(), end(), {}), {"FYKZZB_Period", "QTSRZB_Period", "FYKZ_Sums", "QTSR_Sums"}},
-        {BuildPurchaseByGoodsSQL(env, period), {"CGSHZB_Period", "CGSH_Sums"}},
-        {BuildPurchaseBySupplierSQL(env, period), {"CGSHZB_Period", "CGSH_Sums"}},
+        {BuildPurchaseByGoodsSQL(env, QStringLiteral(" and M.GYSID=1"), start(), end()), {"CGSHZB_Period", "CGSH_Sums"}},
         {BuildPurchaseByBuyerSQL(env, period), {"CGSHZB_Period", "CGSH_Sums"}},
         {BuildRequisitionByDepartmentSQL(env, period, true), {"LLZB_Period", "LL_Sums"}},
         {BuildRequisitionByDepartmentSQL(env, period, false), {"LLZB_Period", "LL_Sums"}},
@@ -485,8 +484,8 @@ TEST_F(ReportSqlRewriteTest, SummariesReadTheDocumentsCoveringIndexes) {
     }
 }
 
-// A chart by clerk, department or party, and the yearly analysis by supplier, sum the
-// period's lines per day and key along the header's index by date and key: summed per key alone,
+// A chart by clerk, department or party, the yearly analysis by supplier and 供应商供货汇总表 sum
+// the period's lines per day and key along the header's index by date and key: summed per key alone,
 // every line of the period was sorted first (one grouping more in the plan), and they took half as
 // long again at a million lines.
 TEST_F(ReportSqlRewriteTest, SumsByClerkOrPartyReadTheLinesWithoutASort) {
@@ -507,6 +506,9 @@ TEST_F(ReportSqlRewriteTest, SumsByClerkOrPartyReadTheLinesWithoutASort) {
         {chart("采购图形分析", "供应商"), "CGSHZB_Party", 1}, {chart("销售图形分析", "员工"), "XSKDZB_Clerk", 1},
         {chart("销售图形分析", "客户"), "XSKDZB_Party", 1},   {chart("物品领用图形分析", "部门"), "LLZB_Clerk", 1},
         {yearly("年采购量分析", "GYSMC"), "CGSHZB_Party", 2},
+        {BuildPurchaseBySupplierSQL(env, ReportDateRange(0, true, start(), end())), "CGSHZB_Party", 1},
+        {BuildPurchaseBySupplierSQL(env, QStringLiteral(" and H.PM like '%螺%'") + ReportDateRange(0, true, start(), end())),
+         "CGSHZB_Party", 1},
     };
     for (const auto& c : cases) {
         ASSERT_FALSE(c.text.isEmpty());
@@ -518,9 +520,10 @@ TEST_F(ReportSqlRewriteTest, SumsByClerkOrPartyReadTheLinesWithoutASort) {
     }
 }
 
-// The charts by goods or goods category and the yearly analyses per goods read the server's sums
-// per goods and day along their date: summed from the lines, every line of the period was sorted
-// by goods, over a second at a million lines.
+// The charts by goods or goods category, the yearly analyses per goods and 货品采购汇总表 filtered
+// by goods alone read the server's sums per goods and day along their date: summed from the lines,
+// every line of the period was sorted by goods (over a second at a million lines for the analyses;
+// the summary took as long as PostgreSQL's).
 TEST_F(ReportSqlRewriteTest, SumsByGoodsReadTheGoodsDaySums) {
     ReportSqlEnv env;
     QStringList texts;
@@ -532,6 +535,8 @@ TEST_F(ReportSqlRewriteTest, SumsByGoodsReadTheGoodsDaySums) {
         }
     for (const auto& [caption, key] : {std::pair{"年采购量分析", "PM"}, {"年销售量分析", "PM"}, {"物品月领用分析", "pm"}})
         texts << BuildYearlyAnalysisSQL(env, *FindYearlyVariant(QString::fromUtf8(caption)), QString::fromUtf8(key), 2024);
+    texts << BuildPurchaseByGoodsSQL(env, {}, start(), end())
+          << BuildPurchaseByGoodsSQL(env, QStringLiteral(" and L.TypeName='原料' and H.PM like '%螺%'"), start(), end());
     for (const QString& text : texts) {
         ASSERT_FALSE(text.isEmpty());
         SCOPED_TRACE(text.toStdString());
@@ -658,7 +663,7 @@ TEST_F(DocumentReportRewriteTest, PurchaseSummariesGiveTheRowsOfTheLineUnion) {
         for (const QString& f : filters) {
             SCOPED_TRACE((env(e) + f).toStdString());
             const QString cond = f + ReportDateRange(0, true, start(), end());
-            rows += compare(OldPurchaseByGoodsSQL(e, cond), BuildPurchaseByGoodsSQL(e, cond), true);
+            rows += compare(OldPurchaseByGoodsSQL(e, cond), BuildPurchaseByGoodsSQL(e, f, start(), end()), true);
             rows += compare(OldPurchaseBySupplierSQL(e, cond), BuildPurchaseBySupplierSQL(e, cond), true);
             rows += compare(OldPurchaseByBuyerSQL(e, cond), BuildPurchaseByBuyerSQL(e, cond), true);
         }
@@ -802,7 +807,7 @@ std::vector<FrozenReport> frozenReports() {
              "|期末结存|<null>|zzzz|999999|0|B02|调拨件|||0||||0|0|0|0|0|0|0|0|0|0|0|0",
              "|期末结存|<null>|zzzz|999999|0|C02|无下限|||0||||0|0|0|0|0|0|0|0|0|101|0|0",
              "|期末结存|<null>|zzzz|999999|0|C03|超储件|||0||||0|0|0|0|0|0|0|0|0|10|1|10"}},
-        {"货品采购汇总表", [=](const ReportSqlEnv& e) { return BuildPurchaseByGoodsSQL(e, period); }, false,
+        {"货品采购汇总表", [=](const ReportSqlEnv& e) { return BuildPurchaseByGoodsSQL(e, {}, start, end); }, false,
          {
              "<null>|<null>|<null>|<null>|<null>|1|9|0|9||0",
              "<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>",
@@ -810,6 +815,12 @@ std::vector<FrozenReport> frozenReports() {
              "原料|A02|螺母|M6|个|4|5|0.85|5.85|蓝色|3",
              "钢材|A01|螺丝|M6|个|3|6|0.78|6.78|红色|2",
              "钢材|A01|螺丝|M6|个|5|15|0|15|<null>|0"}},
+        {"货品采购汇总表 from the sums per goods and day",
+         [=](const ReportSqlEnv&) { return BuildPurchaseByGoodsSQL(ReportSqlEnv(), {}, start, end); }, false,
+         {
+             "<null>|<null>|<null>|<null>|<null>|1|9|0|9",
+             "原料|A02|螺母|M6|个|14|23|3.91|26.91",
+             "钢材|A01|螺丝|M6|个|8|21|0.78|21.78"}},
         {"供应商供货汇总表", [=](const ReportSqlEnv& e) { return BuildPurchaseBySupplierSQL(e, period); }, false,
          {
              "1|G01|甲供应商|15|0|15",

@@ -23,16 +23,17 @@ enum class Engine { Sqlite, Postgres };
 
 // The sums as the documents hold them now, in the table's columns and order.
 const char* const kFromDocuments =
-    "select Kind, RQ, HPID, uFlag, N, SL, JE, JEX from ("
+    "select Kind, RQ, HPID, uFlag, N, SL, JE, JEX, JEA from ("
     " select 'CGSH' as Kind, H.RQ, L.HPID, H.uFlag, count(*) as N, sum(L.SL) as SL, sum(L.SL*L.DJ) as JE,"
-    "  sum(L.SL*L.DJ*L.NZK*(1+L.NSL/100)) as JEX from CGSHZB H, CGSH L where L.ZBID=H.ID and L.HPID is not null"
-    "  and H.RQ is not null group by H.RQ, L.HPID, H.uFlag"
-    " union all select 'XSKD', H.RQ, L.HPID, H.uFlag, count(*), sum(L.SL), sum(L.SL*L.DJ), sum(L.SL*L.DJ*L.NZK*(1+L.NSL/100))"
+    "  sum(L.SL*L.DJ*L.NZK*(1+L.NSL/100)) as JEX, sum(iif(isnull(L.NSL), Null, L.SL*L.DJ*L.NZK)) as JEA"
+    "  from CGSHZB H, CGSH L where L.ZBID=H.ID and L.HPID is not null and H.RQ is not null group by H.RQ, L.HPID, H.uFlag"
+    " union all select 'XSKD', H.RQ, L.HPID, H.uFlag, count(*), sum(L.SL), sum(L.SL*L.DJ), sum(L.SL*L.DJ*L.NZK*(1+L.NSL/100)),"
+    "  sum(iif(isnull(L.NSL), Null, L.SL*L.DJ*L.NZK))"
     "  from XSKDZB H, XSKD L where L.ZBID=H.ID and L.HPID is not null and H.RQ is not null group by H.RQ, L.HPID, H.uFlag"
-    " union all select 'LL', H.RQ, L.HPID, H.uFlag, count(*), sum(L.SL), sum(L.SL*L.DJ), sum(L.SL*L.DJ)"
+    " union all select 'LL', H.RQ, L.HPID, H.uFlag, count(*), sum(L.SL), sum(L.SL*L.DJ), sum(L.SL*L.DJ), sum(L.SL*L.DJ)"
     "  from LLZB H, LL L where L.ZBID=H.ID and L.HPID is not null and H.RQ is not null group by H.RQ, L.HPID, H.uFlag"
     ") a order by Kind, RQ, HPID, uFlag";
-const char* const kKept = "select Kind, RQ, HPID, uFlag, N, SL, JE, JEX from GoodsDaySums order by Kind, RQ, HPID, uFlag";
+const char* const kKept = "select Kind, RQ, HPID, uFlag, N, SL, JE, JEX, JEA from GoodsDaySums order by Kind, RQ, HPID, uFlag";
 
 class GoodsDaySumsTest : public ::testing::TestWithParam<Engine> {
 protected:
@@ -66,7 +67,7 @@ protected:
         for (std::size_t r = 0; r < want.rows.size(); ++r) {
             for (int i = 0; i < 5; ++i)
                 EXPECT_EQ(got.rows[r][i].asText(), want.rows[r][i].asText()) << "row " << r << " column " << i;
-            for (int i = 5; i < 8; ++i)
+            for (int i = 5; i < 9; ++i)
                 EXPECT_NEAR(got.rows[r][i].asFloat(), want.rows[r][i].asFloat(), 1e-6) << "row " << r << " column " << i;
         }
     }
@@ -100,8 +101,10 @@ TEST_P(GoodsDaySumsTest, SumsFollowEveryChangeOfTheDocuments) {
     expectExact("a line's goods and quantity changed");
     run({"update CGSH set BathNo='B1' where ZBID=1 and HH=1"});
     expectExact("a column outside the sums changed");
-    run({"delete from CGSH where ZBID=1 and HH=3", "insert into CGSH(RECID,ZBID,HH,HPID,SL,DJ,NZK,NSL) values (104,1,4,6,0.5,3,1,0)"});
-    expectExact("a line deleted and one added");
+    run({"delete from CGSH where ZBID=1 and HH=3", "insert into CGSH(RECID,ZBID,HH,HPID,SL,DJ,NZK,NSL) values (104,1,4,6,0.5,3,1,null)"});
+    expectExact("a line deleted and one without tax rate added");
+    run({"update CGSH set NSL=13 where RECID=104"});
+    expectExact("the line's tax rate set");
     run({"insert into CGSHZB(ID,DJBH,RQ,uFlag) values (2,'CG2',#2024-03-31#,1)",
          "insert into CGSH(RECID,ZBID,HH,HPID,SL,DJ,NZK,NSL) values (201,2,1,5,1,1,1,0)",
          "insert into CGSH(RECID,ZBID,HH,HPID,SL,DJ,NZK,NSL) values (202,2,2,null,1,1,1,0)"});

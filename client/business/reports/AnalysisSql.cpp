@@ -35,11 +35,6 @@ const YearlyVariant* FindYearlyVariant(const QString& caption) {
 
 namespace {
 
-// The server keeps the sums of these documents' lines per kind (the line table), goods, day and
-// audit flag: N lines, SL quantity, JE quantity times price, JEX the amount after discount and tax
-// (quantity times price on requisitions).
-const QString kGoodsDaySums = QStringLiteral("GoodsDaySums");
-
 struct DocumentTables {
     const char *header, *lines;
 };
@@ -48,15 +43,6 @@ std::vector<DocumentTables> yearlyTables(YearlySource source) {
     if (source == YearlySource::Sales) return {{"XSKDZB", "XSKD"}, {"LSKDZB", "LSKD"}};
     if (source == YearlySource::Requisition) return {{"llzb", "LL"}};
     return {{"CGSHZB", "CGSH"}};
-}
-
-// The audited rows of the period of the goods day sums of the line tables `kinds`: the goods as k
-// and the figures asked for.
-QString goodsDaySums(const ReportSqlEnv& env, const QStringList& kinds, const QString& figures, const QDate& start,
-                     const QDate& end) {
-    return QStringLiteral(" select S.HPID as k, ") + figures + QStringLiteral(" from ") + kGoodsDaySums + QStringLiteral(" S where S.Kind in ('") +
-           kinds.join(QStringLiteral("','")) + QStringLiteral("') and S.uFlag=") + env.auditedFlag() +
-           ReportDateRange(env.dbType, true, start, end, QStringLiteral("S.RQ"));
 }
 
 // The audited lines of the year's documents of the source, with the key (an expression on the
@@ -103,7 +89,7 @@ QString BuildYearlyAnalysisSQL(const ReportSqlEnv& env, const YearlyVariant& var
         for (const DocumentTables& t : yearlyTables(variant.source)) kinds << QLatin1String(t.lines);
         const QString amount = variant.source == YearlySource::Requisition ? QStringLiteral("S.JE") : QStringLiteral("S.JEX");
         sums = QStringLiteral(" select k, Month(rq) as m, sum(q) as q, sum(a) as a from (") +
-               goodsDaySums(env, kinds, QStringLiteral("S.RQ as rq, S.SL as q, ") + amount + QStringLiteral(" as a"), QDate(year, 1, 1),
+               GoodsDaySumsSQL(env, kinds, QStringLiteral("S.RQ as rq, S.SL as q, ") + amount + QStringLiteral(" as a"), QDate(year, 1, 1),
                             QDate(year, 12, 31)) +
                QStringLiteral(") a group by k, Month(rq)");
     } else {
@@ -255,7 +241,7 @@ QString BuildChartSQL(const ReportSqlEnv& env, const ChartVariant& variant, cons
     const bool goodsKey = d->key == QStringLiteral("M.HPID");
     const QString sums =
         goodsKey ? QStringLiteral(" (") +
-                       goodsDaySums(env, {variant.lines}, QStringLiteral("sum(S.JE) as sY"), start, end) +
+                       GoodsDaySumsSQL(env, {variant.lines}, QStringLiteral("sum(S.JE) as sY"), start, end) +
                        QStringLiteral(" group by S.HPID) a ")
                  : QStringLiteral(" ( SELECT ") + d->key + QStringLiteral(" AS k, sum(") + figure + QStringLiteral(") as sY FROM ") +
                          variant.header + QStringLiteral(" Z, ") + variant.lines + QStringLiteral(" M WHERE Z.ID=M.ZBID") +

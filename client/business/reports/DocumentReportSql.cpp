@@ -6,14 +6,15 @@ namespace qz::client {
 
 namespace {
 
-// The receipt lines (M headers, D lines) with the joins cond uses, audited.
-QString receiptLinesFrom(const ReportSqlEnv& env, const QString& cond) {
+// The receipt lines (M headers, D lines) with the joins cond uses, audited (flagTest "M.uFlag=";
+// "M.uFlag+0=" keeps the period index, which leads with the flag, out of the plan).
+QString receiptLinesFrom(const ReportSqlEnv& env, const QString& cond, const QString& flagTest) {
     const std::vector<JoinStep> steps = {{"K", "", QStringLiteral("GYS K on K.ID = M.GYSID")},
                                          {"Y", "", QStringLiteral("YG Y on M.YGID=Y.ID")},
                                          {"H", "", QStringLiteral("HP H on D.HPID=H.ID")},
                                          {"L", "H", QStringLiteral("Pub_ItemType L on H.HPLBID=L.ItemType")}};
     return QStringLiteral(" from ") + LeftJoinsFor(QStringLiteral("CGSHZB M left join  CGSH D on M.ID = D.ZBID"), steps, cond) +
-           QStringLiteral(" where M.uFlag=") + env.auditedFlag() + cond;
+           QStringLiteral(" where ") + flagTest + env.auditedFlag() + cond;
 }
 
 // The requisition lines (M headers, D lines) with the joins cond uses, audited.
@@ -30,13 +31,14 @@ QString requisitionLinesFrom(const ReportSqlEnv& env, const QString& cond) {
 // line's SL*DJ*NZK*(1+NSL/100); its part before tax is SL*DJ*NZK itself (what dividing the line's
 // amount by 1+NSL/100 gives back), for the lines that have a tax rate; the tax is the difference.
 // One grouping on the keys alone (no grouping by rate).
-QString receiptSums(const ReportSqlEnv& env, const QStringList& keys, const QString& cond, bool withQuantity) {
+QString receiptSums(const ReportSqlEnv& env, const QStringList& keys, const QString& cond, bool withQuantity,
+                    const QString& flagTest = QStringLiteral("M.uFlag=")) {
     const QString net = QStringLiteral("D.SL*D.DJ*D.NZK");
     const QString taxed = SqlCaseWhen(env.dbType, QStringLiteral("isnull(D.NSL)"), QStringLiteral("Null"), net);
     const QString je = QStringLiteral("sum(") + net + QStringLiteral("*(1+D.NSL/100))");
     return QStringLiteral(" select ") + keys.join(u',') + (withQuantity ? QStringLiteral(", sum(D.SL) as SL") : QString()) +
            QStringLiteral(", sum(") + taxed + QStringLiteral(") as JEA, ") + je + QStringLiteral("-sum(") + taxed +
-           QStringLiteral(") as JEB, ") + je + QStringLiteral(" as JEC") + receiptLinesFrom(env, cond) + QStringLiteral(" group by ") +
+           QStringLiteral(") as JEB, ") + je + QStringLiteral(" as JEC") + receiptLinesFrom(env, cond, flagTest) + QStringLiteral(" group by ") +
            keys.join(u',');
 }
 
@@ -52,19 +54,31 @@ QString PurchaseAmounts(const QString& alias, bool summed) {
     return col(net, "JEA") + u',' + col(tax, "JEB") + u',' + col(je, "JEC") + u' ';
 }
 
-QString BuildPurchaseByGoodsSQL(const ReportSqlEnv& env, const QString& cond) {
-    const QString sums = receiptSums(env, (QStringLiteral("D.HPID") + env.attrFieldsOf(QStringLiteral("D"))).split(u','), cond, true);
+QString BuildPurchaseByGoodsSQL(const ReportSqlEnv& env, const QString& filter, const QDate& start, const QDate& end) {
+    // Without attribute columns and filtered by goods alone the server's sums per goods and day
+    // serve: summed from the lines, every line of the period was sorted by goods.
+    const bool fromDaySums = env.attrFields.isEmpty() && FiltersGoodsAlone(filter);
+    const QString sums =
+        fromDaySums ? GoodsDaySumsSQL(env, {QStringLiteral("CGSH")},
+                                      QStringLiteral("sum(S.SL) as SL, sum(S.JEA) as JEA, sum(S.JEX)-sum(S.JEA) as JEB, sum(S.JEX) as JEC"),
+                                      start, end, filter) +
+                          QStringLiteral(" group by S.HPID")
+                    : receiptSums(env, (QStringLiteral("D.HPID") + env.attrFieldsOf(QStringLiteral("D"))).split(u','),
+                                  filter + ReportDateRange(env.dbType, true, start, end), true);
+    const QString goods = fromDaySums ? QStringLiteral("J.k") : QStringLiteral("J.HPID");
     const QString attrs = env.attrFieldsOf(QStringLiteral("J"));
     return QStringLiteral(" select L.TypeName,H.BH,H.PM,H.GG,H.DW, sum(J.SL) as SL, sum(J.JEA) as JEA, sum(J.JEB) as JEB, sum(J.JEC) as JEC") +
-           attrs + QStringLiteral(" from ((") + sums +
-           QStringLiteral(") J left join HP H on J.HPID=H.ID) left join Pub_ItemType L on H.HPLBID=L.ItemType") +
-           QStringLiteral(" group by L.TypeName,H.BH,H.PM,H.GG,H.DW") + attrs;
+           attrs + QStringLiteral(" from ((") + sums + QStringLiteral(") J left join HP H on ") + goods +
+           QStringLiteral("=H.ID) left join Pub_ItemType L on H.HPLBID=L.ItemType group by L.TypeName,H.BH,H.PM,H.GG,H.DW") + attrs;
 }
 
 QString BuildPurchaseBySupplierSQL(const ReportSqlEnv& env, const QString& cond) {
-    return QStringLiteral(" select J.GYSID,K.BH as GYSBH,K.MC as GYSMC,J.JEA,J.JEB,J.JEC from (") +
-           receiptSums(env, {QStringLiteral("M.GYSID")}, cond, false) + QStringLiteral(") J left join GYS K on K.ID = J.GYSID") +
-           QStringLiteral(" order by K.BH");
+    // Summed per day and supplier along the headers' index by date and supplier first: summed per
+    // supplier alone, every line of the period was sorted.
+    const QString perDay = receiptSums(env, {QStringLiteral("M.RQ"), QStringLiteral("M.GYSID")}, cond, false, QStringLiteral("M.uFlag+0="));
+    return QStringLiteral(" select J.GYSID,K.BH as GYSBH,K.MC as GYSMC,J.JEA,J.JEB,J.JEC from ( select S.GYSID, sum(S.JEA) as JEA,"
+                          " sum(S.JEC)-sum(S.JEA) as JEB, sum(S.JEC) as JEC from (") +
+           perDay + QStringLiteral(") S group by S.GYSID) J left join GYS K on K.ID = J.GYSID order by K.BH");
 }
 
 QString BuildPurchaseByBuyerSQL(const ReportSqlEnv& env, const QString& cond) {
@@ -75,12 +89,16 @@ QString BuildRequisitionByDepartmentSQL(const ReportSqlEnv& env, const QString& 
     const QString keys = perCategory ? QStringLiteral("M.YGID, D.HPID") : QStringLiteral("M.YGID");
     const QString sums = QStringLiteral(" select ") + keys + QStringLiteral(", sum(D.SL) as SL, sum(D.SL*D.DJ) as JE") +
                          requisitionLinesFrom(env, cond) + QStringLiteral(" group by ") + keys;
-    const QString byDepartment = QStringLiteral("(") + sums + QStringLiteral(") J left join YG Y on J.YGID=Y.ID) left join ") +
-                                 env.deptFrom + QStringLiteral(" on Y.BMID = C.ID");
     if (!perCategory)
-        return QStringLiteral(" select C.MC, sum(J.SL) as SL, sum(J.JE) as JE from (") + byDepartment + QStringLiteral(" group by C.MC");
-    return QStringLiteral(" select C.MC,L.TypeName, sum(J.SL) as SL, sum(J.JE) as JE from (((") + byDepartment +
-           QStringLiteral(") left join HP H on J.HPID=H.ID) left join Pub_ItemType L on H.HPLBID=L.ItemType") +
+        return QStringLiteral(" select C.MC, sum(J.SL) as SL, sum(J.JE) as JE from ((") + sums +
+               QStringLiteral(") J left join YG Y on J.YGID=Y.ID) left join ") + env.deptFrom +
+               QStringLiteral(" on Y.BMID = C.ID group by C.MC");
+    // The sums per employee and goods are summed per department and category ID first: naming
+    // each of them and grouping on the names cost as much as summing the lines.
+    const QString byIds = QStringLiteral(" select Y.BMID, H.HPLBID, sum(J.SL) as SL, sum(J.JE) as JE from ((") + sums +
+                          QStringLiteral(") J left join YG Y on J.YGID=Y.ID) left join HP H on J.HPID=H.ID group by Y.BMID, H.HPLBID");
+    return QStringLiteral(" select C.MC,L.TypeName, sum(K.SL) as SL, sum(K.JE) as JE from ((") + byIds +
+           QStringLiteral(") K left join ") + env.deptFrom + QStringLiteral(" on K.BMID = C.ID) left join Pub_ItemType L on K.HPLBID=L.ItemType") +
            QStringLiteral(" group by C.MC,L.TypeName order by C.MC,L.TypeName");
 }
 

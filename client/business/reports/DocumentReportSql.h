@@ -18,8 +18,11 @@ namespace qz::client {
 QString PurchaseAmounts(const QString& alias, bool summed);
 
 // 货品采购汇总表: per category, goods code, name, 规格 (GG), unit (and attribute) the
-// quantity (SL) and the amounts of the receipts.
-QString BuildPurchaseByGoodsSQL(const ReportSqlEnv& env, const QString& cond);
+// quantity (SL) and the amounts of the receipts from start to end; filter is the report's
+// condition without the period. Read from the server's sums per goods and day where they serve,
+// which leave out an audited receipt without lines (no goods, no amounts: a row of nothing) and
+// count a quantity or amount that no line has as 0.
+QString BuildPurchaseByGoodsSQL(const ReportSqlEnv& env, const QString& filter, const QDate& start, const QDate& end);
 // 供应商供货汇总表: per supplier (GYSID, GYSBH, GYSMC) the amounts, in supplier code order.
 QString BuildPurchaseBySupplierSQL(const ReportSqlEnv& env, const QString& cond);
 // 采购员采购汇总表: per buyer (YWY) the amounts, in buyer order.

@@ -208,6 +208,24 @@ QString LeftJoinsFor(const QString& base, const std::vector<JoinStep>& steps, co
     return from;
 }
 
+QString GoodsDaySumsSQL(const ReportSqlEnv& env, const QStringList& kinds, const QString& figures, const QDate& start,
+                        const QDate& end, const QString& filter) {
+    const std::vector<JoinStep> steps = {{"H", "", QStringLiteral("HP H on S.HPID=H.ID")},
+                                         {"L", "H", QStringLiteral("Pub_ItemType L on H.HPLBID=L.ItemType")}};
+    return QStringLiteral(" select S.HPID as k, ") + figures + QStringLiteral(" from ") +
+           LeftJoinsFor(QStringLiteral("GoodsDaySums S"), steps, filter) + QStringLiteral(" where S.Kind in ('") +
+           kinds.join(QStringLiteral("','")) + QStringLiteral("') and S.uFlag=") + env.auditedFlag() +
+           ReportDateRange(env.dbType, true, start, end, QStringLiteral("S.RQ")) + filter;
+}
+
+bool FiltersGoodsAlone(const QString& filter) {
+    const std::optional<QStringList> aliases = ConditionAliases(filter);
+    if (!aliases) return false;
+    for (const QString& a : *aliases)
+        if (a != QLatin1String("H") && a != QLatin1String("L")) return false;
+    return true;
+}
+
 QString StockLedgerSumFrom(const QString& cond) {
     const std::vector<JoinStep> steps = {{"H", "", QStringLiteral("HP H on M.HPID=H.ID")},
                                          {"L", "H", QStringLiteral("Pub_ItemType L on H.HPLBID=L.ItemType")},

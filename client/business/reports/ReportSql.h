@@ -79,6 +79,17 @@ struct JoinStep {
 // that leaving one out changes no row.
 QString LeftJoinsFor(const QString& base, const std::vector<JoinStep>& steps, const QString& cond);
 
+// The audited rows of the period of the server's sums per goods and day (GoodsDaySums S: Kind the
+// line table, N lines, SL quantity, JE quantity times price, JEX the amount after discount and tax,
+// JEA the part before tax of the lines with a tax rate; quantity times price on requisitions) of
+// the line tables `kinds`: the goods as k and the figures asked for. The goods (H) and their
+// categories (L) are joined when filter, a condition on them alone, uses them.
+QString GoodsDaySumsSQL(const ReportSqlEnv& env, const QStringList& kinds, const QString& figures, const QDate& start,
+                        const QDate& end, const QString& filter = {});
+// Whether filter names only goods (H) and categories (L), so that the sums per goods and day can
+// be filtered by it.
+bool FiltersGoodsAlone(const QString& filter);
+
 // Quantity and amount per goods, warehouse and attribute columns.
 QString BuildStockSumSQL(const QString& cond);
 

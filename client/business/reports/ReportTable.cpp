@@ -274,7 +274,7 @@ std::vector<ReportDef> makeDefs() {
                  with({{"TypeName", u"货品类别"}, {"bh", u"货品编号"}, {"pm", u"品名", 100}, {"GG", u"规格"}, {"DW", u"单位", 50},
                        {"SL", u"数量", 70}},
                       kPurchaseSums),
-                 [](TFrmGridReport& r) { return BuildPurchaseByGoodsSQL(r.Env(), r.BuildReportWhere(true)); }});
+                 [](TFrmGridReport& r) { return BuildPurchaseByGoodsSQL(r.Env(), r.BuildReportFilter(), r.StartDate(), r.EndDate()); }});
     d.back().dblClick = [](TFrmGridReport& r) {
         r.OpenSubReport(QStringLiteral("TFrmRptCGMX"), QStringLiteral("货品采购明细表"), QStringLiteral("CombItem:") + r.RowValue("PM"));
     };
