@@ -15,6 +15,7 @@
 #include "ProgramFixture.h"
 #include "client/business/documents/ComDczb.h"
 #include "client/business/reports/RptModalUnit.h"
+#include "client/shell/Commands.h"
 #include "client/dataset/ClientDataSet.h"
 #include "client/ui/ComJbzl.h"
 #include "client/ui/DBGrid.h"
@@ -143,6 +144,55 @@ TEST_F(WindowKeys, F4InAReportsFilterOpensItsPicker) {
     QTest::keyClick(stock, Qt::Key_F4);
     QApplication::processEvents();
     EXPECT_EQ(modalTitles.size(), 1) << "F4 opens the picker";
+}
+
+// Every report opens with the focus on its period (or first filter), and Tab walks the period and
+// the filters in turn before the grid. The filters were made after the grid, so Tab went from the
+// period into the empty grid, where nothing showed the focus, and the window opened on its
+// 操作 button.
+TEST_F(WindowKeys, AReportOpensOnItsPeriodAndTabWalksTheFiltersBeforeTheGrid) {
+    int reports = 0;
+    for (const Command& c : CommandTable()) {
+        if (c.kind == CommandKind::Submenu || c.kind == CommandKind::Inert) continue;
+        const Command& handler = HandlerOf(c);
+        if (handler.action == CommandAction::Exit || handler.action == CommandAction::OpenHomePage) continue;
+        closeChildren(true);
+        auto* report = dynamic_cast<TFrmRptModal*>(main_->runCommand(c.Name()).window);
+        if (!report) continue;
+        SCOPED_TRACE(c.Name().toStdString());
+        ++reports;
+        QApplication::processEvents();
+        auto* panel = report->findChild<QWidget*>(QStringLiteral("Panel1"));
+        auto* grid = report->findChild<QWidget*>(QStringLiteral("DBGrid1"));
+        ASSERT_NE(panel, nullptr);
+        ASSERT_NE(grid, nullptr);
+        QWidget* focus = report->focusWidget();
+        ASSERT_NE(focus, nullptr);
+        const bool hasFilters = [&] {
+            for (QWidget* w : panel->findChildren<QWidget*>())
+                if (w->isVisibleTo(report) && (w->focusPolicy() & Qt::TabFocus)) return true;
+            return false;
+        }();
+        EXPECT_TRUE(hasFilters ? panel->isAncestorOf(focus) : focus == grid) << focus->objectName().toStdString();
+        // Every stop before the grid is a control of the panel, and every such control is a stop.
+        QStringList stops;
+        for (int tab = 0; tab < 20 && focus != grid && panel->isAncestorOf(focus); ++tab) {
+            const QString name = focus->objectName().isEmpty() ? focus->parentWidget()->objectName() : focus->objectName();
+            if (!stops.contains(name)) stops << name;
+            QTest::keyClick(focus, Qt::Key_Tab);
+            QApplication::processEvents();
+            focus = report->focusWidget();
+        }
+        EXPECT_EQ(focus, grid) << "after " << stops.join(u',').toStdString() << " came "
+                               << (focus ? focus->objectName().toStdString() : std::string("nothing"));
+        for (QWidget* w : panel->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(report) || !(w->focusPolicy() & Qt::TabFocus) || w->objectName().isEmpty() ||
+                w->objectName().startsWith(QLatin1String("qt_")))
+                continue;
+            EXPECT_TRUE(stops.contains(w->objectName())) << w->objectName().toStdString() << " is never reached by Tab";
+        }
+    }
+    EXPECT_GT(reports, 20);
 }
 
 TEST_F(WindowKeys, TabLeavesAListOfRowsForTheNextControl) {

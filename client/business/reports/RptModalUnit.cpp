@@ -336,6 +336,43 @@ QCheckBox* TFrmRptModal::AddCheckBox(const QString& name, const QString& caption
     return box;
 }
 
+namespace {
+
+// The widgets of a layout that take the focus by Tab, row after row, with those of a box that
+// does not (a group of radio buttons); hidden ones too, which Tab passes over while hidden.
+void collectTabStops(const QLayout& layout, std::vector<QWidget*>& out) {
+    for (int i = 0; i < layout.count(); ++i) {
+        QLayoutItem* item = layout.itemAt(i);
+        if (const QLayout* inner = item->layout()) {
+            collectTabStops(*inner, out);
+        } else if (QWidget* w = item->widget()) {
+            if (w->focusPolicy() & Qt::TabFocus) out.push_back(w);
+            else if (w->layout()) collectTabStops(*w->layout(), out);
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<QWidget*> TFrmRptModal::panelControls() const {
+    std::vector<QWidget*> controls;
+    if (Panel1->layout()) collectTabStops(*Panel1->layout(), controls);
+    return controls;
+}
+
+void TFrmRptModal::FormShow() {
+    TFrmAddTab::FormShow();
+    if (focusPlaced_) return;
+    focusPlaced_ = true;
+    // The panel's controls in reading order, then the grid: the filters and a report's own
+    // controls are made after the grid, and Tab went in the order they were made.
+    const std::vector<QWidget*> controls = panelControls();
+    for (std::size_t i = 0; i < controls.size(); ++i) QWidget::setTabOrder(controls[i], i + 1 < controls.size() ? controls[i + 1] : DBGrid1);
+    for (QWidget* w : controls)
+        if (w->isVisibleTo(this) && w->isEnabled()) return w->setFocus();
+    DBGrid1->setFocus();
+}
+
 DBGridColumn& TFrmRptModal::AddColumn(const QString& field, const QString& title, int width, bool noFooter) {
     if (noFooter) FNoFooterFields.insert(field.toUpper());
     return DBGrid1->addColumn(field, title, width);

@@ -15,6 +15,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <vector>
 
 #include "client/ui/FrmAddTab.h"
 
@@ -105,6 +106,9 @@ public:
     void SetupPrinter(TPrintDBGridEh& printer) const;
 
     void FormCreate() override;
+    // The first time: the panel's controls in reading order in the Tab order, before the grid, and
+    // the focus on the first of them (on the grid when there is none).
+    void FormShow() override;
     void FormClose(CloseAction& action) override;
 
     QString ReportSQL() const { return FReportSQL; }
@@ -142,10 +146,13 @@ private:
     void buildPanel();
     void periodChanged(const QString& preset);
     QHBoxLayout* panelRow();
+    // The controls of the panel that take the focus by Tab, in the order of its rows.
+    std::vector<QWidget*> panelControls() const;
     void restoreLayout();
     QString layoutFile() const;
 
     int filterCount_ = 0;
+    bool focusPlaced_ = false;
 };
 
 // Opens the document of a report row by its type name and ID: the documents' OpenBillById unless
