@@ -2,6 +2,8 @@
 
 #include "client/ui/PickerKeys.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
@@ -9,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QDateTimeEdit>
 #include <QFont>
@@ -96,6 +99,31 @@ bool tabLeavesDateEdit(QObject* target, const QKeyEvent& e) {
     return false;
 }
 
+// Alt+Down in a date with a calendar opens the calendar under it, as it opens a combo's list or a
+// picker; Qt took it for Down and stepped the date back.
+bool altDownOpensCalendar(QObject* target, const QKeyEvent& e) {
+    auto* edit = qobject_cast<QDateTimeEdit*>(target);
+    if (!edit || !edit->calendarPopup() || e.type() != QEvent::KeyPress || e.key() != Qt::Key_Down ||
+        (e.modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier)
+        return false;
+    if (edit->isReadOnly()) return true;
+    QCalendarWidget* calendar = edit->calendarWidget();  // the edit's own popup, bound to it
+    if (!calendar) return false;
+    calendar->setSelectedDate(edit->date());
+    QWidget* popup = calendar->window();
+    popup->adjustSize();
+    QPoint at = edit->mapToGlobal(QPoint(0, edit->height()));
+    if (const QScreen* screen = edit->screen()) {
+        const QRect room = screen->availableGeometry();
+        if (at.y() + popup->height() > room.bottom()) at.setY(edit->mapToGlobal(QPoint(0, 0)).y() - popup->height());
+        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - popup->width())));
+    }
+    popup->move(at);
+    popup->show();
+    calendar->setFocus();
+    return true;
+}
+
 // Key preview: a key pressed in a root form runs the form's FormKeyDown and FormKeyPress before the
 // control gets it (the key as changed by them, or nothing when they swallowed it).
 class KeyPreviewFilter : public QObject {
@@ -122,6 +150,7 @@ public:
             return true;
         }
         if (e == redelivering_) return false;
+        if (altDownOpensCalendar(watched, *static_cast<QKeyEvent*>(e))) return true;
         if (watched->isWidgetType()) {
             if (const FormAccelerator a = FindFormAccelerator(static_cast<QWidget*>(watched), keyOf(e))) {
                 a.Run();

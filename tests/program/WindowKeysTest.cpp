@@ -4,6 +4,7 @@
 // group could be neither added nor given rights without the mouse.
 #include <gtest/gtest.h>
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -122,6 +123,31 @@ TEST_F(WindowKeys, TabAndEnterLeaveADateForTheNextControl) {
         QTest::keyClick(QApplication::focusWidget(), step.key, step.modifiers);
         QApplication::processEvents();
         EXPECT_TRUE(step.to->hasFocus()) << "focus on " << QApplication::focusWidget()->objectName().toStdString();
+    }
+}
+
+// Alt+Down in a date opens its calendar, as it opens a combo's list or a picker, in a report and
+// in a document list (whose F4 is 日期设置). Qt took it for Down and stepped the year back: a
+// report of the year before, the date changed without a word.
+TEST_F(WindowKeys, AltDownInADateOpensItsCalendar) {
+    for (const char* command : {"mnuBbGysGhHz", "mnuCgsh"}) {
+        SCOPED_TRACE(command);
+        closeChildren(true);
+        QWidget* window = main_->runCommand(QString::fromLatin1(command)).window;
+        ASSERT_NE(window, nullptr);
+        auto* date = window->findChild<QDateEdit*>(QStringLiteral("dtpRqa"));
+        ASSERT_NE(date, nullptr);
+        date->setFocus();
+        QApplication::processEvents();
+        const QDate before = date->date();
+        modalTitles.clear();
+        QTest::keyClick(date, Qt::Key_Down, Qt::AltModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(date->date(), before);
+        ASSERT_NE(date->calendarWidget(), nullptr);
+        EXPECT_TRUE(date->calendarWidget()->isVisible()) << "the calendar is open";
+        EXPECT_TRUE(modalTitles.isEmpty()) << modalTitles.join(u'|').toStdString();
+        date->calendarWidget()->window()->hide();
     }
 }
 
