@@ -66,6 +66,7 @@ std::vector<Report> reports() {
 struct LedgerRun {
     int rows = 0;
     double balances = 0;
+    double openMs = 0, fillMs = 0;  // the text read whole; the balances put in
 };
 
 LedgerRun readLedger(qz::wire::RemoteConnection& c, const QString& sql, const QDate& start, const QDate& end) {
@@ -74,9 +75,15 @@ LedgerRun readLedger(qz::wire::RemoteConnection& c, const QString& sql, const QD
         ds->setConnection(&c);
         ds->providerName = "pTmp";
     }
-    if (!client::OpenSQL(report, sql) || !client::FillStockLedgerBalances(report, scratch, 0, start, end))
-        throw std::runtime_error(client::lastSqlError().toStdString());
     LedgerRun out;
+    auto begin = Clock::now();
+    const bool opened = client::OpenSQL(report, sql);
+    if (opened) report.fetchAll();
+    out.openMs = msSince(begin);
+    begin = Clock::now();
+    if (!opened || !client::FillStockLedgerBalances(report, scratch, 0, start, end))
+        throw std::runtime_error(client::lastSqlError().toStdString());
+    out.fillMs = msSince(begin);
     client::Field& sld = report.fieldByName(QStringLiteral("SLD"));
     for (report.first(); !report.eof(); report.next(), ++out.rows) out.balances += std::fabs(sld.asFloat());
     return out;
@@ -107,6 +114,7 @@ void ledgerOfAllGoods(qz::wire::RemoteConnection& sqlite, qz::wire::RemoteConnec
     const bool same = a.rows == b.rows && std::fabs(a.balances - b.balances) <= 1e-9 * std::max(1.0, a.balances);
     std::printf("%-36s %9d %12.0f %12.0f %9.2f%s\n", name, a.rows, sqliteMs, pgMs, sqliteMs / pgMs,
                 same ? "" : "  WARNING: the engines disagree");
+    std::printf("   (last run: read %.0f / %.0f ms, balances %.0f / %.0f ms)\n", a.openMs, b.openMs, a.fillMs, b.fillMs);
 }
 
 }  // namespace
