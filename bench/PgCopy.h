@@ -11,6 +11,7 @@
 
 #include "server/db/Database.h"
 #include "server/db/PgLink.h"
+#include "server/schema/GoodsDaySums.h"
 
 namespace qz::bench {
 
@@ -34,7 +35,9 @@ inline std::string copyText(const unsigned char* t, int type) {
 }
 
 // Replaces the rows of `table` on PostgreSQL by those of the SQLite set; `idColumn` names the
-// counter column whose sequence follows the copied keys (empty: none). Analyzes the table.
+// counter column whose sequence follows the copied keys (empty: none). Analyzes the table. The
+// table's triggers do not run (TRUNCATE passes over them in any case): after copying documents,
+// refreshGoodsDaySums sums their lines again.
 inline void copyTable(qz::db::Database& sqlite, const qz::db::ConnectionParts& parts, const std::string& table,
                       const std::string& idColumn = "") {
     sqlite3* h = sqlite.handle();
@@ -43,6 +46,7 @@ inline void copyTable(qz::db::Database& sqlite, const qz::db::ConnectionParts& p
     std::string list;
     for (const auto& c : columns) list += (list.empty() ? "" : ", ") + c;
     qz::db::PgConnection pg(parts, 10);
+    pgExec(pg, "ALTER TABLE " + table + " DISABLE TRIGGER USER");
     pgExec(pg, "TRUNCATE " + table);
     pgExec(pg, "COPY " + table + " (" + list + ") FROM STDIN");
     sqlite3_stmt* st = nullptr;
@@ -67,10 +71,19 @@ inline void copyTable(qz::db::Database& sqlite, const qz::db::ConnectionParts& p
     PQclear(r);
     while ((r = PQgetResult(pg.handle()))) PQclear(r);
     if (!ok) throw std::runtime_error("COPY of " + table + " failed: " + PQerrorMessage(pg.handle()));
+    pgExec(pg, "ALTER TABLE " + table + " ENABLE TRIGGER USER");
     if (!idColumn.empty())
         pgExec(pg, "SELECT setval(pg_get_serial_sequence('" + table + "', '" + idColumn + "'), (SELECT coalesce(max(" + idColumn +
                        "), 1) FROM " + table + "))");
     pgExec(pg, "VACUUM ANALYZE " + table);
+}
+
+// The sums per goods and day of the PostgreSQL set made again from its documents' lines: the
+// copies above left them as they were.
+inline void refreshGoodsDaySums(const qz::db::ConnectionParts& parts) {
+    qz::db::Database pg(parts, 10);
+    pg.executeNative("DROP TABLE IF EXISTS goodsdaysums");
+    qz::schema::ensureGoodsDaySums(pg);
 }
 
 }  // namespace qz::bench

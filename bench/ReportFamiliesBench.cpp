@@ -2,7 +2,8 @@
 // 1,024,000 rows: half of them purchase receipt lines (five a receipt), half requisition lines,
 // and one money document for every eight lines (sales receipts, expenses with one line each,
 // other income), over two years, beside PostgreSQL on the same rows and the same texts. Each
-// report is asked through the transport and read whole; medians of five after one warm-up run.
+// report is asked through the transport and read whole; medians of five after one warm-up run,
+// the engines taking turns.
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -25,14 +26,18 @@ namespace client = qz::client;
 constexpr int kSizes[] = {128'000, 256'000, 512'000, 1'024'000};
 const char* const kTables[] = {"CGSHZB", "CGSH", "LLZB", "LL", "XSSKZB", "FYKZZB", "FYKZ", "QTSRZB"};
 
+bool gEntryOrder = false;
+
 // The documents for `lines` ledger rows, all audited at one level, replacing those of the set.
 void fillDocuments(qz::db::Database& db, int lines) {
     const std::string n = std::to_string(lines / 2), money = std::to_string(lines / 8);
     auto numbers = [](const std::string& upTo) {
         return "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + upTo + ") ";
     };
-    // A date of the two years by the row's number i out of `of`.
+    // A date of the two years by the row's number i out of `of`: in the order of the numbers
+    // (--entry-order, as documents entered day by day are), or the months and days in turn.
     auto date = [](const std::string& of) {
+        if (gEntryOrder) return "date('2023-01-01', '+' || ((i - 1) * 730 / " + of + ") || ' days')";
         return "printf('%04d-%02d-%02d', 2023 + (i * 2 - 1) / " + of + ", 1 + i % 12, 1 + i % 28)";
     };
     const std::string receipts = std::to_string(lines / 10);
@@ -97,19 +102,23 @@ std::vector<Report> reports() {
 
 }  // namespace
 
-// Arguments, when given, are the ledger sizes to run instead of the four above; --print-sql
-// prints each report's text and runs nothing.
+// usage: bench_reports [--entry-order] [--print-sql] [ledger sizes instead of the four above];
+// --print-sql prints each report's text and runs nothing.
 int main(int argc, char** argv) {
     try {
-        if (argc > 1 && std::string(argv[1]) == "--print-sql") {
-            for (const Report& r : reports()) std::printf("-- %s\n%s\n", r.name, r.sql.toUtf8().constData());
-            return 0;
+        std::vector<int> sizes;
+        for (int i = 1; i < argc; ++i) {
+            const std::string arg = argv[i];
+            if (arg == "--entry-order") {
+                gEntryOrder = true;
+            } else if (arg == "--print-sql") {
+                for (const Report& r : reports()) std::printf("-- %s\n%s\n", r.name, r.sql.toUtf8().constData());
+                return 0;
+            } else {
+                sizes.push_back(std::stoi(arg));
+            }
         }
-        std::vector<int> sizes(std::begin(kSizes), std::end(kSizes));
-        if (argc > 1) {
-            sizes.clear();
-            for (int i = 1; i < argc; ++i) sizes.push_back(std::stoi(argv[i]));
-        }
+        if (sizes.empty()) sizes.assign(std::begin(kSizes), std::end(kSizes));
         qz::bench::PgSide pgSide;
         const bool pg = pgSide.up();
         if (!pg) std::printf("PostgreSQL figures skipped: %s\n", pgSide.why().c_str());
@@ -132,6 +141,7 @@ int main(int argc, char** argv) {
             if (pg) {
                 begin = Clock::now();
                 for (const char* t : kTables) qz::bench::copyTable(local, pgSide.parts(), t);
+                qz::bench::refreshGoodsDaySums(pgSide.parts());
                 std::printf(", copied to PostgreSQL in %.0f ms", msSince(begin));
             }
             std::printf(")\n");

@@ -107,15 +107,28 @@ private:
 
 // One line of figures: the report on SQLite and (when `pg` is there) on PostgreSQL, with a
 // warning and the first differing row when the engines disagree.
+// The engines take turns (one run each, five times, after a warm-up of each), so that a slower
+// spell of the machine weighs on both alike.
 inline void compareOnBoth(const char* name, const std::string& sql, qz::wire::RemoteConnection& sqlite,
                           qz::wire::RemoteConnection* pg) {
     Totals a, b;
-    const double sqliteMs = medianMs(sqlite, sql, a);
     if (!pg) {
+        const double sqliteMs = medianMs(sqlite, sql, a);
         std::printf("%-36s %9zu %12.0f\n", name, a.rows, sqliteMs);
         return;
     }
-    const double pgMs = medianMs(*pg, sql, b);
+    a = readAll(sqlite, sql);
+    b = readAll(*pg, sql);
+    std::vector<double> onSqlite, onPg;
+    for (int i = 0; i < 5; ++i) {
+        auto begin = std::chrono::steady_clock::now();
+        a = readAll(sqlite, sql);
+        onSqlite.push_back(msSince(begin));
+        begin = std::chrono::steady_clock::now();
+        b = readAll(*pg, sql);
+        onPg.push_back(msSince(begin));
+    }
+    const double sqliteMs = median(onSqlite), pgMs = median(onPg);
     std::printf("%-36s %9zu %12.0f %12.0f %9.2f%s\n", name, a.rows, sqliteMs, pgMs, sqliteMs / pgMs,
                 a == b ? "" : "  WARNING: the engines disagree");
     if (a == b) return;
