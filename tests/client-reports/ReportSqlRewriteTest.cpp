@@ -520,6 +520,20 @@ TEST_F(ReportSqlRewriteTest, SumsByClerkOrPartyReadTheLinesWithoutASort) {
     }
 }
 
+// 采购员采购汇总表 sums each receipt along the period index first and sorts those sums by buyer:
+// sorted by the buyer's name, every line of the period went through the sort.
+TEST_F(ReportSqlRewriteTest, TheBuyerSummarySortsReceiptsNotLines) {
+    for (const QString& filter : {QString(), QStringLiteral(" and H.PM like '%螺%'")}) {
+        const QString text = BuildPurchaseByBuyerSQL(ReportSqlEnv(), filter + ReportDateRange(0, true, start(), end()));
+        SCOPED_TRACE(text.toStdString());
+        const std::vector<std::string> steps = planOf(text);
+        const auto scan = std::find(steps.begin(), steps.end(), "SCAN S");
+        const auto grouping = std::find(steps.begin(), steps.end(), "USE TEMP B-TREE FOR GROUP BY");
+        EXPECT_EQ(std::count(steps.begin(), steps.end(), "USE TEMP B-TREE FOR GROUP BY"), 1) << joined(steps);
+        EXPECT_TRUE(scan != steps.end() && scan < grouping) << "the grouping sorts the receipts' sums\n" << joined(steps);
+    }
+}
+
 // The charts by goods or goods category, the yearly analyses per goods and 货品采购汇总表 filtered
 // by goods alone read the server's sums per goods and day along their date: summed from the lines,
 // every line of the period was sorted by goods (over a second at a million lines for the analyses;

@@ -82,7 +82,12 @@ QString BuildPurchaseBySupplierSQL(const ReportSqlEnv& env, const QString& cond)
 }
 
 QString BuildPurchaseByBuyerSQL(const ReportSqlEnv& env, const QString& cond) {
-    return receiptSums(env, {QStringLiteral("M.YWY")}, cond, false) + QStringLiteral(" order by M.YWY");
+    // Summed per receipt first, along the period index (date, ID, supplier, buyer: no sort), then
+    // per buyer: summed per buyer alone, every line of the period was sorted by the buyer's name.
+    const QString perReceipt = receiptSums(
+        env, {QStringLiteral("M.RQ"), QStringLiteral("M.ID"), QStringLiteral("M.GYSID"), QStringLiteral("M.YWY")}, cond, false);
+    return QStringLiteral(" select S.YWY, sum(S.JEA) as JEA, sum(S.JEC)-sum(S.JEA) as JEB, sum(S.JEC) as JEC from (") + perReceipt +
+           QStringLiteral(") S group by S.YWY order by S.YWY");
 }
 
 QString BuildRequisitionByDepartmentSQL(const ReportSqlEnv& env, const QString& cond, bool perCategory) {
