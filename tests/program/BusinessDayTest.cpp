@@ -102,6 +102,16 @@ protected:
         documentStep = {};
     }
 
+    // The receipt's supplier typed as a clerk types it, then Enter; the supplier's edit.
+    static QLineEdit* typeSupplier(TfrmComDj& w, const QString& text) {
+        auto* vendor = w.findChild<QLineEdit*>(QStringLiteral("CombVendor"));
+        if (!vendor) return nullptr;
+        vendor->setFocus();
+        QTest::keyClicks(vendor, text);
+        QTest::keyClick(vendor, Qt::Key_Return);
+        return vendor;
+    }
+
     // The picker's row whose column holds the text is chosen and confirmed.
     void pickRow(const char* field, const QString& text) {
         pickerStep = [field, text](QDialog& d) {
@@ -618,11 +628,8 @@ TEST_F(BusinessDay, AHeaderPartyTypedByItsMnemonicIsLookedForByThePicker) {
         return d.result();
     };
     newDocument(receipts, [&](TfrmComDj& w) {
-        auto* vendor = w.findChild<QLineEdit*>(QStringLiteral("CombVendor"));
+        QLineEdit* vendor = typeSupplier(w, QStringLiteral("dljt"));
         ASSERT_NE(vendor, nullptr);
-        vendor->setFocus();
-        QTest::keyClicks(vendor, QStringLiteral("dljt"));
-        QTest::keyClick(vendor, Qt::Key_Return);
         EXPECT_EQ(searched, "dljt");
         EXPECT_EQ(found, 1);
         EXPECT_EQ(w.model()->header().fieldByName(QStringLiteral("GYSID")).asInteger(), 8);
@@ -645,11 +652,8 @@ TEST_F(BusinessDay, AHeaderPartyTypedAndLeftUnpickedIsNotKept) {
         return int(QDialog::Rejected);
     };
     newDocument(receipts, [&](TfrmComDj& w) {
-        auto* vendor = w.findChild<QLineEdit*>(QStringLiteral("CombVendor"));
+        QLineEdit* vendor = typeSupplier(w, QStringLiteral("dljt"));
         ASSERT_NE(vendor, nullptr);
-        vendor->setFocus();
-        QTest::keyClicks(vendor, QStringLiteral("dljt"));
-        QTest::keyClick(vendor, Qt::Key_Return);
         EXPECT_EQ(shown, 1);
         QTest::keyClick(vendor, Qt::Key_Return);
         EXPECT_NE(w.focusWidget(), vendor) << "the second Enter moves on";

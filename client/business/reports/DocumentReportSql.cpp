@@ -42,6 +42,12 @@ QString receiptSums(const ReportSqlEnv& env, const QStringList& keys, const QStr
            keys.join(u',');
 }
 
+// The amounts of receiptSums rows (alias S) summed again per key (a column of those rows).
+QString receiptSumsPer(const QString& key, const QString& rows) {
+    return QStringLiteral(" select S.") + key + QStringLiteral(", sum(S.JEA) as JEA, sum(S.JEC)-sum(S.JEA) as JEB, sum(S.JEC) as JEC from (") +
+           rows + QStringLiteral(") S group by S.") + key;
+}
+
 }  // namespace
 
 QString PurchaseAmounts(const QString& alias, bool summed) {
@@ -76,9 +82,8 @@ QString BuildPurchaseBySupplierSQL(const ReportSqlEnv& env, const QString& cond)
     // Summed per day and supplier along the headers' index by date and supplier first: summed per
     // supplier alone, every line of the period was sorted.
     const QString perDay = receiptSums(env, {QStringLiteral("M.RQ"), QStringLiteral("M.GYSID")}, cond, false, QStringLiteral("M.uFlag+0="));
-    return QStringLiteral(" select J.GYSID,K.BH as GYSBH,K.MC as GYSMC,J.JEA,J.JEB,J.JEC from ( select S.GYSID, sum(S.JEA) as JEA,"
-                          " sum(S.JEC)-sum(S.JEA) as JEB, sum(S.JEC) as JEC from (") +
-           perDay + QStringLiteral(") S group by S.GYSID) J left join GYS K on K.ID = J.GYSID order by K.BH");
+    return QStringLiteral(" select J.GYSID,K.BH as GYSBH,K.MC as GYSMC,J.JEA,J.JEB,J.JEC from (") +
+           receiptSumsPer(QStringLiteral("GYSID"), perDay) + QStringLiteral(") J left join GYS K on K.ID = J.GYSID order by K.BH");
 }
 
 QString BuildPurchaseByBuyerSQL(const ReportSqlEnv& env, const QString& cond) {
@@ -86,8 +91,7 @@ QString BuildPurchaseByBuyerSQL(const ReportSqlEnv& env, const QString& cond) {
     // per buyer: summed per buyer alone, every line of the period was sorted by the buyer's name.
     const QString perReceipt = receiptSums(
         env, {QStringLiteral("M.RQ"), QStringLiteral("M.ID"), QStringLiteral("M.GYSID"), QStringLiteral("M.YWY")}, cond, false);
-    return QStringLiteral(" select S.YWY, sum(S.JEA) as JEA, sum(S.JEC)-sum(S.JEA) as JEB, sum(S.JEC) as JEC from (") + perReceipt +
-           QStringLiteral(") S group by S.YWY order by S.YWY");
+    return receiptSumsPer(QStringLiteral("YWY"), perReceipt) + QStringLiteral(" order by S.YWY");
 }
 
 QString BuildRequisitionByDepartmentSQL(const ReportSqlEnv& env, const QString& cond, bool perCategory) {

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <vector>
 
 #include "client/business/documents/MyLib.h"
 #include "client/business/reports/ReportFilter.h"
@@ -354,19 +355,14 @@ void collectTabStops(const QLayout& layout, std::vector<QWidget*>& out) {
 
 }  // namespace
 
-std::vector<QWidget*> TFrmRptModal::panelControls() const {
-    std::vector<QWidget*> controls;
-    if (Panel1->layout()) collectTabStops(*Panel1->layout(), controls);
-    return controls;
-}
-
 void TFrmRptModal::FormShow() {
     TFrmAddTab::FormShow();
     if (focusPlaced_) return;
     focusPlaced_ = true;
     // The panel's controls in reading order, then the grid: the filters and a report's own
     // controls are made after the grid, and Tab went in the order they were made.
-    const std::vector<QWidget*> controls = panelControls();
+    std::vector<QWidget*> controls;
+    if (Panel1->layout()) collectTabStops(*Panel1->layout(), controls);
     for (std::size_t i = 0; i < controls.size(); ++i) QWidget::setTabOrder(controls[i], i + 1 < controls.size() ? controls[i + 1] : DBGrid1);
     for (QWidget* w : controls)
         if (w->isVisibleTo(this) && w->isEnabled()) return w->setFocus();

@@ -15,7 +15,6 @@
 #include <QVariant>
 
 #include <functional>
-#include <vector>
 
 #include "client/ui/FrmAddTab.h"
 
@@ -146,8 +145,6 @@ private:
     void buildPanel();
     void periodChanged(const QString& preset);
     QHBoxLayout* panelRow();
-    // The controls of the panel that take the focus by Tab, in the order of its rows.
-    std::vector<QWidget*> panelControls() const;
     void restoreLayout();
     QString layoutFile() const;
 
