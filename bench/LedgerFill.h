@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <span>
 #include <string>
 #include <iterator>
 #include <stdexcept>
@@ -81,5 +82,16 @@ inline void fillLedger(qz::db::Database& db, int rows) {
 // Moves a fill's pages from the log into the file, as the server's own commits do once the log
 // passes 1,000 pages; reports would otherwise read every page through a log no set in use has.
 inline void settleLog(qz::db::Database& db) { db.executeNative("PRAGMA wal_checkpoint(TRUNCATE)"); }
+
+// Empties the tables and compacts the file, so that each size is filled into pages in order, as
+// a set that grew to that size holds them and as PostgreSQL's TRUNCATE starts its tables afresh:
+// rows filled into the free pages a DELETE leaves lie scattered over the file.
+inline void emptyTables(qz::db::Database& db, std::span<const char* const> tables) {
+    std::string sql = "BEGIN;";
+    for (const char* t : tables) sql += std::string("DELETE FROM ") + t + ";";
+    db.executeNative(sql + "COMMIT;");
+    db.executeNative("VACUUM");
+    settleLog(db);
+}
 
 }  // namespace qz::bench

@@ -41,8 +41,8 @@ void fillDocuments(qz::db::Database& db, int lines) {
         return "printf('%04d-%02d-%02d', 2023 + (i * 2 - 1) / " + of + ", 1 + i % 12, 1 + i % 28)";
     };
     const std::string receipts = std::to_string(lines / 10);
+    qz::bench::emptyTables(db, kTables);
     std::string sql = "BEGIN;";
-    for (const char* t : kTables) sql += std::string("DELETE FROM ") + t + ";";
     sql += numbers(receipts) + "INSERT INTO CGSHZB(ID,DJBH,RQ,GYSID,YWY,YGID,uFlag,ZHID,SFKFSID,XFJE,JE) SELECT i, 'CS' || i, " +
            date(receipts) + ", 1 + i % 50, '采购员' || (i % 7), 1 + i % 40, 1, 1 + i % 3, 1, CASE WHEN i % 4 = 0 THEN 0 ELSE 100 END, 120 FROM n;";
     sql += numbers(n) + "INSERT INTO CGSH(RECID,ZBID,HH,HPID,SL,DJ,NZK,NSL) SELECT i, 1 + (i - 1) / 5, 1 + i % 5, 1 + i % " +

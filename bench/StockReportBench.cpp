@@ -11,6 +11,7 @@
 //   bench_stock_report --quick    128,000 rows only
 //   bench_stock_report --print-sql  each report's text; runs nothing
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -100,9 +101,13 @@ double ledgerMs(qz::wire::RemoteConnection& c, const QString& sql, const QDate& 
     return median(ms);
 }
 
+const QDate kLedgerStart(2024, 4, 1), kLedgerEnd(2024, 9, 30);
+
+QString ledgerOfAllGoodsSQL() { return client::BuildStockLedgerReportSQL(client::ReportSqlEnv{}, {}, kLedgerStart, kLedgerEnd, false); }
+
 void ledgerOfAllGoods(qz::wire::RemoteConnection& sqlite, qz::wire::RemoteConnection* pg) {
-    const QDate start(2024, 4, 1), end(2024, 9, 30);
-    const QString sql = client::BuildStockLedgerReportSQL(client::ReportSqlEnv{}, {}, start, end, false);
+    const QDate start = kLedgerStart, end = kLedgerEnd;
+    const QString sql = ledgerOfAllGoodsSQL();
     LedgerRun a, b;
     const double sqliteMs = ledgerMs(sqlite, sql, start, end, a);
     const char* name = "库存明细帐 of all goods (+ balances)";
@@ -127,6 +132,7 @@ int main(int argc, char** argv) {
             quick = quick || std::strcmp(argv[i], "--quick") == 0;
             if (std::strcmp(argv[i], "--print-sql") == 0) {
                 for (const Report& r : reports()) std::printf("-- %s\n%s\n", r.name, r.sql.toUtf8().constData());
+                std::printf("-- 库存明细帐 of all goods\n%s\n", ledgerOfAllGoodsSQL().toUtf8().constData());
                 return 0;
             }
         }
@@ -148,7 +154,7 @@ int main(int argc, char** argv) {
                     "report (median of 5, transport)", "rows", "SQLite ms", "PG ms", "SQLite/PG");
         for (int size : kSizes) {
             if (quick && size != kSizes[0]) break;
-            local.executeNative("DELETE FROM Inv_ItemList");
+            qz::bench::emptyTables(local, std::array{"Inv_ItemList"});
             auto begin = Clock::now();
             qz::bench::fillLedger(local, size);
             qz::bench::settleLog(local);
