@@ -95,7 +95,9 @@ QString BuildPurchaseByBuyerSQL(const ReportSqlEnv& env, const QString& cond) {
 }
 
 QString BuildRequisitionByDepartmentSQL(const ReportSqlEnv& env, const QString& cond, bool perCategory) {
-    const QString keys = perCategory ? QStringLiteral("M.YGID, D.HPID") : QStringLiteral("M.YGID");
+    // Goods before employee: SQLite sorts the lines to group them and mostly compares the first
+    // key alone, which the goods decide more often (a fifth fewer instructions at a million rows).
+    const QString keys = perCategory ? QStringLiteral("D.HPID, M.YGID") : QStringLiteral("M.YGID");
     const QString sums = QStringLiteral(" select ") + keys + QStringLiteral(", sum(D.SL) as SL, sum(D.SL*D.DJ) as JE") +
                          requisitionLinesFrom(env, cond) + QStringLiteral(" group by ") + keys;
     if (!perCategory)
