@@ -1813,6 +1813,22 @@ void ClientDataSet::mergeChangeLog() {
         if (rec.live() && rec.status != UpdateStatus::Unmodified) d_->accept(rec);
 }
 
+void ClientDataSet::storeAsRead(int row, std::initializer_list<std::pair<const Field*, Value>> values) {
+    d_->checkActive();
+    if (state_ != DataSetState::Browse) throw DataSetError(str(name_) + ": values are stored as read in browse state only");
+    if (row < 0 || std::size_t(row) >= d_->view.size()) throw DataSetError(str(name_) + ": no row " + std::to_string(row));
+    Record& rec = d_->records[std::size_t(d_->view[std::size_t(row)])];
+    std::vector<Value> all = rec.values.unpack(d_->columns.size());
+    for (const auto& [field, value] : values) {
+        if (&field->dataSet() != this || field->column_ < 0)
+            throw DataSetError(str(name_) + ": “" + str(field->fieldName()) + "” is no stored column of it");
+        all[std::size_t(field->column_)] = toFieldKind(value, field->kind_);
+    }
+    rec.values = PackedRow::pack(all);
+    ++d_->calcGeneration;
+    d_->emitRow(row);
+}
+
 // ---- indexes and filters ----------------------------------------------------------------------
 
 void ClientDataSet::setIndexFieldNames(const QString& names) { changeIndex(names, {}); }

@@ -9,9 +9,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/dataset/DataSetError.h"
@@ -179,6 +181,11 @@ public:
     void revertRecord();
     void mergeChangeLog();
     wire::ChangeLog changeLog() const;  // what applyUpdates sends
+    // Writes values into the stored row at `row` (visible order) as if they had been read: no
+    // edit state, change log, validation or events; browse state only. For columns worked out
+    // once the rows are in and used by no index or filter (a report's running balances); a pass
+    // over many rows goes between disableControls and enableControls.
+    void storeAsRead(int row, std::initializer_list<std::pair<const Field*, Value>> values);
 
     // Indexes and sorting.
     void setIndexFieldNames(const QString& names);  // "A;B", ascending

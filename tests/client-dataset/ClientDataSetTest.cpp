@@ -378,6 +378,41 @@ TEST_F(DataSetServerTest, RevertCancelAndMergeTheChangeLog) {
     EXPECT_EQ(scalar("select count(*) as n from T"), 3) << "nothing went to the server";
 }
 
+// Values a program works out once the rows are in (a report's running balances) are stored as
+// read: they show in the row and its view, leave nothing to save and send nothing to the server.
+TEST_F(DataSetServerTest, ValuesStoredAsReadShowWithoutAChangeToSave) {
+    fill(3);
+    auto ds = dataSet();
+    ds->open();
+    Field& sl = ds->fieldByName("SL");
+    Field& mc = ds->fieldByName("MC");
+    std::vector<int> changedRows;
+    QObject::connect(ds.get(), &ClientDataSet::dataChanged, [&](int row) { changedRows.push_back(row); });
+
+    ds->storeAsRead(1, {{&sl, Value(std::int64_t{7})}, {&mc, Value()}});
+    EXPECT_EQ(changedRows, std::vector<int>{1}) << "the grid repaints the row";
+    EXPECT_EQ(ds->valueAt(1, sl.index()).type(), Value::Type::Float) << "stored in the field's kind";
+    EXPECT_DOUBLE_EQ(ds->valueAt(1, sl.index()).asFloat(), 7);
+    EXPECT_TRUE(ds->valueAt(1, mc.index()).isNull());
+    EXPECT_EQ(ds->valueAt(0, mc.index()).asText(), "名称1") << "other rows keep theirs";
+    ds->setRecNo(2);
+    EXPECT_DOUBLE_EQ(sl.asFloat(), 7);
+    EXPECT_EQ(ds->state(), DataSetState::Browse);
+    EXPECT_EQ(ds->changeCount(), 0);
+    EXPECT_EQ(ds->updateStatusAt(1), UpdateStatus::Unmodified);
+    EXPECT_EQ(ds->applyUpdates(0), 0);
+    EXPECT_EQ(text("select MC from T where ID = 2"), "名称2") << "nothing went to the server";
+
+    auto other = dataSet();
+    other->open();
+    EXPECT_THROW(ds->storeAsRead(0, {{&other->fieldByName("SL"), Value(1.0)}}), DataSetError) << "a field of another dataset";
+    EXPECT_THROW(ds->storeAsRead(3, {{&sl, Value(1.0)}}), DataSetError) << "beyond the rows";
+    ds->edit();
+    EXPECT_THROW(ds->storeAsRead(0, {{&sl, Value(1.0)}}), DataSetError) << "a row being edited";
+    ds->cancel();
+    EXPECT_DOUBLE_EQ(ds->valueAt(0, sl.index()).asFloat(), 1.5);
+}
+
 TEST_F(DataSetServerTest, WithoutAHandlerFailuresAreListedAndTheErrorLimitDecidesWhatIsCommitted) {
     fill(1);
     struct Case {

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
 
 #include "client/business/reports/ReportSql.h"
 #include "client/core/ComFun.h"
@@ -26,9 +27,19 @@ struct RunningSum {
     }
 };
 
-// A date as a key that keeps its whole value.
-QString dateKey(const Field& f) {
-    return f.kind() == FieldKind::DateTime || f.kind() == FieldKind::Date ? QString::number(f.asFloat(), 'g', 17) : f.asString();
+// A goods and date as a key that keeps the date's whole value: its serial, or the text of a
+// date read as text.
+struct GoodsDay {
+    std::int64_t goods = 0;
+    double serial = 0;
+    QString text;
+    bool operator<(const GoodsDay& o) const { return std::tie(goods, serial, text) < std::tie(o.goods, o.serial, o.text); }
+    bool operator==(const GoodsDay& o) const { return goods == o.goods && serial == o.serial && text == o.text; }
+};
+
+GoodsDay goodsDay(const Field& goods, const Field& date) {
+    if (date.kind() == FieldKind::DateTime || date.kind() == FieldKind::Date) return {goods.asInteger(), date.asFloat(), {}};
+    return {goods.asInteger(), 0, date.asString()};
 }
 
 Value nullable(const std::optional<double>& v) { return v ? Value(*v) : Value(); }
@@ -53,52 +64,49 @@ bool FillStockLedgerBalances(ClientDataSet& report, ClientDataSet& scratch, int 
         for (std::int64_t id : ids) list << QString::number(id);
         listed = QStringLiteral(" and HPID in (") + list.join(u',') + u')';
     }
-    const QString sums = QStringLiteral("select HPID%1, sum(SL*Flag) as S, sum(SL*CBDJ*Flag) as J from Inv_ItemList where ");
-    // Before start per goods, then per goods and date through the period in date order.
+    // Before start per goods, then every movement of the period in goods and date order (the
+    // ledger's index gives the goods; a sort per goods the dates), added up through each date.
     std::map<std::int64_t, RunningSum> running;
-    if (!OpenSQL(scratch, sums.arg(QString()) + QStringLiteral("RQ <") + SqlDate(dbType, start) + listed + QStringLiteral(" group by HPID")))
+    if (!OpenSQL(scratch, QStringLiteral("select HPID, sum(SL*Flag) as S, sum(SL*CBDJ*Flag) as J from Inv_ItemList where RQ <") +
+                              SqlDate(dbType, start) + listed + QStringLiteral(" group by HPID")))
         return false;
     scratch.fetchAll();
     for (scratch.first(); !scratch.eof(); scratch.next())
         if (!scratch.field(0)->isNull()) running[scratch.field(0)->asInteger()].add(*scratch.field(1), *scratch.field(2));
-    if (!OpenSQL(scratch, sums.arg(QStringLiteral(",RQ")) + QStringLiteral("RQ >=") + SqlDate(dbType, start) + QStringLiteral(" and RQ <") +
-                              SqlDate(dbType, end.addDays(1)) + listed + QStringLiteral(" group by HPID,RQ order by HPID,RQ")))
+    if (!OpenSQL(scratch, QStringLiteral("select HPID, RQ, SL*Flag as S, SL*CBDJ*Flag as J from Inv_ItemList where RQ >=") +
+                              SqlDate(dbType, start) + QStringLiteral(" and RQ <") + SqlDate(dbType, end.addDays(1)) + listed +
+                              QStringLiteral(" order by HPID, RQ")))
         return false;
     scratch.fetchAll();
-    std::map<std::pair<std::int64_t, QString>, RunningSum> upTo;
+    std::map<GoodsDay, RunningSum> upTo;
+    auto last = upTo.end();
     for (scratch.first(); !scratch.eof(); scratch.next()) {
         if (scratch.field(0)->isNull()) continue;
-        const std::int64_t id = scratch.field(0)->asInteger();
-        RunningSum& r = running[id];
+        GoodsDay key = goodsDay(*scratch.field(0), *scratch.field(1));
+        RunningSum& r = running[key.goods];
         r.add(*scratch.field(2), *scratch.field(3));
-        upTo[{id, dateKey(*scratch.field(1))}] = r;
+        if (last != upTo.end() && last->first == key) last->second = r;
+        else last = upTo.insert_or_assign(upTo.end(), std::move(key), r);
     }
     scratch.close();
 
-    // The sums are the report's own columns: written in place and kept out of the change log.
-    const bool readOnly = report.readOnly, fieldsReadOnly = sld->readOnly;
-    report.readOnly = false;
-    for (Field* f : {sld, djd, jed}) f->readOnly = false;
+    // The sums are the report's own columns: stored as read, outside the change log.
     report.disableControls();
     for (report.first(); !report.eof(); report.next()) {
         if (date->isNull()) continue;
         RunningSum r;
         if (!goods->isNull()) {
-            const auto it = upTo.find({goods->asInteger(), dateKey(*date)});
+            const auto it = upTo.find(goodsDay(*goods, *date));
             if (it != upTo.end()) r = it->second;
         }
         const bool zero = r.quantity && *r.quantity == 0;
-        report.edit();
-        sld->setValue(nullable(r.quantity));
-        djd->setValue(zero ? Value(0.0) : r.quantity && r.value ? Value(*r.value / *r.quantity) : Value());
-        jed->setValue(zero ? Value(0.0) : nullable(r.value));
-        report.post();
+        report.storeAsRead(report.currentRow(),
+                           {{sld, nullable(r.quantity)},
+                            {djd, zero ? Value(0.0) : r.quantity && r.value ? Value(*r.value / *r.quantity) : Value()},
+                            {jed, zero ? Value(0.0) : nullable(r.value)}});
     }
-    report.mergeChangeLog();
     report.first();
     report.enableControls();
-    report.readOnly = readOnly;
-    for (Field* f : {sld, djd, jed}) f->readOnly = fieldsReadOnly;
     return true;
 }
 

@@ -1,5 +1,6 @@
-// The running balance of the item ledger (库存明细帐): read from the ledger's sums per goods and
-// date once the report's rows are in, in one pass over the dates instead of a sum per movement.
+// The running balance of the item ledger (库存明细帐): read from the ledger's sums per goods before
+// the period and its movements through the period once the report's rows are in, in one pass
+// over the dates instead of a sum per movement.
 #pragma once
 
 #include <QDate>
