@@ -119,7 +119,7 @@ std::map<std::string, std::string> sqliteTriggers() {
 std::string fillSql() {
     std::string s;
     for (const SummedDocuments& d : kSummed)
-        s += std::string("INSERT INTO GoodsDaySums (Kind, RQ, HPID, uFlag, N, SL, JE, JEX, JEA)\n  SELECT '") + d.lines +
+        s += kInsert + std::string(d.lines) +
              "', H.RQ, L.HPID, H.uFlag, " + summedFigures(d, "") + " FROM " + d.header + " H JOIN " + d.lines +
              " L ON L.ZBID = H.ID\n  WHERE H.RQ IS NOT NULL AND H.uFlag IS NOT NULL AND L.HPID IS NOT NULL GROUP BY H.RQ, L.HPID, H.uFlag;\n";
     return s;
