@@ -17,6 +17,7 @@
 #include "server/db/JetTranslator.h"
 #include "server/db/PgDatabase.h"
 #include "server/db/SqlFunctions.h"
+#include "server/db/SqliteMemory.h"
 #include "server/db/StatementCache.h"
 #include "server/db/TypeMap.h"
 #include "server/db/WriterQueue.h"
@@ -43,10 +44,14 @@ bool writesRows(std::string_view sql) {
 
 // SQLite's memory statistics take one process-wide lock on every allocation: connections opening
 // at once (simultaneous logins parse the schema) spent most of their time waiting for it. Nothing
-// in the server reads them. Takes effect only before SQLite's first use in the process.
-void turnOffMemoryStatistics() {
+// in the server reads them. Its large blocks are kept for reuse (SqliteMemory). Takes effect only
+// before SQLite's first use in the process.
+void configureSqliteMemory() {
     static std::once_flag once;
-    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+    std::call_once(once, [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        useSqliteMemory();
+    });
 }
 
 std::string lowerKey(std::string_view s) {
@@ -656,7 +661,7 @@ struct Database::Impl {
 };
 
 Database::Database(const std::string& path, bool create) : d_(std::make_unique<Impl>()) {
-    turnOffMemoryStatistics();
+    configureSqliteMemory();
     d_->path = path;
     if (create && std::filesystem::exists(path)) throw DbError("the database file already exists: " + path);
     d_->own = std::make_unique<Connection>(path, create, &d_->clock);
