@@ -16,6 +16,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -65,6 +66,10 @@ struct BlobValuesReply {
 
 class Writer {
 public:
+    Writer() = default;
+    // Writes into `buffer`'s memory: emptied, its capacity kept.
+    explicit Writer(std::string buffer) : bytes_(std::move(buffer)) { bytes_.clear(); }
+
     void u8(std::uint8_t v) { bytes_.push_back(static_cast<char>(v)); }
     void boolean(bool v) { u8(v ? 1 : 0); }
     void u32(std::uint32_t v);
@@ -245,10 +250,11 @@ inline std::size_t encodedSizeHint(const DataPacket& p) {
 
 void checkFrameSize(std::size_t payload);
 
-// The whole frame of one message, encoded in one buffer (no copy of the body).
+// The whole frame of one message, encoded in one buffer (no copy of the body): `reuse`'s memory
+// when given (a stream's pieces, each written over the one before).
 template <class T>
-std::string encodeFrameOf(MessageType type, std::uint32_t requestId, const T& message) {
-    Writer w;
+std::string encodeFrameOf(MessageType type, std::uint32_t requestId, const T& message, std::string reuse = {}) {
+    Writer w(std::move(reuse));
     w.reserve(kLengthPrefixBytes + kFrameHeaderBytes + encodedSizeHint(message));
     w.u32(0);
     w.u8(kProtocolVersion);

@@ -32,6 +32,10 @@ constexpr std::size_t kMaxErrorMessage = 64 * 1024;
 // Allocations from this size up are mapped on their own, so that freeing them gives the memory
 // back to the system instead of leaving it in the heap.
 constexpr int kMapThreshold = 512 * 1024;
+// Free memory a heap keeps at its top before giving it back. Fixing the map threshold fixes this
+// one at 128 KiB too: a stream's pieces, each read into the heap and freed, then grew and shrank
+// the heap by their size, every page faulted in again for the next piece.
+constexpr int kTrimThreshold = 8 * 1024 * 1024;
 // A connection that handled a frame this large gives free heap memory back when it ends.
 constexpr std::size_t kTrimAfterFrame = 1024 * 1024;
 // How long and how much a refused connection is still read before it closes.
@@ -256,6 +260,9 @@ template <class Open>
 CloseReason Session::streamRows(std::uint32_t requestId, Open&& open) {
     const std::size_t pieceBytes = limits_.streamPieceBytes();
     DataPacket piece;
+    // One buffer for every piece: a piece's frame is as large as the server maps on its own, and a
+    // fresh mapping per piece was faulted in page by page.
+    std::string frame;
     std::uint32_t cursor = 0;
     try {
         piece = open(pieceBytes);
@@ -265,7 +272,7 @@ CloseReason Session::streamRows(std::uint32_t requestId, Open&& open) {
                 piece = object_->fetchPiece(cursor, pieceBytes);
                 continue;
             }
-            const std::string frame = encodeFrameOf(MessageType::DataPacket, requestId, piece);
+            frame = encodeFrameOf(MessageType::DataPacket, requestId, piece, std::move(frame));
             piece = DataPacket();
             if (CloseReason reason = send(frame)) return reason;
             if (cursor == 0) return std::nullopt;
@@ -499,7 +506,10 @@ void TransportServer::Impl::closeListener() {
 TransportServer::TransportServer(ObjectFactory factory, TransportLog log, TransportLimits limits)
     : impl_(std::make_unique<Impl>(limits)) {
     static std::once_flag mapLargeAllocations;
-    std::call_once(mapLargeAllocations, [] { ::mallopt(M_MMAP_THRESHOLD, kMapThreshold); });
+    std::call_once(mapLargeAllocations, [] {
+        ::mallopt(M_MMAP_THRESHOLD, kMapThreshold);
+        ::mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
+    });
     impl_->factory = std::move(factory);
     impl_->logSink = std::move(log);
 }
