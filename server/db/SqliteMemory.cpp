@@ -146,9 +146,10 @@ void* SqliteMemory::resize(void* p, std::size_t bytes) {
 
 namespace {
 
-// Blocks from 256 KiB (a sort's buffer past its first doublings) are kept up to 64 MiB in all.
+// Blocks from 256 KiB (a sort's buffer past its first doublings) are kept up to 65 MiB in all: the
+// largest buffer of a sort at the default page cache (64 MiB) with its header.
 SqliteMemory& processMemory() {
-    static SqliteMemory* memory = new SqliteMemory(std::size_t(256) << 10, std::size_t(64) << 20);  // lives as long as SQLite
+    static SqliteMemory* memory = new SqliteMemory(std::size_t(256) << 10, std::size_t(65) << 20);  // lives as long as SQLite
     return *memory;
 }
 
