@@ -4,7 +4,8 @@
 //      logged-in connection (account set open, one small read done);
 //   2. 16 connections that each announce a 64 MiB frame and send 63 MiB, before a login and
 //      after one: resident memory before, at the peak and after they have closed;
-//   3. 1,100 silent sockets from one host, and a client from another host logging in meanwhile;
+//   3. 1,100 silent sockets from one host, and a client on the same computer meanwhile (refused: every
+//      loopback address is one computer);
 //   4. wrong-password guesses per second from one host, over 100 parallel connections.
 // Client and server share the process, so the memory figures hold both sides (the client side of
 // a raw socket holds nothing).
@@ -191,10 +192,16 @@ void silentSockets(BenchServer& b, Figures& f) {
         const ssize_t n = ::recv(fd, &c, 1, MSG_DONTWAIT | MSG_PEEK);
         if (n > 0 || n == 0) ++f.silentRefused;  // the server's refusal, or its close
     }
+    // Every loopback address counts as this one computer, so the client here is refused as the
+    // silent sockets' host; from another computer it would log in.
     const auto begin = Clock::now();
-    auto real = b.login();
-    f.realClientMs = msSince(begin);
-    real.reset();
+    try {
+        auto real = b.login();
+        f.realClientMs = msSince(begin);
+    } catch (const std::exception& e) {
+        f.realClientMs = -1;
+        std::printf("a client on this computer meanwhile: %s\n", e.what());
+    }
     std::this_thread::sleep_for(std::chrono::seconds(11));  // past the Hello time-out
     f.silentLeftAfterTimeout = b.app().connectionCount();
     for (int fd : silent) ::close(fd);
@@ -279,7 +286,7 @@ int main() {
         std::printf("%-60s %9ld MB\n", "   after they closed", f.loggedFloodAfterKb / 1024);
         std::printf("%-60s %9d\n", "3. silent sockets from one host opened", f.silentOpen);
         std::printf("%-60s %9d\n", "   refused within 0.3 s (per-host limit 50)", f.silentRefused);
-        std::printf("%-60s %9.1f ms\n", "   a client from another host logs in", f.realClientMs);
+        std::printf("%-60s %9.1f ms\n", "   a client on this computer logs in (-1: refused)", f.realClientMs);
         std::printf("%-60s %9zu\n", "   connections left after the Hello time-out", f.silentLeftAfterTimeout);
         std::printf("%-60s %9.2f /s\n", "4. passwords checked for one host, 100 connections", f.guessesPerSecond);
         std::printf("%-60s %9.1f /s\n", "   failed answers (unchecked beyond the queue)", f.answersPerSecond);
