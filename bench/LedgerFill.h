@@ -81,7 +81,16 @@ inline void fillLedger(qz::db::Database& db, int rows) {
 
 // Moves a fill's pages from the log into the file, as the server's own commits do once the log
 // passes 1,000 pages; reports would otherwise read every page through a log no set in use has.
-inline void settleLog(qz::db::Database& db) { db.executeNative("PRAGMA wal_checkpoint(TRUNCATE)"); }
+// Says so when a reader kept pages in the log.
+inline void settleLog(qz::db::Database& db) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db.handle(), "PRAGMA wal_checkpoint(TRUNCATE)", -1, &st, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db.handle()));
+    if (sqlite3_step(st) == SQLITE_ROW && (sqlite3_column_int(st, 0) != 0 || sqlite3_column_int(st, 1) != sqlite3_column_int(st, 2)))
+        std::fprintf(stderr, "the log was not settled: %d of %d pages moved into the file\n", sqlite3_column_int(st, 2),
+                     sqlite3_column_int(st, 1));
+    sqlite3_finalize(st);
+}
 
 // Empties the tables and compacts the file, so that each size is filled into pages in order, as
 // a set that grew to that size holds them and as PostgreSQL's TRUNCATE starts its tables afresh:
