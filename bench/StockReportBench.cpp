@@ -106,16 +106,15 @@ const QDate kLedgerStart(2024, 4, 1), kLedgerEnd(2024, 9, 30);
 QString ledgerOfAllGoodsSQL() { return client::BuildStockLedgerReportSQL(client::ReportSqlEnv{}, {}, kLedgerStart, kLedgerEnd, false); }
 
 void ledgerOfAllGoods(qz::wire::RemoteConnection& sqlite, qz::wire::RemoteConnection* pg) {
-    const QDate start = kLedgerStart, end = kLedgerEnd;
     const QString sql = ledgerOfAllGoodsSQL();
     LedgerRun a, b;
-    const double sqliteMs = ledgerMs(sqlite, sql, start, end, a);
+    const double sqliteMs = ledgerMs(sqlite, sql, kLedgerStart, kLedgerEnd, a);
     const char* name = "库存明细帐 of all goods (+ balances)";
     if (!pg) {
         std::printf("%-36s %9d %12.0f\n", name, a.rows, sqliteMs);
         return;
     }
-    const double pgMs = ledgerMs(*pg, sql, start, end, b);
+    const double pgMs = ledgerMs(*pg, sql, kLedgerStart, kLedgerEnd, b);
     const bool same = a.rows == b.rows && std::fabs(a.balances - b.balances) <= 1e-9 * std::max(1.0, a.balances);
     std::printf("%-36s %9d %12.0f %12.0f %9.2f%s\n", name, a.rows, sqliteMs, pgMs, sqliteMs / pgMs,
                 same ? "" : "  WARNING: the engines disagree");
