@@ -18,6 +18,7 @@
 #include "server/documents/LineRenumbering.h"
 #include "server/documents/FifoCosts.h"
 #include "server/documents/SaveRules.h"
+#include "server/documents/ServerFields.h"
 #include "server/documents/SettledParty.h"
 #include "server/documents/StoredHeader.h"
 #include "server/schema/DocumentNumbering.h"
@@ -93,6 +94,7 @@ public:
         const auto settledBefore = newDocument_ ? std::nullopt : settledParty(store_, type_, id_);
         const SettlementRule* settles = findSettlementRule(type_.headerTable);
         if (settles && !newDocument_) releaseSettlement(store_, type_, *settles, id_);
+        keepServerFields(store_, type_, request_.header, newDocument_);
         apply(request_.header, 0, message::kHeaderFailed);
         if (type_.lineKey.empty()) clearRenumberedLines(store_, std::string(type_.lineTable), id_, request_.lines);
         apply(request_.lines, 1, message::kLinesFailed);
@@ -312,8 +314,7 @@ private:
             if (!assigns(*header, int(c))) continue;
             const Value& to = *header->newValues[c];
             const std::string& name = log.columns[c].name;
-            if ((db::identEquals(name, "ID") || db::identEquals(name, "uFlag") || db::identEquals(name, "AuditName")) &&
-                !sameValue(to, *now))
+            if ((db::identEquals(name, "ID") || db::identEquals(name, "uFlag")) && !sameValue(to, *now))
                 throw Refused{message::kAuditFieldsNoChange};
             if (db::identEquals(name, "DJBH") && !sameValue(to, *now)) {
                 number_ = to.asText();
