@@ -28,8 +28,12 @@ std::string billTypeOf(const PostingRule& rule) {
     return rule.billType.empty() ? "M." + std::string(rule.billTypeField) : db::quoteText(std::string(rule.billType));
 }
 
-std::string fromHeaderAndLines(const DocumentType& type) {
-    return " from " + std::string(type.headerTable) + " M, " + std::string(type.lineTable) + " D where M.ID=D.ZBID and M.ID=?";
+// The document's lines in line order, so that the ledger's IDs (the order FIFO draws layers of
+// one day in, and the latest price) follow the lines, whatever index the engine reads them by.
+// `condition`: more of the where clause (" and ...").
+std::string fromHeaderAndLines(const DocumentType& type, const std::string& condition = {}) {
+    return " from " + std::string(type.headerTable) + " M, " + std::string(type.lineTable) + " D where M.ID=D.ZBID and M.ID=?" +
+           condition + " order by D.HH";
 }
 
 std::string insertInto(const char* columns, const Attrs& a) {
@@ -38,12 +42,12 @@ std::string insertInto(const char* columns, const Attrs& a) {
 
 // One row per line into or out of `warehouse`.
 std::string stockRows(const DocumentType& type, const std::string& billType, int flag, const std::string& quantity,
-                      const std::string& warehouse, const Attrs& a) {
+                      const std::string& warehouse, const Attrs& a, const std::string& condition = {}) {
     const PostingRule& r = type.posting;
     const std::string cost = "D." + std::string(r.costField);
     return insertInto(kStockColumns, a) + " select D.RQ," + billType + "," + std::to_string(flag) +
            ",M.DJBH,D.HPID,D.HH," + quantity + ",D.DJ," + cost + "," + quantity + "*D.DJ," + warehouse + "," +
-           (r.employee ? "M.YGID" : "0") + a.values + fromHeaderAndLines(type);
+           (r.employee ? "M.YGID" : "0") + a.values + fromHeaderAndLines(type, condition);
 }
 
 }  // namespace
@@ -69,7 +73,7 @@ std::vector<std::string> postingStatements(const DocumentType& type, const Posti
             return {stockRows(type, billType, 1, "D.SL", "M.DRCID", a), stockRows(type, billType, -1, "D.SL", "M.DCCID", a)};
         case PostingForm::StockCount: {
             const std::string q = choice.countDifference ? "(D.SL-D.KCSL)" : "D.SL";
-            return {stockRows(type, billType, 1, q, "M.CKID", a) + " and " + q + " <> 0"};
+            return {stockRows(type, billType, 1, q, "M.CKID", a, " and " + q + " <> 0")};
         }
         case PostingForm::Assembly: {
             const std::string product = std::string("insert into Inv_ItemList(") + kStockColumns + ") select M.RQ," +

@@ -231,6 +231,43 @@ TEST_P(DocumentCapacityTest, PaymentsAtOnceNeverSettleBeyondTheOpenAmount) {
     EXPECT_DOUBLE_EQ(value("select sum(JE) from CGFK where DDID=101").asFloat(), 80);
 }
 
+// Receipts of one goods in falling quantity (5 × 4,000 before 3 × 4,200, ...), audited by clerks at
+// once: each posts its ledger rows in line order, whatever index the engine reads the lines by, so
+// the latest price is the last line's and FIFO draws the layers of one day in line order.
+TEST_P(DocumentCapacityTest, AuditsAtOncePostEachDocumentInLineOrder) {
+    constexpr int kReceipts = 6;
+    std::vector<wire::DocumentReply> receipts;
+    for (int r = 0; r < kReceipts; ++r) {
+        std::vector<Fields> lines;
+        for (int hh = 1; hh <= 5; ++hh)
+            lines.push_back({{"HH", Value(hh)}, {"RQ", Value("2026-12-05")}, {"CKID", Value(1)}, {"HPID", Value(3)},
+                             {"SL", Value(double(10 - hh))}, {"DJ", Value(4000.0 + 100 * hh)}, {"RECID", Value("x")}});
+        receipts.push_back(save(*conn_, "CGSHZB",
+                                insertLog("pCgshzb", {{{"DJBH", Value("新单")}, {"RQ", Value("2026-12-05")}, {"GYSID", Value(7)},
+                                                       {"CKID", Value(1)}, {"CGLX", Value(1)}}}),
+                                insertLog("pCgsh", lines)));
+        ASSERT_TRUE(receipts.back().ok) << receipts.back().message;
+    }
+    const int audited = atOnce(kReceipts, [&](wire::RemoteConnection& c, int i) {
+        return audit(c, "CGSHZB", receipts[std::size_t(i)].id, 0).ok;
+    });
+    EXPECT_EQ(audited, kReceipts);
+    for (const auto& r : receipts) {
+        const auto posted = rows("select HH from Inv_ItemList where DJBH='" + r.number + "' order by ID");
+        std::vector<std::int64_t> order;
+        for (const auto& row : posted.rows) order.push_back(row[0].asInteger());
+        EXPECT_EQ(order, (std::vector<std::int64_t>{1, 2, 3, 4, 5})) << r.number;
+    }
+    // The first receipt's first line is the oldest layer: 9 drawn from it cost its 4,100 each.
+    const auto requisition = save(*conn_, "LLZB", insertLog("pLlzb", {{{"RQ", Value("2026-12-05")}, {"CKID", Value(1)}}}),
+                                  insertLog("pLl", {{{"HH", Value(1)}, {"HPID", Value(3)}, {"SL", Value(9.0)},
+                                                     {"DJ", Value(0.0)}, {"RECID", Value("x")}}}));
+    ASSERT_TRUE(requisition.ok) << requisition.message;
+    const std::string firstLayer = value("select DJBH from Inv_ItemList where BillType='CS' order by ID").asText();
+    EXPECT_DOUBLE_EQ(value("select DJ from LL where ZBID=" + std::to_string(requisition.id)).asFloat(),
+                     value("select DJ from CGSH where DJBH='" + firstLayer + "' and HH=1").asFloat());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DocumentCapacityTest, ::testing::Values(0, 1), engineName);
 
 }  // namespace
