@@ -73,7 +73,9 @@ wire::DocumentReply auditDocument(DocumentStore& store, const std::string& heade
                              if (!moveFlag(store, type, header, flag, flag + 1, &settings.userName))
                                  return refused(message::kChangedByOther);
                              // Levels lowered since earlier audits: passing them or more still posts.
-                             if (flag + 1 >= settings.levels) postDocument(store, type, header, settings.attributes);
+                             if (flag + 1 >= settings.levels)
+                                 if (auto refusal = postDocument(store, type, header, settings.attributes))
+                                     return refused(*refusal);
                              return done(header, flag + 1);
                          });
 }

@@ -17,6 +17,11 @@ constexpr PostingRule stock(std::string_view billType, int flag, bool employee, 
     return {F::Stock, billType, {}, flag, {}, {}, "DJ", employee, references};
 }
 
+// The kinds of the documents whose ledger bill type their header names.
+constexpr std::string_view kTransferKinds[] = {"CKDB", "SCLL", "SCIN"};
+constexpr std::string_view kCountKinds[] = {"KCPD", "KCTZ", "KCCS"};
+constexpr std::string_view kAssemblyKinds[] = {"HPZZ", "HPCF"};
+
 using R = HeaderRule::Kind;
 constexpr std::string_view kNoWarehouse = "仓库未录入, 请继续录入!";
 constexpr HeaderRule kTransferRules[] = {
@@ -41,7 +46,7 @@ constexpr DocumentType kTypes[] = {
     {"CGFKZB", "CGFK", "CK", "RECID", false, false, kNone},
     // Sales.
     {"XSDDZB", "XSDD", "XD", "RECID", true, true, kNone},
-    {"XSKDZB", "XSKD", "XS", "RECID", true, true, trade("XS", -1, "KHID", "XSLX", "CBDJ"), {"XSDDZB", "XSDD"}},
+    {"XSKDZB", "XSKD", "XS", "RECID", true, true, trade("XS", -1, "KHID", "XSLX", "CBDJ"), {"XSDDZB", "XSDD", "KHID"}},
     {"XSTHZB", "XSTH", "XT", "RECID", true, true, trade("XT", 1, "KHID", "THLX", "CBDJ")},
     {"LSKDZB", "LSKD", "LS", "RECID", true, true, trade("PS", -1, "KHID", "XSLX", "CBDJ")},
     {"XSSKZB", "XSSK", "XK", "RECID", false, false, kNone},
@@ -49,11 +54,11 @@ constexpr DocumentType kTypes[] = {
     {"LLZB", "LL", "LL", "RECID", true, true, stock("LL", -1, true, true)},
     {"TLZB", "TL", "TL", "RECID", true, true, stock("TL", 1, true)},
     {"CPJCZB", "CPJC", "CP", "RECID", true, true, stock("CJ", 1, false), {}, kOneWarehouseRules},
-    {"CKDBZB", "CKDB", "DB", "RECID", true, true, {F::Transfer, {}, "DBTYPE", 0, {}, {}, "DJ", false, false}, {}, kTransferRules},
-    {"KCPDZB", "KCPD", "PD", "RECID", true, true, {F::StockCount, {}, "BillType", 1, {}, {}, "DJ", false, false}, {}, kOneWarehouseRules},
+    {"CKDBZB", "CKDB", "DB", "RECID", true, true, {F::Transfer, {}, "DBTYPE", 0, {}, {}, "DJ", false, false, kTransferKinds}, {}, kTransferRules},
+    {"KCPDZB", "KCPD", "PD", "RECID", true, true, {F::StockCount, {}, "BillType", 1, {}, {}, "DJ", false, false, kCountKinds}, {}, kOneWarehouseRules},
     {"QTKCBDZB", "QTKCBD", "QB", "RECID", true, true, {F::OtherStockChange, "QB", {}, 0, {}, {}, "DJ", false, false},
      {}, kOtherStockChangeRules},
-    {"CKZZZB", "CKZZ", "ZZ", "", true, true, {F::Assembly, {}, "BillType", 0, {}, {}, "DJ", false, false}},
+    {"CKZZZB", "CKZZ", "ZZ", "", true, true, {F::Assembly, {}, "BillType", 0, {}, {}, "DJ", false, false, kAssemblyKinds}},
     // Money.
     {"FYKZZB", "FYKZ", "KZ", "RECID", true, false, kNone},
     {"QTSRZB", "QTSR", "SR", "RECID", true, false, kNone},
@@ -69,6 +74,14 @@ constexpr DocumentType kTypes[] = {
 }  // namespace
 
 std::span<const DocumentType> documentTypes() { return kTypes; }
+
+const std::string_view* findPostingKind(const PostingRule& rule, std::string_view value) {
+    const auto first = value.find_first_not_of(' ');
+    value = first == std::string_view::npos ? std::string_view() : value.substr(first, value.find_last_not_of(' ') - first + 1);
+    for (const std::string_view& kind : rule.kinds)
+        if (db::identEquals(kind, value)) return &kind;
+    return nullptr;
+}
 
 const DocumentType* findDocumentType(std::string_view headerTable) {
     for (const DocumentType& t : kTypes)

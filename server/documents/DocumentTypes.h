@@ -20,7 +20,7 @@ enum class PostingForm {
 
 struct PostingRule {
     PostingForm form = PostingForm::None;
-    std::string_view billType;       // the ledger's bill type; empty: the header's column billTypeField
+    std::string_view billType;       // the ledger's bill type; empty: the kind billTypeField names
     std::string_view billTypeField;  // DBTYPE of transfers, BillType of counts and assemblies
     int flag = 0;                    // +1 into stock, -1 out of it (Trade, Stock)
     std::string_view partyField;     // GYSID or KHID (Trade)
@@ -28,14 +28,22 @@ struct PostingRule {
     std::string_view costField;      // the line column posted as CBDJ: DJ or CBDJ
     bool employee = false;           // YGID from the header; otherwise 0
     bool adjustsReferences = false;  // FIFO requisitions consume their source receipt rows (RefSL)
+    // The kinds billTypeField may hold, each posted as that bill type; any other value is refused.
+    std::span<const std::string_view> kinds = {};
 };
+
+// The kind of the rule a header's billTypeField names (ignoring case and blanks around it), as
+// the rule spells it; null for a value that is none of the rule's kinds.
+const std::string_view* findPostingKind(const PostingRule& rule, std::string_view value);
 
 // The lines a document's lines are taken from (SRCNO = the source's DJBH, SRCSEQ = the source
 // line's HH): posting adds each line's quantity to the source line's refSL, unposting takes it
-// back (an order's delivered quantities).
+// back (an order's delivered quantities). A source line is credited only by lines of its party
+// and goods, within its open quantity (SL - refSL).
 struct SourceLines {
     std::string_view headerTable;  // "XSDDZB"; empty: no source
     std::string_view lineTable;    // "XSDD"
+    std::string_view partyField;   // "KHID", in the source's header and the document's
 };
 
 // A condition the stored header must meet before a save commits; the client checks the same, the

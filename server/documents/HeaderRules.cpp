@@ -1,5 +1,6 @@
 #include "server/documents/HeaderRules.h"
 
+#include "server/documents/DocumentMessages.h"
 #include "server/documents/StoredHeader.h"
 
 namespace qz::server::documents {
@@ -20,10 +21,22 @@ bool sameKey(const Value* a, const Value* b) {
 
 }  // namespace
 
+std::optional<std::string> postingKindRefusal(const DocumentType& type, const StoredHeader& header) {
+    const PostingRule& rule = type.posting;
+    if (rule.kinds.empty()) return std::nullopt;
+    const Value* value = header.field(rule.billTypeField);
+    const std::string text = value && !value->isNull() ? value->asText() : std::string();
+    if (findPostingKind(rule, text)) return std::nullopt;
+    std::string kinds;
+    for (std::string_view kind : rule.kinds) kinds += (kinds.empty() ? "" : "、") + std::string(kind);
+    return message::kBadKind + text + "，应为 " + kinds + " 之一！";
+}
+
 std::optional<std::string> brokenHeaderRule(DocumentStore& store, const DocumentType& type, std::int64_t id) {
-    if (type.headerRules.empty()) return std::nullopt;
+    if (type.headerRules.empty() && type.posting.kinds.empty()) return std::nullopt;
     const auto header = readHeader(store, type, id);
     if (!header) return std::nullopt;
+    if (auto refusal = postingKindRefusal(type, *header)) return refusal;
     for (const HeaderRule& rule : type.headerRules) {
         const Value* value = header->field(rule.field);
         const bool broken = rule.kind == HeaderRule::Kind::Required ? !isSet(value)

@@ -24,8 +24,8 @@ Attrs attrsOf(const std::vector<std::string>& attributes) {
     return a;
 }
 
-std::string billTypeOf(const PostingRule& rule) {
-    return rule.billType.empty() ? "M." + std::string(rule.billTypeField) : db::quoteText(std::string(rule.billType));
+std::string billTypeOf(const PostingRule& rule, const PostingChoice& choice) {
+    return db::quoteText(rule.billType.empty() ? choice.billType : std::string(rule.billType));
 }
 
 // The document's lines in line order, so that the ledger's IDs (the order FIFO draws layers of
@@ -56,7 +56,7 @@ std::vector<std::string> postingStatements(const DocumentType& type, const Posti
                                            const std::vector<std::string>& attributes) {
     const PostingRule& r = type.posting;
     const Attrs a = attrsOf(attributes);
-    const std::string billType = billTypeOf(r);
+    const std::string billType = billTypeOf(r, choice);
     switch (r.form) {
         case PostingForm::None:
             return {};

@@ -12,6 +12,7 @@ namespace qz::server::documents {
 
 // What the rule leaves to the document itself, read from its header before posting.
 struct PostingChoice {
+    std::string billType;          // the kind the header names, for a rule without a bill type
     int flag = 0;                  // OtherStockChange: +1 for an inbound change type, else -1
     bool countDifference = false;  // StockCount: a count ("KCPD") posts SL - KCSL
     int assemblySign = 1;          // Assembly: +1 assembly (HPZZ), -1 disassembly (HPCF)

@@ -3,6 +3,10 @@
 // never double, and the referenced quantities follow whether it had rows before.
 #pragma once
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "server/documents/DocumentTypes.h"
 #include "server/documents/StoredHeader.h"
 
@@ -11,9 +15,11 @@ namespace qz::server::documents {
 class DocumentStore;
 
 // Writes the ledger rows of the document (after deleting any earlier ones); the first time it is
-// posted, FIFO requisitions add their quantities to the RefSL of their source receipt rows.
+// posted, FIFO requisitions add their quantities to the RefSL of their source receipt rows and
+// lines taken from source lines credit them. The refusal (a kind the type does not have, a source
+// line not the document's to take), after which the caller rolls back; none when posted.
 // `attributes`: the goods attribute columns in use (AuditSettings).
-void postDocument(DocumentStore& store, const DocumentType& type, const StoredHeader& header,
+std::optional<std::string> postDocument(DocumentStore& store, const DocumentType& type, const StoredHeader& header,
                   const std::vector<std::string>& attributes);
 // Deletes its ledger rows; when it had any, the referenced quantities are given back.
 void unpostDocument(DocumentStore& store, const DocumentType& type, const StoredHeader& header);

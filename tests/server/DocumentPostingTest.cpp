@@ -237,5 +237,62 @@ TEST_F(DocumentPostingTest, FifoRequisitionAdjustsTheSourceReceiptRowOnce) {
     EXPECT_DOUBLE_EQ(refOf(3), 0);
 }
 
+// A count saved as 'CS' or 'XS' posted purchase receipts and sales, a transfer saved as 'CS' FIFO
+// layers: the ledger bill type of a count, transfer or assembly is one of its kinds, spelt as the
+// server spells it; any other is refused by the save, and by the audit of a header changed since.
+TEST_F(DocumentPostingTest, LedgerBillTypesAreTheKindsOfTheDocumentType) {
+    struct KindCase {
+        const char* table;
+        const char* headerProvider;
+        const char* lineProvider;
+        Fields header;  // besides RQ and the kind
+        const char* field;
+        const char* kind;
+        const char* posted;  // the ledger's bill type; null: refused
+    };
+    const Fields stockCount{{"CKID", Value(1)}}, transfer{{"DCCID", Value(1)}, {"DRCID", Value(2)}},
+        assembly{{"CKID", Value(2)}, {"HPID", Value(3)}, {"SL", Value(1.0)}, {"DJ", Value(30.0)}};
+    const KindCase cases[] = {
+        {"KCPDZB", "pKcpdzb", "pKcpd", stockCount, "BillType", "CS", nullptr},
+        {"KCPDZB", "pKcpdzb", "pKcpd", stockCount, "BillType", "XS", nullptr},
+        {"KCPDZB", "pKcpdzb", "pKcpd", stockCount, "BillType", "", nullptr},
+        {"KCPDZB", "pKcpdzb", "pKcpd", stockCount, "BillType", "KCTZ", "KCTZ"},
+        {"KCPDZB", "pKcpdzb", "pKcpd", stockCount, "BillType", "kccs ", "KCCS"},
+        {"CKDBZB", "pCkdbzb", "pCkdb", transfer, "DBTYPE", "CS", nullptr},
+        {"CKDBZB", "pCkdbzb", "pCkdb", transfer, "DBTYPE", "ckdb", "CKDB"},
+        {"CKDBZB", "pCkdbzb", "pCkdb", transfer, "DBTYPE", "SCLL", "SCLL"},
+        {"CKZZZB", "pCkzzzb", "pCkzz", assembly, "BillType", "LL", nullptr},
+        {"CKZZZB", "pCkzzzb", "pCkzz", assembly, "BillType", "HPCF", "HPCF"},
+    };
+    for (const KindCase& k : cases) {
+        SCOPED_TRACE(std::string(k.table) + " " + k.field + " '" + k.kind + "'");
+        Fields header = k.header;
+        header.push_back({"RQ", Value("2026-12-05")});
+        header.push_back({k.field, Value(k.kind)});
+        const auto saved = save(*conn_, k.table, insertLog(k.headerProvider, {header}),
+                                insertLog(k.lineProvider, {line(1, 1, 2, 5, {{"RQ", Value("2026-12-05")}})}));
+        EXPECT_EQ(saved.ok, k.posted != nullptr) << saved.message;
+        if (!k.posted) {
+            EXPECT_NE(saved.message.find("单据类别无效"), std::string::npos) << saved.message;
+            continue;
+        }
+        ASSERT_TRUE(audit(*conn_, k.table, saved.id, 0).ok);
+        const auto kinds = rows("select distinct BillType from Inv_ItemList where DJBH='" + saved.number + "'");
+        ASSERT_EQ(kinds.rows.size(), 1u);
+        EXPECT_EQ(kinds.rows[0][0].asText(), k.posted);
+    }
+    // A saved count whose kind became 'CS' afterwards (by the administrator's SQL) is not posted.
+    const auto saved = save(*conn_, "KCPDZB", insertLog("pKcpdzb", {{{"RQ", Value("2026-12-05")}, {"CKID", Value(1)},
+                                                                    {"BillType", Value("KCTZ")}}}),
+                            insertLog("pKcpd", {line(1, 1, 2, 5, {{"RQ", Value("2026-12-05")}})}));
+    ASSERT_TRUE(saved.ok) << saved.message;
+    sql("update KCPDZB set BillType='CS' where ID=" + std::to_string(saved.id));
+    const auto audited = audit(*conn_, "KCPDZB", saved.id, 0);
+    EXPECT_FALSE(audited.ok);
+    EXPECT_NE(audited.message.find("单据类别无效：CS"), std::string::npos) << audited.message;
+    EXPECT_EQ(count("select count(*) from Inv_ItemList where BillType='CS'"), 0);
+    EXPECT_EQ(count("select uFlag from KCPDZB where ID=" + std::to_string(saved.id)), 0);
+}
+
 }  // namespace
 }  // namespace qz::server::testing

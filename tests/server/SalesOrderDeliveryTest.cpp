@@ -26,9 +26,10 @@ protected:
         if (r.ok) sql("update XSDD set DJBH='" + r.number + "' where ZBID=" + std::to_string(r.id));
         return r;
     }
-    wire::DocumentReply saveDelivery(const std::vector<Fields>& lines) {
+    wire::DocumentReply saveDelivery(const std::vector<Fields>& lines, int customer = 9) {
         return save(*conn_, "XSKDZB",
-                    insertLog("pXskdzb", {{{"RQ", Value("2026-12-05")}, {"KHID", Value(9)}, {"CKID", Value(1)}, {"XSLX", Value(2)}}}),
+                    insertLog("pXskdzb", {{{"RQ", Value("2026-12-05")}, {"KHID", Value(customer)}, {"CKID", Value(1)},
+                                           {"XSLX", Value(2)}}}),
                     insertLog("pXskd", lines));
     }
     double delivered(std::int64_t orderId, int hh) {
@@ -98,6 +99,51 @@ TEST_F(SalesOrderDeliveryTest, AFailedOrderUpdateLeavesTheDeliveryUnaudited) {
     EXPECT_EQ(count("select count(*) from Inv_ItemList where DJBH='" + delivery.number + "'"), 0);
     native("DROP TRIGGER fail_order");
     EXPECT_DOUBLE_EQ(delivered(order.id, 1), 0);
+}
+
+// A delivery of customer 2, goods 2, 1,000 units naming an order line of customer 1, goods 1, 10
+// units was audited and the line showed 1,000 delivered: a source line is credited only by lines
+// of its customer and goods, within what it leaves open; a refused audit posts nothing.
+TEST_F(SalesOrderDeliveryTest, OnlyTheCustomersLinesOfTheSameGoodsWithinTheOpenQuantityAreCredited) {
+    sql("insert into KH(ID,BH,MC) values (10,'K10','别家')");
+    const auto order = saveOrder({orderLine(1, 1, 10)});
+    ASSERT_TRUE(order.ok) << order.message;
+    struct Case {
+        const char* what;
+        int customer;
+        std::vector<Fields> lines;
+        const char* refusal;  // a part of it; null: audited
+    };
+    const Case cases[] = {
+        {"another customer's delivery", 10, {deliveryLine(1, 1, 5, order.number, 1)}, "不是本单据往来单位"},
+        {"other goods", 9, {deliveryLine(1, 2, 5, order.number, 1)}, "货品与引用的源单明细"},
+        {"more than ordered", 9, {deliveryLine(1, 1, 1000, order.number, 1)}, "未执行数量 10"},
+        {"two lines together more than ordered", 9,
+         {deliveryLine(1, 1, 6, order.number, 1), deliveryLine(2, 1, 5, order.number, 1)}, "未执行数量 10"},
+        {"a line the order does not have", 9, {deliveryLine(1, 1, 1, order.number, 7)}, "不存在"},
+        {"an order that does not exist", 9, {deliveryLine(1, 1, 1, "XD2026129999", 1)}, "不存在"},
+        {"within the order", 9, {deliveryLine(1, 1, 4, order.number, 1), deliveryLine(2, 1, 3, order.number, 1)}, nullptr},
+        {"beyond what the first delivery left open", 9, {deliveryLine(1, 1, 4, order.number, 1)}, "未执行数量 3"},
+        {"the rest", 9, {deliveryLine(1, 1, 3, order.number, 1)}, nullptr},
+    };
+    double credited = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto delivery = saveDelivery(c.lines, c.customer);
+        ASSERT_TRUE(delivery.ok) << delivery.message;
+        const auto audited = audit(*conn_, "XSKDZB", delivery.id, 0);
+        EXPECT_EQ(audited.ok, c.refusal == nullptr) << audited.message;
+        if (c.refusal) {
+            EXPECT_NE(audited.message.find(c.refusal), std::string::npos) << audited.message;
+            EXPECT_EQ(count("select count(*) from Inv_ItemList where DJBH='" + delivery.number + "'"), 0);
+            EXPECT_EQ(count("select uFlag from XSKDZB where ID=" + std::to_string(delivery.id)), 0);
+        } else {
+            for (const auto& l : c.lines)
+                for (const auto& f : l)
+                    if (f.first == "SL") credited += f.second.asFloat();
+        }
+        EXPECT_DOUBLE_EQ(delivered(order.id, 1), credited);
+    }
 }
 
 }  // namespace
