@@ -48,6 +48,28 @@ double fifoUnitCost(std::span<const Layer> layers, double issuedBefore, double q
     return roundCost(price);
 }
 
+std::vector<Draw> fifoDraws(std::span<const Layer> layers, double issuedBefore, double quantity) {
+    std::vector<Draw> draws;
+    auto take = [&](std::size_t i, double left) {
+        const double taken = left < quantity ? left : quantity;
+        if (taken > 0) draws.push_back({i, taken});
+        quantity -= taken;
+    };
+    std::size_t i = 0;
+    // Past what earlier issues used; the first layer with something left starts this issue.
+    for (; i < layers.size(); ++i) {
+        if (layers[i].sl <= issuedBefore) {
+            issuedBefore -= layers[i].sl;
+            continue;
+        }
+        take(i, layers[i].sl - issuedBefore);
+        ++i;
+        break;
+    }
+    for (; i < layers.size() && quantity > 0; ++i) take(i, layers[i].sl);
+    return draws;
+}
+
 double fifoIssueCost(std::span<const Layer> layers, double issuedBefore, double quantity, double purchasePrice) {
     if (layers.empty()) return purchasePrice;
     return fifoUnitCost(layers, issuedBefore, quantity);

@@ -3,7 +3,9 @@
 // requisition, the client for what it shows.
 #pragma once
 
+#include <cstddef>
 #include <span>
+#include <vector>
 
 namespace qz::costing {
 
@@ -21,5 +23,14 @@ struct Layer {
 double fifoUnitCost(std::span<const Layer> layers, double issuedBefore, double quantity);
 // The same, except that goods without any layer cost their purchase price, unrounded.
 double fifoIssueCost(std::span<const Layer> layers, double issuedBefore, double quantity, double purchasePrice);
+
+// What an issue of `quantity` takes from the layers when earlier issues have taken
+// `issuedBefore`, walked as fifoUnitCost walks them: the index of each layer it takes from and the
+// quantity taken (more than 0); less than `quantity` in all when the layers run short.
+struct Draw {
+    std::size_t layer = 0;
+    double sl = 0;
+};
+std::vector<Draw> fifoDraws(std::span<const Layer> layers, double issuedBefore, double quantity);
 
 }  // namespace qz::costing

@@ -6,6 +6,7 @@
 #include "server/db/Database.h"
 #include "server/db/JetLexer.h"
 #include "server/documents/DocumentTypes.h"
+#include "server/schema/FifoDraws.h"
 #include "server/schema/GoodsDaySums.h"
 
 namespace qz::server {
@@ -13,8 +14,9 @@ namespace qz::server {
 namespace {
 
 constexpr std::array<std::string_view, 2> kWorkTables{"rpt_Static_Month", "rpt_Static_StockQty"};
-// The goods day sums follow the documents through their triggers.
-constexpr std::array<std::string_view, 3> kLedgerAndCounters{"Inv_ItemList", "MaxBillNo", schema::kGoodsDaySumsTable};
+// The goods day sums follow the documents through their triggers, the FIFO draws their posting.
+constexpr std::array<std::string_view, 4> kLedgerAndCounters{"Inv_ItemList", "MaxBillNo", schema::kGoodsDaySumsTable,
+                                                             schema::kFifoDrawsTable};
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "server/SqlServerLink.h"
 #include "server/db/JetLexer.h"
 #include "server/db/LinkConfig.h"
+#include "server/schema/FifoDraws.h"
 #include "server/schema/GoodsDaySums.h"
 #include "server/schema/LedgerIndexes.h"
 #include "server/schema/DocumentNumbering.h"
@@ -164,6 +165,7 @@ db::Database& DataModule::accountSet() {
             schema::ensureDocumentNumbering(*cn_);
             schema::ensureLedgerIndexes(*cn_);
             schema::ensureGoodsDaySums(*cn_);
+            schema::ensureFifoDraws(*cn_);
             schema::ensureFunctionTree(*cn_);
             const std::string_view kept[] = {schema::kGoodsDaySumsTable};
             db::ensureValueChecks(*cn_, kept);

@@ -2,6 +2,7 @@
 
 #include "server/db/JetLexer.h"
 #include "server/documents/DocumentStore.h"
+#include "server/documents/FifoCosts.h"
 
 namespace qz::server::documents {
 
@@ -15,19 +16,25 @@ bool drawsOn(const DocumentType& later, const DocumentType& type) {
            !db::identEquals(later.headerTable, type.headerTable);
 }
 
+std::string heldBy(const std::string& later) {
+    return "本单据已被单据 " + later + " 引用，请先反审该单据后再反审或删除本单据！";
+}
+
 }  // namespace
 
 std::optional<std::string> heldByLaterDocument(DocumentStore& store, const DocumentType& type, const StoredHeader& header) {
     const std::string number = header.number();
     if (number.empty()) return std::nullopt;
+    // The layers posted issues drew, as the server recorded them.
+    if (type.posting.form != PostingForm::None)
+        if (auto issue = issueDrawingOn(store, number)) return heldBy(*issue);
     for (const DocumentType& later : documentTypes()) {
         if (!drawsOn(later, type)) continue;
         const auto rs = store.select("select Z.DJBH from " + std::string(later.lineTable) + " D inner join " +
                                          std::string(later.headerTable) +
                                          " Z on D.ZBID=Z.ID where D.SRCNO=? and Z.DJBH in (select DJBH from Inv_ItemList)",
                                      {Value(number)});
-        if (!rs.rows.empty())
-            return "本单据已被单据 " + rs.rows[0][0].asText() + " 引用，请先反审该单据后再反审或删除本单据！";
+        if (!rs.rows.empty()) return heldBy(rs.rows[0][0].asText());
     }
     return std::nullopt;
 }

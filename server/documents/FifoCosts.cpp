@@ -1,40 +1,125 @@
 #include "server/documents/FifoCosts.h"
 
-#include <string>
+#include <map>
 #include <vector>
 
 #include "common/FifoCost.h"
 #include "server/db/JetLexer.h"
 #include "server/documents/DocumentStore.h"
+#include "server/schema/FifoDraws.h"
 
 namespace qz::server::documents {
 
+namespace {
+
+constexpr const char* kLayerKinds = "('aExport','CS','KCPD','KCTZ','TL')";
+constexpr const char* kIssueKinds = "('LL','XS')";
+
+double number(const Value& v) { return v.isNull() ? 0 : v.asFloat(); }
+
+// Where the document's lines draw: the header's warehouse, up to the end of its day.
+struct Place {
+    Value warehouse;
+    std::string endOfDay;
+};
+
+std::optional<Place> placeOf(DocumentStore& store, const DocumentType& type, std::int64_t id) {
+    const auto h = store.select("select CKID, RQ from " + std::string(type.headerTable) + " where ID=?", {Value(id)});
+    if (h.rows.empty() || h.rows[0][1].isNull()) return std::nullopt;
+    return Place{h.rows[0][0], h.rows[0][1].asText().substr(0, 10) + " 23:59:59"};
+}
+
+struct Layers {
+    std::vector<costing::Layer> layers;
+    std::vector<std::pair<std::string, std::int64_t>> rows;  // each layer's DJBH and HH
+    double issuedBefore = 0;                                 // what posted issues took of them
+};
+
+Layers layersOf(DocumentStore& store, const Place& place, const Value& goods) {
+    const std::vector<Value> where{Value(place.endOfDay), place.warehouse, goods};
+    Layers out;
+    for (const auto& r : store.select(std::string("select SL, DJ, DJBH, HH from Inv_ItemList where BillType in ") + kLayerKinds +
+                                          " and RQ<=? and CKID=? and HPID=? order by RQ, ID",
+                                      where)
+                             .rows) {
+        out.layers.push_back({number(r[0]), number(r[1])});
+        out.rows.emplace_back(r[2].asText(), r[3].isNull() ? 0 : r[3].asInteger());
+    }
+    const auto issued = store.select(std::string("select sum(SL) from Inv_ItemList where BillType in ") + kIssueKinds +
+                                         " and RQ<=? and CKID=? and HPID=?",
+                                     where);
+    out.issuedBefore = issued.rows.empty() ? 0 : number(issued.rows[0][0]);
+    return out;
+}
+
+// The document's lines of goods costed first in, first out, in line order:
+// RECID, HH, HPID, SL, the goods' purchase price JJ, SRCNO, SRCSEQ.
+db::ResultSet fifoLines(DocumentStore& store, const DocumentType& type, std::int64_t id) {
+    return store.select("select D.RECID, D.HH, D.HPID, D.SL, H.JJ, D.SRCNO, D.SRCSEQ from " + std::string(type.lineTable) +
+                            " D inner join HP H on D.HPID=H.ID where D.ZBID=? and H.HPHSFSID=? order by D.HH",
+                        {Value(id), Value(kFirstInFirstOut)});
+}
+
+void record(DocumentStore& store, const std::string& issue, std::int64_t hh, const std::string& layer, std::int64_t layerHh,
+            double sl) {
+    store.runDeferred(std::string("insert into ") + schema::kFifoDrawsTable +
+                          "(IssueNo, IssueHH, LayerNo, LayerHH, SL) values (?, ?, ?, ?, ?)",
+                      {Value(issue), Value(hh), Value(layer), Value(layerHh), Value(sl)});
+}
+
+}  // namespace
+
 void setFifoCosts(DocumentStore& store, const DocumentType& type, std::int64_t id) {
     if (!type.posting.adjustsReferences) return;  // the requisition, whose FIFO lines draw on receipt layers
-    const std::string header(type.headerTable), lines(type.lineTable);
-    const auto h = store.select("select CKID, RQ from " + header + " where ID=?", {Value(id)});
-    if (h.rows.empty() || h.rows[0][1].isNull()) return;
-    const Value warehouse = h.rows[0][0];
-    const std::string endOfDay = h.rows[0][1].asText().substr(0, 10) + " 23:59:59";
-    const auto rows = store.select("select D.RECID, D.HPID, D.SL, H.JJ from " + lines +
-                                       " D inner join HP H on D.HPID=H.ID where D.ZBID=? and H.HPHSFSID=?",
-                                   {Value(id), Value(kFirstInFirstOut)});
-    for (const auto& line : rows.rows) {
-        const Value goods = line[1];
-        const std::vector<Value> where{Value(endOfDay), warehouse, goods};
-        const auto issued = store.select(
-            "select sum(SL) from Inv_ItemList where BillType in ('LL','XS') and RQ<=? and CKID=? and HPID=?", where);
-        std::vector<costing::Layer> layers;
-        for (const auto& r : store.select("select SL, DJ from Inv_ItemList where BillType in ('aExport','CS','KCPD','KCTZ','TL') "
-                                          "and RQ<=? and CKID=? and HPID=? order by RQ, ID",
-                                          where)
-                                 .rows)
-            layers.push_back({r[0].isNull() ? 0 : r[0].asFloat(), r[1].isNull() ? 0 : r[1].asFloat()});
-        const double before = issued.rows.empty() || issued.rows[0][0].isNull() ? 0 : issued.rows[0][0].asFloat();
-        const double cost = costing::fifoIssueCost(layers, before, line[2].isNull() ? 0 : line[2].asFloat(),
-                                                   line[3].isNull() ? 0 : line[3].asFloat());
-        store.run("update " + lines + " set DJ=? where RECID=? and ZBID=?", {Value(cost), line[0], Value(id)});
+    const auto place = placeOf(store, type, id);
+    if (!place) return;
+    for (const auto& line : fifoLines(store, type, id).rows) {
+        const Layers l = layersOf(store, *place, line[2]);
+        const double cost = costing::fifoIssueCost(l.layers, l.issuedBefore, number(line[3]), number(line[4]));
+        store.run("update " + std::string(type.lineTable) + " set DJ=? where RECID=? and ZBID=?", {Value(cost), line[0], Value(id)});
     }
+}
+
+std::optional<std::string> drawFifoLayers(DocumentStore& store, const DocumentType& type, const StoredHeader& header) {
+    if (!type.posting.adjustsReferences) return std::nullopt;
+    const auto place = placeOf(store, type, header.id());
+    if (!place) return std::nullopt;
+    const std::string issue = header.number();
+    std::map<std::int64_t, double> takenHere;  // goods -> what earlier lines of this issue took
+    for (const auto& line : fifoLines(store, type, header.id()).rows) {
+        const std::int64_t hh = line[1].isNull() ? 0 : line[1].asInteger();
+        const double quantity = number(line[3]);
+        const std::string named = line[5].isNull() ? std::string() : line[5].asText();
+        if (!named.empty()) {
+            // The layer the line names: a posted receiving row of its goods.
+            const auto layer = store.select(std::string("select count(*) from Inv_ItemList where DJBH=? and HH=? and HPID=? "
+                                                        "and BillType in ") +
+                                                kLayerKinds,
+                                            {Value(named), line[6], line[2]});
+            if (layer.rows.empty() || layer.rows[0][0].asInteger() == 0)
+                return "明细的第" + std::to_string(hh) + "行引用的入库单 " + named + " 第" + line[6].asText() +
+                       "行未审核或不是此货品的入库，不能审核！";
+            record(store, issue, hh, named, line[6].isNull() ? 0 : line[6].asInteger(), quantity);
+            continue;
+        }
+        const std::int64_t goods = line[2].asInteger();
+        const Layers l = layersOf(store, *place, line[2]);
+        for (const costing::Draw& d : costing::fifoDraws(l.layers, l.issuedBefore + takenHere[goods], quantity))
+            record(store, issue, hh, l.rows[d.layer].first, l.rows[d.layer].second, d.sl);
+        takenHere[goods] += quantity;
+    }
+    return std::nullopt;
+}
+
+void giveBackFifoLayers(DocumentStore& store, const DocumentType& type, const StoredHeader& header) {
+    if (!type.posting.adjustsReferences) return;
+    store.run(std::string("delete from ") + schema::kFifoDrawsTable + " where IssueNo=?", {Value(header.number())});
+}
+
+std::optional<std::string> issueDrawingOn(DocumentStore& store, const std::string& number) {
+    const auto rs = store.select(std::string("select IssueNo from ") + schema::kFifoDrawsTable + " where LayerNo=?", {Value(number)});
+    if (rs.rows.empty()) return std::nullopt;
+    return rs.rows[0][0].asText();
 }
 
 }  // namespace qz::server::documents

@@ -10,6 +10,7 @@
 #include "server/db/JetLexer.h"
 #include "server/documents/DocumentMessages.h"
 #include "server/documents/DocumentStore.h"
+#include "server/documents/FifoCosts.h"
 #include "server/documents/HeaderRules.h"
 #include "server/documents/PostingSql.h"
 
@@ -127,6 +128,8 @@ std::optional<std::string> postDocument(DocumentStore& store, const DocumentType
     const std::string number = header.number();
     // The document's ledger rows go; there were some when it was posted before.
     const bool posted = store.run(unpostingStatement(), {Value(number)}) > 0;
+    if (!posted)
+        if (auto refusal = drawFifoLayers(store, type, header)) return refusal;
     for (const auto& sql : postingStatements(type, std::get<PostingChoice>(choice), attributes))
         store.runDeferred(sql, {Value(header.id())});
     if (!posted) {
@@ -144,6 +147,7 @@ void unpostDocument(DocumentStore& store, const DocumentType& type, const Stored
     if (posted) {
         adjustReferences(store, type, header, -1);
         creditSourceLines(store, type, header, -1);
+        giveBackFifoLayers(store, type, header);
     }
 }
 

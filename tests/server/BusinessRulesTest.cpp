@@ -52,6 +52,7 @@ TEST_F(BusinessRulesTest, ClientSqlOfAnOrdinaryUserLeavesTheEngineTablesAlone) {
         {"update [cgsh] set SL=SL*100", false},
         {"delete from LLZB", false},
         {"update GoodsDaySums set JE=0", false},
+        {"delete from FifoDraws", false},
         {"insert into CGSHZB(ID,DJBH) select ID+1, DJBH from CGSHZB", false},
         {"drop table Inv_ItemList", false},
         {"drop table MaxBillNo", false},
