@@ -237,9 +237,10 @@ TEST_F(AccountSetWindows, DeletingASetAsksForItsOwnAdministratorsPassword) {
         ASSERT_EQ(owner->call("SetPassword", {Value("SYS"), Value(""), Value("p2")}).result.asInteger(), 1);
     }
     data_->cn.open();
-    data_->cn.call("ConnectAct", {Value(0), Value(""), Value("001"), Value(""), Value("")});
-    ASSERT_GT(data_->cn.call("Login", {Value("SYS"), Value("")}).result.asInteger(), 0);
-    context_->CurAccountNo = QStringLiteral("001");
+    // Sets are deleted by a SYS who has a password (administratorWithPassword's, of set 000).
+    data_->cn.call("ConnectAct", {Value(0), Value(""), Value("000"), Value(""), Value("")});
+    ASSERT_GT(data_->cn.call("Login", {Value("SYS"), Value("pw")}).result.asInteger(), 0);
+    context_->CurAccountNo = QStringLiteral("000");
     QPointer<TfrmZTManager> w = new TfrmZTManager(*context_, *data_);
     w->show();
     struct Try {
