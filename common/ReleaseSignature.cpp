@@ -131,6 +131,12 @@ std::optional<UnpackedRelease> UnpackRelease(std::string_view release) {
                            std::string(release.substr(programSize, kReleaseSignatureBytes))};
 }
 
+bool VerifyPackedRelease(std::string_view publicRaw, std::string_view product, std::string_view version,
+                         std::string_view release) {
+    const auto unpacked = UnpackRelease(release);
+    return unpacked && VerifyRelease(publicRaw, product, version, unpacked->program, unpacked->signature);
+}
+
 int CompareVersions(std::string_view a, std::string_view b) {
     const std::vector<long> x = numbers(a), y = numbers(b);
     for (std::size_t i = 0; i < std::max(x.size(), y.size()); ++i) {

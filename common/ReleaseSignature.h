@@ -30,6 +30,11 @@ std::string SignRelease(const std::string& privatePem, std::string_view product,
 bool VerifyRelease(std::string_view publicRaw, std::string_view product, std::string_view version, std::string_view program,
                    std::string_view signature);
 
+// A packed release (PackRelease) whose signature verifies for the product and version: what the
+// server stores and the client installs.
+bool VerifyPackedRelease(std::string_view publicRaw, std::string_view product, std::string_view version,
+                         std::string_view release);
+
 // program + signature + marker, and back (nullopt without a marker or a signature).
 std::string PackRelease(std::string_view program, std::string_view signature);
 struct UnpackedRelease {

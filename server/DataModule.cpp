@@ -8,6 +8,7 @@
 #include "common/SocketIo.h"
 #include "common/PasswordHash.h"
 #include "common/Rights.h"
+#include "server/AccountSets.h"
 #include "server/BusinessTableGuard.h"
 #include "server/ClientSqlGuard.h"
 #include "server/SqlServerLink.h"
@@ -769,26 +770,33 @@ wire::CallResult DataModule::call(const wire::CallRequest& request) {
 void DataModule::methodConnectAct(std::vector<Value>& args, Value& result) {
     // DataBaseType, ServerName, DataBaseName (the account set), User, Password.
     if (args.size() < 3) throw db::DbError("ConnectAct needs the database type, the server name and the account set");
-    const std::int64_t type = args[0].asInteger();
+    // A logged-in connection keeps its set: its user logged in there and nowhere else.
+    if (loggedIn()) throw db::DbError("本连接已经登录了帐套，不能再连接其他帐套：请重新连接服务器");
+    std::int64_t type = args[0].asInteger();
     const std::string accountNo = args[2].asText();
-    if (type != 0) {
+    // A listed set opens on the engine the list records, whatever type the client sends; an empty
+    // database name on PostgreSQL is the link's own database.
+    std::string database;
+    if (isPlainAccountNo(accountNo) && std::filesystem::exists(context_.settings().accountListFile()))
+        if (const auto listed = listedAccountSet(accountList(), accountNo)) {
+            type = listed->engine;
+            database = listed->database;
+        }
+    closeAccountSet();
+    pgLink_.clear();
+    dbFile_.clear();
+    if (type != kSqliteAccountSet) {
         const ServerSettings& settings = context_.settings();
         const std::string link =
-            OpenSqlServerLink(settings.serverDir / "QzServer.ini", settings.linkScrambleKey, context_.linkPrompt(), context_.log());
+            OpenSqlServerLink(settings.linkSettingsFile(), settings.linkScrambleKey, context_.linkPrompt(), context_.log(), database);
         if (link.empty()) {
             result = Value(-1);
             return;
         }
-        // Only while the database is closed; an object serves one account set.
-        if (!cn_) {
-            db::ConnectionParts parts;
-            db::ParseConnectionString(link, 0, parts);
-            pgLink_ = link;
-            dbFile_ = std::filesystem::path("/postgresql:") / (parts.server.empty() ? "." : parts.server) / parts.catalog /
-                      "QzData.mdb";
-            userId_ = 0;
-            userCode_.clear();
-        }
+        db::ConnectionParts parts;
+        db::ParseConnectionString(link, 0, parts);
+        pgLink_ = link;
+        dbFile_ = pgAccountSetPath(parts);
         result = Value(0);
         return;
     }
@@ -797,13 +805,7 @@ void DataModule::methodConnectAct(std::vector<Value>& args, Value& result) {
         result = Value(-1);
         return;
     }
-    // Only while the database is closed; an object serves one account set.
-    if (!cn_) {
-        pgLink_.clear();
-        dbFile_ = context_.settings().dataDir / accountNo / "QzData.mdb";
-        userId_ = 0;
-        userCode_.clear();
-    }
+    dbFile_ = context_.settings().dataDir / accountNo / "QzData.mdb";
     result = Value(0);
 }
 
@@ -826,6 +828,9 @@ Value DataModule::login(const std::string& code, const std::string& password) {
         std::this_thread::sleep_until(turn ? *turn : std::chrono::steady_clock::now() + step * LoginThrottle::kBeyondQueueSteps);
         if (turn) throttle.failed(host, code);
         context_.log().note("Login failed: '" + code + "' from " + peer_.address + (turn ? "" : " (too many attempts)"));
+        // A failed login ends the session it was tried on.
+        userId_ = 0;
+        userCode_.clear();
         return Value(0);
     }
     std::this_thread::sleep_until(throttle.rightPasswordTurn(host, code));

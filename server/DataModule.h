@@ -61,8 +61,9 @@ protected:
     void closeAccountSet();
     bool hasAccountSet() const { return !dbFile_.empty(); }
     const std::filesystem::path& dbFile() const { return dbFile_; }
-    // The account set lives in a PostgreSQL database (ConnectAct with a database type other than
-    // 0); dbFile() then names it as "/postgresql:/<server>/<database>/QzData.mdb" and is no file.
+    // The account set lives in a PostgreSQL database (the account list records it so, or a set not
+    // listed was asked for with a database type other than 0); dbFile() then names it as
+    // "/postgresql:/<server>/<database>/QzData.mdb" (pgAccountSetPath) and is no file.
     bool onDatabaseServer() const { return !pgLink_.empty(); }
     void requireLogin() const;
     // The account list is the whole server's (its sets and the client release): written only by a

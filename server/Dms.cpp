@@ -8,16 +8,20 @@
 #include "common/DocumentReply.h"
 #include "common/IniFile.h"
 #include "common/PasswordHash.h"
+#include "common/ReleaseSignature.h"
 #include "common/Rights.h"
 #include "common/SqlScript.h"
+#include "server/AccountSets.h"
 #include "server/BackupFiles.h"
 #include "server/BillNumber.h"
 #include "server/ClientReleases.h"
 #include "server/DataClearing.h"
+#include "server/SqlServerLink.h"
 #include "server/StockImports.h"
 #include "server/YearEndClosing.h"
 #include "server/db/JetLexer.h"
 #include "server/db/Maintenance.h"
+#include "server/db/PgLink.h"
 #include "server/db/SqliteEmitter.h"
 #include "server/documents/BillNumber.h"
 #include "server/documents/DocumentCalls.h"
@@ -94,7 +98,7 @@ TDatas::TDatas(ServerContext& context, PeerInfo peer) : DataModule(context, data
     });
     addMethod("UsersWithPassword", false, [this](std::vector<Value>&) { return usersWithPassword(); });
     addMethod("CreateAccountSet", false, [this](std::vector<Value>& args) {
-        return createAccountSet(arg(args, 0), arg(args, 1), arg(args, 2));
+        return createAccountSet(arg(args, 0), arg(args, 1), arg(args, 2), args.size() > 3 ? args[3].asInteger() : kSqliteAccountSet);
     });
     addMethod("DeleteAccountSet", false, [this](std::vector<Value>& args) { return deleteAccountSet(arg(args, 0), arg(args, 1)); });
     addMethod("GetClientVersion", true, [this](std::vector<Value>& args) {
@@ -105,6 +109,9 @@ TDatas::TDatas(ServerContext& context, PeerInfo peer) : DataModule(context, data
         if (!isAdministrator()) throw db::DbError("只有系统管理员(SYS)才能上传版本");
         requireAdministratorWithPassword();
         if (args.size() < 4 || args[3].type() != Value::Type::Blob) throw db::DbError("UploadClient needs the product, file name, version and release");
+        // Every client is offered the stored release: one it would refuse is not stored.
+        if (!VerifyPackedRelease(context_.settings().releasePublicKey, arg(args, 0), arg(args, 2), args[3].blob().bytes))
+            throw db::DbError("上传的版本没有正确的发布签名，服务器没有保存：请用 qzsign 签名后再上传。");
         db::Database& accounts = accountList();
         prepareWrite(accounts);
         StoreClientRelease(accounts, arg(args, 0), arg(args, 1), arg(args, 2), args[3].blob());
@@ -444,58 +451,98 @@ Value TDatas::usersWithPassword() {
     return Value(out);
 }
 
-// Creating a set is one step for the list and the folder: the template is copied without
-// overwriting a database that is there already, and a failed copy leaves no row.
-Value TDatas::createAccountSet(const std::string& no, const std::string& name, const std::string& company) {
-    namespace fs = std::filesystem;
+// Creating a set is one step for the list and the set's database: the template is copied without
+// overwriting a database that is there already (on PostgreSQL a new database is made), and a
+// failed copy leaves no row.
+Value TDatas::createAccountSet(const std::string& no, const std::string& name, const std::string& company,
+                               std::int64_t engine) {
     if (!isAdministrator()) throw db::DbError("只有系统管理员可以管理帐套");
     requireAdministratorWithPassword();
     if (!isPlainAccountNo(no)) throw db::DbError("帐套代码只能由字母或数字组成");
     if (name.empty()) throw db::DbError("帐套名称不能为空");
-    const ServerSettings& s = context_.settings();
+    if (engine != kSqliteAccountSet && engine != kPostgresAccountSet) throw db::DbError("帐套的数据库类型无效");
     db::Database& list = accountList();
     prepareWrite(list);
     db::Transaction tx(list);
     if (!select(list, "select AccountNo from Act_QZSys where AccountNo = " + quoteText(no)).rows.empty())
         throw db::DbError("帐套代码已经存在: " + no);
-    run(list, "insert into Act_QZSys(CompanyCode,AccountNo,AccountName,CompanyName) values (" +
-                  quoteText(kAccountCompanyCode) + "," + quoteText(no) + "," + quoteText(name) + "," + quoteText(company) + ")");
-    const fs::path folder = s.dataDir / no;
-    const fs::path file = folder / "QzData.mdb";
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) throw db::DbError("新建帐套出错！" + ec.message());
-    if (!fs::exists(file)) {
-        if (!fs::exists(s.templateFile())) throw db::DbError("新建帐套出错！找不到帐套模板 " + s.templateFile().string());
-        fs::copy_file(s.templateFile(), file, fs::copy_options::none, ec);
-        if (ec) {
-            fs::remove(file);
-            throw db::DbError("新建帐套出错！" + ec.message());
-        }
-        // The copy's administrator gets a salt of his own, not the template's.
+    std::string database;
+    std::optional<db::ConnectionParts> server;
+    if (engine == kPostgresAccountSet) {
+        server = databaseServerLink("postgres");
+        IniFile ini(context_.settings().linkSettingsFile());
+        database = pgAccountSetDatabase(db::ReadLinkSettings(ini, context_.settings().linkScrambleKey).databaseName, no);
+    }
+    run(list, "insert into Act_QZSys(CompanyCode,AccountNo,AccountName,CompanyName,DbType,DbName) values (" +
+                  quoteText(kAccountCompanyCode) + "," + quoteText(no) + "," + quoteText(name) + "," + quoteText(company) +
+                  "," + std::to_string(engine) + "," + (database.empty() ? std::string("NULL") : quoteText(database)) + ")");
+    if (server) {
         try {
-            db::Database created(file.string());
-            schema::ensurePasswordTable(created);
-            schema::setPasswordHash(created, "SYS", hashPassword(""));
+            createPgAccountSetDatabase(*server, database);
         } catch (const std::exception& e) {
-            for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file.string() + suffix, ec);
+            context_.log().note("CreateAccountSet " + no + ": " + e.what());
             throw db::DbError(std::string("新建帐套出错！") + e.what());
         }
+        try {
+            tx.commit();
+        } catch (...) {
+            dropPgDatabase(*server, database);
+            throw;
+        }
+        return Value(1);
     }
+    createSqliteAccountSet(no);
     tx.commit();
     return Value(1);
 }
 
-// A set is deleted with its own administrator's password: the SYS of another set (the demo's,
-// without a password) cannot delete a set whose SYS has one. A set whose SYS has no password
-// takes the empty one.
-void TDatas::requireOwnAdministrator(const std::filesystem::path& file, const std::string& password) {
-    if (!std::filesystem::exists(file)) return;  // nothing of the set's own to protect
+void TDatas::createSqliteAccountSet(const std::string& no) {
+    namespace fs = std::filesystem;
+    const ServerSettings& s = context_.settings();
+    const fs::path folder = s.dataDir / no;
+    const fs::path file = folder / "QzData.mdb";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (!ec) fs::permissions(folder, kAccountSetFolderPerms, fs::perm_options::replace, ec);
+    if (ec) throw db::DbError("新建帐套出错！" + ec.message());
+    if (fs::exists(file)) return;
+    if (!fs::exists(s.templateFile())) throw db::DbError("新建帐套出错！找不到帐套模板 " + s.templateFile().string());
+    fs::copy_file(s.templateFile(), file, fs::copy_options::none, ec);
+    if (!ec) fs::permissions(file, kAccountSetFilePerms, fs::perm_options::replace, ec);
+    if (ec) {
+        fs::remove(file);
+        throw db::DbError("新建帐套出错！" + ec.message());
+    }
+    // The copy's administrator gets a salt of his own, not the template's.
+    try {
+        db::Database created(file.string());
+        schema::ensurePasswordTable(created);
+        schema::setPasswordHash(created, "SYS", hashPassword(""));
+    } catch (const std::exception& e) {
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file.string() + suffix, ec);
+        throw db::DbError(std::string("新建帐套出错！") + e.what());
+    }
+}
+
+// The link to the database server, on `database`; refused when it does not open.
+db::ConnectionParts TDatas::databaseServerLink(const std::string& database) {
+    const ServerSettings& s = context_.settings();
+    const std::string link = OpenSqlServerLink(s.linkSettingsFile(), s.linkScrambleKey, context_.linkPrompt(), context_.log(), database);
+    db::ConnectionParts parts;
+    if (link.empty() || !db::ParseConnectionString(link, 0, parts))
+        throw db::DbError("不能连接数据库服务器：请在服务器上配置数据库连接（QzServer.ini 的 [Connection]）");
+    return parts;
+}
+
+// A set is deleted by an administrator who has a password, with the password of the set's own
+// administrator: the SYS of another set (the demo's, without a password) cannot delete sets. A
+// set whose SYS has no password takes the empty one.
+void TDatas::requireOwnAdministrator(const std::function<std::unique_ptr<db::Database>()>& open, const std::string& password) {
     std::optional<std::string> hash;
     try {
-        db::Database set(file.string());
-        schema::ensurePasswordTable(set);
-        hash = schema::passwordHash(set, "SYS");
+        const std::unique_ptr<db::Database> set = open();
+        schema::ensurePasswordTable(*set);
+        hash = schema::passwordHash(*set, "SYS");
     } catch (const std::exception& e) {
         context_.log().note("DeleteAccountSet: the set's administrator was not read: " + std::string(e.what()));
         throw db::DbError("删除帐套出错，不能读取该帐套的系统管理员资料！");
@@ -504,12 +551,16 @@ void TDatas::requireOwnAdministrator(const std::filesystem::path& file, const st
         throw db::DbError("删除帐套需要该帐套系统管理员(SYS)的密码，密码不正确！");
 }
 
-// Deleting removes only a direct child of the data folder, never one that a connection holds
-// open; the row goes only when the folder went.
+// Deleting removes only a direct child of the data folder (or the set's database on the database
+// server), never one that a connection holds open; the row goes only when the set's database went.
 Value TDatas::deleteAccountSet(const std::string& no, const std::string& password) {
     namespace fs = std::filesystem;
     if (!isAdministrator()) throw db::DbError("只有系统管理员可以管理帐套");
+    requireAdministratorWithPassword();
     if (!isPlainAccountNo(no)) throw db::DbError("帐套代码只能由字母或数字组成");
+    db::Database& list = accountList();
+    if (const auto listed = listedAccountSet(list, no); listed && listed->engine == kPostgresAccountSet)
+        return deletePgAccountSet(no, listed->database, password);
     const ServerSettings& s = context_.settings();
     const fs::path folder = s.dataDir / no;
     std::error_code ec;
@@ -518,8 +569,8 @@ Value TDatas::deleteAccountSet(const std::string& no, const std::string& passwor
     const fs::path file = folder / "QzData.mdb";
     if (hasAccountSet() && fs::weakly_canonical(dbFile(), ec) == fs::weakly_canonical(file, ec))
         throw db::DbError("删除帐套出错，帐套正在使用！");
-    requireOwnAdministrator(file, password);
-    db::Database& list = accountList();
+    if (fs::exists(file))  // else nothing of the set's own to protect
+        requireOwnAdministrator([&] { return std::make_unique<db::Database>(file.string()); }, password);
     prepareWrite(list);
     db::Transaction tx(list);
     if (run(list, "delete from Act_QZSys where AccountNo = " + quoteText(no)) == 0)
@@ -543,6 +594,55 @@ Value TDatas::deleteAccountSet(const std::string& no, const std::string& passwor
     }
     fs::remove_all(aside, ec);
     if (ec) context_.log().note("DeleteAccountSet: " + aside.string() + " was not removed: " + ec.message());
+    return Value(1);
+}
+
+// As a folder: the database is renamed aside while no connection holds it, the row deleted, and
+// the database dropped after the commit.
+Value TDatas::deletePgAccountSet(const std::string& no, const std::string& listedDatabase, const std::string& password) {
+    db::ConnectionParts parts = databaseServerLink(listedDatabase);
+    const std::string database = parts.catalog;
+    const std::filesystem::path place = pgAccountSetPath(parts);
+    if (hasAccountSet() && dbFile() == place) throw db::DbError("删除帐套出错，帐套正在使用！");
+    std::vector<std::string> databases;
+    try {
+        databases = db::ListPgDatabases(parts, kLinkTimeoutSeconds);
+    } catch (const std::exception& e) {
+        context_.log().note("DeleteAccountSet " + no + ": " + e.what());
+        throw db::DbError("删除帐套出错，不能读取数据库服务器上的数据库！");
+    }
+    const bool present = std::find(databases.begin(), databases.end(), database) != databases.end();
+    if (present) requireOwnAdministrator([&] { return std::make_unique<db::Database>(parts, kLinkTimeoutSeconds); }, password);
+    db::Database& list = accountList();
+    prepareWrite(list);
+    db::Transaction tx(list);
+    if (run(list, "delete from Act_QZSys where AccountNo = " + quoteText(no)) == 0)
+        throw db::DbError("删除帐套出错，帐套不存在：" + no);
+    std::string aside, failure;
+    const bool alone = context_.exclusively(place, 0, [&] {
+        if (!present) return;
+        try {
+            aside = renamePgDatabaseAside(parts, database);
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+    });
+    if (!alone) throw db::DbError("删除帐套出错，帐套正在使用！");
+    if (!failure.empty()) {
+        context_.log().note("DeleteAccountSet " + no + ": " + failure);
+        throw db::DbError("删除帐套出错，数据库服务器上的数据库正在使用！");
+    }
+    try {
+        tx.commit();
+    } catch (...) {
+        if (!aside.empty()) renamePgDatabase(parts, aside, database);
+        throw;
+    }
+    if (!aside.empty()) try {
+        dropPgDatabase(parts, aside);
+    } catch (const std::exception& e) {
+        context_.log().note("DeleteAccountSet: the database " + aside + " was not dropped: " + e.what());
+    }
     return Value(1);
 }
 

@@ -2,6 +2,9 @@
 // and the remote methods of the clients.
 #pragma once
 
+#include <functional>
+#include <memory>
+
 #include "common/Rights.h"
 #include "server/DataModule.h"
 #include "server/YearEndClosing.h"
@@ -25,9 +28,13 @@ private:
     Value getNextID(const std::string& table, const std::string& keyColumn);
     Value setPassword(const std::string& code, const std::string& oldPassword, const std::string& newPassword);
     Value usersWithPassword();
-    Value createAccountSet(const std::string& accountNo, const std::string& name, const std::string& company);
+    // engine: kSqliteAccountSet or kPostgresAccountSet (AccountSets.h).
+    Value createAccountSet(const std::string& accountNo, const std::string& name, const std::string& company, std::int64_t engine);
+    void createSqliteAccountSet(const std::string& accountNo);
+    db::ConnectionParts databaseServerLink(const std::string& database);
     Value deleteAccountSet(const std::string& accountNo, const std::string& password);
-    void requireOwnAdministrator(const std::filesystem::path& accountSetFile, const std::string& password);
+    Value deletePgAccountSet(const std::string& accountNo, const std::string& database, const std::string& password);
+    void requireOwnAdministrator(const std::function<std::unique_ptr<db::Database>()>& open, const std::string& password);
     Value clearData(bool goods, bool business);
     SqlRunner sqlRunner(db::Database& db);
     Value yearEndCheck();

@@ -3,8 +3,11 @@
 #include <stdexcept>
 
 #include "common/IniFile.h"
+#include "common/ReleaseKey.h"
+#include "server/AccountSets.h"
 #include "server/ObjectRegistry.h"
 #include "server/TransportServer.h"
+#include "server/db/Database.h"
 #include "server/db/Maintenance.h"
 #include "server/schema/Template.h"
 
@@ -70,6 +73,7 @@ ServerApp::ServerApp(ServerOptions options) : options_(std::move(options)) {
     s.serverDir = options_.serverDir;
     s.dataDir = options_.dataDir;
     s.loginFailureDelayMs = options_.loginFailureDelayMs;
+    s.releasePublicKey = options_.releasePublicKey.empty() ? std::string(ReleasePublicKey()) : options_.releasePublicKey;
     const auto iniPath = options_.serverDir / "QzServer.ini";
     if (std::filesystem::exists(iniPath)) {
         IniFile ini(iniPath.string());
@@ -91,6 +95,10 @@ std::vector<std::string> ServerApp::prepareDataDir() {
         schema::createAccountList(s.accountListFile().string());
         made.push_back(s.accountListFile().string());
     }
+    {
+        db::Database list(s.accountListFile().string());
+        upgradeAccountList(list);
+    }
     if (!std::filesystem::exists(s.templateFile())) {
         schema::createAccountSet(s.templateFile().string());
         made.push_back(s.templateFile().string());
@@ -107,6 +115,8 @@ void ServerApp::repairAccountSets() {
         if (!isPlainAccountNo(no) || !entry.is_directory(ec)) continue;
         for (const std::string& line : db::RepairAccountSetFolder(entry.path().string()))
             context_->log().note("Account set " + no + ": " + line);
+        for (const std::string& line : restrictAccountSetFolder(entry.path()))
+            context_->log().note("Account set " + no + ": cannot restrict to the server's user: " + line);
     }
 }
 

@@ -25,6 +25,7 @@ struct ServerOptions {
     bool unregServer = false;  // /UNREGSERVER
     bool automation = false;   // /AUTOMATION or /EMBEDDING
     int loginFailureDelayMs = 1000;
+    std::string releasePublicKey;  // empty: the release key built into the programs
 };
 
 // Options from QzServer.ini [Server] (Listen, Port, DataDir) beside the executable, then the
@@ -38,8 +39,9 @@ public:
     explicit ServerApp(ServerOptions options);
     ~ServerApp();
 
-    // Creates the account list and the template in a data folder that lacks them, and repairs
-    // account-set folders a compaction left half-way (logged); answers what it created.
+    // Creates the account list and the template in a data folder that lacks them, gives an older
+    // list the sets' engines, repairs account-set folders a compaction left half-way and keeps
+    // every set's folder and files to the server's user (logged); answers what it created.
     std::vector<std::string> prepareDataDir();
     // Listens; false with the reason in the log when the port cannot be bound.
     bool start();

@@ -61,9 +61,11 @@ struct ServerSettings {
     std::string databasePassword = "quorvent";
     std::string linkScrambleKey = "qvz";  // [Connection] ScrambleKey: the key of the stored link password
     int loginFailureDelayMs = 1000;  // the step of the login delay (LoginThrottle)
+    std::string releasePublicKey;    // the key a client release must be signed with (common/ReleaseKey.h)
     RequestLimits limits;
     TransportLimits transport;  // [Transport]
     std::filesystem::path backInfoIni() const { return serverDir / "BackInfo.ini"; }
+    std::filesystem::path linkSettingsFile() const { return serverDir / "QzServer.ini"; }  // [Connection]
     std::filesystem::path defaultBackupDir() const { return serverDir / "backup"; }
     std::filesystem::path accountListFile() const { return dataDir / "QzSys.mdb"; }
     std::filesystem::path templateFile() const { return dataDir / "QzData.mdb"; }

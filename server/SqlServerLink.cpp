@@ -10,11 +10,18 @@
 namespace qz::server {
 
 std::string OpenSqlServerLink(const std::filesystem::path& settingsFile, std::string_view scrambleKey, LinkPrompt* prompt,
-                              CommandLog& log) {
+                              CommandLog& log, std::string_view database) {
     std::string why;
+    // The dialog's choice, on the database asked for.
+    auto onDatabase = [&](const std::string& chosen) {
+        db::ConnectionParts parts;
+        if (database.empty() || !db::ParseConnectionString(chosen, 0, parts)) return chosen;
+        return db::MakeSqlConnectionString(parts.server, database, parts.user, false, parts.integrated, parts.password);
+    };
     try {
         IniFile ini(settingsFile);
-        const db::LinkSettings s = db::ReadLinkSettings(ini, scrambleKey);
+        db::LinkSettings s = db::ReadLinkSettings(ini, scrambleKey);
+        if (!database.empty()) s.databaseName = database;
         const std::string connection = s.connectionString();
         db::ConnectionParts parts;
         db::ParseConnectionString(connection, 0, parts);
@@ -33,7 +40,7 @@ std::string OpenSqlServerLink(const std::filesystem::path& settingsFile, std::st
         if (chosen.empty()) return {};
         db::SaveLinkConfig(ini, chosen, db::kLinkSection, scrambleKey);
         prompt->inform("连接配置完成, 如果没有出现登录对话框, 请重新启动本系统!", "信息");
-        return chosen;
+        return onDatabase(chosen);
     } catch (const std::exception& e) {
         log.note(std::string("数据库服务器连接配置无法读写: ") + e.what());
         return {};

@@ -24,8 +24,9 @@ public:
 inline constexpr int kLinkTimeoutSeconds = 30;
 
 // The connection string when the link opens; otherwise asks (prompt) or logs (no prompt) and
-// answers the dialog's string (saved into [Connection]) or "".
+// answers the dialog's string (saved into [Connection]) or "". `database`, when given, is the
+// database reached instead of [Connection] DatabaseName (an account set's own).
 std::string OpenSqlServerLink(const std::filesystem::path& settingsFile, std::string_view scrambleKey, LinkPrompt* prompt,
-                              CommandLog& log);
+                              CommandLog& log, std::string_view database = {});
 
 }  // namespace qz::server

@@ -1,7 +1,7 @@
 // Signs a client release so that installed clients accept it as an update.
 //
 //   qzsign --new-key FILE                 writes a new private release key (mode 0600) and prints
-//                                         its public half for client/shell/ReleaseKey.h
+//                                         its public half for common/ReleaseKey.h
 //   qzsign --key FILE [--product P] [--version V] PROGRAM
 //                                         writes PROGRAM.sig; product and version default to the
 //                                         client's own (the key word and the version it is built with)

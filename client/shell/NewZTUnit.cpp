@@ -1,11 +1,14 @@
 #include "client/shell/NewZTUnit.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "client/core/ComFun.h"
 
@@ -36,12 +39,18 @@ TNewZTFrm::TNewZTFrm(QWidget* parent) : QDialog(parent) {
     Label2 = label("Label2", "帐套名称");
     Label3 = label("Label3", "单位名称");
     Label4 = label("Label4", "（字母或数字）");
+    Label5 = label("Label5", "数据库");
     DBEdit1 = edit("DBEdit1", 50);
     DBEdit2 = edit("DBEdit2", 50);
     DBEdit3 = edit("DBEdit3", 50);
     Label1->setBuddy(DBEdit1);
     Label2->setBuddy(DBEdit2);
     Label3->setBuddy(DBEdit3);
+    cbEngine = new QComboBox(this);
+    cbEngine->setObjectName(QStringLiteral("cbEngine"));
+    cbEngine->addItem(QStringLiteral("服务器上的帐套文件"), kAccountSetFile);
+    cbEngine->addItem(QStringLiteral("数据库服务器(PostgreSQL)"), kAccountSetDatabaseServer);
+    Label5->setBuddy(cbEngine);
 
     btnOk = new QPushButton(QStringLiteral("创建"), this);
     btnOk->setObjectName(QStringLiteral("btnOk"));
@@ -56,6 +65,8 @@ TNewZTFrm::TNewZTFrm(QWidget* parent) : QDialog(parent) {
     grid->addWidget(DBEdit2, 1, 1, 1, 2);
     grid->addWidget(Label3, 2, 0);
     grid->addWidget(DBEdit3, 2, 1, 1, 2);
+    grid->addWidget(Label5, 3, 0);
+    grid->addWidget(cbEngine, 3, 1, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnOk);
@@ -68,12 +79,15 @@ TNewZTFrm::TNewZTFrm(QWidget* parent) : QDialog(parent) {
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-NewAccountSet TNewZTFrm::Values() const { return {DBEdit1->text(), DBEdit2->text(), DBEdit3->text()}; }
+NewAccountSet TNewZTFrm::Values() const {
+    return {DBEdit1->text(), DBEdit2->text(), DBEdit3->text(), cbEngine->currentData().toInt()};
+}
 
 void TNewZTFrm::SetValues(const NewAccountSet& values) {
     DBEdit1->setText(values.AccountNo);
     DBEdit2->setText(values.AccountName);
     DBEdit3->setText(values.CompanyName);
+    cbEngine->setCurrentIndex(std::max(0, cbEngine->findData(values.Engine)));
 }
 
 void TNewZTFrm::btnOkClick() {

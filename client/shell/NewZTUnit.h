@@ -1,4 +1,5 @@
-// TNewZTFrm: "新建帐套", the number, name and company of a new account set.
+// TNewZTFrm: "新建帐套", the number, name and company of a new account set, and where it lives: a
+// file of the server's (SQLite) or a database on the server's database server (PostgreSQL).
 #pragma once
 
 #include <QDialog>
@@ -6,16 +7,22 @@
 
 #include <optional>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace qz::client {
 
+// The engines a set may live on, as the server numbers them (CreateAccountSet's fourth argument).
+inline constexpr int kAccountSetFile = 0;
+inline constexpr int kAccountSetDatabaseServer = 1;
+
 struct NewAccountSet {
     QString AccountNo;
     QString AccountName;
     QString CompanyName;
+    int Engine = kAccountSetFile;
 };
 
 // The message that refuses the entries ("帐套代码不能为空", "帐套名称不能为空"); none when they pass.
@@ -31,9 +38,11 @@ public:
     QLabel* Label2;  // 帐套名称
     QLabel* Label3;  // 单位名称
     QLabel* Label4;  // （字母或数字）
+    QLabel* Label5;  // 数据库
     QLineEdit* DBEdit1;  // AccountNo
     QLineEdit* DBEdit2;  // AccountName
     QLineEdit* DBEdit3;  // CompanyName
+    QComboBox* cbEngine;  // 服务器的帐套文件 / 数据库服务器(PostgreSQL)
     QPushButton* btnOk;      // 创建
     QPushButton* btnCancel;  // 取消
 

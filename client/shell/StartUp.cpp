@@ -22,7 +22,7 @@
 #include "client/shell/AlertUnit.h"
 #include "client/shell/DownLoadUnit.h"
 #include "client/shell/Login.h"
-#include "client/shell/ReleaseKey.h"
+#include "common/ReleaseKey.h"
 #include "client/shell/MDIClientUnit.h"
 #include "client/shell/SetQuickUnit.h"
 #include "client/shell/Main.h"

@@ -11,6 +11,7 @@
 
 #include "client/core/ComFun.h"
 #include "client/ui/DBGrid.h"
+#include "client/ui/WindowBaseHooks.h"
 #include "client/core/Dm.h"
 #include "client/core/MessageSink.h"
 #include "client/shell/DeleteZTPassword.h"
@@ -34,20 +35,20 @@ TAccountSetManager::TAccountSetManager(TNetCardInfo& context, TData& data)
     askNewAccountSet = [this](NewAccountSet& values) {
         TNewZTFrm dialog(owner);
         dialog.SetValues(values);
-        if (dialog.exec() != QDialog::Accepted) return false;
+        if (ExecModal(dialog) != QDialog::Accepted) return false;
         values = dialog.Values();
         return true;
     };
     askAccountName = [this](QString& name) {
         TEditZTFrm dialog(owner);
         dialog.DBEdit1->setText(name);
-        if (dialog.exec() != QDialog::Accepted) return false;
+        if (ExecModal(dialog) != QDialog::Accepted) return false;
         name = dialog.DBEdit1->text();
         return true;
     };
     askSysPassword = [this](const QString& accountName, QString& password) {
         TDeleteZTPasswordFrm dialog(accountName, owner);
-        if (dialog.exec() != QDialog::Accepted) return false;
+        if (ExecModal(dialog) != QDialog::Accepted) return false;
         password = dialog.Edit1->text();
         return true;
     };
@@ -79,7 +80,8 @@ bool TAccountSetManager::New() {
     if (!askNewAccountSet(values)) return false;
     try {
         data_.cn.call("CreateAccountSet",
-                      {Value(text(values.AccountNo)), Value(text(values.AccountName)), Value(text(values.CompanyName))});
+                      {Value(text(values.AccountNo)), Value(text(values.AccountName)), Value(text(values.CompanyName)),
+                       Value(values.Engine)});
     } catch (const std::exception& e) {
         showMessage(errorText(e));
         return false;

@@ -1,8 +1,9 @@
 // TfrmZTManager: "帐套管理", the administrator's list of account sets with new, delete and rename.
 //
-// The server keeps the account list and the sets' folders together: CreateAccountSet adds the row
-// and copies the template (never over an existing database), DeleteAccountSet removes the folder
-// and the row, both or neither, and refuses a set that a connection has open. So a new set needs
+// The server keeps the account list and the sets' databases together: CreateAccountSet adds the row
+// and copies the template (never over an existing database) or makes a new database on the
+// server's database server, DeleteAccountSet removes the set's database and the row, both or
+// neither, and refuses a set that a connection has open. So a new set needs
 // no local row here: the dialog's values go to the server and the list is read again.
 // Deleting a set needs the password of that set's own SYS, which the server checks.
 // TAccountSetManager is the window's logic without the window; its dialogs are replaceable.

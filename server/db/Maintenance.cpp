@@ -224,6 +224,10 @@ bool CompactAccessDatabase(const std::string& file, const std::string& /*passwor
         compactionStep("copy");
         vacuumInto(source, target);
         if (present(withSuffix(source, "-wal"))) throw DbError("compacting " + file + ": the database is in use");
+        // The copy takes the place of the file: it keeps the file's mode, not the one SQLite gives.
+        std::error_code modeError;
+        fs::permissions(target, fs::status(source).permissions(), fs::perm_options::replace, modeError);
+        if (modeError) throw DbError("cannot set the mode of " + target.string() + ": " + modeError.message());
         compactionStep("flush");
         syncToDisk(target, false);
         compactionStep("replace");

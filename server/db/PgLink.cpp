@@ -48,6 +48,17 @@ std::vector<std::string> PgConnection::column(const std::string& sql) {
     return out;
 }
 
+void PgConnection::run(const std::string& sql) {
+    std::unique_ptr<PGresult, decltype(&PQclear)> result(PQexec(conn_, sql.c_str()), &PQclear);
+    if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) throw DbError(trimmed(PQerrorMessage(conn_)));
+}
+
+std::string PgConnection::identifier(const std::string& name) {
+    std::unique_ptr<char, decltype(&PQfreemem)> quoted(PQescapeIdentifier(conn_, name.data(), name.size()), &PQfreemem);
+    if (!quoted) throw DbError(trimmed(PQerrorMessage(conn_)));
+    return quoted.get();
+}
+
 std::string TestPgConnection(const ConnectionParts& parts, int timeoutSeconds) {
     try {
         PgConnection c(parts, timeoutSeconds);
@@ -57,10 +68,14 @@ std::string TestPgConnection(const ConnectionParts& parts, int timeoutSeconds) {
     }
 }
 
-std::vector<std::string> ListPgDatabases(const ConnectionParts& parts, int timeoutSeconds) {
+PgConnection PgMaintenanceConnection(const ConnectionParts& parts, int timeoutSeconds) {
     ConnectionParts master = parts;
     master.catalog = "postgres";
-    PgConnection c(master, timeoutSeconds);
+    return PgConnection(master, timeoutSeconds);
+}
+
+std::vector<std::string> ListPgDatabases(const ConnectionParts& parts, int timeoutSeconds) {
+    PgConnection c = PgMaintenanceConnection(parts, timeoutSeconds);
     return c.column("select datname from pg_database where datallowconn and not datistemplate order by datname");
 }
 

@@ -23,6 +23,10 @@ public:
     pg_conn* handle() const { return conn_; }
     // The first column of every row of a statement without parameters.
     std::vector<std::string> column(const std::string& sql);
+    // Runs a statement without parameters that returns no rows; raises DbError.
+    void run(const std::string& sql);
+    // `name` as a quoted identifier.
+    std::string identifier(const std::string& name);
 
 private:
     pg_conn* conn_ = nullptr;
@@ -32,5 +36,9 @@ private:
 std::string TestPgConnection(const ConnectionParts& parts, int timeoutSeconds);
 // The databases a login may connect to, by name; raises DbError.
 std::vector<std::string> ListPgDatabases(const ConnectionParts& parts, int timeoutSeconds);
+
+// A connection to the server's maintenance database "postgres", where databases are made,
+// renamed and dropped (the login needs the right to create databases).
+PgConnection PgMaintenanceConnection(const ConnectionParts& parts, int timeoutSeconds);
 
 }  // namespace qz::db

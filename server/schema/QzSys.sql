@@ -1,11 +1,15 @@
 -- Schema of the account list (QzSys). Runs natively on SQLite through qz::db::Database.
 
 -- One row per account set; AccountNo names the set's folder, so two rows never share it.
+-- DbType 0: the set is the SQLite file data/<AccountNo>/QzData.mdb; 1: the PostgreSQL database
+-- DbName on the server's database server.
 CREATE TABLE Act_QZSys (
     CompanyCode     VARCHAR(50) COLLATE JET,
     AccountNo       VARCHAR(50) COLLATE JET NOT NULL,
     AccountName     VARCHAR(50) COLLATE JET,
     CompanyName     VARCHAR(50) COLLATE JET,
+    DbType          INTEGER DEFAULT 0,
+    DbName          VARCHAR(63) COLLATE JET,
     UNIQUE (AccountNo)
 );
 

@@ -55,9 +55,10 @@ void removeDatabaseFiles(const std::string& path) {
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(path + suffix, ec);
 }
 
-// Claims the path with an exclusive create, so that two callers never build the same file.
+// Claims the path with an exclusive create, so that two callers never build the same file; the
+// file is its owner's only (it holds the password hashes).
 void claimNewFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
         const int err = errno;
         if (err == EEXIST) throw db::DbError("数据库文件已存在：" + path);

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -65,9 +66,13 @@ TEST(AccountSetDialogs, NewSetDialogTextsAndItsCreateButton) {
     TNewZTFrm dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("新建帐套"));
     QStringList labels;
-    for (QLabel* l : {dialog.Label1, dialog.Label2, dialog.Label3, dialog.Label4}) labels << l->text();
+    for (QLabel* l : {dialog.Label1, dialog.Label2, dialog.Label3, dialog.Label4, dialog.Label5}) labels << l->text();
     EXPECT_EQ(labels, (QStringList{QStringLiteral("帐套代码"), QStringLiteral("帐套名称"), QStringLiteral("单位名称"),
-                                   QStringLiteral("（字母或数字）")}));
+                                   QStringLiteral("（字母或数字）"), QStringLiteral("数据库")}));
+    // Where the set lives: a file of the server's unless the database server is chosen.
+    QStringList engines;
+    for (int i = 0; i < dialog.cbEngine->count(); ++i) engines << dialog.cbEngine->itemText(i);
+    EXPECT_EQ(engines, (QStringList{QStringLiteral("服务器上的帐套文件"), QStringLiteral("数据库服务器(PostgreSQL)")}));
     EXPECT_EQ(dialog.btnOk->text(), QStringLiteral("创建"));
     EXPECT_EQ(dialog.btnCancel->text(), QStringLiteral("取消"));
     for (QLineEdit* e : {dialog.DBEdit1, dialog.DBEdit2, dialog.DBEdit3}) EXPECT_EQ(e->maxLength(), 50);
@@ -94,6 +99,11 @@ TEST(AccountSetDialogs, NewSetDialogTextsAndItsCreateButton) {
     EXPECT_EQ(v.AccountNo, QStringLiteral("003"));
     EXPECT_EQ(v.AccountName, QStringLiteral("三号"));
     EXPECT_EQ(v.CompanyName, QStringLiteral("公司"));
+    EXPECT_EQ(v.Engine, kAccountSetFile);
+    dialog.cbEngine->setCurrentIndex(1);
+    EXPECT_EQ(dialog.Values().Engine, kAccountSetDatabaseServer);
+    dialog.SetValues(NewAccountSet{});
+    EXPECT_EQ(dialog.Values().Engine, kAccountSetFile);
 }
 
 TEST(AccountSetDialogs, RenameDialogRequiresAName) {
@@ -237,9 +247,10 @@ TEST_F(AccountSetWindows, DeletingASetAsksForItsOwnAdministratorsPassword) {
         ASSERT_EQ(owner->call("SetPassword", {Value("SYS"), Value(""), Value("p2")}).result.asInteger(), 1);
     }
     data_->cn.open();
-    data_->cn.call("ConnectAct", {Value(0), Value(""), Value("001"), Value(""), Value("")});
-    ASSERT_GT(data_->cn.call("Login", {Value("SYS"), Value("")}).result.asInteger(), 0);
-    context_->CurAccountNo = QStringLiteral("001");
+    // Sets are deleted by a SYS who has a password (administratorWithPassword's, of set 000).
+    data_->cn.call("ConnectAct", {Value(0), Value(""), Value("000"), Value(""), Value("")});
+    ASSERT_GT(data_->cn.call("Login", {Value("SYS"), Value("pw")}).result.asInteger(), 0);
+    context_->CurAccountNo = QStringLiteral("000");
     QPointer<TfrmZTManager> w = new TfrmZTManager(*context_, *data_);
     w->show();
     struct Try {

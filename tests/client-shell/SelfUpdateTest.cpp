@@ -1,6 +1,7 @@
 // Self-update over a server in process: SYS uploads a signed release, an older client of the same
-// product installs it over its program file; a tampered or foreign release, an older version, an
-// unsigned upload and an upload by another user change nothing.
+// product installs it over its program file; a tampered or foreign release (refused by the server's
+// upload, or stored in its list some other way), an older version, an unsigned upload and an upload
+// by another user change nothing.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -11,6 +12,8 @@
 #include "client-shell/ClientHomeFixture.h"
 #include "client/shell/DownLoadUnit.h"
 #include "common/ReleaseSignature.h"
+#include "server/ClientReleases.h"
+#include "server/db/Database.h"
 #include "support/MessageCapture.h"
 
 namespace qz::client {
@@ -25,7 +28,7 @@ class SelfUpdate : public qz::testing::ClientHomeFixture {
 protected:
     void SetUp() override {
         ClientHomeFixture::SetUp();
-        key_ = GenerateReleaseKey();
+        key_ = server::testing::testReleaseKey();  // the key the server checks uploads with
         admin_ = login();
         // Releases are uploaded by an administrator who has a password.
         ASSERT_EQ(admin_->call("SetPassword", {Value("SYS"), Value(""), Value("pw")}).result.asInteger(), 1);
@@ -55,6 +58,12 @@ protected:
         });
     }
 
+    // Writes a release into the server's list past the upload.
+    void storeRelease(const std::string& version, const std::string& release) {
+        db::Database list((root_ / "data" / "QzSys.mdb").string());
+        server::StoreClientRelease(list, "QZ", "qzclient", version, Blob{release});
+    }
+
     ReleaseKeyPair key_;
     std::unique_ptr<wire::RemoteConnection> admin_;
     std::filesystem::path installed_, releaseDir_;
@@ -79,7 +88,10 @@ TEST_F(SelfUpdate, ANewerSignedReleaseReplacesTheProgram) {
 TEST_F(SelfUpdate, AReleaseThatDoesNotVerifyIsNotInstalled) {
     qz::testing::MessageCapture messages;
     // Signed as V1.0 but uploaded as V10.0: the signature does not cover the version offered.
-    ASSERT_EQ(upload("new program", "V10.0", "V1.0"), QStringLiteral("上传版本成功！"));
+    EXPECT_TRUE(upload("new program", "V10.0", "V1.0").contains(QStringLiteral("签名")));
+    EXPECT_FALSE(check("V9.0")) << "nothing was stored";
+    // The same release in the server's list all the same (stored by an earlier server).
+    storeRelease("V10.0", PackRelease("new program", SignRelease(key_.privatePem, "QZ", "V1.0", "new program")));
     EXPECT_FALSE(check("V9.0"));
     EXPECT_EQ(readAll(installed_), "old program");
     EXPECT_EQ(started_, 0);
@@ -87,9 +99,8 @@ TEST_F(SelfUpdate, AReleaseThatDoesNotVerifyIsNotInstalled) {
     EXPECT_TRUE(messages.shown.last().contains(QStringLiteral("签名"))) << messages.shown.last().toStdString();
 
     // Signed with another key.
-    key_ = GenerateReleaseKey();
-    ASSERT_EQ(upload("other program", "V11.0"), QStringLiteral("上传版本成功！"));
-    key_.publicRaw = GenerateReleaseKey().publicRaw;
+    const ReleaseKeyPair other = GenerateReleaseKey();
+    storeRelease("V11.0", PackRelease("other program", SignRelease(other.privatePem, "QZ", "V11.0", "other program")));
     EXPECT_FALSE(check("V9.0"));
     EXPECT_EQ(readAll(installed_), "old program");
 }

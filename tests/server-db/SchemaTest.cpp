@@ -394,9 +394,11 @@ TEST(AccountList, HoldsTheAccountSetsAndTheClientVersions) {
     const std::string file = (dir.path() / "QzSys.mdb").string();
     qz::schema::createAccountList(file);
     qz::db::Database db(file);
-    EXPECT_EQ(db.query("select * from Act_QZSys").columns.size(), 4u);
+    EXPECT_EQ(db.query("select * from Act_QZSys").columns.size(), 6u);  // with each set's engine and database
     db.execute(
         "insert into Act_QZSys(CompanyCode, AccountNo, AccountName, CompanyName) values('C', '001', '演示', '甲')");
+    EXPECT_EQ(db.query("select DbType from Act_QZSys where AccountNo = '001'").rows.at(0).at(0).asInteger(), 0)
+        << "a row that names no engine is a file's";
     EXPECT_THROW(db.execute("insert into Act_QZSys(AccountNo, AccountName) values('001', '重复')"), qz::db::DbError);
     EXPECT_EQ(
         db.query("select count(*) from VersionInfor where sName = 'x' and sVersion > '1'").rows.at(0).at(0).asInteger(),

@@ -127,6 +127,42 @@ TEST_F(AccountSetMaintenanceTest, AServerStartRepairsASetLeftBetweenTwoRenames) 
     EXPECT_FALSE(fs::exists(folder / "db1.mdb"));
 }
 
+// Live sets were drwxr-xr-x / -rw-r--r--, their file holding the password hashes: new sets, their
+// logs and compacted copies are the server's user's only, and older sets become so at the start.
+TEST_F(AccountSetMaintenanceTest, SetFoldersAndFilesAreTheServersUsersOnly) {
+    const fs::perms folderMode = fs::perms::owner_all, fileMode = fs::perms::owner_read | fs::perms::owner_write;
+    auto expectOwnerOnly = [&](const std::string& no) {
+        const fs::path folder = root_ / "data" / no;
+        EXPECT_EQ(fs::status(folder).permissions(), folderMode) << no;
+        int files = 0;
+        for (const auto& e : fs::directory_iterator(folder)) {
+            EXPECT_EQ(e.status().permissions(), fileMode) << e.path();
+            ++files;
+        }
+        EXPECT_GT(files, 0) << no;
+    };
+    auto admin = login();
+    ASSERT_EQ(admin->call("SetPassword", {Value("SYS"), Value(""), Value("pw")}).result.asInteger(), 1);
+    ASSERT_EQ(admin->call("CreateAccountSet", {Value("002"), Value("二号"), Value("")}).result.asInteger(), 1);
+    expectOwnerOnly("002");
+    {
+        auto c = login("XeuS.datas", "002");
+        exec(*c, "update KH set BZ='open' where ID=1");
+        expectOwnerOnly("002");  // with its log files
+        ASSERT_EQ(c->call("CompactDatabase", {Value(""), Value("")}).result.asInteger(), 1);
+    }
+    expectOwnerOnly("002");
+
+    restart([&] {
+        fs::permissions(root_ / "data" / "001", fs::perms(0755), fs::perm_options::replace);
+        fs::permissions(setFile("001"), fs::perms(0644), fs::perm_options::replace);
+    });
+    expectOwnerOnly("001");
+    auto again = connect();
+    ASSERT_EQ(again->call("ConnectAct", {Value(0), Value(""), Value("001"), Value(""), Value("")}).result.asInteger(), 0);
+    EXPECT_GT(again->call("Login", {Value("SYS"), Value("pw")}).result.asInteger(), 0) << "the set still opens";
+}
+
 std::string fileBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -188,8 +188,9 @@ TEST_F(BusinessRulesTest, AbsurdValuesAreRefusedAndTheHeaderTotalComesFromTheLin
     EXPECT_TRUE(contains(errorOf([&] { sql("update HP set PM='" + std::string(300, 'y') + "' where ID=1"); }), "PM"));
 }
 
-// The demo set's SYS, who has no password, created sets and replaced the client release every
-// user downloads; an ordinary user must do neither, nor delete a set.
+// The demo set's SYS, who has no password, created sets, deleted every set whose SYS had none
+// (every new one) and replaced the client release every user downloads; an ordinary user must do
+// none of it.
 TEST_F(BusinessRulesTest, SetsAndReleasesAreManagedOnlyByAnAdministratorWithAPassword) {
     ASSERT_EQ(conn_->call("SetPassword", {Value("SYS"), Value(""), Value("pw")}).result.asInteger(), 1);
     for (const char* no : {"002", "011", "012", "013"})
@@ -209,7 +210,7 @@ TEST_F(BusinessRulesTest, SetsAndReleasesAreManagedOnlyByAnAdministratorWithAPas
     };
     Case cases[] = {
         {"SYS with a password", sysWithPassword(), "", "", ""},
-        {"SYS without a password", login("XeuS.datas", "002"), noPassword, "", noPassword},
+        {"SYS without a password", login("XeuS.datas", "002"), noPassword, noPassword, noPassword},
         {"ordinary user", clerk(), notAdministrator, notAdministrator, notAdministrator},
     };
     const char* created[] = {"021", "022", "023"};
@@ -231,13 +232,44 @@ TEST_F(BusinessRulesTest, SetsAndReleasesAreManagedOnlyByAnAdministratorWithAPas
               [&] { return std::filesystem::exists(root_ / "data" / created[i] / "QzData.mdb"); });
         check("delete", outcome("DeleteAccountSet", {Value(deleted[i]), Value("")}), c.remove,
               [&] { return !std::filesystem::exists(root_ / "data" / deleted[i] / "QzData.mdb"); });
-        check("upload", outcome("UploadClient", {Value("QzClient"), Value("qzclient"), Value(version), Value(Blob{"x"})}),
+        check("upload",
+              outcome("UploadClient", {Value("QzClient"), Value("qzclient"), Value(version),
+                                       Value(signedRelease("QzClient", version, "program " + version))}),
               c.upload, [&] { return conn_->call("GetClientVersion", {Value("QzClient")}).result.asText() == version; });
         const std::string byList = "8.8." + std::to_string(i);
         check("release by SQL",
               errorOf([&] { exec(*c.conn, "update VersionInfor set sVersion='" + byList + "'", "pAccountTemp"); }), c.upload,
               [&] { return conn_->call("GetClientVersion", {Value("QzClient")}).result.asText() == byList; });
     }
+}
+
+// An unsigned release was stored and offered to every client, which then refused it: the server
+// checks the signature the client checks before it stores a release.
+TEST_F(BusinessRulesTest, OnlyAReleaseTheClientsWouldInstallIsStored) {
+    ASSERT_EQ(conn_->call("SetPassword", {Value("SYS"), Value(""), Value("pw")}).result.asInteger(), 1);
+    auto upload = [&](const Blob& release, const char* version = "V2.0") {
+        return errorOf([&] { conn_->call("UploadClient", {Value("QzClient"), Value("qzclient"), Value(version), Value(release)}); });
+    };
+    ASSERT_EQ(upload(signedRelease("QzClient", "V1.0", "first"), "V1.0"), "");
+    const ReleaseKeyPair otherKey = GenerateReleaseKey();
+    const std::string program = "second";
+    struct Case {
+        const char* what;
+        Blob release;
+    };
+    const Case cases[] = {
+        {"unsigned", Blob{program}},
+        {"a signature of zeros", Blob{PackRelease(program, std::string(kReleaseSignatureBytes, '\0'))}},
+        {"signed for another version", signedRelease("QzClient", "V1.0", program)},
+        {"signed for another product", signedRelease("Other", "V2.0", program)},
+        {"signed with another key", Blob{PackRelease(program, SignRelease(otherKey.privatePem, "QzClient", "V2.0", program))}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(contains(upload(c.release), "签名")) << c.what;
+        EXPECT_EQ(conn_->call("GetClientVersion", {Value("QzClient")}).result.asText(), "V1.0") << c.what;
+    }
+    EXPECT_EQ(upload(signedRelease("QzClient", "V2.0", program)), "");
+    EXPECT_EQ(conn_->call("GetClientVersion", {Value("QzClient")}).result.asText(), "V2.0");
 }
 
 }  // namespace

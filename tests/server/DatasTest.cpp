@@ -10,6 +10,7 @@
 #include "ServerFixture.h"
 #include "common/CodePage.h"
 #include "server/Dms.h"
+#include "server/db/Database.h"
 
 namespace qz::server::testing {
 namespace {
@@ -319,6 +320,53 @@ TEST_F(DatasTest, BillNumbersPastTheFourDigitsKeepAllDigits) {
 
 namespace qz::server::testing {
 namespace {
+
+// A second ConnectAct on a logged-in connection answered 0 and went on serving the first set, and
+// a failed Login kept the session it was tried on.
+TEST_F(DatasTest, ALoggedInConnectionKeepsItsSetAndAFailedLoginEndsItsSession) {
+    addAccountSet("002");
+    auto c = login();
+    exec(*c, "update KH set BZ='001' where ID=1");
+    auto bz = [&] { return open(*c, "pTmp", "select BZ from KH where ID=1").rows.at(0).at(0).asText(); };
+    EXPECT_NE(errorOf([&] { c->call("ConnectAct", {Value(0), Value(""), Value("002"), Value(""), Value("")}); }).find("重新连接"),
+              std::string::npos);
+    EXPECT_EQ(bz(), "001") << "the session stays on its set";
+
+    EXPECT_EQ(c->call("Login", {Value("SYS"), Value("wrong")}).result.asInteger(), 0);
+    EXPECT_NE(errorOf([&] { open(*c, "pKh"); }).find("请先登录"), std::string::npos);
+    EXPECT_NE(errorOf([&] { exec(*c, "update KH set BZ='after' where ID=1"); }).find("请先登录"), std::string::npos);
+
+    // Not logged in, the connection may be pointed at another set.
+    EXPECT_EQ(c->call("ConnectAct", {Value(0), Value(""), Value("002"), Value(""), Value("")}).result.asInteger(), 0);
+    EXPECT_GT(c->call("Login", {Value("SYS"), Value("")}).result.asInteger(), 0);
+    EXPECT_NE(bz(), "001");
+}
+
+// A list written before the sets' engines were recorded: its sets are SQLite files, also for a
+// client asking for another database type.
+TEST_F(DatasTest, AnOlderAccountListReadsAsSqliteSets) {
+    const auto list = root_ / "data" / "QzSys.mdb";
+    restart([&] {
+        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(list.string() + suffix);
+        db::Database old(list.string(), true);
+        old.executeNative(
+            "CREATE TABLE Act_QZSys (CompanyCode VARCHAR(50) COLLATE JET, AccountNo VARCHAR(50) COLLATE JET NOT NULL, "
+            "AccountName VARCHAR(50) COLLATE JET, CompanyName VARCHAR(50) COLLATE JET, UNIQUE (AccountNo));"
+            "CREATE TABLE VersionInfor (sName VARCHAR(50) COLLATE JET NOT NULL, sFileName VARCHAR(50) COLLATE JET, "
+            "sVersion VARCHAR(50) COLLATE JET, pict BLOB, UNIQUE (sName));"
+            "INSERT INTO Act_QZSys VALUES ('x', '001', '演示帐套', '演示公司');");
+    });
+    auto c = connect();
+    const wire::DataPacket accounts = open(*c, "dspAccounts");
+    ASSERT_EQ(accounts.rows.size(), 1u);
+    const int engine = columnIndex(accounts, "DbType");
+    ASSERT_GE(engine, 0) << "the start adds the column";
+    EXPECT_EQ(accounts.rows[0][std::size_t(engine)].asInteger(), 0);
+    // No database server is configured: type 1 reaches the listed file all the same.
+    EXPECT_EQ(c->call("ConnectAct", {Value(1), Value(""), Value("001"), Value(""), Value("")}).result.asInteger(), 0);
+    EXPECT_GT(c->call("Login", {Value("SYS"), Value("")}).result.asInteger(), 0);
+    EXPECT_EQ(open(*c, "pKh").rows.size(), 1u);
+}
 
 TEST_F(DatasTest, AccountSetsAreCreatedAndDeletedByTheServer) {
     auto c = login();

@@ -3,6 +3,7 @@
 // command text, change logs with both error limits, and the remote methods.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <set>
@@ -11,6 +12,7 @@
 #include "ServerFixture.h"
 #include "common/CodePage.h"
 #include "common/DateTime.h"
+#include "server/db/PgLink.h"
 #include "support/PostgresAccountSet.h"
 
 namespace qz::server::testing {
@@ -156,6 +158,81 @@ TEST_F(PostgresAccountSet, BillNumbersAreDistinctUnderConcurrency) {
     EXPECT_EQ(all.size(), std::size_t(kThreads * kEach));
     EXPECT_EQ(*all.begin(), "CS2024030001");
     EXPECT_EQ(*all.rbegin(), "CS2024030040");
+}
+
+// A server whose link points at the cluster, with sets made through it and listed with their
+// engine; its set 001 is a file.
+class PostgresListedSet : public ServerFixture {
+protected:
+    void SetUp() override {
+        QZ_REQUIRE_POSTGRES();
+        static int made = 0;
+        link_ = "qzlink" + std::to_string(++made);  // the sets' databases are named after it
+        serverIni_ = qz::testing::pgServerIni(qz::testing::pgParts(link_));
+        ServerFixture::SetUp();
+    }
+
+    std::vector<std::string> databases() { return db::ListPgDatabases(qz::testing::pgParts("postgres"), 10); }
+    void waitForConnections(std::size_t n) {
+        for (int i = 0; i < 1000 && app_->connectionCount() > n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+
+    std::string link_;
+};
+
+// No client could reach a PostgreSQL set: it always sends database type 0 and the list held the
+// SQLite sets only. A set made on the database server is listed with its engine and database, and
+// a client reaches it with either type; it is deleted with its database.
+TEST_F(PostgresListedSet, ASetMadeOnTheDatabaseServerIsListedAndReachedWhateverTypeTheClientSends) {
+    auto admin = login();
+    ASSERT_EQ(admin->call("SetPassword", {Value("SYS"), Value(""), Value("pw")}).result.asInteger(), 1);
+    ASSERT_EQ(admin->call("CreateAccountSet", {Value("101"), Value("远程帐套"), Value("远程公司"), Value(1)}).result.asInteger(), 1)
+        << app_->context().log().text();
+    const std::string database = link_ + "_101";
+    const wire::DataPacket accounts = open(*admin, "dspAccounts");
+    ASSERT_EQ(accounts.rows.size(), 1u);
+    const int engine = columnIndex(accounts, "DbType"), name = columnIndex(accounts, "DbName");
+    ASSERT_GE(engine, 0);
+    ASSERT_GE(name, 0);
+    EXPECT_EQ(accounts.rows[0][std::size_t(engine)].asInteger(), 1);
+    EXPECT_EQ(accounts.rows[0][std::size_t(name)].asText(), database);
+    EXPECT_FALSE(std::filesystem::exists(root_ / "data" / "101"));
+
+    for (int type : {0, 1}) {
+        auto c = connect();
+        ASSERT_EQ(c->call("ConnectAct", {Value(type), Value(""), Value("101"), Value(""), Value("")}).result.asInteger(), 0);
+        ASSERT_GT(c->call("Login", {Value("sys"), Value("")}).result.asInteger(), 0) << "a new set's SYS has no password";
+        exec(*c, "insert into GYS(ID,BH,MC) values (" + std::to_string(type + 1) + ",'G','甲')");
+    }
+    {
+        db::Database pg(qz::testing::pgParts(database), 10);
+        EXPECT_EQ(pg.query("select count(*) as n from GYS").rows.at(0).at(0).asInteger(), 2);
+    }
+
+    // A number listed already, or a database of the name there already, makes nothing.
+    EXPECT_NE(errorOf([&] { admin->call("CreateAccountSet", {Value("101"), Value("x"), Value(""), Value(1)}); }).find("已经存在"),
+              std::string::npos);
+    ASSERT_TRUE(qz::testing::PostgresCluster::shared().createDatabase(link_ + "_102"));
+    EXPECT_NE(errorOf([&] { admin->call("CreateAccountSet", {Value("102"), Value("x"), Value(""), Value(1)}); }).find("已有数据库"),
+              std::string::npos);
+    EXPECT_EQ(open(*admin, "dspAccounts").rows.size(), 1u);
+
+    // Deleting takes the password of the set's own SYS.
+    {
+        auto owner = connect();
+        owner->call("ConnectAct", {Value(0), Value(""), Value("101"), Value(""), Value("")});
+        ASSERT_GT(owner->call("Login", {Value("sys"), Value("")}).result.asInteger(), 0);
+        ASSERT_EQ(owner->call("SetPassword", {Value("SYS"), Value(""), Value("own")}).result.asInteger(), 1);
+        EXPECT_NE(errorOf([&] { admin->call("DeleteAccountSet", {Value("101"), Value("own")}); }).find("正在使用"),
+                  std::string::npos);
+    }
+    waitForConnections(1);
+    EXPECT_NE(errorOf([&] { admin->call("DeleteAccountSet", {Value("101"), Value("")}); }).find("密码不正确"), std::string::npos);
+    EXPECT_EQ(admin->call("DeleteAccountSet", {Value("101"), Value("own")}).result.asInteger(), 1) << app_->context().log().text();
+    const auto left = databases();
+    EXPECT_EQ(std::count(left.begin(), left.end(), database), 0);
+    EXPECT_EQ(std::count(left.begin(), left.end(), database + "_deleting"), 0);
+    EXPECT_EQ(open(*admin, "dspAccounts").rows.size(), 0u);
 }
 
 }  // namespace

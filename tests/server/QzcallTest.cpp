@@ -49,7 +49,7 @@ TEST_F(QzcallTest, RunsItsActionsInOrderOnOneConnection) {
 
     CallOutput accounts = qzcall({"--host", "127.0.0.1", "--port", port, "--accounts"});
     EXPECT_EQ(accounts.exitCode, 0);
-    EXPECT_EQ(accounts.out.rfind("CompanyCode\tAccountNo\tAccountName\tCompanyName\n", 0), 0u) << accounts.out;
+    EXPECT_EQ(accounts.out.rfind("CompanyCode\tAccountNo\tAccountName\tCompanyName\tDbType\tDbName\n", 0), 0u) << accounts.out;
 }
 
 TEST_F(QzcallTest, AnErrorStopsTheRun) {

@@ -241,6 +241,7 @@ TEST_F(RequestLimitsTest, ErrorsNameNoServerPath) {
 
 TEST_F(RequestLimitsTest, DeletingASetThatDoesNotExistFails) {
     auto c = login();
+    ASSERT_EQ(c->call("SetPassword", {Value("SYS"), Value(""), Value("pw")}).result.asInteger(), 1);  // sets are managed so
     EXPECT_NE(errorOf([&] { c->call("DeleteAccountSet", {Value("777")}); }).find("帐套不存在"), std::string::npos);
 }
 

@@ -9,10 +9,23 @@
 #include <memory>
 #include <string>
 
+#include "common/ReleaseSignature.h"
 #include "common/RemoteConnection.h"
 #include "server/ServerApp.h"
 
 namespace qz::server::testing {
+
+// The release key of the tests' servers: the private half of the key built into the programs is
+// nobody's here.
+inline const ReleaseKeyPair& testReleaseKey() {
+    static const ReleaseKeyPair key = GenerateReleaseKey();
+    return key;
+}
+
+// A client release signed with the tests' key, packed as the upload sends it.
+inline Blob signedRelease(const std::string& product, const std::string& version, const std::string& program) {
+    return Blob{PackRelease(program, SignRelease(testReleaseKey().privatePem, product, version, program))};
+}
 
 // The message of what `fn` throws; empty when it throws nothing.
 inline std::string errorOf(const std::function<void()>& fn) {
@@ -47,6 +60,7 @@ protected:
         o.listen = "127.0.0.1";
         o.port = 0;
         o.loginFailureDelayMs = 0;
+        o.releasePublicKey = testReleaseKey().publicRaw;
         configure(o);
         return o;
     }
