@@ -59,6 +59,17 @@ TEST(AccountingRulingLayout, DigitsAndRulesCountFromTheRightEdge) {
     for (const char* name : {"DJ", "SL", "aPM"}) EXPECT_FALSE(IsAmountColumn(QLatin1String(name))) << name;
 }
 
+// A column whose widest amount needs more digit cells than it holds gets narrower cells, down to
+// the width of a digit; an amount that does not fit even so is marked, not cut.
+TEST(AccountingRulingLayout, NarrowerCellsForLongAmountsAndAMarkBeyond) {
+    EXPECT_EQ(AccountingDigitCellWidth(82, 6, 12, 9), 12) << "999999 fits in cells of the usual width";
+    EXPECT_EQ(AccountingDigitCellWidth(82, 9, 12, 9), 9) << "9999900.00 in nine narrower cells";
+    EXPECT_EQ(AccountingDigitCellWidth(82, 12, 12, 9), 9) << "no narrower than a digit";
+    EXPECT_EQ(AccountingDigitCount(-12345.67), 7);
+    EXPECT_FALSE(AccountingRulingOf(9999900, 82, 9).overflow);
+    EXPECT_TRUE(AccountingRulingOf(1234567890, 82, 9).overflow) << "12 digits in 9 cells";
+}
+
 TEST(DocumentAmounts, ZeroDiscountMeansNoneAndPriceFromAmountDividesByTheDiscountToo) {
     EXPECT_DOUBLE_EQ(LineAmount(4, 25, 0), 100);
     EXPECT_DOUBLE_EQ(LineAmount(4, 25, 0.9), 90);
