@@ -712,6 +712,12 @@ bool DocumentModel::save() {
         request.header = header_.changeLog();
         request.lines = lines_.changeLog();
     }
+    // A stored document that nothing changed: there is nothing to save, which is no failure.
+    if (request.header.rows.empty() && request.lines.rows.empty() && !newHeader()) {
+        modified_ = false;
+        emit changed();
+        return true;
+    }
     const DocumentResult result = server->saveDocument(request);
     if (!result.ok) {
         saveLinesQuietly();
