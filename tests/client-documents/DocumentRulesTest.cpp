@@ -73,9 +73,10 @@ TEST(AccountingRulingLayout, NarrowerCellsForLongAmountsAndAMarkBeyond) {
 TEST(DocumentAmounts, ZeroDiscountMeansNoneAndPriceFromAmountDividesByTheDiscountToo) {
     EXPECT_DOUBLE_EQ(LineAmount(4, 25, 0), 100);
     EXPECT_DOUBLE_EQ(LineAmount(4, 25, 0.9), 90);
-    EXPECT_DOUBLE_EQ(NewLineDiscount(0, 0.95), 0.95);
+    EXPECT_DOUBLE_EQ(NewLineDiscount(std::nullopt, 0.95), 0.95);
     EXPECT_DOUBLE_EQ(NewLineDiscount(0.9, 0.95), 0.9);
-    EXPECT_DOUBLE_EQ(NewLineDiscount(0, 0), 1);
+    EXPECT_DOUBLE_EQ(NewLineDiscount(0.0, 0.95), 1) << "a header cleared to 0 gives no discount";
+    EXPECT_DOUBLE_EQ(NewLineDiscount(std::nullopt, 0), 1);
     EXPECT_DOUBLE_EQ(*PriceFromAmount(120, 4, 0), 30);
     EXPECT_DOUBLE_EQ(*PriceFromAmount(108, 4, 0.9), 30);  // 4 x 30 x 0.9 = 108 again
     EXPECT_FALSE(PriceFromAmount(120, 0, 1));
