@@ -17,6 +17,7 @@
 #include "server/documents/HeaderRules.h"
 #include "server/documents/LineRenumbering.h"
 #include "server/documents/FifoCosts.h"
+#include "server/documents/ReturnRefunds.h"
 #include "server/documents/SaveRules.h"
 #include "server/documents/ServerFields.h"
 #include "server/documents/SettledParty.h"
@@ -100,6 +101,7 @@ public:
         apply(request_.lines, 1, message::kLinesFailed);
         setFifoCosts(store_, type_, id_);
         if (auto refusal = storedValuesRefusal(store_, type_, id_)) throw Refused{*refusal};
+        setReturnCashPart(store_, type_, id_);
         if (auto refusal = settledPartyRefusal(store_, type_, id_, settledBefore)) throw Refused{*refusal};
         if (settles)
             if (auto refusal = applySettlement(store_, type_, *settles, id_)) throw Refused{*refusal};

@@ -59,12 +59,24 @@ TEST(AccountingRulingLayout, DigitsAndRulesCountFromTheRightEdge) {
     for (const char* name : {"DJ", "SL", "aPM"}) EXPECT_FALSE(IsAmountColumn(QLatin1String(name))) << name;
 }
 
+// A column whose widest amount needs more digit cells than it holds gets narrower cells, down to
+// the width of a digit; an amount that does not fit even so is marked, not cut.
+TEST(AccountingRulingLayout, NarrowerCellsForLongAmountsAndAMarkBeyond) {
+    EXPECT_EQ(AccountingDigitCellWidth(82, 6, 12, 9), 12) << "999999 fits in cells of the usual width";
+    EXPECT_EQ(AccountingDigitCellWidth(82, 9, 12, 9), 9) << "9999900.00 in nine narrower cells";
+    EXPECT_EQ(AccountingDigitCellWidth(82, 12, 12, 9), 9) << "no narrower than a digit";
+    EXPECT_EQ(AccountingDigitCount(-12345.67), 7);
+    EXPECT_FALSE(AccountingRulingOf(9999900, 82, 9).overflow);
+    EXPECT_TRUE(AccountingRulingOf(1234567890, 82, 9).overflow) << "12 digits in 9 cells";
+}
+
 TEST(DocumentAmounts, ZeroDiscountMeansNoneAndPriceFromAmountDividesByTheDiscountToo) {
     EXPECT_DOUBLE_EQ(LineAmount(4, 25, 0), 100);
     EXPECT_DOUBLE_EQ(LineAmount(4, 25, 0.9), 90);
-    EXPECT_DOUBLE_EQ(NewLineDiscount(0, 0.95), 0.95);
+    EXPECT_DOUBLE_EQ(NewLineDiscount(std::nullopt, 0.95), 0.95);
     EXPECT_DOUBLE_EQ(NewLineDiscount(0.9, 0.95), 0.9);
-    EXPECT_DOUBLE_EQ(NewLineDiscount(0, 0), 1);
+    EXPECT_DOUBLE_EQ(NewLineDiscount(0.0, 0.95), 1) << "a header cleared to 0 gives no discount";
+    EXPECT_DOUBLE_EQ(NewLineDiscount(std::nullopt, 0), 1);
     EXPECT_DOUBLE_EQ(*PriceFromAmount(120, 4, 0), 30);
     EXPECT_DOUBLE_EQ(*PriceFromAmount(108, 4, 0.9), 30);  // 4 x 30 x 0.9 = 108 again
     EXPECT_FALSE(PriceFromAmount(120, 0, 1));

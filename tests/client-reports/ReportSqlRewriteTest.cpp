@@ -86,7 +86,8 @@ QString OldStockLedgerReportSQL(const ReportSqlEnv& env, const QString& filter, 
     const QString h = inOutOnly ? QStringLiteral(" select (BH+'_'+PM ) as BHPM") : QStringLiteral("select '' as BHPM");
     const QString c = h + QStringLiteral(",DJBH as ZBID_BH, RQ, RQ as RQ_orderby,id,DJ,BH,PM,GG") + env.attrFields +
                       QStringLiteral(",DW,TypeName,") + billTypeNameSwitch() + QStringLiteral(" 0.0 as SLA,0.0 as DJA,0.0 as JEA,") +
-                      QStringLiteral(" switch(flag=1,SL,Flag=-1,0) as SLB,switch(flag=1,DJ,Flag=-1,0) as DJB,switch(flag=1,JE,"
+                      // Receipts at cost, as the balance counts them.
+                      QStringLiteral(" switch(flag=1,SL,Flag=-1,0) as SLB,switch(flag=1,CBDJ,Flag=-1,0) as DJB,switch(flag=1,SL*CBDJ,"
                                      "Flag=-1,0) as JEB,") +
                       QStringLiteral(" switch(flag=1,0,Flag=-1,SL) as SLC,switch(flag=1,0,Flag=-1,CBDJ) as DJC,switch(flag=1,0,"
                                      "Flag=-1,SL*CBDJ) as JEC,") +
@@ -113,13 +114,11 @@ QString OldStockBalanceSQL(const ReportSqlEnv& env, const QString& cond, const Q
     auto from = [&](int flag) {
         return QStringLiteral("M.Flag = %1 and RQ >= ").arg(flag) + SqlDate(db, start);
     };
-    // A movement's value at cost with discount and tax; ledger rows of stock documents carry no
-    // discount (0), which counts as none, so that their issues lower the stock value.
-    const QString discount = SqlCaseWhen(db, SqlIsNull(db, QStringLiteral("NZK")) + QStringLiteral("=0"), QStringLiteral("1"),
-                                         QStringLiteral("NZK"));
-    const QString value = QStringLiteral("SL * CBDJ*") + discount + QStringLiteral("*(1+NSL/100)");
+    // Every value at the ledger's cost: the opening too (not at today's purchase price), and a
+    // sale's discount and tax left to its price.
+    const QString value = QStringLiteral("SL * CBDJ");
     const QString QCJCSL = SqlCaseWhen(db, before, QStringLiteral("SL * Flag  "), QStringLiteral("0"));
-    const QString QCJCJE = SqlCaseWhen(db, before, QStringLiteral("SL * JJ*Flag  "), QStringLiteral("0"));
+    const QString QCJCJE = SqlCaseWhen(db, before, QStringLiteral("SL * CBDJ*Flag  "), QStringLiteral("0"));
     const QString BQSRSL = SqlCaseWhen(db, from(1), QStringLiteral("SL  "), QStringLiteral("0"));
     const QString BQSRJE = SqlCaseWhen(db, from(1), value + QStringLiteral("  "), QStringLiteral("0"));
     const QString BQFCSL = SqlCaseWhen(db, from(-1), QStringLiteral("SL  "), QStringLiteral("0"));
@@ -747,12 +746,12 @@ std::vector<FrozenReport> frozenReports() {
     return {
         {"库存总帐", [=](const ReportSqlEnv& e) { return BuildStockBalanceSQL(e, untilEnd, start, false); }, false,
          {
-             "<null>|<null>|<null>|<null>|<null>|5|0|5|10|0|0|10|10||0",
+             "<null>|<null>|<null>|<null>|<null>|5|10|5|10|0|0|10|20||0",
              "A01|螺丝|M6|个|钢材|0|0|2.5|3.25|0|0|2.5|3.25|蓝色|3",
              "A01|螺丝|M6|个|钢材|10|20|6|17.5|6|15|10|22.5|<null>|0",
-             "A01|螺丝|M6|个|钢材|4|8|0|0|1|1.13|3|6.87|红色|2",
+             "A01|螺丝|M6|个|钢材|4|5|0|0|1|1.25|3|3.75|红色|2",
              "A02|螺母|M6|个|原料|0|0|2|6|0|0|2|6|<null>|0",
-             "A02|螺母|M6|个|原料|0|0|3|2.226|0|0|3|2.226|红色|2",
+             "A02|螺母|M6|个|原料|0|0|3|2.1|0|0|3|2.1|红色|2",
              "B01|50%折扣件||件|其它|3|15|0|0|0|0|3|15|<null>|0",
              "B02|调拨件||件|其它|0|0|2|2|2|2|0|0|白色|1",
              "B02|调拨件||件|其它|0|0|5|5|5|5|0|0|<null>|0",
@@ -762,13 +761,13 @@ std::vector<FrozenReport> frozenReports() {
         {"库存总帐 per warehouse", [=](const ReportSqlEnv& e) { return BuildStockBalanceSQL(e, untilEnd, start, true); }, false,
          {
              "<null>|<null>|<null>|<null>|<null>|0|0|5|10|0|0|5|10||0|1|总仓",
-             "<null>|<null>|<null>|<null>|<null>|5|0|0|0|0|0|5|0||0|2|分仓",
+             "<null>|<null>|<null>|<null>|<null>|5|10|0|0|0|0|5|10||0|2|分仓",
              "A01|螺丝|M6|个|钢材|0|0|2.5|3.25|0|0|2.5|3.25|蓝色|3|1|总仓",
              "A01|螺丝|M6|个|钢材|0|0|5|15|0|0|5|15|<null>|0|2|分仓",
              "A01|螺丝|M6|个|钢材|10|20|1|2.5|6|15|5|7.5|<null>|0|1|总仓",
-             "A01|螺丝|M6|个|钢材|4|8|0|0|1|1.13|3|6.87|红色|2|3|三仓",
+             "A01|螺丝|M6|个|钢材|4|5|0|0|1|1.25|3|3.75|红色|2|3|三仓",
              "A02|螺母|M6|个|原料|0|0|2|6|0|0|2|6|<null>|0|1|总仓",
-             "A02|螺母|M6|个|原料|0|0|3|2.226|0|0|3|2.226|红色|2|3|三仓",
+             "A02|螺母|M6|个|原料|0|0|3|2.1|0|0|3|2.1|红色|2|3|三仓",
              "B01|50%折扣件||件|其它|3|15|0|0|0|0|3|15|<null>|0|1|总仓",
              "B02|调拨件||件|其它|0|0|0|0|2|2|-2|-2|白色|1|3|三仓",
              "B02|调拨件||件|其它|0|0|0|0|5|5|-5|-5|<null>|0|1|总仓",
@@ -801,8 +800,8 @@ std::vector<FrozenReport> frozenReports() {
              "|CS-35|2024-02-15|2024-02-15|35|2|<null>|<null>|<null>||0|<null>|<null>|采购收货|0|0|0|5|2|10|0|0|0|10|2|20",
              "|CS-39|2024-02-20|2024-02-20|39|0|C02|无下限|||0|件|其它|采购收货|0|0|0|1|0|0|0|0|0|101|0|0",
              "|CS2402030001|2024-02-03|2024-02-03|2|3|A01|螺丝|M6|<null>|0|个|钢材|采购收货|0|0|0|5|3|15|0|0|0|20.5|2.0487804878|42",
-             "|CS2402210001|2024-02-21|2024-02-21|40|0|A02|螺母|M6|<null>|0|个|原料|采购收货|0|0|0|<null>|0|0|0|0|0|<null>|<null>|<null>",
-             "|CS2402220001|2024-02-22|2024-02-22|41|0|A02|螺母|M6|<null>|0|个|原料|采购收货|0|0|0|2|0|0|0|0|0|2|3|6",
+             "|CS2402210001|2024-02-21|2024-02-21|40|0|A02|螺母|M6|<null>|0|个|原料|采购收货|0|0|0|<null>|3|<null>|0|0|0|<null>|<null>|<null>",
+             "|CS2402220001|2024-02-22|2024-02-22|41|0|A02|螺母|M6|<null>|0|个|原料|采购收货|0|0|0|2|3|6|0|0|0|2|3|6",
              "|DB2402050001|2024-02-05|2024-02-05|8|1|B02|调拨件||<null>|0|件|其它|仓库调拨|0|0|0|5|1|5|0|0|0|0|0|0",
              "|DB2402050001|2024-02-05|2024-02-05|9|1|B02|调拨件||<null>|0|件|其它|仓库调拨|0|0|0|0|0|0|5|1|5|0|0|0",
              "|LL2402100001|2024-02-10|2024-02-10|3|2.5|A01|螺丝|M6|<null>|0|个|钢材|领料|0|0|0|0|0|0|4|2.5|10|17.5|1.97142857143|34.5",

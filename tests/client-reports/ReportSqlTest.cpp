@@ -50,7 +50,7 @@ TEST_F(ReportSqlTest, EveryBuilderTextRuns) {
     for (const QString& sql : texts) query(sql);
 }
 
-// 库存总帐: opening at the goods' purchase price, receipts and issues at cost, closing = opening +
+// 库存总帐: opening, receipts and issues at the ledger's cost, closing = opening +
 // in - out. Requisition rows carry no discount and still lower the stock value; a sale at 09:30
 // on the last day of the period counts; goods moved only after the end are left out.
 TEST_F(ReportSqlTest, StockBalanceSumsMatchTheLedger) {

@@ -248,10 +248,18 @@ void TfrmPurIn::showPurchaseType() {
 
 void TfrmPurIn::dbedtXSJEExit() {
     if (!model() || !model()->actionState().editable) return;
-    if (DataBinding* b = DataBinding::of(dbedtXSJE)) b->commit();
     ClientDataSet& h = model()->header();
     Field* nzk = h.findField(QStringLiteral("NZK"));
-    if (!nzk || nzk->asFloat() == 0) return;
+    const double before = nzk ? nzk->asFloat() : 0;
+    if (DataBinding* b = DataBinding::of(dbedtXSJE)) b->commit();
+    if (!nzk) return;
+    // Every line takes the header's discount; a discount cleared to 0 (none) clears the lines' too,
+    // to 1 (a 0 only passed through leaves the lines' own discounts).
+    if (nzk->asFloat() == 0) {
+        if (before != 0) model()->setLinesValue(QStringLiteral("NZK"), 1);
+        RefreshActions();
+        return;
+    }
     const double rounded = QString::asprintf("%.1f", nzk->asFloat()).toDouble();
     if (h.state() == DataSetState::Browse) h.edit();
     nzk->setValue(Value(rounded));

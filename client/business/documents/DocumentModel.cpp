@@ -264,8 +264,11 @@ void DocumentModel::lineNewRecord(ClientDataSet& lines) {
     for (int i = 0; i < lines.fieldCount(); ++i)
         if (zeroedOnNew(*lines.field(i))) lines.field(i)->setValue(Value(0));
     if (Field* nzk = lines.findField(QStringLiteral("NZK"))) {
-        const double headerDiscount = headerFloat(QStringLiteral("NZK"));
-        if (headerDiscount != 0) defaultDiscount_ = headerDiscount;
+        // A header discount cleared to 0 means none (1), not the last one entered.
+        const Field* header = header_.findField(QStringLiteral("NZK"));
+        const std::optional<double> headerDiscount =
+            header && !header->isNull() ? std::optional<double>(header->asFloat()) : std::nullopt;
+        if (headerDiscount && *headerDiscount != 0) defaultDiscount_ = *headerDiscount;
         nzk->setValue(Value(NewLineDiscount(headerDiscount, defaultDiscount_)));
     }
     if (!config_.lineNoField.isEmpty()) setIf(lines, config_.lineNoField, Value(lines.recordCount() + 1));
@@ -711,6 +714,12 @@ bool DocumentModel::save() {
         request.numberAtCreation = billNumber() != QStringLiteral("新单");
         request.header = header_.changeLog();
         request.lines = lines_.changeLog();
+    }
+    // A stored document that nothing changed: there is nothing to save, which is no failure.
+    if (request.header.rows.empty() && request.lines.rows.empty() && !newHeader()) {
+        modified_ = false;
+        emit changed();
+        return true;
     }
     const DocumentResult result = server->saveDocument(request);
     if (!result.ok) {

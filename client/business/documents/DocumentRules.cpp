@@ -19,8 +19,8 @@ EnterTarget NextCellOnEnter(int currentColumn, const std::vector<bool>& readOnly
 
 double DiscountFactor(double nzk) { return nzk == 0 ? 1.0 : nzk; }
 
-double NewLineDiscount(double headerDiscount, double defaultDiscount) {
-    if (headerDiscount != 0) return headerDiscount;
+double NewLineDiscount(std::optional<double> headerDiscount, double defaultDiscount) {
+    if (headerDiscount) return *headerDiscount != 0 ? *headerDiscount : 1.0;
     return defaultDiscount != 0 ? defaultDiscount : 1.0;
 }
 

@@ -30,9 +30,9 @@ EnterTarget NextCellOnEnter(int currentColumn, const std::vector<bool>& readOnly
 
 // The factor a discount applies: 0 (or nothing typed) means no discount.
 double DiscountFactor(double nzk);
-// The discount a new line takes: the header's when it has one, else the document's default
-// (which itself is 1 when the company gives none).
-double NewLineDiscount(double headerDiscount, double defaultDiscount);
+// The discount a new line takes: the header's when the header holds one (1 for a header's 0:
+// no discount), else the document's default (which itself is 1 when the company gives none).
+double NewLineDiscount(std::optional<double> headerDiscount, double defaultDiscount);
 // SL x DJ x the discount factor.
 double LineAmount(double sl, double dj, double nzk);
 // The unit price that gives the amount: amount / (SL x discount factor); none when SL is 0.

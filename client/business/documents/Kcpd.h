@@ -62,8 +62,9 @@ public:
     QToolButton* btnEmp;
     QString FBillKind = QStringLiteral("KCPD");
 
-    // The kind the list passes: caption, warehouse label, and the book quantity column of a count.
-    void SetPdKind(const QString& kind);
+    // The kind the list or a report's drill-down passes (before the window shows): caption,
+    // warehouse label, and the book quantity column of a count.
+    Q_INVOKABLE void SetPdKind(const QString& kind);
     StockCountHooks& hooks() const { return *hooks_; }
 
 protected:

@@ -29,12 +29,13 @@ QStringList DepositViewTexts(const std::optional<DepositRow>& row);
 
 class TfrmYhckqkCk : public TFrmRoot {
     Q_OBJECT
+    Q_PROPERTY(qint64 FDepositID MEMBER FDepositID)  // set by the reports' drill-down
 public:
     explicit TfrmYhckqkCk(QWidget* parent = nullptr);
 
     QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7;
     QPushButton* btnCloseTs;
-    std::int64_t FDepositID = 0;
+    qint64 FDepositID = 0;
     // Reads the deposit; the default asks the server.
     std::function<std::optional<DepositRow>(std::int64_t id)> load;
 

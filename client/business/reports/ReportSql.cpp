@@ -331,20 +331,21 @@ QString BuildStockBalanceSQL(const ReportSqlEnv& env, const QString& cond, const
     auto from = [&](int flag) {
         return QStringLiteral("M.Flag = %1 and M.RQ >= ").arg(flag) + SqlDate(db, start);
     };
-    // A movement's value at cost with discount and tax; ledger rows of stock documents carry no
-    // discount (0), which counts as none, so that their issues lower the stock value.
-    const QString discount = SqlCaseWhen(db, SqlIsNull(db, QStringLiteral("M.NZK")) + QStringLiteral("=0"), QStringLiteral("1"),
-                                         QStringLiteral("M.NZK"));
-    const QString value = QStringLiteral("M.SL * M.CBDJ*") + discount + QStringLiteral("*(1+M.NSL/100)");
+    // A movement's value at the ledger's cost, as 库存明细帐 and its running balance count it: a
+    // sale's discount and tax belong to its price, so its goods leave, and a sales return's come
+    // back, at their cost alone.
+    const QString value = QStringLiteral("M.SL * M.CBDJ");
     auto sum = [](const QString& term, const char* name) {
         return QStringLiteral(" sum(") + term + QStringLiteral(") as ") + QLatin1String(name);
     };
     // The ledger is summed per goods (warehouse, attributes) first and joined to the goods after:
-    // one pass over the rows, the joins of the filter only where it uses them. The opening
-    // value at the goods' purchase price is its quantity times that price.
+    // one pass over the rows, the joins of the filter only where it uses them. The opening value
+    // is the ledger's up to the start (not the quantity at today's purchase price), so that a
+    // period's closing is the next one's opening.
     const QString keys = QStringLiteral("M.HPID") + (perWarehouse ? QStringLiteral(",M.CKID") : QString()) + env.attrFieldsOf(QStringLiteral("M"));
     const QString sums = QStringLiteral(" select ") + keys + u',' +
                          sum(SqlCaseWhen(db, before, QStringLiteral("M.SL * M.Flag"), QStringLiteral("0")), "QCJCSL") + u',' +
+                         sum(SqlCaseWhen(db, before, value + QStringLiteral(" * M.Flag"), QStringLiteral("0")), "QCJCJE") + u',' +
                          sum(SqlCaseWhen(db, from(1), QStringLiteral("M.SL"), QStringLiteral("0")), "BQSRSL") + u',' +
                          sum(SqlCaseWhen(db, from(1), value, QStringLiteral("0")), "BQSRJE") + u',' +
                          sum(SqlCaseWhen(db, from(-1), QStringLiteral("M.SL"), QStringLiteral("0")), "BQFCSL") + u',' +
@@ -352,7 +353,7 @@ QString BuildStockBalanceSQL(const ReportSqlEnv& env, const QString& cond, const
                          QStringLiteral(" group by ") + keys;
     const QString w = perWarehouse ? QStringLiteral(",CKID,CKMC") : QString();
     const QString& a = env.attrFields;
-    const QString inner = QStringLiteral(" select J.HPID,H.BH,H.PM,H.GG,H.DW,L.TypeName,J.QCJCSL,J.QCJCSL*H.JJ as QCJCJE,J.BQSRSL,"
+    const QString inner = QStringLiteral(" select J.HPID,H.BH,H.PM,H.GG,H.DW,L.TypeName,J.QCJCSL,J.QCJCJE,J.BQSRSL,"
                                          "J.BQSRJE,J.BQFCSL,J.BQFCJE") +
                           env.attrFieldsOf(QStringLiteral("J")) +
                           (perWarehouse ? QStringLiteral(",J.CKID,C.MC as CKMC from (((") : QStringLiteral(" from ((")) + sums +

@@ -104,8 +104,9 @@ QString BuildSalesSQL(const ReportSqlEnv& env, const QString& cond, int mode);
 QString BuildLedgerByPartySQL(const QString& cond, int side);
 
 // Per goods (and per warehouse): opening before start (SLA, JEA), receipts (SLB, JEB) and issues
-// (SLC, JEC) from start on, closing (SLD, JED); cond carries the upper date bound. Goods without
-// opening, receipt and issue are left out.
+// (SLC, JEC) from start on, closing (SLD, JED); cond carries the upper date bound. Every value is
+// the ledger's cost (SL x CBDJ), as in 库存明细帐. Goods without opening, receipt and issue are left
+// out.
 QString BuildStockBalanceSQL(const ReportSqlEnv& env, const QString& cond, const QDate& start, bool perWarehouse);
 
 }  // namespace qz::client

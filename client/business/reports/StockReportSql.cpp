@@ -72,7 +72,9 @@ QString BuildStockLedgerReportSQL(const ReportSqlEnv& env, const QString& filter
     const QString h = inOutOnly ? QStringLiteral(" select (BH+'_'+PM ) as BHPM") : QStringLiteral("select '' as BHPM");
     const QString c = h + QStringLiteral(",DJBH as ZBID_BH, RQ, RQ as RQ_orderby,id,DJ,BH,PM,GG") + env.attrFields +
                       QStringLiteral(",DW,TypeName,") + billTypeNameSwitch() + QStringLiteral(" 0.0 as SLA,0.0 as DJA,0.0 as JEA,") +
-                      QStringLiteral(" switch(flag=1,SL,Flag=-1,0) as SLB,switch(flag=1,DJ,Flag=-1,0) as DJB,switch(flag=1,JE,"
+                      // Receipts at cost, as the running balance counts them: a sales return comes
+                      // back at its cost, not at the price it was sold for.
+                      QStringLiteral(" switch(flag=1,SL,Flag=-1,0) as SLB,switch(flag=1,CBDJ,Flag=-1,0) as DJB,switch(flag=1,SL*CBDJ,"
                                      "Flag=-1,0) as JEB,") +
                       QStringLiteral(" switch(flag=1,0,Flag=-1,SL) as SLC,switch(flag=1,0,Flag=-1,CBDJ) as DJC,switch(flag=1,0,"
                                      "Flag=-1,SL*CBDJ) as JEC,") +
