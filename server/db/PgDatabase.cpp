@@ -14,6 +14,7 @@
 #include "server/db/PgNumberMove.h"
 #include "server/db/SqlDialect.h"
 #include "server/db/TypeMap.h"
+#include "server/db/WriteConflict.h"
 #include "server/db/WriterQueue.h"
 
 namespace qz::db {
@@ -41,6 +42,7 @@ std::string trimmed(const char* message) {
 std::string errorOf(const PGresult* r, PGconn* c) {
     const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
     if (state && std::string_view(state) == "57014") return kStatementTimedOut;
+    if (state && (std::string_view(state) == "40001" || std::string_view(state) == "40P01")) noteWriteConflict();
     if (r) {
         if (const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY)) return primary;
     }

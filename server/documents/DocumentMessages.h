@@ -25,6 +25,7 @@ inline constexpr const char* kHeaderFailed = "主表保存失败！";
 inline constexpr const char* kAuditFailed = "审核单据出错！";
 inline constexpr const char* kUnauditFailed = "反审单据出错！";
 inline constexpr const char* kDeleteFailed = "删除单据出错！";
+inline constexpr const char* kBusyRetry = "其他用户正在修改相同的数据，请稍后再试！";
 inline constexpr const char* kBadAssemblyKind = "组装拆分单的类型无效：";
 
 }  // namespace qz::server::documents::message

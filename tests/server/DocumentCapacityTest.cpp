@@ -4,6 +4,7 @@
 // for several clerks auditing one document, and never more settled than a receipt leaves open.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include "DocumentFixture.h"
+#include "server/documents/DocumentMessages.h"
 #include "support/PostgresAccountSet.h"
 
 namespace qz::server::testing {
@@ -22,7 +24,8 @@ protected:
     void SetUp() override {
         if (GetParam() == 1) {
             QZ_REQUIRE_POSTGRES();
-            serverIni_ = qz::testing::pgServerIni(qz::testing::newPgAccountSetForTest("qz_cap_"));
+            pgParts_ = qz::testing::newPgAccountSetForTest("qz_cap_");
+            serverIni_ = qz::testing::pgServerIni(pgParts_);
             databaseType_ = 1;
         }
         DocumentFixture::SetUp();
@@ -31,6 +34,8 @@ protected:
         sql("insert into SFKFS(ID,MC) values (1,'现金')");
         sql("insert into ZH(ID,MC) values (1,'现金')");
     }
+
+    db::ConnectionParts pgParts_;  // the set on PostgreSQL
 
     // Runs `work` on `n` connections at once (each its own clerk); answers how many succeeded.
     int atOnce(int n, const std::function<bool(wire::RemoteConnection&, int)>& work) {
@@ -296,6 +301,36 @@ TEST_P(DocumentCapacityTest, PaymentsAtOnceNeverSettleBeyondTheOpenAmount) {
     EXPECT_EQ(paid, 4) << "90 open, 20 a payment";
     EXPECT_DOUBLE_EQ(value("select YFJE from CGSHZB where ID=101").asFloat(), 90);
     EXPECT_DOUBLE_EQ(value("select sum(JE) from CGFK where DDID=101").asFloat(), 80);
+}
+
+// A call whose transaction loses to another writer's (here a trigger fails the receipt's first
+// attempts as PostgreSQL fails the loser of a deadlock) is run again by the server, and the save
+// passes; where every attempt loses, the clerk reads a refusal in Chinese and the engine's words
+// go to the log alone.
+TEST_P(DocumentCapacityTest, ACallThatLosesToAnotherWriterIsRunAgain) {
+    if (GetParam() != 1) GTEST_SKIP() << "the writers of a SQLite file take turns";
+    db::Database pg(pgParts_, 10);
+    const std::string lose = "CREATE OR REPLACE FUNCTION lose() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN IF nextval('lost') <= ";
+    const std::string raise = " THEN RAISE EXCEPTION 'deadlock detected' USING ERRCODE = '40P01'; END IF; RETURN NEW; END$$";
+    pg.executeNative("CREATE SEQUENCE lost; " + lose + "2" + raise + "; CREATE TRIGGER lose AFTER INSERT ON cgshzb FOR EACH ROW EXECUTE FUNCTION lose()");
+    std::mutex m;
+    std::vector<std::string> log;
+    app_->context().log().setListener([&](const std::string& line) {
+        std::lock_guard lock(m);
+        log.push_back(line);
+    });
+    const auto saved = saveReceipt(*conn_);
+    EXPECT_TRUE(saved.ok) << saved.message;
+    EXPECT_EQ(count("select count(*) from CGSHZB"), 1);
+
+    pg.executeNative(lose + "1000000" + raise);
+    const auto refused = saveReceipt(*conn_);
+    app_->context().log().setListener({});
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message, documents::message::kBusyRetry);
+    EXPECT_EQ(count("select count(*) from CGSHZB"), 1);
+    const auto inLog = std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.find("deadlock detected") != std::string::npos; });
+    EXPECT_EQ(inLog, 2 + 5) << "two lost attempts of the first save, five of the second";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DocumentCapacityTest, ::testing::Values(0, 1), engineName);
