@@ -164,18 +164,21 @@ constexpr const char* kPendingSchema = "qz_internal";
 constexpr const char* kPending = "qz_internal.goodsdaydeltas";
 constexpr const char* kFold = "qz_daysums_fold";
 
-const char* const kPgInsert = "    INSERT INTO qz_internal.goodsdaydeltas (kind, rq, hpid, uflag, n, sl, je, jex, jea)\n      SELECT '";
+// "@pending" stands for the table of pending deltas.
+std::string pending(const std::string& text) { return replaceAll(text, "@pending", kPending); }
+
+const char* const kPgInsert = "    INSERT INTO @pending (kind, rq, hpid, uflag, n, sl, je, jex, jea)\n      SELECT '";
 
 std::string pgLine(const SummedDocuments& d, const std::string& row, const char* sign) {
     const std::string h = pgName(d.header), kind(d.lines);
-    return kPgInsert + kind + "', h.rq, " + row + "hpid, h.uflag, " + lineFigures(d, row, sign) + " FROM " + h +
+    return pending(kPgInsert) + kind + "', h.rq, " + row + "hpid, h.uflag, " + lineFigures(d, row, sign) + " FROM " + h +
            " h\n      WHERE h.id = " + row + "zbid AND h.rq IS NOT NULL AND h.uflag IS NOT NULL AND " + row +
            "hpid IS NOT NULL;\n";
 }
 
 std::string pgHeader(const SummedDocuments& d, const std::string& row, const char* sign) {
     const std::string l = pgName(d.lines), kind(d.lines);
-    return kPgInsert + kind + "', " + row + "rq, l.hpid, " + row + "uflag, " + summedFigures(d, sign) + " FROM " + l +
+    return pending(kPgInsert) + kind + "', " + row + "rq, l.hpid, " + row + "uflag, " + summedFigures(d, sign) + " FROM " + l +
            " l\n      WHERE l.zbid = " + row + "id AND l.hpid IS NOT NULL GROUP BY l.hpid;\n";
 }
 
@@ -183,17 +186,17 @@ std::string pgHeader(const SummedDocuments& d, const std::string& row, const cha
 // nothing are left alone); rows left with no line go.
 const char* const kFoldBody =
     "DECLARE\n  me bigint := txid_current();\nBEGIN\n"
-    "  IF NOT EXISTS (SELECT 1 FROM qz_internal.goodsdaydeltas WHERE tx = me) THEN\n    RETURN NULL;\n  END IF;\n"
+    "  IF NOT EXISTS (SELECT 1 FROM @pending WHERE tx = me) THEN\n    RETURN NULL;\n  END IF;\n"
     "  INSERT INTO goodsdaysums AS s (kind, rq, hpid, uflag, n, sl, je, jex, jea)\n"
-    "    SELECT kind, rq, hpid, uflag, sum(n), sum(sl), sum(je), sum(jex), sum(jea) FROM qz_internal.goodsdaydeltas\n"
+    "    SELECT kind, rq, hpid, uflag, sum(n), sum(sl), sum(je), sum(jex), sum(jea) FROM @pending\n"
     "    WHERE tx = me GROUP BY kind, rq, hpid, uflag\n"
     "    HAVING sum(n) <> 0 OR sum(sl) <> 0 OR sum(je) <> 0 OR sum(jex) <> 0 OR sum(jea) <> 0\n"
     "    ORDER BY kind, rq, hpid, uflag\n"
     "    ON CONFLICT (kind, rq, hpid, uflag) DO UPDATE SET n = s.n + excluded.n, sl = s.sl + excluded.sl,"
     " je = s.je + excluded.je, jex = s.jex + excluded.jex, jea = s.jea + excluded.jea;\n"
-    "  DELETE FROM goodsdaysums s USING qz_internal.goodsdaydeltas d WHERE d.tx = me AND s.kind = d.kind AND s.rq = d.rq"
+    "  DELETE FROM goodsdaysums s USING @pending d WHERE d.tx = me AND s.kind = d.kind AND s.rq = d.rq"
     " AND s.hpid = d.hpid AND s.uflag = d.uflag AND s.n = 0;\n"
-    "  DELETE FROM qz_internal.goodsdaydeltas WHERE tx = me;\n"
+    "  DELETE FROM @pending WHERE tx = me;\n"
     "  RETURN NULL;\nEND\n";
 
 struct PgTrigger {
@@ -216,7 +219,7 @@ std::vector<PgTrigger> pgTriggers() {
                            "  END IF;\n  IF TG_OP <> 'DELETE' AND NEW.rq IS NOT NULL AND NEW.uflag IS NOT NULL THEN\n" +
                            pgHeader(d, "NEW.", "") + "  END IF;\n  RETURN NULL;\nEND\n"});
     }
-    out.push_back({kFold, kPending, "INSERT", kFoldBody, true});
+    out.push_back({kFold, kPending, "INSERT", pending(kFoldBody), true});
     return out;
 }
 
