@@ -1,10 +1,12 @@
 // Many clerks at once, on SQLite and on PostgreSQL side by side (one server in this process, a
 // throw-away PostgreSQL cluster on loopback). Each writer has its own connection and loops the
 // cycle: save a 3-line credit receipt, audit it, save a payment of 10 on it, audit the payment
-// (4 server calls). Per engine and number of writers: cycles/s, the save's 95th percentile, the
-// failed calls, and on SQLite the log's (WAL) peak. Then the same with earlier documents of each
+// (4 server calls). The receipts name two goods (lines in the order 2, 1, 2), then one goods (all
+// clerks' lines meet on the same goods and day). Per engine and number of writers: cycles/s, the
+// save's 95th percentile, the failed calls, and on SQLite the log's (WAL) peak. Then the same with earlier documents of each
 // type in the set (receipts and payments of the year before, with their lines), and a 200-row
-// list read: wall time and the process's CPU per read less the reading thread's own.
+// list read: wall time and the process's CPU per read less the reading thread's own. Any failed
+// call makes the exit status 2.
 //
 // usage: bench_capacity [seconds per run, default 5] [writers, default 1,8,32,128; "-" none]
 //                       [earlier documents, default 100000; 0 skips]
@@ -20,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -30,6 +33,7 @@
 
 #include "bench/BenchSupport.h"
 #include "common/DocumentReply.h"
+#include "common/PasswordHash.h"
 #include <libpq-fe.h>
 
 #include "server/db/LinkConfig.h"
@@ -111,12 +115,12 @@ struct Outcome {
     std::string firstFailure;
 };
 
-// One writer's loop until `end`, at least one cycle.
-void cycles(wire::RemoteConnection& c, Clock::time_point end, std::vector<double>& saveMs, long& done, long& failed,
+// One writer's loop until `end`, at least one cycle; the receipts name `goods` goods (1 or 2).
+void cycles(wire::RemoteConnection& c, int goods, Clock::time_point end, std::vector<double>& saveMs, long& done, long& failed,
             std::string& why) {
     std::vector<Fields> lines;
     for (int i = 1; i <= 3; ++i)
-        lines.push_back({{"HH", Value(i)}, {"RQ", Value(kDate)}, {"CKID", Value(1)}, {"HPID", Value(1 + i % 2)},
+        lines.push_back({{"HH", Value(i)}, {"RQ", Value(kDate)}, {"CKID", Value(1)}, {"HPID", Value(1 + i % goods)},
                          {"SL", Value(double(10 + i))}, {"DJ", Value(2.0)}, {"RECID", Value("client")}});
     const wire::ChangeLog receiptLines = insertLog("pCgsh", lines);
     const wire::ChangeLog receipt = insertLog("pCgshzb", {{{"DJBH", Value("新单")}, {"RQ", Value(kDate)}, {"GYSID", Value(7)},
@@ -148,19 +152,19 @@ std::uintmax_t walBytes(const std::filesystem::path& db) {
     return ec ? 0 : n;
 }
 
-Outcome run(qz::bench::BenchServer& server, const Engine& e, int writers, double seconds) {
+Outcome run(qz::bench::BenchServer& server, const Engine& e, int writers, int goods, double seconds) {
     std::vector<std::unique_ptr<wire::RemoteConnection>> conns;
     for (int i = 0; i < writers; ++i) conns.push_back(connect(server, e));
     const auto n = std::size_t(writers);
     std::vector<std::vector<double>> saveMs(n);
     std::vector<long> done(n), failed(n);
     std::vector<std::string> why(n);
-    // Each connection's first cycle (reading the schema, preparing statements) is not measured.
+    // Each connection's first cycle (reading the schema, preparing statements) is not measured;
+    // its failures count.
     for (std::size_t i = 0; i < n; ++i) {
         std::vector<double> ms;
-        long d = 0, f = 0;
-        std::string w;
-        cycles(*conns[i], Clock::now(), ms, d, f, w);
+        long d = 0;
+        cycles(*conns[i], goods, Clock::now(), ms, d, failed[i], why[i]);
     }
     std::atomic<bool> running{true};
     std::uintmax_t walPeak = 0;
@@ -176,7 +180,7 @@ Outcome run(qz::bench::BenchServer& server, const Engine& e, int writers, double
     for (int i = 0; i < writers; ++i)
         threads.emplace_back([&, i] {
             try {
-                cycles(*conns[std::size_t(i)], end, saveMs[std::size_t(i)], done[std::size_t(i)], failed[std::size_t(i)],
+                cycles(*conns[std::size_t(i)], goods, end, saveMs[std::size_t(i)], done[std::size_t(i)], failed[std::size_t(i)],
                        why[std::size_t(i)]);
             } catch (const std::exception& ex) {
                 ++failed[std::size_t(i)];
@@ -269,6 +273,54 @@ void listFigures(qz::bench::BenchServer& server, const Engine& e) {
     std::printf("   %-10s list of %zu rows: %.2f ms a read, server CPU %.2f ms a read\n", e.name, rows, wall, serverCpu);
 }
 
+double loadAverage() {
+    double l[1] = {0};
+    return getloadavg(l, 1) == 1 ? l[0] : -1;
+}
+
+// Logins: from a connection's opening to its Login's answer, alone (the median of five) and
+// sixteen at once (the slowest), while one clerk is logged in; beside them a direct login to the
+// PostgreSQL cluster and the password check every login does (the same work for a right and a
+// wrong password).
+void loginFigures(qz::bench::BenchServer& server, const std::vector<Engine>& engines) {
+    constexpr int kAtOnce = 16;
+    auto median = [](const std::function<void()>& login) {
+        std::vector<double> ms;
+        for (int i = 0; i < 5; ++i) {
+            const auto begin = Clock::now();
+            login();
+            ms.push_back(msSince(begin));
+        }
+        std::sort(ms.begin(), ms.end());
+        return ms[2];
+    };
+    auto slowestOf = [](const std::function<void()>& login) {
+        std::vector<double> ms(kAtOnce);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kAtOnce; ++i)
+            threads.emplace_back([&, i] {
+                const auto begin = Clock::now();
+                login();
+                ms[std::size_t(i)] = msSince(begin);
+            });
+        for (auto& t : threads) t.join();
+        return *std::max_element(ms.begin(), ms.end());
+    };
+    std::printf("\nLogins (load average %.1f): alone (median of 5) and %d at once (the slowest)\n", loadAverage(), kAtOnce);
+    if (gParts) {
+        auto direct = [] { qz::db::PgConnection pg(*gParts, 10); };
+        std::printf("   %-22s %7.1f ms  %7.1f ms\n", "PostgreSQL directly", median(direct), slowestOf(direct));
+    }
+    const std::string hash = qz::hashPassword("");
+    auto check = [&] { qz::verifyPassword("", hash); };
+    std::printf("   %-22s %7.1f ms  %7.1f ms\n", "password check", median(check), slowestOf(check));
+    for (const Engine& e : engines) {
+        const auto clerk = connect(server, e);
+        auto login = [&] { connect(server, e); };
+        std::printf("   %-22s %7.1f ms  %7.1f ms\n", (std::string("server on ") + e.name).c_str(), median(login), slowestOf(login));
+    }
+}
+
 std::vector<int> writerCounts(const char* text) {
     std::vector<int> out;
     std::stringstream in(text);
@@ -276,11 +328,6 @@ std::vector<int> writerCounts(const char* text) {
     while (std::getline(in, item, ','))
         if (std::atoi(item.c_str()) > 0) out.push_back(std::atoi(item.c_str()));
     return out;
-}
-
-double loadAverage() {
-    double l[1] = {0};
-    return getloadavg(l, 1) == 1 ? l[0] : -1;
 }
 
 }  // namespace
@@ -310,9 +357,12 @@ int main(int argc, char** argv) {
         }
         qz::bench::BenchServer server("qzbench-capacity", 0, ini + "[Transport]\r\nMaxConnections=0\r\nMaxConnectionsPerHost=0\r\n");
         for (const Engine& e : engines) masterData(*connect(server, e));
+        loginFigures(server, engines);
 
-        auto table = [&](const char* title) {
-            std::printf("\n%s (%.0f s a run, load average %.1f at the start)\n", title, seconds, loadAverage());
+        long failedCalls = 0;
+        auto table = [&](const std::string& title, int goods) {
+            std::printf("\n%s, receipts of %d goods (%.0f s a run, load average %.1f at the start)\n", title.c_str(), goods,
+                        seconds, loadAverage());
             std::printf("%8s", "writers");
             for (const Engine& e : engines) std::printf(" | %10s cycles/s  save p95  failed%s", e.name, e.dbType == 0 ? "  WAL peak" : "");
             std::printf("\n");
@@ -320,7 +370,8 @@ int main(int argc, char** argv) {
                 std::printf("%8d", w);
                 std::string notes;
                 for (const Engine& e : engines) {
-                    const Outcome o = run(server, e, w, seconds);
+                    const Outcome o = run(server, e, w, goods, seconds);
+                    failedCalls += o.failures;
                     std::printf(" | %19.0f %7.1f ms %7ld", o.cyclesPerSecond, o.saveP95Ms, o.failures);
                     if (e.dbType == 0) std::printf(" %7.1f MB", o.walPeakMb);
                     if (!o.firstFailure.empty()) notes += std::string("  ") + e.name + ": " + o.firstFailure;
@@ -335,13 +386,13 @@ int main(int argc, char** argv) {
             server.app().context().log().setListener([&](const std::string& l) { std::lock_guard g(m); lines.push_back(l); });
             for (const Engine& e : engines) {
                 lines.clear();
-                run(server, e, 1, 0.3);
+                run(server, e, 1, 2, 0.3);
                 std::printf("%s: %zu log lines\n", e.name, lines.size());
                 for (std::size_t i = 0; i < lines.size() && i < 80; ++i) std::printf("  %s\n", lines[i].substr(0, 160).c_str());
             }
             server.app().context().log().setListener({});
         }
-        table("Empty account set");
+        for (const int goods : {2, 1}) table("Empty account set", goods);
         if (earlier > 0) {
             auto begin = Clock::now();
             {
@@ -355,9 +406,13 @@ int main(int argc, char** argv) {
                 for (const auto& s : earlierDocuments(true, earlier)) pg.executeNative(s);
             }
             std::printf("\n%d earlier receipts and payments written in %.1f s\n", earlier, msSince(begin) / 1000);
-            table("With the earlier documents");
+            for (const int goods : {2, 1}) table("With the earlier documents", goods);
             std::printf("\n200-row list of one day (%d reads)\n", kListReads);
             for (const Engine& e : engines) listFigures(server, e);
+        }
+        if (failedCalls > 0) {
+            std::fprintf(stderr, "bench_capacity: %ld failed calls\n", failedCalls);
+            return 2;
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_capacity: %s\n", e.what());

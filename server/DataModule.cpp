@@ -14,6 +14,7 @@
 #include "server/SqlServerLink.h"
 #include "server/db/JetLexer.h"
 #include "server/db/LinkConfig.h"
+#include "server/db/SchemaVersion.h"
 #include "server/schema/FifoDraws.h"
 #include "server/schema/GoodsDaySums.h"
 #include "server/schema/LedgerIndexes.h"
@@ -159,17 +160,20 @@ db::Database& DataModule::accountSet() {
             }
             sizeConnectionMemory(*cn_, context_.settings().limits);
             // The one-time upgrades of an older set (indexes over a large ledger) may take longer
-            // than a client's statement may; the limit applies from here on.
-            schema::ensurePasswordTable(*cn_);
-            // The numbering first: a set it upgrades gets its headers' indexes by name, which the
-            // report indexes then find (PostgreSQL would otherwise get each list index twice).
-            schema::ensureDocumentNumbering(*cn_);
-            schema::ensureLedgerIndexes(*cn_);
-            schema::ensureGoodsDaySums(*cn_);
-            schema::ensureFifoDraws(*cn_);
-            schema::ensureFunctionTree(*cn_);
-            const std::string_view kept[] = {schema::kGoodsDaySumsTable};
-            db::ensureValueChecks(*cn_, kept);
+            // than a client's statement may; the limit applies from here on. The first connection
+            // to the set in this server makes them; the others wait for it and go on.
+            context_.checkSetOnce(dbFile_, db::schemaVersion(*cn_), [this] {
+                schema::ensurePasswordTable(*cn_);
+                // The numbering first: a set it upgrades gets its headers' indexes by name, which
+                // the report indexes then find (PostgreSQL would otherwise get each list index twice).
+                schema::ensureDocumentNumbering(*cn_);
+                schema::ensureLedgerIndexes(*cn_);
+                schema::ensureGoodsDaySums(*cn_);
+                schema::ensureFifoDraws(*cn_);
+                schema::ensureFunctionTree(*cn_);
+                const std::string_view kept[] = {schema::kGoodsDaySumsTable};
+                db::ensureValueChecks(*cn_, kept);
+            });
             cn_->setTimeLimit(context_.settings().limits.statementTime);
         } catch (const std::exception& e) {
             cn_.reset();

@@ -23,8 +23,10 @@
 #include "server/db/Maintenance.h"
 #include "server/db/PgLink.h"
 #include "server/db/SqliteEmitter.h"
+#include "server/db/WriteConflict.h"
 #include "server/documents/BillNumber.h"
 #include "server/documents/DocumentCalls.h"
+#include "server/documents/DocumentMessages.h"
 #include "server/documents/DocumentStore.h"
 #include "server/schema/GoodsDaySums.h"
 #include "server/schema/PasswordStore.h"
@@ -186,10 +188,25 @@ std::optional<Value> TDatas::documentRefusal(const std::string& headerTable, rig
     return wire::encodeDocumentReply(reply);
 }
 
+// A call whose transaction lost to another writer's (a deadlock or serialization failure on
+// PostgreSQL) wrote nothing: it is run again from its start, a few times; the engine's words go to
+// the log, and the clerk sees a refusal only when every attempt lost.
 Value TDatas::documentCall(Value (*method)(documents::DocumentStore&, const std::vector<Value>&), std::vector<Value>& args) {
+    constexpr int kAttempts = 5;
     prepareWrite(accountSet());
     Documents store(*this);
-    return method(store, args);
+    for (int attempt = 1;; ++attempt) {
+        db::clearWriteConflict();
+        Value result = method(store, args);
+        if (!db::writeConflictSeen()) return result;
+        wire::DocumentReply reply = wire::decodeDocumentReply(result);
+        if (reply.ok) return result;
+        context_.log().note("Document method " + arg(args, 0) + " lost to another writer (attempt " + std::to_string(attempt) +
+                            "): " + reply.message);
+        if (attempt < kAttempts) continue;
+        reply.message = documents::message::kBusyRetry;
+        return wire::encodeDocumentReply(reply);
+    }
 }
 
 Value TDatas::getAccounts() {

@@ -1,5 +1,7 @@
 #include "server/ServerContext.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -84,6 +86,15 @@ void ServerContext::endExclusive(const std::string& k) {
         if (it->second.open == 0 && it->second.waiting == 0) files_.erase(it);
     }
     filesChanged_.notify_all();
+    setChecks_.forget(k);
+}
+
+void ServerContext::checkSetOnce(const std::filesystem::path& file, std::int64_t schemaVersion, const std::function<void()>& check) {
+    std::string k = key(file) + "|" + std::to_string(schemaVersion);
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0) k += ":" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+    // The file's identity follows its name: a set made anew under the name is checked again.
+    setChecks_.once(k, check);
 }
 
 namespace {

@@ -6,13 +6,16 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
 
 #include "server/CommandLog.h"
+#include "server/SetChecks.h"
 #include "server/SnapshotWatch.h"
 #include "server/TransportLimits.h"
 
@@ -169,6 +172,11 @@ public:
 
     LoginThrottle& loginThrottle() { return loginThrottle_; }
 
+    // Runs an account set's upgrade checks once in this server (SetChecks), the set known by its
+    // file and the state of its schema (schemaVersion; a file made anew, one whose schema changed,
+    // or one held exclusively since, is checked again).
+    void checkSetOnce(const std::filesystem::path& file, std::int64_t schemaVersion, const std::function<void()>& check);
+
     // Who answers when the database-server link does not open: the main window's operator;
     // none on a headless server (the log says what to set).
     LinkPrompt* linkPrompt() const { return linkPrompt_; }
@@ -193,6 +201,7 @@ private:
     std::map<std::string, FileUse> files_;
     // The file's use once no exclusive run holds it; `lock` holds filesMutex_.
     FileUse& useAfterExclusive(std::unique_lock<std::mutex>& lock, const std::string& key);
+    SetChecks setChecks_;
     SnapshotWatch snapshots_;  // last: its thread ends before the rest goes
 };
 

@@ -12,8 +12,10 @@
 #include "server/db/JetTranslator.h"
 #include "server/db/PgLink.h"
 #include "server/db/PgNumberMove.h"
+#include "server/db/PgSharedTables.h"
 #include "server/db/SqlDialect.h"
 #include "server/db/TypeMap.h"
+#include "server/db/WriteConflict.h"
 #include "server/db/WriterQueue.h"
 
 namespace qz::db {
@@ -41,6 +43,7 @@ std::string trimmed(const char* message) {
 std::string errorOf(const PGresult* r, PGconn* c) {
     const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
     if (state && std::string_view(state) == "57014") return kStatementTimedOut;
+    if (state && (std::string_view(state) == "40001" || std::string_view(state) == "40P01")) noteWriteConflict();
     if (r) {
         if (const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY)) return primary;
     }
@@ -217,13 +220,14 @@ class PgCursor;
 struct PgDatabase::Impl {
     PgConnection conn;
     std::string name;
-    std::unordered_map<std::string, std::unique_ptr<TableInfo>> tables;  // lower-case name; null = none
+    std::shared_ptr<const TableMap> allTables;  // every table's columns, shared (PgSharedTables)
+    bool schemaChangedInTransaction = false;    // tables changed by the open transaction
+    std::unordered_map<std::string, std::unique_ptr<TableInfo>> tables;  // looked up alone; null = none
     std::unordered_map<std::string, std::shared_ptr<const Translation>> translations;
     std::unordered_map<std::string, std::vector<ResultColumn>> described;  // the columns of selects, by text
     PgCursor* streaming = nullptr;  // the cursor whose rows are still arriving
     bool allOrNothing = false;      // the open transaction runs its statements without savepoints
     bool beginPending = false;      // BEGIN not sent yet: it goes with the transaction's first statement
-    bool allTablesRead = false;     // every table's columns are in `tables`
     bool committedWithStatement = false;  // the transaction's COMMIT went with its last statement
     int unsynced = 0;  // commands sent in pipeline mode whose results are not read yet
     std::unordered_map<std::string, std::string> prepared;  // text and parameter types -> name
@@ -497,34 +501,47 @@ struct PgDatabase::Impl {
         return t;
     }
 
+    // Others may have read the tables again before this transaction's change was committed.
+    void schemaCommitted() {
+        if (!schemaChangedInTransaction) return;
+        schemaChangedInTransaction = false;
+        PgSharedTables::changed(keyPrefix);
+    }
+
     void schemaChanged() {
         tables.clear();
-        allTablesRead = false;
+        allTables.reset();
+        PgSharedTables::changed(keyPrefix);
+        schemaChangedInTransaction = schemaChangedInTransaction || inTransaction();
         translations.clear();
         described.clear();
         forgetPrepared();
         seen.clear();
     }
 
-    // The first look-up reads the columns of every table in one query; a name not found then (a
-    // table made later by another connection) is looked up alone.
+    // The first look-up takes the columns of every table, read in one query by this connection
+    // or another of the process; a name not found there (a table made later) is looked up alone.
     const TableInfo* table(std::string_view n) {
         std::string key = lowerKey(n);
         auto it = tables.find(key);
         if (it != tables.end()) return it->second.get();
-        if (!allTablesRead) {
-            allTablesRead = true;
-            Result r = run(std::string(kColumns) + " ORDER BY c.relname, a.attnum", Params());
-            for (int i = 0; i < PQntuples(r.get());) {
-                const std::string relname = PQgetvalue(r.get(), i, 0);
-                int end = i;
-                while (end < PQntuples(r.get()) && relname == PQgetvalue(r.get(), end, 0)) ++end;
-                tables.emplace(relname, tableOf(r.get(), i, end));
-                i = end;
-            }
-            it = tables.find(key);
-            if (it != tables.end()) return it->second.get();
+        if (!allTables) {
+            // Inside a transaction the read may see changes not committed yet: kept to itself.
+            auto readAll = [this] {
+                TableMap all;
+                Result r = run(std::string(kColumns) + " ORDER BY c.relname, a.attnum", Params());
+                for (int i = 0; i < PQntuples(r.get());) {
+                    const std::string relname = PQgetvalue(r.get(), i, 0);
+                    int end = i;
+                    while (end < PQntuples(r.get()) && relname == PQgetvalue(r.get(), end, 0)) ++end;
+                    all.emplace(relname, tableOf(r.get(), i, end));
+                    i = end;
+                }
+                return all;
+            };
+            allTables = inTransaction() ? std::make_shared<const TableMap>(readAll()) : PgSharedTables::of(keyPrefix, readAll);
         }
+        if (auto shared = allTables->find(key); shared != allTables->end()) return shared->second.get();
         Params p;
         p.add(Value(key), FieldKind::Unknown);
         p.seal();
@@ -834,7 +851,10 @@ void PgDatabase::commit() {
     d_->allOrNothing = false;
     struct Release {
         Impl& d;
-        ~Release() { d.releaseKeys(); }
+        ~Release() {
+            d.releaseKeys();
+            d.schemaCommitted();
+        }
     } release{*d_};
     d_->settle();
     if (d_->beginPending) {  // nothing ran

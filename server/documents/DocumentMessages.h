@@ -26,5 +26,6 @@ inline constexpr const char* kAuditFailed = "审核单据出错！";
 inline constexpr const char* kUnauditFailed = "反审单据出错！";
 inline constexpr const char* kDeleteFailed = "删除单据出错！";
 inline constexpr const char* kBadKind = "单据类别无效：";
+inline constexpr const char* kBusyRetry = "其他用户正在修改相同的数据，请稍后再试！";
 
 }  // namespace qz::server::documents::message

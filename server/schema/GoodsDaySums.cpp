@@ -48,9 +48,11 @@ std::string replaceAll(std::string s, const std::string& from, const std::string
     return s;
 }
 
-// The line columns whose change moves a line's figures.
+// The line columns whose change moves a line's figures. A document's ID (the header's ID, its
+// lines' ZBID) moves nothing: it changes only when a new document takes its number, header and
+// lines together (on PostgreSQL in one statement, whose row triggers all see the final rows).
 std::string figureColumns(const SummedDocuments& d) {
-    return std::string(d.amount).find("NZK") != std::string::npos ? "ZBID, HPID, SL, DJ, NZK, NSL" : "ZBID, HPID, SL, DJ";
+    return std::string(d.amount).find("NZK") != std::string::npos ? "HPID, SL, DJ, NZK, NSL" : "HPID, SL, DJ";
 }
 
 // N, SL, JE, JEX and JEA of one line (row alias "new." or "old."), or summed over the lines L.
@@ -109,8 +111,7 @@ std::map<std::string, std::string> sqliteTriggers() {
         add(l, "UPDATE OF " + figureColumns(d), "", sqliteLine(d, "old.", "-") + sqliteLine(d, "new.", ""));
         add(h, "INSERT", "", sqliteHeader(d, "new.", ""));
         add(h, "DELETE", "", sqliteHeader(d, "old.", "-"));
-        add(h, "UPDATE OF ID, RQ, uFlag",
-            " WHEN old.ID IS NOT new.ID OR old.RQ IS NOT new.RQ OR old.uFlag IS NOT new.uFlag",
+        add(h, "UPDATE OF RQ, uFlag", " WHEN old.RQ IS NOT new.RQ OR old.uFlag IS NOT new.uFlag",
             sqliteHeader(d, "old.", "-") + sqliteHeader(d, "new.", ""));
     }
     return out;
@@ -151,36 +152,56 @@ void ensureOnSqlite(db::Database& db) {
 }
 
 // --- PostgreSQL ---
+//
+// Writers run side by side: a trigger that upserted the sums rows would hold each from the
+// document's first line to its commit, and a save (in line order) and an audit (by goods) would
+// take them in opposite orders. So the row triggers only append the changes to a table of
+// pending deltas (no key: appending waits for nobody), and at the commit a deferred trigger
+// folds the transaction's deltas into the sums in one upsert in key order: the sums rows are held
+// from there to the end of the commit only, and taken in one order by every transaction.
 
-std::string pgUpsert() {
-    return " ON CONFLICT (kind, rq, hpid, uflag) DO UPDATE SET n = s.n + excluded.n, sl = s.sl + excluded.sl,"
-           " je = s.je + excluded.je, jex = s.jex + excluded.jex, jea = s.jea + excluded.jea;\n";
-}
-const char* const kPgInsert = "    INSERT INTO goodsdaysums AS s (kind, rq, hpid, uflag, n, sl, je, jex, jea)\n      SELECT '";
+constexpr const char* kPendingSchema = "qz_internal";
+constexpr const char* kPending = "qz_internal.goodsdaydeltas";
+constexpr const char* kFold = "qz_daysums_fold";
+
+// "@pending" stands for the table of pending deltas.
+std::string pending(const std::string& text) { return replaceAll(text, "@pending", kPending); }
+
+const char* const kPgInsert = "    INSERT INTO @pending (kind, rq, hpid, uflag, n, sl, je, jex, jea)\n      SELECT '";
 
 std::string pgLine(const SummedDocuments& d, const std::string& row, const char* sign) {
     const std::string h = pgName(d.header), kind(d.lines);
-    std::string s = kPgInsert + kind + "', h.rq, " + row + "hpid, h.uflag, " + lineFigures(d, row, sign) + " FROM " + h +
-                    " h\n      WHERE h.id = " + row + "zbid AND h.rq IS NOT NULL AND h.uflag IS NOT NULL AND " + row +
-                    "hpid IS NOT NULL" + pgUpsert();
-    if (*sign)
-        s += "    DELETE FROM goodsdaysums s USING " + h + " h WHERE h.id = " + row + "zbid AND s.kind = '" + kind +
-             "' AND s.rq = h.rq AND s.hpid = " + row + "hpid AND s.uflag = h.uflag AND s.n = 0;\n";
-    return s;
+    return pending(kPgInsert) + kind + "', h.rq, " + row + "hpid, h.uflag, " + lineFigures(d, row, sign) + " FROM " + h +
+           " h\n      WHERE h.id = " + row + "zbid AND h.rq IS NOT NULL AND h.uflag IS NOT NULL AND " + row +
+           "hpid IS NOT NULL;\n";
 }
 
 std::string pgHeader(const SummedDocuments& d, const std::string& row, const char* sign) {
     const std::string l = pgName(d.lines), kind(d.lines);
-    std::string s = kPgInsert + kind + "', " + row + "rq, l.hpid, " + row + "uflag, " + summedFigures(d, sign) + " FROM " +
-                    l + " l\n      WHERE l.zbid = " + row + "id AND l.hpid IS NOT NULL GROUP BY l.hpid" + pgUpsert();
-    if (*sign)
-        s += "    DELETE FROM goodsdaysums s WHERE s.kind = '" + kind + "' AND s.rq = " + row + "rq AND s.uflag = " + row +
-             "uflag AND s.n = 0 AND s.hpid IN (SELECT hpid FROM " + l + " WHERE zbid = " + row + "id);\n";
-    return s;
+    return pending(kPgInsert) + kind + "', " + row + "rq, l.hpid, " + row + "uflag, " + summedFigures(d, sign) + " FROM " + l +
+           " l\n      WHERE l.zbid = " + row + "id AND l.hpid IS NOT NULL GROUP BY l.hpid;\n";
 }
+
+// The transaction's deltas summed per row of the sums, upserted in key order (groups that come to
+// nothing are left alone); rows left with no line go.
+const char* const kFoldBody =
+    "DECLARE\n  me bigint := txid_current();\nBEGIN\n"
+    "  IF NOT EXISTS (SELECT 1 FROM @pending WHERE tx = me) THEN\n    RETURN NULL;\n  END IF;\n"
+    "  INSERT INTO goodsdaysums AS s (kind, rq, hpid, uflag, n, sl, je, jex, jea)\n"
+    "    SELECT kind, rq, hpid, uflag, sum(n), sum(sl), sum(je), sum(jex), sum(jea) FROM @pending\n"
+    "    WHERE tx = me GROUP BY kind, rq, hpid, uflag\n"
+    "    HAVING sum(n) <> 0 OR sum(sl) <> 0 OR sum(je) <> 0 OR sum(jex) <> 0 OR sum(jea) <> 0\n"
+    "    ORDER BY kind, rq, hpid, uflag\n"
+    "    ON CONFLICT (kind, rq, hpid, uflag) DO UPDATE SET n = s.n + excluded.n, sl = s.sl + excluded.sl,"
+    " je = s.je + excluded.je, jex = s.jex + excluded.jex, jea = s.jea + excluded.jea;\n"
+    "  DELETE FROM goodsdaysums s USING @pending d WHERE d.tx = me AND s.kind = d.kind AND s.rq = d.rq"
+    " AND s.hpid = d.hpid AND s.uflag = d.uflag AND s.n = 0;\n"
+    "  DELETE FROM @pending WHERE tx = me;\n"
+    "  RETURN NULL;\nEND\n";
 
 struct PgTrigger {
     std::string function, table, events, body;
+    bool atCommit = false;  // a constraint trigger deferred to the commit
 };
 
 std::vector<PgTrigger> pgTriggers() {
@@ -190,14 +211,15 @@ std::vector<PgTrigger> pgTriggers() {
         out.push_back({kTriggerPrefix + l, l, "INSERT OR DELETE OR UPDATE OF " + figureColumns(d),
                        "BEGIN\n  IF TG_OP <> 'INSERT' THEN\n" + pgLine(d, "OLD.", "-") + "  END IF;\n  IF TG_OP <> 'DELETE' THEN\n" +
                            pgLine(d, "NEW.", "") + "  END IF;\n  RETURN NULL;\nEND\n"});
-        out.push_back({kTriggerPrefix + h, h, "INSERT OR DELETE OR UPDATE OF id, rq, uflag",
-                       "BEGIN\n  IF TG_OP = 'UPDATE' AND OLD.id IS NOT DISTINCT FROM NEW.id AND OLD.rq IS NOT DISTINCT FROM NEW.rq"
+        out.push_back({kTriggerPrefix + h, h, "INSERT OR DELETE OR UPDATE OF rq, uflag",
+                       "BEGIN\n  IF TG_OP = 'UPDATE' AND OLD.rq IS NOT DISTINCT FROM NEW.rq"
                        " AND OLD.uflag IS NOT DISTINCT FROM NEW.uflag THEN\n    RETURN NULL;\n  END IF;\n"
                        "  IF TG_OP <> 'INSERT' AND OLD.rq IS NOT NULL AND OLD.uflag IS NOT NULL THEN\n" +
                            pgHeader(d, "OLD.", "-") +
                            "  END IF;\n  IF TG_OP <> 'DELETE' AND NEW.rq IS NOT NULL AND NEW.uflag IS NOT NULL THEN\n" +
                            pgHeader(d, "NEW.", "") + "  END IF;\n  RETURN NULL;\nEND\n"});
     }
+    out.push_back({kFold, kPending, "INSERT", pending(kFoldBody), true});
     return out;
 }
 
@@ -217,9 +239,8 @@ std::string executeEach(const std::string& script) {
 
 std::string pgEnsure() {
     const auto triggers = pgTriggers();
-    std::string current = "to_regclass('goodsdaysums') IS NOT NULL";
-    std::string make = "  DROP TABLE IF EXISTS goodsdaysums;\n";
-    std::string fill;
+    std::string current = "to_regclass('goodsdaysums') IS NOT NULL AND to_regclass('" + std::string(kPending) + "') IS NOT NULL";
+    std::string make = "  DROP TABLE IF EXISTS goodsdaysums;\n  DROP TABLE IF EXISTS " + std::string(kPending) + ";\n";
     for (const PgTrigger& t : triggers) {
         current += " AND EXISTS (SELECT 1 FROM pg_proc WHERE proname = '" + t.function + "' AND prosrc = $b$" + t.body +
                    "$b$) AND EXISTS (SELECT 1 FROM pg_trigger WHERE tgname = '" + t.function + "')";
@@ -227,11 +248,17 @@ std::string pgEnsure() {
     }
     make += executeEach(pgCreateTableSql("GoodsDaySums", kCreateTable) +
                         "CREATE UNIQUE INDEX goodsdaysums_key ON goodsdaysums (kind, rq, hpid, uflag);\n");
+    // Pending deltas live in no committed state (each transaction folds its own before it ends):
+    // unlogged, and outside the schema the set's tables are listed from.
+    make += executeEach("CREATE SCHEMA IF NOT EXISTS " + std::string(kPendingSchema) + ";\nCREATE UNLOGGED TABLE " + kPending +
+                        " (tx bigint NOT NULL DEFAULT txid_current(), LIKE goodsdaysums);\nCREATE INDEX ON " + kPending +
+                        " (tx);\n");
     make += executeEach(fillSql());
     for (const PgTrigger& t : triggers)
         make += "  EXECUTE $q$CREATE FUNCTION " + t.function + "() RETURNS trigger LANGUAGE plpgsql AS $f$" + t.body + "$f$ $q$;\n" +
-                "  EXECUTE $q$CREATE TRIGGER " + t.function + " AFTER " + t.events + " ON " + t.table +
-                " FOR EACH ROW EXECUTE FUNCTION " + t.function + "()$q$;\n";
+                "  EXECUTE $q$CREATE " + (t.atCommit ? "CONSTRAINT " : "") + "TRIGGER " + t.function + " AFTER " + t.events +
+                " ON " + t.table + (t.atCommit ? " DEFERRABLE INITIALLY DEFERRED" : "") + " FOR EACH ROW EXECUTE FUNCTION " +
+                t.function + "()$q$;\n";
     return "DO $do$\nBEGIN\n  IF " + current + " THEN RETURN; END IF;\n  PERFORM pg_advisory_xact_lock(hashtext('qz.goodsdaysums'));\n  IF " +
            current + " THEN RETURN; END IF;\n" + make + "END $do$;";
 }

@@ -6,7 +6,11 @@
 // the header's date, uFlag its audit flag; N counts the lines, SL sums their quantities, JE their
 // quantity times price, JEX the amount after discount and tax and JEA the amount after discount
 // before tax of the lines that have a tax rate (both quantity times price on requisitions). A row lives while N > 0. Lines without goods, and the lines of a header without a
-// date or flag, are not summed (no date range or flag test would find them).
+// date or flag, are not summed (no date range or flag test would find them). A document's ID
+// moving (header and lines, as a new document takes its number) moves no sum.
+//
+// On SQLite the triggers change the sums at once (its writers take turns). On PostgreSQL they
+// append deltas, which each transaction folds into the sums at its commit, in key order.
 #pragma once
 
 #include <span>

@@ -4,6 +4,7 @@
 // for several clerks auditing one document, and never more settled than a receipt leaves open.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include "DocumentFixture.h"
+#include "server/documents/DocumentMessages.h"
 #include "support/PostgresAccountSet.h"
 
 namespace qz::server::testing {
@@ -22,7 +24,8 @@ protected:
     void SetUp() override {
         if (GetParam() == 1) {
             QZ_REQUIRE_POSTGRES();
-            serverIni_ = qz::testing::pgServerIni(qz::testing::newPgAccountSetForTest("qz_cap_"));
+            pgParts_ = qz::testing::newPgAccountSetForTest("qz_cap_");
+            serverIni_ = qz::testing::pgServerIni(pgParts_);
             databaseType_ = 1;
         }
         DocumentFixture::SetUp();
@@ -31,6 +34,8 @@ protected:
         sql("insert into SFKFS(ID,MC) values (1,'现金')");
         sql("insert into ZH(ID,MC) values (1,'现金')");
     }
+
+    db::ConnectionParts pgParts_;  // the set on PostgreSQL
 
     // Runs `work` on `n` connections at once (each its own clerk); answers how many succeeded.
     int atOnce(int n, const std::function<bool(wire::RemoteConnection&, int)>& work) {
@@ -45,9 +50,76 @@ protected:
         for (auto& t : threads) t.join();
         return ok;
     }
+
+    // A receipt of 2026-12-05 whose lines name `goods` in that order (quantity 10 + line, price 2).
+    static wire::DocumentReply saveReceiptOf(wire::RemoteConnection& c, const std::vector<int>& goods) {
+        std::vector<Fields> lines;
+        for (std::size_t i = 0; i < goods.size(); ++i)
+            lines.push_back({{"HH", Value(std::int64_t(i + 1))}, {"RQ", Value("2026-12-05")}, {"CKID", Value(1)},
+                             {"HPID", Value(goods[i])}, {"SL", Value(double(11 + i))}, {"DJ", Value(2.0)}, {"RECID", Value("client")}});
+        return save(c, "CGSHZB",
+                    insertLog("pCgshzb", {{{"DJBH", Value("新单")}, {"RQ", Value("2026-12-05")}, {"GYSID", Value(7)},
+                                           {"CKID", Value(1)}, {"CGLX", Value(2)}, {"JE", Value(0.0)}}}),
+                    insertLog("pCgsh", lines));
+    }
+
+    // The receipts' sums per goods, day and audit flag the server keeps equal their lines'.
+    void expectDaySumsOfTheLines(const std::string& after) {
+        SCOPED_TRACE(after);
+        const auto want = rows("select H.RQ, L.HPID, H.uFlag, count(*), sum(L.SL), sum(L.SL*L.DJ) from CGSHZB H, CGSH L"
+                               " where L.ZBID=H.ID group by H.RQ, L.HPID, H.uFlag order by H.RQ, L.HPID, H.uFlag");
+        const auto got = rows("select RQ, HPID, uFlag, N, SL, JE from GoodsDaySums where Kind='CGSH' order by RQ, HPID, uFlag");
+        ASSERT_EQ(got.rows.size(), want.rows.size());
+        for (std::size_t r = 0; r < want.rows.size(); ++r) {
+            EXPECT_EQ(got.rows[r][0].asDateSerial(), want.rows[r][0].asDateSerial()) << "row " << r;
+            for (std::size_t i = 1; i < 4; ++i) EXPECT_EQ(got.rows[r][i].asInteger(), want.rows[r][i].asInteger()) << "row " << r << " column " << i;
+            for (std::size_t i = 4; i < 6; ++i) EXPECT_DOUBLE_EQ(got.rows[r][i].asFloat(), want.rows[r][i].asFloat()) << "row " << r << " column " << i;
+        }
+    }
 };
 
 std::string engineName(const ::testing::TestParamInfo<int>& p) { return p.param == 0 ? "SQLite" : "PostgreSQL"; }
+
+// The sums per goods and day follow the receipts through the server's numbering, save, audit,
+// unaudit and delete: the month's second receipt (which takes its number in the statement that
+// moves it from its provisional ID on PostgreSQL) is counted once, not three times.
+TEST_P(DocumentCapacityTest, TheDaySumsFollowTheReceiptsThroughEveryMethod) {
+    const auto first = saveReceiptOf(*conn_, {1, 2, 1});
+    const auto second = saveReceiptOf(*conn_, {2, 1});
+    ASSERT_TRUE(first.ok && second.ok) << first.message << second.message;
+    EXPECT_EQ(second.number, "CS2026120002");
+    expectDaySumsOfTheLines("two receipts of one month saved");
+    ASSERT_TRUE(audit(*conn_, "CGSHZB", first.id, 0).ok);
+    ASSERT_TRUE(audit(*conn_, "CGSHZB", second.id, 0).ok);
+    expectDaySumsOfTheLines("both audited");
+    ASSERT_TRUE(unaudit(*conn_, "CGSHZB", first.id, 1).ok);
+    expectDaySumsOfTheLines("the first unaudited");
+    ASSERT_TRUE(remove(*conn_, "CGSHZB", first.id).ok);
+    expectDaySumsOfTheLines("the first deleted");
+    EXPECT_EQ(count("select count(*) from GoodsDaySums where uFlag=0"), 0) << "a sum outlived its receipt";
+}
+
+// Two clerks saving and auditing receipts of the same two goods at once, one naming them in the
+// order the other's audit sums them and one the other way: no call fails (on PostgreSQL the save
+// and the audit once took the goods' sums rows in opposite orders and deadlocked), and the sums
+// hold every receipt.
+TEST_P(DocumentCapacityTest, TwoClerksSavingAndAuditingTwoGoodsReceiptsAllPass) {
+    constexpr int kCycles = 15;
+    std::mutex m;
+    std::vector<std::string> failures;
+    atOnce(2, [&](wire::RemoteConnection& c, int clerk) {
+        for (int i = 0; i < kCycles; ++i) {
+            const auto saved = saveReceiptOf(c, clerk == 0 ? std::vector<int>{1, 2, 1} : std::vector<int>{2, 1, 2});
+            const auto audited = saved.ok ? audit(c, "CGSHZB", saved.id, 0) : saved;
+            std::lock_guard lock(m);
+            if (!audited.ok) failures.push_back(audited.message);
+        }
+        return true;
+    });
+    EXPECT_TRUE(failures.empty()) << failures.size() << " failed, the first: " << failures.front();
+    EXPECT_EQ(count("select count(*) from CGSHZB where uFlag=1"), 2 * kCycles);
+    expectDaySumsOfTheLines("two clerks at once");
+}
 
 // Past the 9,999th and the 99,999th receipt of a month the number keeps all its digits (a number
 // cut to four would repeat the month's first ones), its ID fits, and its lines and ledger rows
@@ -266,6 +338,36 @@ TEST_P(DocumentCapacityTest, AuditsAtOncePostEachDocumentInLineOrder) {
     const std::string firstLayer = value("select DJBH from Inv_ItemList where BillType='CS' order by ID").asText();
     EXPECT_DOUBLE_EQ(value("select DJ from LL where ZBID=" + std::to_string(requisition.id)).asFloat(),
                      value("select DJ from CGSH where DJBH='" + firstLayer + "' and HH=1").asFloat());
+}
+
+// A call whose transaction loses to another writer's (here a trigger fails the receipt's first
+// attempts as PostgreSQL fails the loser of a deadlock) is run again by the server, and the save
+// passes; where every attempt loses, the clerk reads a refusal in Chinese and the engine's words
+// go to the log alone.
+TEST_P(DocumentCapacityTest, ACallThatLosesToAnotherWriterIsRunAgain) {
+    if (GetParam() != 1) GTEST_SKIP() << "the writers of a SQLite file take turns";
+    db::Database pg(pgParts_, 10);
+    const std::string lose = "CREATE OR REPLACE FUNCTION lose() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN IF nextval('lost') <= ";
+    const std::string raise = " THEN RAISE EXCEPTION 'deadlock detected' USING ERRCODE = '40P01'; END IF; RETURN NEW; END$$";
+    pg.executeNative("CREATE SEQUENCE lost; " + lose + "2" + raise + "; CREATE TRIGGER lose AFTER INSERT ON cgshzb FOR EACH ROW EXECUTE FUNCTION lose()");
+    std::mutex m;
+    std::vector<std::string> log;
+    app_->context().log().setListener([&](const std::string& line) {
+        std::lock_guard lock(m);
+        log.push_back(line);
+    });
+    const auto saved = saveReceipt(*conn_);
+    EXPECT_TRUE(saved.ok) << saved.message;
+    EXPECT_EQ(count("select count(*) from CGSHZB"), 1);
+
+    pg.executeNative(lose + "1000000" + raise);
+    const auto refused = saveReceipt(*conn_);
+    app_->context().log().setListener({});
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message, documents::message::kBusyRetry);
+    EXPECT_EQ(count("select count(*) from CGSHZB"), 1);
+    const auto inLog = std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.find("deadlock detected") != std::string::npos; });
+    EXPECT_EQ(inLog, 2 + 5) << "two lost attempts of the first save, five of the second";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DocumentCapacityTest, ::testing::Values(0, 1), engineName);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -138,6 +139,29 @@ TEST_P(GoodsDaySumsTest, AnEarlierFormIsMadeAgainWithExactSums) {
     expectExact("made again");
     run({"insert into CGSH(RECID,ZBID,HH,HPID,SL,DJ,NZK,NSL) values (102,1,2,5,1,10,1,0)"});
     expectExact("a line added after");
+}
+
+// On PostgreSQL a save and an audit of documents of one day and the same two goods, side by side,
+// each taking the goods in its own order (the save its lines', the audit by goods): neither waits
+// for the other before its commit, both commit, and the sums hold both. Where the triggers changed
+// the sums rows at once, each held its rows to its commit: the audit waited for the save (here, on
+// one thread, until its time limit), and with the save's next line the two deadlocked.
+TEST_P(GoodsDaySumsTest, ASaveAndAnAuditOfTheSameGoodsSideBySideBothCommit) {
+    if (GetParam() != Engine::Postgres) GTEST_SKIP() << "the writers of a SQLite file take turns";
+    schema::ensureGoodsDaySums(*db_);
+    run({"insert into CGSHZB(ID,DJBH,RQ,uFlag) values (1,'CG1',#2024-03-05#,0)",
+         "insert into CGSH(RECID,ZBID,HH,HPID,SL,DJ,NZK,NSL) values (101,1,1,5,2,10,1,0)",
+         "insert into CGSH(RECID,ZBID,HH,HPID,SL,DJ,NZK,NSL) values (102,1,2,6,3,10,1,0)",
+         "insert into CGSHZB(ID,DJBH,RQ,uFlag) values (2,'CG2',#2024-03-05#,0)"});
+    db::Database saver(qz::testing::pgParts(db_->path()), 10), auditor(qz::testing::pgParts(db_->path()), 10);
+    for (db::Database* d : {&saver, &auditor}) d->setTimeLimit(std::chrono::seconds(10));
+    db::Transaction save(saver), audit(auditor);
+    saver.execute("insert into CGSH(RECID,ZBID,HH,HPID,SL,DJ,NZK,NSL) values (201,2,1,6,1,10,1,0)");
+    ASSERT_NO_THROW(auditor.execute("update CGSHZB set uFlag=1 where ID=1"));
+    ASSERT_NO_THROW(saver.execute("insert into CGSH(RECID,ZBID,HH,HPID,SL,DJ,NZK,NSL) values (202,2,2,5,1,10,1,0)"));
+    ASSERT_NO_THROW(save.commit());
+    ASSERT_NO_THROW(audit.commit());
+    expectExact("a save and an audit side by side");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, GoodsDaySumsTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
