@@ -1,7 +1,8 @@
 // What client SQL (command texts, batches, change logs through providers) may touch, decided
 // from the statement's parse (db::tableAccessOf): the password table never, in any position; the
-// tables that grant rights only for SYS and for users whose groups hold the right of the window
-// that edits them.
+// engine's own tables and catalogs and names of another schema never; the tables that grant rights
+// and the master data only for SYS and for users whose groups hold the right of a window that
+// edits them.
 #pragma once
 
 #include <functional>
@@ -12,10 +13,11 @@
 
 namespace qz::server {
 
-// A table that grants rights, and the window (menu-item name and caption) that edits it.
+// A table that grants rights or holds master data, and the windows that edit it: their menu-item
+// names (separated by blanks; the right of any one allows) and the caption a refusal names.
 struct RightsTable {
     std::string_view table;
-    std::string_view window;
+    std::string_view windows;
     std::string_view caption;
 };
 
@@ -25,7 +27,7 @@ std::span<const RightsTable> rightsTables();
 using HoldsWindowRight = std::function<bool(std::string_view window)>;
 
 // Throws db::DbError with the refusal in words the user reads. holdsRight is asked only for a
-// statement that writes a rights table and only when the user is not the administrator.
+// statement that writes a table of rightsTables() and only when the user is not the administrator.
 void checkClientAccess(const db::TableAccess& access, bool administrator, const HoldsWindowRight& holdsRight);
 
 }  // namespace qz::server

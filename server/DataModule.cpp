@@ -299,6 +299,12 @@ void DataModule::guardClientAccess(const db::TableAccess& access, bool byServerM
     if (!byServerMethod && !isAdministrator()) checkBusinessTables(access);
 }
 
+ReferenceGuard DataModule::referencesBefore(db::Database& db, const ReferenceGuard::RemovesKeys& removes) {
+    if (isAdministrator() || !cn_ || &db != cn_.get()) return {};
+    return ReferenceGuard([this, &db](const std::string& q, const std::vector<Value>& p) { return select(db, q, p); },
+                          [&db](std::string_view table) { return db.table(table) != nullptr; }, removes);
+}
+
 bool DataModule::holdsWindowRight(std::string_view window) { return functionRights(window).has_value(); }
 
 std::optional<rights::ItemRights> DataModule::functionRights(std::string_view function) {
@@ -579,11 +585,15 @@ std::int64_t DataModule::execute(const wire::ExecuteRequest& request) {
     const db::TableAccess access = guardClientSql(sql);
     db::Database& db = databaseOf(def);
     prepareWrite(db);
-    if (!writesUsers(access, db)) return run(db, sql, request.params);
+    const bool users = writesUsers(access, db);
+    const bool mayRemove = !isAdministrator() && (!access.deletesFrom.empty() || !access.updates.empty());
+    if (!users && !mayRemove) return run(db, sql, request.params);
     db::Transaction tx(db);
-    const UsersBefore before = usersBefore(db);
+    const UsersBefore before = users ? usersBefore(db) : UsersBefore{};
+    const ReferenceGuard references = referencesBefore(db, [&](auto table, auto key) { return access.mayRemoveKeys(table, key); });
     const std::int64_t changed = run(db, sql, request.params);
-    endUsersWrite(db, before);
+    if (users) endUsersWrite(db, before);
+    references.verify();
     tx.commit();
     return changed;
 }
@@ -595,19 +605,52 @@ wire::BatchResult DataModule::executeBatch(const wire::BatchRequest& request) {
     db::Database& db = databaseOf(def);
     prepareWrite(db);
     wire::BatchResult result;
+    auto fail = [&](std::size_t i, const std::exception& e) {
+        result.failedIndex = std::int32_t(i);
+        result.message = e.what();
+        result.rowsAffected.clear();
+        return result;  // the transaction rolls back
+    };
     db::Transaction tx(db);
+    // The master rows are checked once the whole batch ran: a batch may empty a table and insert
+    // its rows again under their keys (the workbook import of employees does).
+    std::vector<db::TableAccess> accesses;
     for (std::size_t i = 0; i < request.statements.size(); ++i) {
         try {
-            const bool users = writesUsers(guardClientSql(request.statements[i]), db);
+            accesses.push_back(guardClientSql(request.statements[i]));
+        } catch (const std::exception& e) {
+            return fail(i, e);
+        }
+    }
+    std::size_t firstRemoving = request.statements.size();
+    const auto removes = [&](std::string_view table, std::string_view key) {
+        for (std::size_t i = 0; i < accesses.size(); ++i)
+            if (accesses[i].mayRemoveKeys(table, key)) {
+                firstRemoving = std::min(firstRemoving, i);
+                return true;
+            }
+        return false;
+    };
+    ReferenceGuard references;
+    try {
+        references = referencesBefore(db, removes);
+    } catch (const std::exception& e) {
+        return fail(firstRemoving < accesses.size() ? firstRemoving : 0, e);
+    }
+    for (std::size_t i = 0; i < request.statements.size(); ++i) {
+        try {
+            const bool users = writesUsers(accesses[i], db);
             const UsersBefore before = users ? usersBefore(db) : UsersBefore{};
             result.rowsAffected.push_back(run(db, request.statements[i], {}));
             if (users) endUsersWrite(db, before);
         } catch (const std::exception& e) {
-            result.failedIndex = std::int32_t(i);
-            result.message = e.what();
-            result.rowsAffected.clear();
-            return result;  // the transaction rolls back
+            return fail(i, e);
         }
+    }
+    try {
+        references.verify();
+    } catch (const std::exception& e) {
+        return fail(firstRemoving, e);
     }
     tx.commit();
     return result;
@@ -624,6 +667,18 @@ bool DataModule::applyLog(db::Database& db, const wire::ChangeLog& log, std::uin
     guardClientAccess(written, byServerMethod);
     const bool users = writesUsers(written, db);
     const UsersBefore before = users ? usersBefore(db) : UsersBefore{};
+    // Deleted rows, and changed rows whose key the log sets, may take master rows away.
+    const auto removes = [&](std::string_view table, std::string_view key) {
+        if (!db::identEquals(view.updateTable, table)) return false;
+        for (const auto& row : log.rows) {
+            if (row.kind == wire::UpdateKind::Delete) return true;
+            if (row.kind != wire::UpdateKind::Modify) continue;
+            for (std::size_t i = 0; i < log.columns.size() && i < row.newValues.size(); ++i)
+                if (row.newValues[i] && db::identEquals(log.columns[i].name, key)) return true;
+        }
+        return false;
+    };
+    const ReferenceGuard references = byServerMethod ? ReferenceGuard() : referencesBefore(db, removes);
     std::vector<int> logToView;
     for (const auto& c : log.columns) {
         int found = -1;
@@ -700,6 +755,7 @@ bool DataModule::applyLog(db::Database& db, const wire::ChangeLog& log, std::uin
         if (maxErrors >= 0 && result.errorCount > maxErrors) return false;
     }
     if (users) endUsersWrite(db, before, true);
+    references.verify();
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/Rights.h"
+#include "server/MasterReferences.h"
 #include "server/ProviderCatalog.h"
 #include "server/ProviderEngine.h"
 #include "server/ServerContext.h"
@@ -100,6 +101,10 @@ protected:
     // of a deleted user goes, so that a new user of that code does not inherit it; a plain
     // statement (a restore script empties AppUser before it inserts the rows again) keeps them.
     void endUsersWrite(db::Database& db, const UsersBefore& before, bool dropDeleted = false);
+
+    // Before a write of a user other than SYS that may take master rows away (`removes`): the
+    // guard that refuses it afterwards when a row gone is still named. Empty for SYS.
+    ReferenceGuard referencesBefore(db::Database& db, const ReferenceGuard::RemovesKeys& removes);
 
     // Runs a statement of this object's own through the command log and its guard.
     std::int64_t run(db::Database& db, const std::string& sql, const std::vector<Value>& params = {});

@@ -28,6 +28,8 @@
 #include "server/documents/DocumentCalls.h"
 #include "server/documents/DocumentMessages.h"
 #include "server/documents/DocumentStore.h"
+#include "server/documents/DocumentTypes.h"
+#include "server/documents/SaveRules.h"
 #include "server/schema/GoodsDaySums.h"
 #include "server/schema/PasswordStore.h"
 
@@ -227,6 +229,7 @@ Value TDatas::getTableNames() {
 }
 
 Value TDatas::compactDatabase() {
+    requireFunction("mnuCompact", "压缩数据库");
     if (!hasAccountSet()) throw db::DbError("没有连接帐套数据库，不能压缩");
     if (onDatabaseServer()) throw db::DbError("帐套在数据库服务器上，不是数据库文件，不能压缩");
     const auto file = dbFile();
@@ -373,6 +376,18 @@ void TDatas::requireFunction(std::string_view function, std::string_view caption
     throw db::DbError("没有“" + std::string(caption) + "”的权限");
 }
 
+// A counter of MaxBillNo is a document type's number prefix: drawn by those who may create such
+// documents (the Insert right of the type's function).
+void TDatas::requireCounterRight(const std::string& counter) {
+    if (isAdministrator()) return;
+    for (const auto& type : documents::documentTypes()) {
+        if (!db::identEquals(type.prefix, counter)) continue;
+        const auto held = functionRights(rights::documentFunction(type.headerTable));
+        if (held && held->canInsert) return;
+    }
+    throw db::DbError("没有新增单据的权限，不能取单号：" + counter);
+}
+
 // 计算成本价格 of the stock summary: the requisitions' amounts from their lines, in one transaction.
 Value TDatas::updateRequisitionTotals() {
     requireFunction("mnuBbCkkcHz", "库存总帐");
@@ -384,7 +399,9 @@ Value TDatas::updateRequisitionTotals() {
     return Value(changed);
 }
 
-// The goods' opening quantities as opening stock documents, every warehouse in one transaction.
+// The goods' opening quantities as opening stock documents, every warehouse in one transaction;
+// each document holds what a saved stock count must (warehouse and goods that exist, numbers in
+// range), or none is made.
 Value TDatas::importOpeningStock(const std::string& dateText) {
     requireFunction("mnuDataIn", "Excel数据导入");
     const auto serial = parseDateText(dateText);
@@ -392,12 +409,17 @@ Value TDatas::importOpeningStock(const std::string& dateText) {
     db::Database& db = accountSet();
     prepareWrite(db);
     db::Transaction tx(db);
-    const OpeningStockImported imported = ImportOpeningStock(sqlRunner(db), *serial);
+    Documents store(*this);
+    const documents::DocumentType& count = *documents::findDocumentType("KCPDZB");
+    const OpeningStockImported imported = ImportOpeningStock(sqlRunner(db), *serial, [&](std::int64_t id) {
+        if (auto refusal = documents::storedValuesRefusal(store, count, id)) throw db::DbError("期初库存不能导入：" + *refusal);
+    });
     tx.commit();
     return Value(imported.documents);
 }
 
 Value TDatas::getMaxBillNo(const std::string& prefix, const std::string& dateText, const std::string& counter) {
+    requireCounterRight(counter);
     const auto serial = parseDateText(dateText);
     if (!serial) throw db::DbError("单号日期无效: " + dateText);
     db::Database& db = accountSet();
@@ -419,6 +441,9 @@ Value TDatas::getNextID(const std::string& table, const std::string& keyColumn) 
     if (!plain(table) || !plain(keyColumn)) throw db::DbError("无效的表名或字段名: " + table + "." + keyColumn);
     const std::string maxSql = "select Max(" + keyColumn + ")+1 from " + table;
     guardClientSql(maxSql);  // only what the client could read with its own SQL
+    db::TableAccess writes;  // and a number only for a table the client may write
+    writes.writes.push_back(table);
+    guardClientAccess(writes);
     std::string counterKey = "ID:" + table;
     for (char& c : counterKey) c = char(std::toupper(static_cast<unsigned char>(c)));
     db::Database& db = accountSet();

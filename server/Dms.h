@@ -39,6 +39,7 @@ private:
     SqlRunner sqlRunner(db::Database& db);
     Value yearEndCheck();
     void requireFunction(std::string_view function, std::string_view caption);
+    void requireCounterRight(const std::string& counter);
     Value updateRequisitionTotals();
     Value importOpeningStock(const std::string& dateText);
     Value yearEndClose();

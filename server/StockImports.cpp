@@ -17,7 +17,7 @@ double number(const Value& v) { return v.isNull() ? 0.0 : v.asFloat(); }
 
 }  // namespace
 
-OpeningStockImported ImportOpeningStock(const SqlRunner& sql, double serial) {
+OpeningStockImported ImportOpeningStock(const SqlRunner& sql, double serial, const std::function<void(std::int64_t id)>& check) {
     const db::ResultSet earlier =
         sql.select("select DJBH from KCPDZB where BZ='" + std::string(kOpeningStockMemo) + "' order by DJBH");
     if (!earlier.rows.empty())
@@ -64,6 +64,7 @@ OpeningStockImported ImportOpeningStock(const SqlRunner& sql, double serial) {
                         ledger);
             ++out.lines;
         }
+        check(id);
     }
     return out;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "server/SqlRunner.h"
@@ -19,7 +20,8 @@ struct OpeningStockImported {
 
 // Goods without a warehouse (empty, 0 or negative) are booked on warehouse 1. Refused (DbError)
 // while the documents of an earlier import exist: importing twice would double every quantity.
-OpeningStockImported ImportOpeningStock(const SqlRunner& sql, double serial);
+// `check` is called with each document's ID once its rows are written; it throws to refuse.
+OpeningStockImported ImportOpeningStock(const SqlRunner& sql, double serial, const std::function<void(std::int64_t id)>& check);
 
 // Every requisition with lines gets JE = Σ SL × DJ of its lines; lines and prices stay as they are.
 // Answers the number of requisitions whose amount changed.

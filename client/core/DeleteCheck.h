@@ -1,6 +1,6 @@
 // The delete guard: whether documents or other records still use a master-data row, asked before
-// the row is deleted. Which tables and columns refer to which kind of row is one table of data
-// (DeleteCheck.cpp), compiled from the schema: every table that names the row.
+// the row is deleted. Which tables and columns refer to which kind of row is the table the server
+// also refuses such deletes by (common/DeleteReferences).
 #pragma once
 
 #include <QString>
@@ -8,31 +8,14 @@
 
 #include <span>
 
+#include "common/DeleteReferences.h"
+
 namespace qz::client {
 
-// How a referring column names the row.
-enum class RefMatch {
-    Number,      // column = ID (the ID must be a number)
-    Text,        // column = 'ID'
-    InTextList,  // the ID is one of the ","-separated texts of the column
-};
-
-// Rows of `tables` (separated by blanks) whose `column` names a row of the kind.
-struct DeleteReference {
-    const char* kind;  // HP, CK, CUST, ... (compared ignoring case)
-    const char* tables;
-    const char* column;
-    RefMatch match = RefMatch::Number;
-    const char* also = nullptr;  // a further condition on the referring rows
-};
-
-// The message a kind refuses with; kinds not listed use kDefaultDeleteMessage.
-struct DeleteKindMessage {
-    const char* kind;
-    const char* message;
-};
-
-inline constexpr char kDefaultDeleteMessage[] = "该数据已被引用,不能删除！";
+using qz::DeleteKindMessage;
+using qz::DeleteReference;
+using qz::kDefaultDeleteMessage;
+using qz::RefMatch;
 
 std::span<const DeleteReference> DeleteReferences();
 // The kind a name stands for: "KH" is "CUST", "GYS" is "PUR"; other names are kinds themselves.

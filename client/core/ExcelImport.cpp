@@ -305,6 +305,15 @@ ExcelImportResult ExcelImport::Run(const std::vector<bool>& tickedSheets, const 
     ReferenceResolver references(server);
 
     QStringList inserts;
+    // The statements hold the cells' texts once per row (a shared string many cells name is one
+    // text in the workbook): they are counted against the reader's budget.
+    std::size_t insertBytes = 0;
+    auto keep = [&](QString statement) {
+        insertBytes += Worksheet::textBytes(statement);
+        if (insertBytes > Worksheet::kMaxTextBytes)
+            Worksheet::refuseTexts("要导入的数据（" + std::to_string(inserts.size() + 1) + "行）");
+        inserts << std::move(statement);
+    };
     Worksheet read;
     for (int s = 0; s < workbook_->sheetCount(); ++s) {
         if (s >= int(tickedSheets.size()) || !tickedSheets[std::size_t(s)]) continue;
@@ -372,14 +381,14 @@ ExcelImportResult ExcelImport::Run(const std::vector<bool>& tickedSheets, const 
                 // it and the columns the sheet does not bring stay.
                 QStringList sets;
                 for (std::size_t i = 0; i < mapped.size(); ++i) sets << mapped[i]->Code + u'=' + values[int(i)];
-                inserts << QStringLiteral(" Update ") + table + QStringLiteral(" set ") + sets.join(u',') +
-                               QStringLiteral(" where ID=") + QString::number(id);
+                keep(QStringLiteral(" Update ") + table + QStringLiteral(" set ") + sets.join(u',') +
+                     QStringLiteral(" where ID=") + QString::number(id));
                 continue;
             }
             QString statement = columnList + QStringLiteral("  Values(");
             if (ids) statement += QString::number(id) + u',';
             statement += values.join(u',') + u')';
-            inserts << std::move(statement);
+            keep(std::move(statement));
         }
     }
 
@@ -393,7 +402,10 @@ ExcelImportResult ExcelImport::Run(const std::vector<bool>& tickedSheets, const 
         else
             batch.statements.push_back(("Delete  from " + table).toStdString());
         for (const QString& s : references.inserts()) batch.statements.push_back(s.toStdString());
-        for (const QString& s : inserts) batch.statements.push_back(s.toStdString());
+        for (QString& s : inserts) {
+            batch.statements.push_back(s.toStdString());
+            s = QString();  // each text held once
+        }
         if (inPlace)  // the defaults of new goods
             batch.statements.push_back("update hp set HPHSFFID=1,HPHSFSID =1,ZT=False,IsMaterial=True,IsProduct=True where ID>=" +
                                        std::to_string(ids->firstNew()));

@@ -31,8 +31,22 @@ const SheetCell& Worksheet::cell(int row, int column) const {
     return r[std::size_t(column - 1)];
 }
 
-void Worksheet::setCell(int row, int column, SheetCell value) {
+void Worksheet::refuseTexts(const std::string& what) {
+    throw SheetReadError(what + "的文字太多，不能导入：一个工作簿最多读取" + std::to_string(kMaxTextBytes >> 20) +
+                         "MB的文字（共享字符串和单元格的文字合计）。请把数据分到几个较小的工作簿中再导入。");
+}
+
+void Worksheet::requireTextRoom(std::size_t bytes) const {
+    if (textBytes_ + bytes > textBudget_) refuseTexts("工作表“" + name.toStdString() + "”");
+}
+
+void Worksheet::setCell(int row, int column, SheetCell value, bool sharedText) {
     if (row < 1 || column < 1 || value.isEmpty()) return;
+    if (!sharedText && !value.text.isEmpty()) {
+        const std::size_t bytes = textBytes(value.text);
+        requireTextRoom(bytes);
+        textBytes_ += bytes;
+    }
     auto tooLarge = [&] {
         throw SheetReadError("工作表“" + name.toStdString() + "”太大，不能读取：一个工作表最多读取" + std::to_string(kMaxCells) +
                              "个单元格（" + std::to_string(kMaxRows) + "行，" + std::to_string(kMaxColumns) +
@@ -69,6 +83,7 @@ Workbook Workbook::open(const QString& path) {
 }
 
 const QStringList& Workbook::sheetNames() const { return source_->sheetNames(); }
+std::size_t Workbook::sharedTextBytes() const { return source_->sharedTextBytes(); }
 
 Worksheet Workbook::sheet(int index) const {
     if (index < 0 || index >= sheetCount()) throw SheetReadError("工作表不存在");

@@ -5,7 +5,9 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -116,34 +118,67 @@ pugi::xml_document parse(const std::string& xml) {
     return doc;
 }
 
+// The text of a string item (<si> of the shared strings, <is> of an inline string) as its elements
+// stream by: the <t> of the item or of its runs, not of phonetic hints (<rPh>).
+struct StringItemParse {
+    int text = 0;      // > 0 inside a <t> that counts
+    int phonetic = 0;  // > 0 inside <rPh>
+    QString gathered;
+
+    void take(const QXmlStreamReader& xml, QXmlStreamReader::TokenType token) {
+        const QStringView name = xml.name();
+        if (token == QXmlStreamReader::StartElement) {
+            if (name == QLatin1String("rPh")) ++phonetic;
+            else if (name == QLatin1String("t") && phonetic == 0) ++text;
+        } else if (token == QXmlStreamReader::Characters) {
+            if (text > 0) gathered += xml.text();
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (name == QLatin1String("rPh")) phonetic = std::max(0, phonetic - 1);
+            else if (name == QLatin1String("t") && text > 0) --text;
+        }
+    }
+    void clear() {
+        text = phonetic = 0;
+        gathered.clear();
+    }
+};
+
 class XlsxSource : public Workbook::Source {
 public:
+    // The workbook and its relationships are small index parts, read whole (a DOM); the shared
+    // strings, the styles and the sheets are read piece by piece.
+    static constexpr std::uint64_t kMaxIndexPartBytes = 4ull << 20;
+    // One token (a text, a tag) of a streamed part: far beyond a cell's text (32,767 characters).
+    static constexpr std::size_t kMaxTokenBytes = 4u << 20;
+
     explicit XlsxSource(const QString& path) : path_(path), package_(path) {
         std::string workbook = "xl/workbook.xml";
         for (const auto& r : relationships("_rels/.rels", ""))
             if (endsWith(r.type, "/officeDocument")) workbook = r.target;
-        const pugi::xml_document doc = parse(package_.entry(workbook));
-        const pugi::xml_node root = xmlChild(doc, "workbook");
-        if (!root) throw SheetReadError("无法读取Excel文件“" + path.toStdString() + "”：文件已损坏或不是Excel工作簿");
-
-        const std::string prop = xmlChild(root, "workbookPr").attribute("date1904").value();
-        date1904_ = prop == "1" || prop == "true";
-
+        std::vector<std::pair<QString, std::string>> sheets;  // name, relationship ID
+        {
+            const pugi::xml_document doc = parse(package_.entry(workbook, kMaxIndexPartBytes));
+            const pugi::xml_node root = xmlChild(doc, "workbook");
+            if (!root) throw SheetReadError("无法读取Excel文件“" + path.toStdString() + "”：文件已损坏或不是Excel工作簿");
+            const std::string prop = xmlChild(root, "workbookPr").attribute("date1904").value();
+            date1904_ = prop == "1" || prop == "true";
+            for (pugi::xml_node s = xmlChild(root, "sheets").first_child(); s; s = s.next_sibling())
+                if (std::strcmp(xmlLocalName(s), "sheet") == 0)
+                    sheets.emplace_back(QString::fromUtf8(s.attribute("name").value()), prefixedAttribute(s, "id"));
+        }
         const auto rels = relationships(folderOf(workbook) + "_rels/" + workbook.substr(folderOf(workbook).size()) + ".rels",
                                         folderOf(workbook));
-        for (const auto& r : rels) {
-            if (endsWith(r.type, "/sharedStrings")) readSharedStrings(r.target);
-            else if (endsWith(r.type, "/styles")) readStyles(r.target);
-        }
-        for (pugi::xml_node s = xmlChild(root, "sheets").first_child(); s; s = s.next_sibling()) {
-            if (std::strcmp(xmlLocalName(s), "sheet") != 0) continue;
-            const std::string id = prefixedAttribute(s, "id");
+        for (const auto& [name, id] : sheets) {
             for (const auto& r : rels) {
                 if (r.id == id && endsWith(r.type, "/worksheet")) {
-                    names_ << QString::fromUtf8(s.attribute("name").value());
+                    names_ << name;
                     sheetParts_.push_back(r.target);
                 }
             }
+        }
+        for (const auto& r : rels) {
+            if (endsWith(r.type, "/sharedStrings")) readSharedStrings(r.target);
+            else if (endsWith(r.type, "/styles")) readStyles(r.target);
         }
     }
 
@@ -154,33 +189,21 @@ public:
     Worksheet sheet(int index) const override {
         Worksheet s;
         s.name = names_.value(index);
+        s.setTextBudget(Worksheet::kMaxTextBytes - sharedBytes_);
         const std::string what = "工作表“" + s.name.toStdString() + "”";
-        QXmlStreamReader xml;
         SheetParse parse;
-        bool ended = false;
-        auto damaged = [&] { return SheetReadError("无法读取工作表“" + s.name.toStdString() + "”：文件已损坏"); };
-        package_.read(sheetParts_.at(std::size_t(index)), XlsxPackage::kMaxSheetBytes, what, [&](const char* data, std::size_t n) {
-            if (ended) return;
-            xml.addData(QByteArray(data, qsizetype(n)));
-            for (;;) {
-                const QXmlStreamReader::TokenType token = xml.readNext();
-                if (token == QXmlStreamReader::Invalid) break;  // more data to come, or damage
-                take(xml, token, parse, s);
-                if (token == QXmlStreamReader::EndDocument) {
-                    ended = true;
-                    break;
-                }
-            }
-            if (xml.hasError() && xml.error() != QXmlStreamReader::PrematureEndOfDocumentError) throw damaged();
-        });
-        if (!parse.worksheet || !ended) throw damaged();
+        const bool ended = stream(sheetParts_.at(std::size_t(index)), XlsxPackage::kMaxSheetBytes, what,
+                                  [&](const QXmlStreamReader& xml, QXmlStreamReader::TokenType token) { take(xml, token, parse, s); });
+        if (!parse.worksheet || !ended) throw damaged(what);
         return s;
     }
+
+    std::size_t sharedTextBytes() const override { return sharedBytes_; }
 
 private:
     std::vector<Relationship> relationships(const std::string& relsEntry, const std::string& sourceFolder) const {
         std::vector<Relationship> out;
-        const pugi::xml_document doc = parse(package_.entry(relsEntry));
+        const pugi::xml_document doc = parse(package_.entry(relsEntry, kMaxIndexPartBytes));
         for (pugi::xml_node r = xmlChild(doc, "Relationships").first_child(); r; r = r.next_sibling()) {
             if (std::strcmp(xmlLocalName(r), "Relationship") != 0) continue;
             if (std::strcmp(r.attribute("TargetMode").value(), "External") == 0) continue;
@@ -190,24 +213,89 @@ private:
         return out;
     }
 
-    void readSharedStrings(const std::string& entry) {
-        const pugi::xml_document doc = parse(package_.entry(entry));
-        for (pugi::xml_node si = xmlChild(doc, "sst").first_child(); si; si = si.next_sibling())
-            if (std::strcmp(xmlLocalName(si), "si") == 0) shared_.push_back(xlsxStringItemText(si));
+    static SheetReadError damaged(const std::string& what) { return SheetReadError("无法读取" + what + "：文件已损坏"); }
+
+    // Streams the entry's XML to `take` token by token; answers whether the document ended. Raises
+    // SheetReadError for damaged XML and for a token beyond kMaxTokenBytes, which the parser would
+    // otherwise gather whole.
+    bool stream(const std::string& entry, std::uint64_t limit, const std::string& what,
+                const std::function<void(const QXmlStreamReader&, QXmlStreamReader::TokenType)>& take) const {
+        QXmlStreamReader xml;
+        bool ended = false;
+        std::size_t sinceToken = 0;  // bytes given to the parser since its last token
+        package_.read(entry, limit, what, [&](const char* data, std::size_t n) {
+            if (ended) return;
+            xml.addData(QByteArray(data, qsizetype(n)));
+            sinceToken += n;
+            for (;;) {
+                const QXmlStreamReader::TokenType token = xml.readNext();
+                if (token == QXmlStreamReader::Invalid) break;  // more data to come, or damage
+                sinceToken = 0;
+                take(xml, token);
+                if (token == QXmlStreamReader::EndDocument) {
+                    ended = true;
+                    break;
+                }
+            }
+            if (xml.hasError() && xml.error() != QXmlStreamReader::PrematureEndOfDocumentError) throw damaged(what);
+            if (sinceToken > kMaxTokenBytes) Worksheet::refuseTexts(what);
+        });
+        return ended;
     }
 
+    // Each shared string is counted as it is gathered and kept: together they may take the budget.
+    void readSharedStrings(const std::string& entry) {
+        const std::string what = "共享字符串";
+        StringItemParse item;
+        bool inItem = false;
+        stream(entry, XlsxPackage::kMaxPartBytes, what, [&](const QXmlStreamReader& xml, QXmlStreamReader::TokenType token) {
+            const bool si = xml.name() == QLatin1String("si");
+            if (token == QXmlStreamReader::StartElement && si) {
+                inItem = true;
+                item.clear();
+            } else if (token == QXmlStreamReader::EndElement && si && inItem) {
+                inItem = false;
+                QString text = xlsxUnescape(item.gathered);
+                sharedBytes_ += Worksheet::textBytes(text);
+                if (sharedBytes_ > Worksheet::kMaxTextBytes) Worksheet::refuseTexts(what);
+                shared_.push_back(std::move(text));
+                item.clear();
+            } else if (inItem) {
+                item.take(xml, token);
+                if (sharedBytes_ + Worksheet::textBytes(item.gathered) > Worksheet::kMaxTextBytes) Worksheet::refuseTexts(what);
+            }
+        });
+        shared_.shrink_to_fit();
+    }
+
+    // The date formats of numFmts and the format of each cell style of cellXfs.
     void readStyles(const std::string& entry) {
-        const pugi::xml_document doc = parse(package_.entry(entry));
-        const pugi::xml_node root = xmlChild(doc, "styleSheet");
-        std::vector<int> customDates;
-        for (pugi::xml_node f = xmlChild(root, "numFmts").first_child(); f; f = f.next_sibling())
-            if (isDateFormatCode(f.attribute("formatCode").value())) customDates.push_back(f.attribute("numFmtId").as_int(-1));
-        for (pugi::xml_node xf = xmlChild(root, "cellXfs").first_child(); xf; xf = xf.next_sibling()) {
-            if (std::strcmp(xmlLocalName(xf), "xf") != 0) continue;
-            const int id = xf.attribute("numFmtId").as_int(0);
-            dateStyles_.push_back(isBuiltInDateFormat(id) ||
-                                  std::find(customDates.begin(), customDates.end(), id) != customDates.end());
-        }
+        std::vector<int> customDates, formats;
+        int depth = 0, numFmts = 0, cellXfs = 0;  // the depth of the list being read; 0: none
+        stream(entry, XlsxPackage::kMaxPartBytes, "样式", [&](const QXmlStreamReader& xml, QXmlStreamReader::TokenType token) {
+            const QStringView name = xml.name();
+            if (token == QXmlStreamReader::StartElement) {
+                ++depth;
+                if (name == QLatin1String("numFmts")) numFmts = depth;
+                else if (name == QLatin1String("cellXfs")) cellXfs = depth;
+                else if (numFmts && depth == numFmts + 1 && name == QLatin1String("numFmt")) {
+                    const auto a = xml.attributes();
+                    if (isDateFormatCode(a.value(QLatin1String("formatCode")).toString().toStdString())) {
+                        bool ok = false;
+                        const int id = a.value(QLatin1String("numFmtId")).toInt(&ok);
+                        customDates.push_back(ok ? id : -1);
+                    }
+                } else if (cellXfs && depth == cellXfs + 1 && name == QLatin1String("xf")) {
+                    formats.push_back(xml.attributes().value(QLatin1String("numFmtId")).toInt());
+                }
+            } else if (token == QXmlStreamReader::EndElement) {
+                if (depth == numFmts) numFmts = 0;
+                if (depth == cellXfs) cellXfs = 0;
+                --depth;
+            }
+        });
+        for (const int id : formats)
+            dateStyles_.push_back(isBuiltInDateFormat(id) || std::find(customDates.begin(), customDates.end(), id) != customDates.end());
     }
 
     // Where the parse of a sheet stands: the row and cell being read and the texts gathered.
@@ -215,15 +303,18 @@ private:
         bool worksheet = false, inData = false;
         int row = 0, column = 0;
         bool inCell = false, hasValue = false, inValue = false, inInline = false;
-        int inlineText = 0;  // > 0 inside a <t> of the inline string (not of a phonetic hint)
-        int phonetic = 0;    // > 0 inside <rPh>
         std::string type, value;
         unsigned style = 0;
-        QString text;
+        StringItemParse inlineText;
     };
 
     void take(const QXmlStreamReader& xml, QXmlStreamReader::TokenType token, SheetParse& p, Worksheet& s) const {
         const QStringView name = xml.name();
+        if (p.inInline && !(token == QXmlStreamReader::EndElement && name == QLatin1String("is"))) {
+            p.inlineText.take(xml, token);
+            s.requireTextRoom(Worksheet::textBytes(p.inlineText.gathered));
+            return;
+        }
         if (token == QXmlStreamReader::StartElement) {
             const QXmlStreamAttributes a = xml.attributes();
             if (name == QLatin1String("worksheet")) {
@@ -242,40 +333,36 @@ private:
                 p.type = a.value(QLatin1String("t")).toString().toStdString();
                 p.style = a.value(QLatin1String("s")).toUInt();
                 p.value.clear();
-                p.text.clear();
+                p.inlineText.clear();
             } else if (p.inCell && name == QLatin1String("v")) {
                 p.inValue = p.hasValue = true;
             } else if (p.inCell && name == QLatin1String("is")) {
                 p.inInline = true;
-            } else if (p.inInline && name == QLatin1String("rPh")) {
-                ++p.phonetic;
-            } else if (p.inInline && name == QLatin1String("t") && p.phonetic == 0) {
-                ++p.inlineText;
             }
         } else if (token == QXmlStreamReader::Characters) {
-            if (p.inValue) p.value += xml.text().toUtf8().toStdString();
-            else if (p.inlineText > 0) p.text += xml.text();
+            if (p.inValue) {
+                p.value += xml.text().toUtf8().toStdString();
+                s.requireTextRoom(2 * p.value.size());
+            }
         } else if (token == QXmlStreamReader::EndElement) {
             if (name == QLatin1String("sheetData")) {
                 p.inData = false;
             } else if (p.inCell && name == QLatin1String("c")) {
                 p.inCell = p.inInline = false;
-                if (p.row > 0) s.setCell(p.row, p.column, cellOf(p));
+                if (p.row > 0) s.setCell(p.row, p.column, cellOf(p), p.type == "s");
+                p.inlineText.clear();
+                p.value.clear();
             } else if (name == QLatin1String("v")) {
                 p.inValue = false;
             } else if (name == QLatin1String("is")) {
                 p.inInline = false;
-            } else if (name == QLatin1String("rPh")) {
-                p.phonetic = std::max(0, p.phonetic - 1);
-            } else if (name == QLatin1String("t") && p.inlineText > 0) {
-                --p.inlineText;
             }
         }
     }
 
     SheetCell cellOf(const SheetParse& p) const {
         const std::string& type = p.type;
-        if (type == "inlineStr") return SheetCell::fromText(xlsxUnescape(p.text));
+        if (type == "inlineStr") return SheetCell::fromText(xlsxUnescape(p.inlineText.gathered));
         if (!p.hasValue) return {};
         const char* raw = p.value.c_str();
         if (type == "s") {
@@ -305,6 +392,7 @@ private:
     QStringList names_;
     std::vector<std::string> sheetParts_;
     std::vector<QString> shared_;
+    std::size_t sharedBytes_ = 0;  // what shared_ holds (Worksheet::textBytes of each)
     std::vector<bool> dateStyles_;
 };
 

@@ -25,9 +25,16 @@ public:
     void statement(const Statement& st) {
         switch (st.kind) {
         case Statement::Kind::Select: break;
-        case Statement::Kind::Insert:
+        case Statement::Kind::Insert: add(out_.writes, st.table); break;
         case Statement::Kind::Update:
-        case Statement::Kind::Delete: add(out_.writes, st.table); break;
+            add(out_.writes, st.table);
+            out_.updates = st.table;
+            out_.updatedColumns = st.columns;
+            break;
+        case Statement::Kind::Delete:
+            add(out_.writes, st.table);
+            out_.deletesFrom = st.table;
+            break;
         case Statement::Kind::CreateTable:
         case Statement::Kind::DropTable:
             add(out_.writes, st.table);
@@ -79,6 +86,10 @@ private:
 
 bool TableAccess::readsFrom(std::string_view table) const { return listed(reads, table); }
 bool TableAccess::writesTo(std::string_view table) const { return listed(writes, table); }
+
+bool TableAccess::mayRemoveKeys(std::string_view table, std::string_view key) const {
+    return identEquals(deletesFrom, table) || (identEquals(updates, table) && listed(updatedColumns, key));
+}
 
 TableAccess tableAccessOf(const Statement& st) {
     TableAccess out;

@@ -17,10 +17,17 @@ struct TableAccess {
     std::vector<std::string> reads;   // each name once
     std::vector<std::string> writes;  // each name once
     std::vector<std::string> defines;  // created or dropped (CREATE TABLE, DROP TABLE, SELECT ... INTO); also in writes
+    // What may take rows (or a row's key) away from a table that others name: the target of a
+    // DELETE, and the target of an UPDATE with the columns it sets.
+    std::string deletesFrom;
+    std::string updates;
+    std::vector<std::string> updatedColumns;
 
     bool readsFrom(std::string_view table) const;
     bool writesTo(std::string_view table) const;
     bool touches(std::string_view table) const { return readsFrom(table) || writesTo(table); }
+    // Whether rows of `table`, or their `key`, may be gone after the statement.
+    bool mayRemoveKeys(std::string_view table, std::string_view key) const;
 };
 
 // Of a parsed (and normalised) statement.

@@ -157,6 +157,32 @@ TEST_F(ExcelImportTest, BadNumbersAndEmptyKeysAreErrorLinesNotSql) {
     EXPECT_EQ(r.errorFile, dir_.filePath("ErrorSQL.txt"));
 }
 
+// Caught: one long text that many cells of a small workbook name is held once by the reader, but
+// the import wrote it into every row's statement, gigabytes for a file of a few hundred kilobytes.
+// The statements count against the reader's budget: beyond it the import stops with a message
+// before anything is sent, and the goods stay as they were.
+TEST_F(ExcelImportTest, StatementsBeyondTheTextBudgetAreRefusedBeforeAnythingIsSent) {
+    sql("insert into HP(ID,BH,PM) values (4,'K1','旧')");
+    const std::string name(4000, 'N');
+    std::vector<std::string> codes;
+    for (int i = 0; i < 20'000; ++i) codes.push_back("G" + std::to_string(i));
+    std::vector<std::vector<testing::Cell>> sheet{{"货品编号", "货品名称"}};
+    for (const std::string& code : codes) sheet.push_back({code.c_str(), name.c_str()});
+    const QString path = dir_.filePath("goods.xlsx");
+    testing::writeXlsx(path, {{"Sheet1", sheet}});
+    auto imp = importer("hp", path);
+    std::string error;
+    try {
+        imp->Run({true});
+    } catch (const SheetReadError& e) {
+        error = e.what();
+    }
+    EXPECT_NE(error.find("要导入的数据"), std::string::npos) << error;
+    EXPECT_NE(error.find("的文字太多"), std::string::npos) << error;
+    EXPECT_EQ(rows("select ID,BH,PM from HP"), (std::vector<std::string>{"4|K1|旧"}));
+    EXPECT_TRUE(openingStock_.empty());
+}
+
 TEST_F(ExcelImportTest, AFailureInTheMiddleLeavesTheOldRows) {
     sql("insert into HP(ID,BH,PM,JJ) values (1,'OLD1','旧一',1)");
     sql("insert into HP(ID,BH,PM,JJ) values (2,'OLD2','旧二',2)");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <zip.h>
@@ -153,18 +154,88 @@ TEST(SheetReader, FilesThatAreNoWorkbookAreRefusedWithAMessage) {
     }
 }
 
-// A workbook of one hand-written sheet (its XML between <sheetData> and </sheetData>).
-void writeOneSheetXlsx(const QString& path, const std::string& sheetData) {
+// A workbook of one hand-written sheet (its XML between <sheetData> and </sheetData>) and, when
+// given, its shared strings (the <si> items).
+void writeOneSheetXlsx(const QString& path, const std::string& sheetData, const std::string& sharedItems = {}) {
     const std::string rels = R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
 <Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>)";
     const std::string bookRels = R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
-<Relationship Id="a" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/></Relationships>)";
+<Relationship Id="a" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>
+<Relationship Id="b" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/></Relationships>)";
     const std::string book = R"(<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
 <sheets><sheet name="大表" sheetId="1" r:id="a"/></sheets></workbook>)";
     const std::string sheet = R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)" +
                               sheetData + "</sheetData></worksheet>";
+    const std::string shared = R"(<?xml version="1.0"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)" +
+                               sharedItems + "</sst>";
     writeZip(path, {{"_rels/.rels", rels}, {"xl/_rels/workbook.xml.rels", bookRels}, {"xl/workbook.xml", book},
-                    {"xl/worksheets/sheet1.xml", sheet}});
+                    {"xl/worksheets/sheet1.xml", sheet}, {"xl/sharedStrings.xml", shared}});
+}
+
+// The message of the SheetReadError that reading the workbook's first sheet raises; empty when it
+// reads.
+std::string readingError(const QString& path) {
+    try {
+        Workbook::open(path).sheet(0);
+    } catch (const SheetReadError& e) {
+        return e.what();
+    }
+    return {};
+}
+
+// Caught: a workbook of a few hundred kilobytes took gigabytes: its shared strings were parsed
+// into a DOM and held as UTF-16, and its inline texts held whole. The reader counts the texts it
+// holds (shared strings once, however many cells name them) and refuses a workbook beyond its
+// budget with a message; texts shared by many cells stay one text each.
+TEST(SheetReader, AWorkbookOfTooMuchTextIsRefusedWithinTheBudget) {
+    QTemporaryDir dir;
+    const std::string longText(1000, 'A');
+    std::string repeated;  // 40,000 shared strings of 1,000 characters: 80 MB as held
+    for (int i = 0; i < 40'000; ++i) repeated += "<si><t>" + longText + "</t></si>";
+    std::string cells;  // 300,000 cells naming them, 60 to a row
+    for (int r = 1; r <= 5'000; ++r) {
+        cells += "<row r=\"" + std::to_string(r) + "\">";
+        for (int c = 0; c < 60; ++c) cells += "<c t=\"s\"><v>" + std::to_string((r * 60 + c) % 40'000) + "</v></c>";
+        cells += "</row>";
+    }
+    const QString sharedBomb = dir.filePath("shared.xlsx");
+    writeOneSheetXlsx(sharedBomb, cells, repeated);
+    EXPECT_LT(QFileInfo(sharedBomb).size(), 1'000'000);
+    std::string error;
+    try {
+        Workbook::open(sharedBomb);
+    } catch (const SheetReadError& e) {
+        error = e.what();
+    }
+    EXPECT_NE(error.find("共享字符串的文字太多"), std::string::npos) << error;
+
+    std::string inlineCells;  // 300,000 inline texts of 250 characters: 150 MB as held
+    const std::string inlineText = "<c t=\"inlineStr\"><is><t>" + std::string(250, 'B') + "</t></is></c>";
+    for (int r = 1; r <= 5'000; ++r) {
+        inlineCells += "<row r=\"" + std::to_string(r) + "\">";
+        for (int c = 0; c < 60; ++c) inlineCells += inlineText;
+        inlineCells += "</row>";
+    }
+    const QString inlineBomb = dir.filePath("inline.xlsx");
+    writeOneSheetXlsx(inlineBomb, inlineCells);
+    error = readingError(inlineBomb);
+    EXPECT_NE(error.find("工作表“大表”的文字太多"), std::string::npos) << error;
+
+    // One text of 3,000 characters named by every one of those cells: read, held once.
+    const QString fanOut = dir.filePath("fanout.xlsx");
+    std::string oneText;
+    for (int r = 1; r <= 5'000; ++r) {
+        oneText += "<row r=\"" + std::to_string(r) + "\">";
+        for (int c = 0; c < 60; ++c) oneText += "<c t=\"s\"><v>0</v></c>";
+        oneText += "</row>";
+    }
+    writeOneSheetXlsx(fanOut, oneText, "<si><t>" + std::string(3000, 'C') + "</t></si>");
+    const Workbook book = Workbook::open(fanOut);
+    const Worksheet s = book.sheet(0);
+    EXPECT_EQ(s.rowCount(), 5'000);
+    EXPECT_EQ(s.cell(5'000, 60).asText().size(), 3000);
+    EXPECT_EQ(s.textBytes(), 0u);
+    EXPECT_EQ(book.sharedTextBytes(), Worksheet::textBytes(QString(3000, u'C')));
 }
 
 // Caught: a small file whose sheet unpacks or spreads far beyond any real sheet made the reader

@@ -39,6 +39,9 @@ TEST_F(BusinessRulesTest, ClientSqlOfAnOrdinaryUserLeavesTheEngineTablesAlone) {
     const auto receipt = saveReceipt(*conn_);
     ASSERT_TRUE(receipt.ok) << receipt.message;
     auto user = clerk();
+    // The clerk also keeps the goods and the warehouses: what their windows write stays open to him.
+    sql("insert into Sys_GroupFuncRight values ('QZ', 5, '0206', 'mnuHp', '', '2024-01-31')");
+    sql("insert into Sys_GroupFuncRight values ('QZ', 5, '0205', 'mnuCk', '', '2024-01-31')");
     struct Case {
         std::string sql;
         bool allowed;

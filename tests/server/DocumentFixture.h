@@ -86,6 +86,18 @@ protected:
         return c;
     }
 
+    // A new user in the groups of gID (password "pw"), logged in on conn_'s engine.
+    std::unique_ptr<wire::RemoteConnection> user(const std::string& code, const std::string& gID) {
+        static int nextId = 100;
+        const int id = ++nextId;
+        sql("insert into AppUser(ID,uCode,uName,gID) values (" + std::to_string(id) + ",'" + code + "','用户','" + gID + "')");
+        EXPECT_EQ(conn_->call("SetPassword", {Value(code), Value(""), Value("pw")}).result.asInteger(), 1);
+        auto c = connect();
+        c->call("ConnectAct", {Value(databaseType_), Value(""), Value("001"), Value(""), Value("")});
+        EXPECT_GT(c->call("Login", {Value(code), Value("pw")}).result.asInteger(), 0);
+        return c;
+    }
+
     void sql(const std::string& text) { exec(*conn_, text); }
     wire::DataPacket rows(const std::string& text) { return open(*conn_, "pTmp", text); }
     Value value(const std::string& text) {

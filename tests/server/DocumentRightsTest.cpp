@@ -42,17 +42,6 @@ protected:
             "'2024-01-31')");
     }
 
-    std::unique_ptr<wire::RemoteConnection> user(const std::string& code, const std::string& gID) {
-        static int nextId = 100;
-        const int id = ++nextId;
-        sql("insert into AppUser(ID,uCode,uName,gID) values (" + std::to_string(id) + ",'" + code + "','用户','" + gID + "')");
-        EXPECT_EQ(conn_->call("SetPassword", {Value(code), Value(""), Value("pw")}).result.asInteger(), 1);
-        auto c = connect();
-        c->call("ConnectAct", {Value(0), Value(""), Value("001"), Value(""), Value("")});
-        EXPECT_GT(c->call("Login", {Value(code), Value("pw")}).result.asInteger(), 0);
-        return c;
-    }
-
     // A receipt made by SYS in the state the method starts from; the method as `c` calls it.
     wire::DocumentReply call(wire::RemoteConnection& c, Method m, std::int64_t& id) {
         if (m == Method::Create) {
