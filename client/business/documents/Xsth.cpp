@@ -131,6 +131,8 @@ public:
         if (customer != 0 && salesLookups().salePrice)
             setField(lines, "DJ", Value(salesLookups().salePrice(goods.id, customer)));
     }
+    // The header's amount follows the lines as they are typed.
+    void TotalField(DocumentModel& m, char) override { m.totalLinesIntoHeader(); }
     void LineFieldChanged(DocumentModel& m, Field& f) override {
         if (!is(f, "SL") || f.asFloat() == 0) return;
         const std::int64_t goods = intOf(m.lines(), "HPID");
