@@ -75,7 +75,6 @@ DocumentConfig SalesReturnConfig() {
     c.copyPairs = DocumentConfig::ParseCopyPairs(QStringLiteral("ID,ZBID; RQ,RQ; CKID,CKID;DJBH,DJBH"));
     c.requiredFields = DocumentConfig::ParseFieldList(QStringLiteral("DJBH; RQ; AKHBH; CKID; ATHLX"));
     c.keyFields = {QStringLiteral("aBH")};
-    c.partnerCodeFields = {QStringLiteral("aKHBH")};
     c.itemCodeField = QStringLiteral("aBH");
     c.lineNoField = QStringLiteral("HH");
     c.posted = true;
