@@ -11,6 +11,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineSeries>
 #include <QMdiArea>
@@ -18,6 +19,8 @@
 #include <QPrinter>
 #include <QSpinBox>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 #include "AnalysisFixture.h"
 #include "client/business/reports/AnalysisSql.h"
@@ -190,6 +193,25 @@ TEST_F(AnalysisWindowTest, PriceAnalysisFromMenu) {
     }
 }
 
+// 保存表格当前列宽 holds for 采购价格分析: the saved width comes back when the window opens again and
+// stays through 统计; the window rebuilt its columns on opening and on every 统计.
+TEST_F(AnalysisWindowTest, PriceAnalysisKeepsTheSavedColumnLayout) {
+    auto* w = click<TFrmRptStatic_Price>("mnu_CG_Static_Price");
+    ASSERT_NE(w, nullptr);
+    w->DBGrid1->column(columnOf(*w->DBGrid1, "dj")).setWidth(173);
+    w->Menu_SaveGridClick();
+    main_->MdiArea()->closeAllSubWindows();
+    qz::testing::flushDeletes();
+    w = click<TFrmRptStatic_Price>("mnu_CG_Static_Price");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->DBGrid1->column(columnOf(*w->DBGrid1, "dj")).width(), 173) << "opened again";
+    w->dtpRqa->setDate(start());
+    w->dtpRqb->setDate(end());
+    w->btnFindClick();
+    EXPECT_EQ(w->DBGrid1->column(columnOf(*w->DBGrid1, "dj")).width(), 173) << "after 统计";
+    EXPECT_TRUE(messages_.shown.isEmpty()) << messages_.shown.join("\n").toStdString();
+}
+
 // The purchase and sales structures: amounts per goods with the footer equal to the period's
 // total; a period without rows leaves the previous result in place and says nothing.
 TEST_F(AnalysisWindowTest, StructureAnalysisFromMenu) {
@@ -281,6 +303,30 @@ TEST_F(AnalysisWindowTest, ChartSeriesEqualTheTableRows) {
         EXPECT_EQ(tableRows(*w).size(), 1u);
         EXPECT_EQ(seriesPoints(w->Chart()), tableRows(*w));
     }
+}
+
+// A click on a title of the chart's table sorts the rows by that column, up then down.
+TEST_F(AnalysisWindowTest, ChartTableSortsOnATitleClick) {
+    auto* w = click<TFrmRptModal_Tu>("mnu_CG_Static_Chart");
+    ASSERT_NE(w, nullptr);
+    w->dtpRqa->setDate({2024, 1, 1});
+    w->dtpRqb->setDate({2024, 12, 31});
+    w->SetDimension(QStringLiteral("货品"));
+    ASSERT_TRUE(w->btnFindClick());
+    auto values = [w] {
+        std::vector<double> out;
+        for (const auto& r : tableRows(*w)) out.push_back(r.second);
+        return out;
+    };
+    ASSERT_GE(values().size(), 2u);
+    auto sorted = values();
+    std::sort(sorted.begin(), sorted.end());
+    emit w->DBGrid1->horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(values(), sorted) << "ascending after the first click";
+    emit w->DBGrid1->horizontalHeader()->sectionClicked(1);
+    std::reverse(sorted.begin(), sorted.end());
+    EXPECT_EQ(values(), sorted) << "descending after the second";
+    EXPECT_TRUE(messages_.shown.isEmpty()) << messages_.shown.join("\n").toStdString();
 }
 
 // A period without documents draws an empty chart under its title, without a message; the
