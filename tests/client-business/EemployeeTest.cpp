@@ -410,15 +410,12 @@ TEST_F(EmployeeWindow, PictureViewerOutsidePickerMode) {
 }
 
 // Caught: the stay-on-top viewer stayed over every other window after the employee list was left.
-TEST_F(EmployeeWindow, PictureViewerClosesWhenTheListIsDeactivated) {
+// The viewer is a panel inside the list's work area, never a window of its own.
+TEST_F(EmployeeWindow, PictureViewerIsAPanelOfTheListNotAWindow) {
     window_->FormActivate();
     ASSERT_NE(window_->FShowPic, nullptr);
-    QWidget other;  // the window the clerk turns to
-    other.show();
-    QApplication::setActiveWindow(&other);
-    QEvent deactivate(QEvent::WindowDeactivate);
-    QApplication::sendEvent(window_, &deactivate);
-    EXPECT_EQ(window_->FShowPic, nullptr);
+    EXPECT_FALSE(window_->FShowPic->isWindow());
+    EXPECT_TRUE(window_->isAncestorOf(window_->FShowPic));
     window_->FormActivate();
-    EXPECT_NE(window_->FShowPic, nullptr) << "the next activation shows it again";
+    EXPECT_EQ(window_->findChildren<TFrmShowPic*>().size(), 1) << "one viewer however often the list is activated";
 }
