@@ -188,6 +188,20 @@ TEST_F(EmployeeWindow, RightsOfTheEmployeeMenu) {
     EXPECT_TRUE(window_->aNew->isEnabled());
 }
 
+// A department added after a card was opened is offered by the next card: the 部门 list was read
+// once and kept until the mouse-only 新增部门 button was clicked.
+TEST_F(EmployeeWindow, TheNextCardOffersADepartmentAddedMeanwhile) {
+    int offered = -1;
+    auto look = [&](TfrmEmployeeEdit& e) { offered = e.BMID->findText(QStringLiteral("质检部")); };
+    steps_.push_back(look);
+    window_->aNew->trigger();
+    EXPECT_LT(offered, 0) << "not there yet";
+    exec("insert into BM (ID, MC, ParentCode) values (9, '质检部', 0)");
+    steps_.push_back(look);
+    window_->aNew->trigger();
+    EXPECT_GE(offered, 0) << "the next card lists it";
+}
+
 // A new employee made under a department node belongs to it, with the card's defaults; the name
 // with a quote is stored as typed; the same code again is refused.
 TEST_F(EmployeeWindow, NewEmployeeTakesDefaultsAndTreeDepartment) {
