@@ -100,6 +100,9 @@ protected:
     // statement (a restore script empties AppUser before it inserts the rows again) keeps them.
     void endUsersWrite(db::Database& db, const UsersBefore& before, bool dropDeleted = false);
 
+    // The statement into the command log, through its guard (raised when refused); the account
+    // set's connection does it for each statement it runs.
+    void logStatement(const db::Database& db, const std::string& sql);
     // Runs a statement of this object's own through the command log and its guard.
     std::int64_t run(db::Database& db, const std::string& sql, const std::vector<Value>& params = {});
     void runDeferred(db::Database& db, const std::string& sql, const std::vector<Value>& params = {});
