@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +42,9 @@ public:
     // Creates the account list and the template in a data folder that lacks them, and repairs
     // account-set folders a compaction left half-way (logged); answers what it created.
     std::vector<std::string> prepareDataDir();
+    // Started for a client (/AUTOMATION, /EMBEDDING): `ended` is called, on a connection's thread,
+    // when the last client has gone, and the program ends. Set before start().
+    void setOnLastClientGone(std::function<void()> ended);
     // Listens; false with the reason in the log when the port cannot be bound.
     bool start();
     void stop();
@@ -56,6 +60,7 @@ private:
     ServerOptions options_;
     std::unique_ptr<ServerContext> context_;
     std::unique_ptr<TransportServer> transport_;
+    std::function<void()> lastClientGone_;
 };
 
 }  // namespace qz::server
