@@ -1,6 +1,5 @@
 // The first-in-first-out unit cost of an issue from stock, over the receipt layers of one goods in
-// one warehouse (oldest first), as both programs work it out: the server when it saves a
-// requisition, the client for what it shows.
+// one warehouse (oldest first), as the server works it out when it saves a requisition.
 #pragma once
 
 #include <cstddef>

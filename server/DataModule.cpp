@@ -175,6 +175,11 @@ db::Database& DataModule::accountSet() {
                 db::ensureValueChecks(*cn_, kept);
             });
             cn_->setTimeLimit(context_.settings().limits.statementTime);
+            // Every statement run on the account set is logged (and an UPDATE without SET refused),
+            // the server's own as well as the client's.
+            cn_->setStatementCheck([this](std::string_view sql) {
+                if (!context_.log().check(sql)) throw db::DbError("Not Execute: " + std::string(sql));
+            });
         } catch (const std::exception& e) {
             cn_.reset();
             context_.release(dbFile_);
@@ -289,9 +294,16 @@ void DataModule::requireAdministratorWithPassword() {
 db::TableAccess DataModule::guardClientSql(const std::string& sql) {
     // The command log refuses it with its own message before anything runs.
     if (CommandLog::isRefused(sql)) return {};
-    db::TableAccess access = db::tableAccessOf(sql);
-    guardClientAccess(access);
-    return access;
+    try {
+        db::TableAccess access = db::tableAccessOf(sql);
+        guardClientAccess(access);
+        return access;
+    } catch (const std::exception&) {
+        // A statement that does not parse, or that the user may not run, never reaches the point
+        // where it is logged: it stands in the log all the same.
+        context_.log().note(sql);
+        throw;
+    }
 }
 
 void DataModule::guardClientAccess(const db::TableAccess& access, bool byServerMethod) {
@@ -368,23 +380,29 @@ void DataModule::endUsersWrite(db::Database& db, const UsersBefore& before, bool
     }
 }
 
-std::int64_t DataModule::run(db::Database& db, const std::string& sql, const std::vector<Value>& params) {
+// The account set's connection logs each statement itself; the account list's are logged here.
+void DataModule::logStatement(const db::Database& db, const std::string& sql) {
+    if (&db == cn_.get()) return;
     if (!context_.log().check(sql)) throw db::DbError("Not Execute: " + sql);
+}
+
+std::int64_t DataModule::run(db::Database& db, const std::string& sql, const std::vector<Value>& params) {
+    logStatement(db, sql);
     return db.execute(sql, params);
 }
 
 void DataModule::runDeferred(db::Database& db, const std::string& sql, const std::vector<Value>& params) {
-    if (!context_.log().check(sql)) throw db::DbError("Not Execute: " + sql);
+    logStatement(db, sql);
     db.executeDeferred(sql, params);
 }
 
 db::ResultSet DataModule::select(db::Database& db, const std::string& sql, const std::vector<Value>& params) {
-    if (!context_.log().check(sql)) throw db::DbError("Not Execute: " + sql);
+    logStatement(db, sql);
     return db.query(sql, params);
 }
 
 db::ResultSet DataModule::selectHeld(db::Database& db, const std::string& sql, const std::vector<Value>& params) {
-    if (!context_.log().check(sql)) throw db::DbError("Not Execute: " + sql);
+    logStatement(db, sql);
     return db.queryHeld(sql, params);
 }
 
@@ -432,7 +450,7 @@ wire::DataPacket DataModule::getRecords(const wire::GetRecordsRequest& request) 
     const std::string sql = sqlFor(def, request.commandText);
     guardClientSql(sql);
     db::Database& db = databaseOf(def);
-    if (!context_.log().check(sql)) throw db::DbError("Not Execute: " + sql);
+    logStatement(db, sql);
     auto open = std::make_unique<OpenCursor>();
     open->def = &def;
     open->cursor = db.openCursor(sql, request.params);

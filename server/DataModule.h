@@ -106,6 +106,9 @@ protected:
     // guard that refuses it afterwards when a row gone is still named. Empty for SYS.
     ReferenceGuard referencesBefore(db::Database& db, const ReferenceGuard::RemovesKeys& removes);
 
+    // The statement into the command log, through its guard (raised when refused); the account
+    // set's connection does it for each statement it runs.
+    void logStatement(const db::Database& db, const std::string& sql);
     // Runs a statement of this object's own through the command log and its guard.
     std::int64_t run(db::Database& db, const std::string& sql, const std::vector<Value>& params = {});
     void runDeferred(db::Database& db, const std::string& sql, const std::vector<Value>& params = {});

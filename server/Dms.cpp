@@ -54,19 +54,6 @@ bool savesNewDocument(const std::vector<Value>& args) {
     return false;
 }
 
-// The dump's scratch dataset, its selects passing through the command log.
-class LoggedScriptDataset : public db::DatabaseScriptDataset {
-public:
-    LoggedScriptDataset(db::Database& db, CommandLog& log) : DatabaseScriptDataset(db), log_(log) {}
-    void reopen(const std::string& sql) override {
-        if (!log_.check(sql)) throw db::DbError("Not Execute: " + sql);
-        DatabaseScriptDataset::reopen(sql);
-    }
-
-private:
-    CommandLog& log_;
-};
-
 }  // namespace
 
 std::string PadDigitRuns(const std::string& text, std::size_t width) {
@@ -277,7 +264,7 @@ Value TDatas::backupData() {
                 try { db.commit(); } catch (...) {}
             }
         } endRead{db};
-        LoggedScriptDataset dataset(db, context_.log());
+        db::DatabaseScriptDataset dataset(db);  // its selects pass through the account set's command log
         for (const auto& t : tables) DumpTableAsSql(dataset, t, lines);
     }
     std::time_t now = std::time(nullptr);

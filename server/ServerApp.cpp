@@ -120,11 +120,19 @@ void ServerApp::repairAccountSets() {
     }
 }
 
+void ServerApp::setOnLastClientGone(std::function<void()> ended) { lastClientGone_ = std::move(ended); }
+
 bool ServerApp::start() {
-    if (!transport_)
+    if (!transport_) {
         transport_ = std::make_unique<TransportServer>(makeObjectFactory(*context_),
                                                        [this](const std::string& line) { context_->log().note(line); },
                                                        context_->settings().transport);
+        if (options_.automation && lastClientGone_)
+            transport_->setOnLastConnectionClosed([this] {
+                context_->log().note("the last client has gone: the server started for clients ends");
+                lastClientGone_();
+            });
+    }
     return transport_->listen(options_.listen, options_.port);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,9 @@ public:
     // list the sets' engines, repairs account-set folders a compaction left half-way and keeps
     // every set's folder and files to the server's user (logged); answers what it created.
     std::vector<std::string> prepareDataDir();
+    // Started for a client (/AUTOMATION, /EMBEDDING): `ended` is called, on a connection's thread,
+    // when the last client has gone, and the program ends. Set before start().
+    void setOnLastClientGone(std::function<void()> ended);
     // Listens; false with the reason in the log when the port cannot be bound.
     bool start();
     void stop();
@@ -58,6 +62,7 @@ private:
     ServerOptions options_;
     std::unique_ptr<ServerContext> context_;
     std::unique_ptr<TransportServer> transport_;
+    std::function<void()> lastClientGone_;
 };
 
 }  // namespace qz::server

@@ -345,6 +345,7 @@ struct TransportServer::Impl {
 
     ObjectFactory factory;
     TransportLog logSink;
+    std::function<void()> lastClosed;  // set before listening
     std::mutex logMutex;
     const TransportLimits limits;
     FrameBudget budget;
@@ -393,12 +394,16 @@ void TransportServer::Impl::run(Connection& c) {
     log("connection " + std::to_string(c.peer.connectionId) + " from " + c.peer.address + " closed: " + reason);
     session.destroyObject();
     if (session.handledLargeFrames()) ::malloc_trim(0);
-    std::lock_guard lock(mutex);
-    ::close(c.fd);
-    c.fd = -1;
-    c.finished = true;
-    --openConnections;
-    if (--openByHost[c.host] <= 0) openByHost.erase(c.host);
+    bool last = false;
+    {
+        std::lock_guard lock(mutex);
+        ::close(c.fd);
+        c.fd = -1;
+        c.finished = true;
+        last = --openConnections == 0 && !stopping;
+        if (--openByHost[c.host] <= 0) openByHost.erase(c.host);
+    }
+    if (last && lastClosed) lastClosed();
 }
 
 void TransportServer::Impl::reapFinished() {
@@ -606,6 +611,8 @@ std::uint64_t TransportServer::raiseOpenFileLimit() {
     }
     return limit.rlim_cur;
 }
+
+void TransportServer::setOnLastConnectionClosed(std::function<void()> closed) { impl_->lastClosed = std::move(closed); }
 
 std::size_t TransportServer::connectionCount() const {
     std::lock_guard lock(impl_->mutex);

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,9 @@ public:
     // connection threads to end; their objects are destroyed. The server can listen again after.
     void stop();
 
+    // Called on the connection's thread when the last open connection has closed (not while
+    // stopping); set before listen().
+    void setOnLastConnectionClosed(std::function<void()> closed);
     // Connections whose thread has not finished yet.
     std::size_t connectionCount() const;
     // Bytes the connections' frame buffers hold now (charged to the frame memory budget).

@@ -124,6 +124,8 @@ int main(int argc, char** argv) {
     CommandLogWriter stderrLog(STDERR_FILENO);
     ServerApp app(options);
     app.context().log().setListener([&stderrLog](const std::string& line) { stderrLog.post(line); });
+    // Started for a client: the program ends with its last client, as a stop signal ends it.
+    app.setOnLastClientGone([] { ::kill(::getpid(), SIGTERM); });
     try {
         for (const std::string& file : app.prepareDataDir()) std::cerr << "qzserver: created " << file << '\n';
     } catch (const std::exception& e) {

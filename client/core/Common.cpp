@@ -12,7 +12,6 @@
 #include "client/core/SqlQuote.h"
 #include "client/dataset/ClientDataSet.h"
 #include "client/dataset/DataSetError.h"
-#include "common/IniFile.h"
 #include "common/NumberFormat.h"
 #include "common/NumberText.h"
 #include "common/RemoteConnection.h"
@@ -126,14 +125,6 @@ QString ExePath(const QString& name) {
     rel.replace(u'\\', u'/');
     return dir + rel;
 }
-
-void CreateSysConfig() {
-    const QString host = GetLocalComputerName();
-    IniFile ini(ExePath(QStringLiteral("SysConfig.ini")).toStdString());
-    ini.writeString("hostname", "hostname", host.toStdString());
-}
-
-void SetSystemDateFormat() {}
 
 // --- Values ---
 

@@ -1,7 +1,7 @@
 // Common: the helpers every window shares. The scratch datasets of the data module and the
 // one-line SQL helpers on them, new keys, paths beside the client, rounding, and the digit names.
 // The delete guard is in DeleteCheck.h, the date ranges in DatePresets.h, the helpers that need
-// windows (attribute columns, editor styling, cell text, the window router) in
+// windows (attribute columns, editor styling, the window router) in
 // client/ui/CommonWindows.h.
 #pragma once
 
@@ -63,11 +63,6 @@ std::unique_ptr<ClientDataSet> CreateTmpDataSet(const ClientDataSet& like);
 
 // The client's folder with its trailing "/" followed by the name ("\" read as "/").
 QString ExePath(const QString& name);
-// Writes SysConfig.ini [hostname] hostname = the computer's name. Raises the system's error.
-void CreateSysConfig();
-// The user locale's short date format is the platform's own to set. The client's formatter shows
-// dates as "yyyy-MM-dd" already, so this leaves the operating system alone and does nothing.
-void SetSystemDateFormat();
 
 // --- Values ---
 

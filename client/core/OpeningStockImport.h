@@ -9,8 +9,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <map>
-#include <string>
 #include <vector>
 
 namespace qz::wire {
@@ -20,33 +18,6 @@ class RemoteConnection;
 namespace qz::client {
 
 class ClientDataSet;
-
-struct OpeningGoods {
-    std::int64_t id = 0;
-    double insl = 0;
-    double jj = 0;      // a missing price is 0
-    std::int64_t ckid = 0;
-    QString sx1, sx2, sx3;
-    double sx4 = 0, sx5 = 0, sx6 = 0;
-};
-
-// The warehouse a goods row is booked on: its own, or 1 when it has none (0, empty, negative).
-std::int64_t OpeningStockWarehouse(std::int64_t ckid);
-// The goods by booking warehouse, in ascending warehouse order, each in the order given.
-std::map<std::int64_t, std::vector<OpeningGoods>> GroupOpeningStock(const std::vector<OpeningGoods>& goods);
-
-struct OpeningStockDocument {
-    std::int64_t id = 0;  // the number without its prefix "PD"
-    QString djbh;
-    QString rq;           // "YYYY-MM-DD"
-    std::int64_t ckid = 0;
-    int auditLevel = 1;
-};
-
-// The header, then per goods its line and its ledger row. `lineNo` is the running line counter:
-// it is not reset between documents, so that a run's lines are numbered 1 to n across them.
-std::vector<std::string> OpeningStockStatements(const OpeningStockDocument& doc, const std::vector<OpeningGoods>& goods,
-                                                int& lineNo);
 
 struct OpeningStockWarehouseResult {
     std::int64_t ckid = 0;

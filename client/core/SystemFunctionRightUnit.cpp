@@ -321,6 +321,14 @@ void TSystemFunctionRight::ApplyMenuRights(QObject& mainForm) {
     ApplyMenuRights(items);
 }
 
+namespace {
+
+// A label named like a menu function ("mnu…") stands for it; the banner, titles and the contact
+// page's labels run none.
+bool namesFunction(const QLabel& label) { return label.objectName().startsWith(QLatin1String("mnu")); }
+
+}  // namespace
+
 void TSystemFunctionRight::ApplyNavigationRights(QWidget& navForm, const std::function<QLabel*(QWidget&)>& navFrameLabel) {
     const bool admin = IsAdministrator();
     // A frame's caption label is the frame's, not a label of the page: frames are not entered.
@@ -333,7 +341,7 @@ void TSystemFunctionRight::ApplyNavigationRights(QWidget& navForm, const std::fu
             }
             if (auto* label = qobject_cast<QLabel*>(w)) {
                 paintBlack(*label);
-                if (!admin) label->setEnabled(listedRight(label->objectName()));
+                if (!admin && namesFunction(*label)) label->setEnabled(listedRight(label->objectName()));
             }
             walk(*w);
         }

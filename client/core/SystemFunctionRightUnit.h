@@ -151,8 +151,10 @@ public:
     // Over a main window: actions named "mnu..." are bar items, buttons named "mnu..." quick-bar
     // copies.
     void ApplyMenuRights(QObject& mainForm);
-    // Labels of the navigation page turn black and, for a user, are enabled by their name;
-    // navFrameLabel tells a navigation frame (its caption label) from other widgets.
+    // The navigation page's labels turn black; for a user, its frames (told from other widgets by
+    // navFrameLabel, which answers their caption label) and the labels named like a menu function
+    // are enabled by their name. The other labels (the banner, titles, the contact page) run no
+    // function and stay enabled.
     void ApplyNavigationRights(QWidget& navForm, const std::function<QLabel*(QWidget&)>& navFrameLabel = {});
 
     // --- Other lists ---

@@ -118,6 +118,10 @@ constexpr Command kCommands[] = {
     win("mnuXskd", "销售出库单", "Sale_mnu", "TfrmSalOuntWork"),
     win("mnuXsth", "销售退货单", "Sale_mnu", "TfrmSalInWork"),
     win("mnuXssk", "销售收款单", "Sale_mnu", "TfrmXssk"),
+    win("mnu_XS_Static_Month", "年销售量分析", "Sale_mnu", "TFrm_Static_Month", "年销售量分析"),
+    win("mnu_XS_Static_Chart", "销售图形分析", "Sale_mnu", "TFrmRptModal_Tu", "销售图形分析"),
+    win("mnu_XS_Static_Price", "销售价格分析", "Sale_mnu", "TFrmRptStatic_Price", "销售价格分析"),
+    win("mnu_XS_Static_Struct", "销售结构分析", "Sale_mnu", "TFrmStatic_Structure", "销售结构分析"),
 
     sub("Out_mnu", "领用管理(&D)", kMainBar),
     win("mnuLl", "物品领用单", "Out_mnu", "TfrmStockLlWork"),

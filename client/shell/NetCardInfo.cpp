@@ -8,6 +8,9 @@ TVersionInfo::TVersionInfo()
     : Title(QStringLiteral("QZ企业管理系统")),
       Version(QStringLiteral("V1.0")),
       KeyWord(QStringLiteral("QzClient")),
+      WebAddress(QStringLiteral("https://www.qz-office.example/")),
+      EMail(QStringLiteral("service@qz-office.example")),
+      ContactText(QStringLiteral("QZ客服，工作日 9:00—17:30")),
       MainPicture(QStringLiteral("client.jpg")),
       ProductPicture(QStringLiteral("System/product.jpg")) {}
 

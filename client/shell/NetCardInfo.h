@@ -17,9 +17,11 @@ public:
     QString Title;         // the application title
     QString Version;       // "V" + digits and a point
     QString KeyWord;       // the product's key word
-    QString WebAddress;    // opened on the first start; empty: nothing is opened
-    QString EMail;         // navigation page links
-    QString ContactLink;
+    // The product's contact data, all set in the constructor: the home page (opened on the first
+    // start, by 访问主页 and by the contact page), the e-mail address and the online-service text
+    // of the contact page (联系信息).
+    QString WebAddress;
+    QString EMail;
     QString ContactText;
     QString MainPicture;   // "client.jpg", in the client's folder
     QString ProductPicture;

@@ -127,7 +127,7 @@ QWidget* OpenMainWindow(TNetCardInfo& context) {
     main->show();
     const TVersionInfo& info = context.VersionInfo;
     OpenNavigationPage(*main, Global->Right, context.HomeDir(), Global->Right.UserCode,
-                       {info.EMail, info.WebAddress, info.ContactLink});
+                       {info.EMail, info.WebAddress, info.ContactText});
     try {
         ShowAuditAlert(*main, *Data, Global->Right, QStringLiteral("audit_office"), true, context.SysConfigFile());
     } catch (const std::exception& e) {

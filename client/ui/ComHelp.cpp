@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "client/core/ComFun.h"
@@ -221,6 +222,17 @@ void TfrmComHelp::FormKeyDown(int& key, Qt::KeyboardModifiers shift) {
                 if (active) active->setFocus();  // the grid moves, the focus stays where it was
                 key = 0;
             }
+            return;
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+            // Ctrl with an arrow scrolls the grid sideways by a step; the focus stays where it was.
+            if (shift & Qt::ControlModifier) {
+                DBGrid1->horizontalScrollBar()->triggerAction(key == Qt::Key_Left ? QAbstractSlider::SliderSingleStepSub
+                                                                                  : QAbstractSlider::SliderSingleStepAdd);
+                key = 0;
+                return;
+            }
+            TFrmRoot::FormKeyDown(key, shift);
             return;
         default: TFrmRoot::FormKeyDown(key, shift);
     }

@@ -6,14 +6,10 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDialog>
-#include <QFile>
-#include <QFontMetrics>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMdiArea>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
@@ -37,23 +33,6 @@ Q_LOGGING_CATEGORY(lcCommonWindows, "qz.client.common")
 namespace qz::client {
 
 namespace {
-
-// Runs the drop-down handler before a combo box's list opens.
-class DropDownFilter : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* combo = qobject_cast<QComboBox*>(watched);
-        if (!combo || !EditComboDropDown()) return false;
-        bool opens = event->type() == QEvent::MouseButtonPress;
-        if (event->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            opens = key->key() == Qt::Key_F4 || (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier));
-        }
-        if (opens) EditComboDropDown()(*combo);
-        return false;
-    }
-};
 
 void frame(QWidget* w, const QString& selector) {
     w->setStyleSheet(QStringLiteral("%1 { border: 1px solid #%2; }").arg(selector).arg(kEditFrameColor, 6, 16, QLatin1Char('0')));
@@ -92,42 +71,13 @@ void InsertAttributeColumns(QWidget* form, const AttributeList& attributes) {
     if (auto* grid = form->findChild<DBGrid*>()) InsertAttributeColumns(*grid, attributes);
 }
 
-QPoint CellTextOrigin(int alignment, const QRect& rect, int textWidth, int textHeight) {
-    const int y = rect.top() + (rect.height() - textHeight) / 2;
-    switch (alignment) {
-    case 1: return {rect.right() + 1 - textWidth - 2, y};
-    case 2: return {rect.left() + (rect.width() - textWidth) / 2, y};
-    default: return {rect.left() + 2, y};
-    }
-}
-
-void DrawCellText(QPainter& painter, int alignment, const QRect& rect, const QString& text) {
-    const QFontMetrics fm = painter.fontMetrics();
-    const QPoint origin = CellTextOrigin(alignment, rect, fm.horizontalAdvance(text), fm.height());
-    painter.save();
-    painter.setClipRect(rect, Qt::IntersectClip);
-    painter.drawText(QRect(origin, QSize(fm.horizontalAdvance(text) + 1, fm.height())),
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
-    painter.restore();
-}
-
 // --- Editor forms ---
-
-std::function<void(QComboBox&)>& EditComboDropDown() {
-    static std::function<void(QComboBox&)> handler;
-    return handler;
-}
 
 void SetupEditControls(QWidget* form) {
     if (!form) return;
-    const bool itemEdit = form->objectName() == u"frmItemEdit";
     for (QWidget* w : form->findChildren<QWidget*>()) {
         if (auto* combo = qobject_cast<QComboBox*>(w)) {
             combo->setFrame(true);
-            if (!itemEdit && !combo->property("qzDropDownBound").toBool()) {
-                combo->installEventFilter(new DropDownFilter(combo));
-                combo->setProperty("qzDropDownBound", true);
-            }
         } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) {  // spin and date edits
             spin->setFrame(true);
             if (auto* date = qobject_cast<QDateEdit*>(w)) date->setDisplayFormat(kShortDateFormat);
@@ -154,20 +104,6 @@ bool SetReportLabel(QObject* form, const QString& labelName, const QString& text
     if (!label) return false;
     label->setText(text);
     return true;
-}
-
-ReportDesigner& ReportDesignerHook() {
-    static ReportDesigner designer;
-    return designer;
-}
-
-void ShowReportDesigner(QObject* report, const QString& name) {
-    const QString layout = ExePath(QStringLiteral("Reports/") + name + QStringLiteral(".rtm"));
-    if (!ReportDesignerHook()) {
-        qCInfo(lcCommonWindows) << "no report designer is installed";
-        return;
-    }
-    ReportDesignerHook()(report, QFile::exists(layout) ? layout : QString());
 }
 
 // --- Windows by key ---
@@ -200,8 +136,6 @@ bool ShowModalWindowByKey(const QString& formKey, const QString& parameter,
     }
     return true;
 }
-
-bool ShowExportSQL() { return ShowModalWindowByKey(QStringLiteral("TFrmExportSQL")); }
 
 bool RunSingleTableForm(QWidget* form, ClientDataSet* dataSet, const QString& caption, const QString& tableName,
                         const QString& sqlText, const QString& spare, const QString& dateField) {

@@ -1,11 +1,9 @@
 // The helpers of Common that work on windows: the default period on a pair of date pickers, the
-// goods attribute columns of a grid, the common look of editor controls, cell text, labels of a
-// report, the report designer, the SQL export and the router of the payroll code and personnel
-// windows. Windows that other parts build are reached by form key through the window registry.
+// goods attribute columns of a grid, the common look of editor controls, labels of a report and
+// the router of the payroll code and personnel windows. Windows that other parts build are
+// reached by form key through the window registry.
 #pragma once
 
-#include <QPoint>
-#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -14,12 +12,10 @@
 
 #include "client/core/SystemFunctionRightUnit.h"
 
-class QComboBox;
 class QDateEdit;
 class QDateTimeEdit;
 class QMdiArea;
 class QObject;
-class QPainter;
 class QWidget;
 
 namespace qz::client {
@@ -41,33 +37,19 @@ void InsertAttributeColumns(DBGrid& grid, const AttributeList& attributes);
 // The same on the form's first data grid.
 void InsertAttributeColumns(QWidget* form, const AttributeList& attributes);
 
-// Where DrawCellText puts the text: vertically centred, 2 pixels in from the left (alignment 0) or
-// the right (1), or centred (2).
-QPoint CellTextOrigin(int alignment, const QRect& rect, int textWidth, int textHeight);
-// Draws the text in the cell, clipped to it.
-void DrawCellText(QPainter& painter, int alignment, const QRect& rect, const QString& text);
-
 // --- Editor forms ---
 
 // The frame colour of editor controls (the platform's button shadow).
 inline constexpr unsigned kEditFrameColor = 0xA0A0A0;
 // Every data-entry control of the form gets a visible frame in kEditFrameColor, date edits show
 // "yyyy-MM-dd" (the short date format the platform gave every picker); check boxes
-// highlight under the mouse; combo boxes, except on the form "frmItemEdit", run
-// EditComboDropDown() before their list opens.
+// highlight under the mouse.
 void SetupEditControls(QWidget* form);
-// The drop-down handler of the button-edit dispatcher; none until the dispatcher installs one.
-std::function<void(QComboBox&)>& EditComboDropDown();
 
 // --- Reports ---
 
 // Sets the text of the form's label of that name; false when there is none.
 bool SetReportLabel(QObject* form, const QString& labelName, const QString& text);
-// Opens the designer on the report with the layout Reports/<name>.rtm when it exists (an empty
-// path when not). The print-template editor installs the designer; without one nothing opens.
-using ReportDesigner = std::function<void(QObject* report, const QString& layoutFile)>;
-ReportDesigner& ReportDesignerHook();
-void ShowReportDesigner(QObject* report, const QString& name);
 
 // --- Windows by key ---
 
@@ -76,8 +58,6 @@ void ShowReportDesigner(QObject* report, const QString& name);
 // is registered under the key.
 bool ShowModalWindowByKey(const QString& formKey, const QString& parameter = {},
                           const std::function<void(QWidget&)>& afterClose = {});
-// The SQL export window "TFrmExportSQL", modally.
-bool ShowExportSQL();
 
 // A window that is given its dataset, caption, table and SQL from outside: the single-table
 // windows and the payroll code windows (which then show themselves modally and free themselves).

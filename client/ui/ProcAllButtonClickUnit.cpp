@@ -136,12 +136,6 @@ bool TProcAllButtonObj::FillItems(ClientDataSet& dataSet, QStringList& items, co
     return ok;
 }
 
-void TProcAllButtonObj::ComboDropDown(QComboBox* combo) {
-    if (!combo || !ListDataSet) return;
-    if (combo->objectName().compare(QLatin1String("EMPLOYEE"), Qt::CaseInsensitive) == 0) return fillScopeEmployees(combo);
-    FillDictCombo(*combo, *ListDataSet);
-}
-
 void TProcAllButtonObj::fillScopeEmployees(QWidget* control) {
     auto* combo = qobject_cast<QComboBox*>(control);
     const QString sql = ScopeEmployeeSQL();

@@ -1,5 +1,5 @@
 // TProcAllButtonObj: the one button handler of every button edit whose picker is known from its
-// component name, and the drop-down handler of combos that list employees or dictionary values.
+// component name.
 // The controls it knows are rows of a table (component name -> picker form key and kind, what is
 // written back, the report condition the pick gives); the pickers are windows of the window
 // registry that implement ButtonEditPicker. A missing picker gives a message, never a crash.
@@ -76,9 +76,6 @@ public:
 
     // The table's action for the clicked control; a control with another name is ignored.
     void ButtonClick(QWidget* control);
-    // A combo named EMPLOYEE gets the scope's employee names, any other is filled from the
-    // dictionary by its name; nothing happens while ListDataSet is not set.
-    void ComboDropDown(QComboBox* combo);
     // Clears the list, runs the SQL on the dataset, adds the first column of every row, closes
     // the dataset. False (and the error shown) when the SQL failed.
     bool FillItems(ClientDataSet& dataSet, QStringList& items, const QString& sql);

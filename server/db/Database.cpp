@@ -698,11 +698,16 @@ bool Database::returnsRows(std::string_view jetSql) {
     return d_->prepare(jetSql).translation->returnsRows;
 }
 
+void Database::setStatementCheck(std::function<void(std::string_view jetSql)> check) { check_ = std::move(check); }
+
 ResultSet Database::queryHeld(std::string_view jetSql, const std::vector<Value>& params) {
-    return pg_ ? pg_->queryHeld(jetSql, params) : query(jetSql, params);
+    if (!pg_) return query(jetSql, params);
+    checkStatement(jetSql);
+    return pg_->queryHeld(jetSql, params);
 }
 
 ResultSet Database::query(std::string_view jetSql, const std::vector<Value>& params) {
+    checkStatement(jetSql);
     if (pg_) return pg_->query(jetSql, params);
     BoundStatement b = d_->prepare(jetSql);
     d_->clock.start();
@@ -719,6 +724,7 @@ ResultSet Database::query(std::string_view jetSql, const std::vector<Value>& par
 }
 
 std::unique_ptr<Cursor> Database::openCursor(std::string_view jetSql, const std::vector<Value>& params) {
+    checkStatement(jetSql);
     if (pg_) return pg_->openCursor(jetSql, params);
     BoundStatement b = d_->prepare(jetSql);
     if (!b.translation->returnsRows) throw DbError("the statement returns no rows");
@@ -735,6 +741,7 @@ std::vector<ResultColumn> Database::describe(std::string_view jetSql) {
 }
 
 std::int64_t Database::execute(std::string_view jetSql, const std::vector<Value>& params) {
+    checkStatement(jetSql);
     if (pg_) return pg_->execute(jetSql, params);
     BoundStatement b = d_->prepare(jetSql);
     d_->clock.start();
@@ -742,8 +749,9 @@ std::int64_t Database::execute(std::string_view jetSql, const std::vector<Value>
 }
 
 void Database::executeDeferred(std::string_view jetSql, const std::vector<Value>& params) {
-    if (pg_) return pg_->executeDeferred(jetSql, params);
-    execute(jetSql, params);
+    if (!pg_) return void(execute(jetSql, params));
+    checkStatement(jetSql);
+    pg_->executeDeferred(jetSql, params);
 }
 
 void Database::executeNative(std::string_view sqliteSql) {

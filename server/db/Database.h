@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -107,6 +108,10 @@ public:
     // translation raises.
     bool returnsRows(std::string_view jetSql);
 
+    // Called with each statement that query, queryHeld, openCursor, execute and executeDeferred
+    // are about to run, before it runs; what it throws stops the statement (the command log).
+    void setStatementCheck(std::function<void(std::string_view jetSql)> check);
+
     ResultSet query(std::string_view jetSql, const std::vector<Value>& params = {});
     // Inside a write transaction: a select of one table's rows (no join, no grouping), which are
     // held until the transaction ends, so that what is read of them is not changed by another
@@ -177,8 +182,13 @@ public:
     struct Impl;
 
 private:
+    void checkStatement(std::string_view jetSql) {
+        if (check_) check_(jetSql);
+    }
+
     std::unique_ptr<Impl> d_;
     std::unique_ptr<PgDatabase> pg_;
+    std::function<void(std::string_view)> check_;
 };
 
 // Rolls back unless committed.

@@ -88,6 +88,10 @@ INSERT INTO Sys_FuncTree_office (FuncNodeNo, PrevNodeNo, FuncNodeName, ObjectTyp
     ('0802', '0800', '销售出库', 'Bill', 'mnuXskd'),
     ('0803', '0800', '销售退货', 'Bill', 'mnuXsth'),
     ('0804', '0800', '销售收款', 'Bill', 'mnuXssk'),
+    ('0805', '0800', '年销售量分析', 'Report', 'mnu_XS_Static_Month'),
+    ('0806', '0800', '销售图形分析', 'Report', 'mnu_XS_Static_Chart'),
+    ('0807', '0800', '销售价格分析', 'Report', 'mnu_XS_Static_Price'),
+    ('0808', '0800', '销售结构分析', 'Report', 'mnu_XS_Static_Struct'),
 
     ('0500', '0000', '领用管理', '', ''),
     ('0501', '0500', '物品领用', 'Bill', 'mnuLl'),

@@ -188,6 +188,20 @@ TEST_F(EmployeeWindow, RightsOfTheEmployeeMenu) {
     EXPECT_TRUE(window_->aNew->isEnabled());
 }
 
+// A department added after a card was opened is offered by the next card: the 部门 list was read
+// once and kept until the mouse-only 新增部门 button was clicked.
+TEST_F(EmployeeWindow, TheNextCardOffersADepartmentAddedMeanwhile) {
+    int offered = -1;
+    auto look = [&](TfrmEmployeeEdit& e) { offered = e.BMID->findText(QStringLiteral("质检部")); };
+    steps_.push_back(look);
+    window_->aNew->trigger();
+    EXPECT_LT(offered, 0) << "not there yet";
+    exec("insert into BM (ID, MC, ParentCode) values (9, '质检部', 0)");
+    steps_.push_back(look);
+    window_->aNew->trigger();
+    EXPECT_GE(offered, 0) << "the next card lists it";
+}
+
 // A new employee made under a department node belongs to it, with the card's defaults; the name
 // with a quote is stored as typed; the same code again is refused.
 TEST_F(EmployeeWindow, NewEmployeeTakesDefaultsAndTreeDepartment) {
@@ -410,15 +424,12 @@ TEST_F(EmployeeWindow, PictureViewerOutsidePickerMode) {
 }
 
 // Caught: the stay-on-top viewer stayed over every other window after the employee list was left.
-TEST_F(EmployeeWindow, PictureViewerClosesWhenTheListIsDeactivated) {
+// The viewer is a panel inside the list's work area, never a window of its own.
+TEST_F(EmployeeWindow, PictureViewerIsAPanelOfTheListNotAWindow) {
     window_->FormActivate();
     ASSERT_NE(window_->FShowPic, nullptr);
-    QWidget other;  // the window the clerk turns to
-    other.show();
-    QApplication::setActiveWindow(&other);
-    QEvent deactivate(QEvent::WindowDeactivate);
-    QApplication::sendEvent(window_, &deactivate);
-    EXPECT_EQ(window_->FShowPic, nullptr);
+    EXPECT_FALSE(window_->FShowPic->isWindow());
+    EXPECT_TRUE(window_->isAncestorOf(window_->FShowPic));
     window_->FormActivate();
-    EXPECT_NE(window_->FShowPic, nullptr) << "the next activation shows it again";
+    EXPECT_EQ(window_->findChildren<TFrmShowPic*>().size(), 1) << "one viewer however often the list is activated";
 }

@@ -1,9 +1,8 @@
-// The party pickers, the customer card, the receipt picker and the value lists against a server
-// in process: what each offers, the mnemonic search, the selection copied into the caller's
-// dataset, the receipt's lines taken once, and the drop-down lists by name and scope.
+// The party pickers, the customer card and the receipt picker against a server in process: what
+// each offers, the mnemonic search, the selection copied into the caller's dataset, and the
+// receipt's lines taken once.
 #include <gtest/gtest.h>
 
-#include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QLabel>
@@ -12,7 +11,6 @@
 
 #include "client-core/DmServerFixture.h"
 #include "client/business/masterdata/CgshHelp.h"
-#include "client/business/masterdata/GetProjectValueUnit.h"
 #include "client/business/masterdata/GysHelp.h"
 #include "client/business/masterdata/KhHelp.h"
 #include "client/business/masterdata/KhXx.h"
@@ -216,42 +214,6 @@ TEST_F(PartyPickers, ReceiptPickerTakesTheLinesOnce) {
     EXPECT_EQ(picker->FDataSet->fieldByName("aGYSBH").asString(), "G1");
 }
 
-// Value lists by the drop-down's name, filled once; employees by the IDs of the departments in
-// scope, so a department of the same name elsewhere adds none.
-TEST_F(PartyPickers, ValueListsByNameAndScope) {
-    for (const char* sql : {"delete from zc_Project", "insert into zc_Project (ID, Pid, Name) values (1, 9991, '配件')",
-                            "insert into zc_Project (ID, Pid, Name) values (2, 9991, '成品')",
-                            "insert into zc_Project (ID, Pid, Name) values (3, 9998, '箱')", "delete from BM",
-                            "insert into BM (ID, MC, ParentCode) values (2, '销售部', 0)",
-                            "insert into BM (ID, MC, ParentCode) values (3, '销售部', 0)", "delete from YG",
-                            "insert into YG (ID, BH, XM, BMID) values (1, '01', '张三', 2)",
-                            "insert into YG (ID, BH, XM, BMID) values (2, '02', '李四', 3)"})
-        ASSERT_NO_THROW(data_->cn.execute({"pTmp", sql, {}})) << sql;
-    ClientDataSet& tmp = data_->dataSet("Tmp");
-    TSystemFunctionRight right;
-    right.DeptIDs = "2";
-    QComboBox types;
-    types.setObjectName("ComItemType");
-    ASSERT_TRUE(GetComboValues(types, tmp, right));
-    QStringList items;
-    for (int i = 0; i < types.count(); ++i) items << types.itemText(i);
-    EXPECT_EQ(items.size(), 2);
-    EXPECT_TRUE(items.contains("配件") && items.contains("成品"));
-    ASSERT_NO_THROW(data_->cn.execute({"pTmp", "insert into zc_Project (ID, Pid, Name) values (4, 9991, '原料')", {}}));
-    ASSERT_TRUE(GetComboValues(types, tmp, right));
-    EXPECT_EQ(types.count(), 2);  // filled once
-
-    QComboBox employees;
-    employees.setObjectName("DBComBgEmployee1");
-    ASSERT_TRUE(GetComboValues(employees, tmp, right));
-    ASSERT_EQ(employees.count(), 1);
-    EXPECT_EQ(employees.itemText(0), "张三");
-
-    QComboBox other;
-    other.setObjectName("ComboBox1");
-    ASSERT_TRUE(GetComboValues(other, tmp, right));
-    EXPECT_EQ(other.count(), 0);
-}
 
 }  // namespace
 }  // namespace qz::client

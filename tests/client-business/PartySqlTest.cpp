@@ -64,21 +64,6 @@ TEST(PartySql, ReceiptFilterCases) {
               " and Z.RQ >= #2024-01-01# and Z.RQ < #2024-02-01# and K.MC = 'O''B' and Z.DJBH like 'CS\\_1%' escape '\\'");
 }
 
-// The drop-down names: whole names in any letter case, the employee combos by part of the name.
-TEST(PartySql, ValueListKinds) {
-    const std::pair<const char*, int> cases[] = {
-        {"COMITEMTYPE", 9991}, {"ComItemType", 9991}, {"comitemname", 9992}, {"COMINCTYPE", 9993},
-        {"COMDEPART", 9994},   {"ComUse", 9995},      {"COMAREA", 9996},     {"xComBgEmployee_2", 9997},
-        {"COMUNIT", 9998},     {"COMCLEAR", 9999},    {"COMITEMTYPE2", 0},   {"", 0},
-    };
-    for (const auto& [name, kind] : cases) EXPECT_EQ(ValueListKind(name), kind) << name;
-    EXPECT_EQ(ValueListSql(9991, {}, {}), " select Name from zc_Project where Pid = 9991 order by Name ");
-    EXPECT_EQ(ValueListSql(9994, " (select * from bm where id in (2,3)) ", {}),
-              " select MC from  (select * from bm where id in (2,3))  order by MC ");
-    // Employees by the departments' IDs, not their names.
-    EXPECT_EQ(ValueListSql(9997, {}, "2,3"), " select Y.XM from YG Y where Y.BMID in (2,3) order by Y.XM ");
-    EXPECT_EQ(ValueListSql(0, {}, {}), "");
-}
 
 // Customers and suppliers are also checked in the stock ledger, each by its own bill types;
 // "KH" and "GYS" name the same checks as "CUST" and "PUR".

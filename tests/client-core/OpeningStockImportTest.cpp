@@ -119,21 +119,5 @@ TEST_F(OpeningStockServer, ASecondImportIsRefusedWhileTheFirstOnesDocumentsExist
     EXPECT_EQ(rows("select sum(SL) from Inv_ItemList"), (std::vector<std::vector<std::string>>{{"12"}}));
 }
 
-TEST(OpeningStockStatements, QuoteTextsAndWriteNumbersWithAPoint) {
-    OpeningGoods g;
-    g.id = 7;
-    g.insl = 2.5;
-    g.jj = 1.0 / 3;
-    g.sx1 = QStringLiteral("a'b");
-    int line = 4;
-    const auto s = OpeningStockStatements({2024010001, "PD2024010001", "2024-01-31", 1, 3}, {g}, line);
-    ASSERT_EQ(s.size(), 3u);
-    EXPECT_EQ(line, 5);
-    EXPECT_EQ(s[0], "insert into KCPDZB(ID,DJBH,RQ,CKID,BillType,JE,uFlag,YGID,BZ) values (2024010001,'PD2024010001',"
-                    "'2024-01-31',1,'KCPD',0.833333333333333,3,1,'期初导入')");
-    EXPECT_EQ(s[1], "insert into KCPD(RECID,ZBID,HH,RQ,CKID,HPID,SL,DJ,SX1,SX2,SX3,SX4,SX5,SX6) values ('2024010001_5',"
-                    "2024010001,5,'2024-01-31',1,7,2.5,0.333333333333333,'a''b','','',0,0,0)");
-}
-
 }  // namespace
 }  // namespace qz::client

@@ -72,6 +72,7 @@ TEST(RightsMenu, NavigationLabelsAndFramesFollowTheRights) {
     auto* panel = named<QWidget>(nav, "Panel1");
     auto* cgsh = named<QLabel>(*panel, "mnuCgsh");
     auto* xskd = named<QLabel>(*panel, "mnuXskd");
+    auto* banner = named<QLabel>(nav, "ImageTop");
     auto* frame = named<QFrame>(nav, "mnuLl");
     frame->setProperty("navFrame", true);
     auto* caption = named<QLabel>(*frame, "lblCaption");
@@ -91,6 +92,7 @@ TEST(RightsMenu, NavigationLabelsAndFramesFollowTheRights) {
     r.ApplyNavigationRights(nav, frameLabel);
     EXPECT_TRUE(cgsh->isEnabled());
     EXPECT_FALSE(xskd->isEnabled());
+    EXPECT_TRUE(banner->isEnabled()) << "a label that runs no function is the clerk's too";
     EXPECT_TRUE(frame->isEnabled());
     EXPECT_TRUE(caption->isEnabled()) << "a frame's caption follows the frame, not its own name";
     EXPECT_FALSE(deniedFrame->isEnabled());

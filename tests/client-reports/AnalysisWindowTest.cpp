@@ -11,6 +11,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineSeries>
 #include <QMdiArea>
@@ -18,6 +19,8 @@
 #include <QPrinter>
 #include <QSpinBox>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 #include "AnalysisFixture.h"
 #include "client/business/reports/AnalysisSql.h"
@@ -92,7 +95,7 @@ protected:
     qz::testing::MessageCapture messages_;
 };
 
-// The requisition and purchase variants of the yearly window from their menu items: caption,
+// The requisition, purchase and sales variants of the yearly window from their menu items: caption,
 // key title, and a year total that is the sum of the year's audited documents of the source.
 TEST_F(AnalysisWindowTest, YearlyAnalysisOpensWithItsVariantAndTotals) {
     struct Case {
@@ -102,6 +105,7 @@ TEST_F(AnalysisWindowTest, YearlyAnalysisOpensWithItsVariantAndTotals) {
         const char* keyTitle;
     };
     const Case cases[] = {{"mnu_CG_Static_Month", "年采购量分析", 'C', "货品"},
+                          {"mnu_XS_Static_Month", "年销售量分析", 'S', "货品"},
                           {"mnu_LL_Static_Month_wp", "物品月领用分析", 'L', "物品名称"},
                           {"mnu_LL_Static_Month_ry", "人员月领用分析", 'L', "员工名称"},
                           {"mnu_LL_Static_Month_bm", "部门月领用分析", 'L', "部门"}};
@@ -143,63 +147,98 @@ TEST_F(AnalysisWindowTest, YearlyContentChoiceKeysBySupplier) {
     EXPECT_EQ(w->edtYear->value(), QDate::currentDate().year());
 }
 
-// The purchase price window: per goods one row with the lowest and highest purchase price,
-// its columns titled for purchases, the counterparty of the extremes shown only per goods.
+// The price windows of 采购管理 and 销售管理: per goods one row with the lowest and highest
+// price, its columns titled for the side, the counterparty of the extremes shown only per goods.
 TEST_F(AnalysisWindowTest, PriceAnalysisFromMenu) {
-    auto* w = click<TFrmRptStatic_Price>("mnu_CG_Static_Price");
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("采购价格分析"));
-    EXPECT_EQ(w->Side(), 1);
-    EXPECT_EQ(w->ComboBox1->itemText(1), QStringLiteral("货品-供应商"));
-    w->dtpRqa->setDate(start());
-    w->dtpRqb->setDate(end());
-    for (int content : {0, 1, 2}) {
-        SCOPED_TRACE(content);
-        w->ComboBox1->setCurrentIndex(content);
-        w->btnFindClick();
-        EXPECT_TRUE(messages_.shown.isEmpty()) << messages_.shown.join("\n").toStdString();
-        std::set<std::pair<int, int>> groups;
-        for (const AnalysisLedgerRow& r : periodRows(1)) groups.insert({r.hpid, content == 0 ? 0 : r.party});
-        EXPECT_EQ(w->cdsQry->visibleRowCount(), int(groups.size()));
-        DBGrid& g = *w->DBGrid1;
-        const int first = columnOf(g, "KHGYS"), lowParty = columnOf(g, "KHGYS", first + 1);
-        ASSERT_GE(lowParty, 0);
-        EXPECT_EQ(g.column(first).visible(), content != 0);
-        EXPECT_EQ(g.column(lowParty).visible(), content == 0);
-        EXPECT_EQ(g.column(0).fieldName(), content == 1 ? "BH" : "KHGYS");
-        EXPECT_EQ(g.column(columnOf(g, "dj")).title(), QStringLiteral("最低进价|单价"));
-        // The dates of the extremes sit under titles with "价", which give prices their "0.00";
-        // the dates must still show as dates of the period.
-        for (const char* date : {"RQ", "RQ2"}) {
-            const DBGridColumn& c = g.column(columnOf(g, date));
-            for (int row = 0; row < w->cdsQry->visibleRowCount(); ++row) {
-                const QDate shown = QDate::fromString(c.displayText(row), QStringLiteral("yyyy-MM-dd"));
-                EXPECT_TRUE(shown >= start() && shown <= end()) << date << " row " << row << ": " << c.displayText(row).toStdString();
+    const struct {
+        const char *item, *caption;
+        int side;
+        const char *perParty, *lowPrice;
+    } sides[] = {{"mnu_CG_Static_Price", "采购价格分析", 1, "货品-供应商", "最低进价|单价"},
+                 {"mnu_XS_Static_Price", "销售价格分析", 0, "货品-客户", "最低售价|单价"}};
+    for (const auto& side : sides) {
+        SCOPED_TRACE(side.item);
+        auto* w = click<TFrmRptStatic_Price>(side.item);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->windowTitle(), QString::fromUtf8(side.caption));
+        EXPECT_EQ(w->Side(), side.side);
+        EXPECT_EQ(w->ComboBox1->itemText(1), QString::fromUtf8(side.perParty));
+        w->dtpRqa->setDate(start());
+        w->dtpRqb->setDate(end());
+        for (int content : {0, 1, 2}) {
+            SCOPED_TRACE(content);
+            w->ComboBox1->setCurrentIndex(content);
+            w->btnFindClick();
+            EXPECT_TRUE(messages_.shown.isEmpty()) << messages_.shown.join("\n").toStdString();
+            std::set<std::pair<int, int>> groups;
+            for (const AnalysisLedgerRow& r : periodRows(side.side)) groups.insert({r.hpid, content == 0 ? 0 : r.party});
+            EXPECT_EQ(w->cdsQry->visibleRowCount(), int(groups.size()));
+            DBGrid& g = *w->DBGrid1;
+            const int first = columnOf(g, "KHGYS"), lowParty = columnOf(g, "KHGYS", first + 1);
+            ASSERT_GE(lowParty, 0);
+            EXPECT_EQ(g.column(first).visible(), content != 0);
+            EXPECT_EQ(g.column(lowParty).visible(), content == 0);
+            EXPECT_EQ(g.column(0).fieldName(), content == 1 ? "BH" : "KHGYS");
+            EXPECT_EQ(g.column(columnOf(g, "dj")).title(), QString::fromUtf8(side.lowPrice));
+            // The dates of the extremes sit under titles with "价", which give prices their "0.00";
+            // the dates must still show as dates of the period.
+            for (const char* date : {"RQ", "RQ2"}) {
+                const DBGridColumn& c = g.column(columnOf(g, date));
+                for (int row = 0; row < w->cdsQry->visibleRowCount(); ++row) {
+                    const QDate shown = QDate::fromString(c.displayText(row), QStringLiteral("yyyy-MM-dd"));
+                    EXPECT_TRUE(shown >= start() && shown <= end()) << date << " row " << row << ": " << c.displayText(row).toStdString();
+                }
             }
         }
     }
 }
 
-// The purchase structure: amounts per goods with the footer equal to the period's total; a
-// period without rows leaves the previous result in place and says nothing.
-TEST_F(AnalysisWindowTest, StructureAnalysisFromMenu) {
-    auto* w = click<TFrmStatic_Structure>("mnu_CG_Static_Struct");
+// 保存表格当前列宽 holds for 采购价格分析: the saved width comes back when the window opens again and
+// stays through 统计; the window rebuilt its columns on opening and on every 统计.
+TEST_F(AnalysisWindowTest, PriceAnalysisKeepsTheSavedColumnLayout) {
+    auto* w = click<TFrmRptStatic_Price>("mnu_CG_Static_Price");
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("采购结构分析"));
+    w->DBGrid1->column(columnOf(*w->DBGrid1, "dj")).setWidth(173);
+    w->Menu_SaveGridClick();
+    main_->MdiArea()->closeAllSubWindows();
+    qz::testing::flushDeletes();
+    w = click<TFrmRptStatic_Price>("mnu_CG_Static_Price");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->DBGrid1->column(columnOf(*w->DBGrid1, "dj")).width(), 173) << "opened again";
     w->dtpRqa->setDate(start());
     w->dtpRqb->setDate(end());
     w->btnFindClick();
-    double total = 0;
-    std::set<int> goods;
-    for (const AnalysisLedgerRow& r : periodRows(1)) total += r.amount(), goods.insert(r.hpid);
-    EXPECT_NEAR(footer(*w->DBGrid1, "je"), total, 0.005);
-    ASSERT_EQ(w->cdsQry->visibleRowCount(), int(goods.size()));
-    EXPECT_EQ(w->DBGrid1->column(columnOf(*w->DBGrid1, "Rate")).displayFormat(), QStringLiteral("#.##%"));
-    w->dtpRqa->setDate({2020, 1, 1});
-    w->dtpRqb->setDate({2020, 1, 31});
-    w->btnFindClick();
-    EXPECT_EQ(w->cdsQry->visibleRowCount(), int(goods.size()));
+    EXPECT_EQ(w->DBGrid1->column(columnOf(*w->DBGrid1, "dj")).width(), 173) << "after 统计";
     EXPECT_TRUE(messages_.shown.isEmpty()) << messages_.shown.join("\n").toStdString();
+}
+
+// The purchase and sales structures: amounts per goods with the footer equal to the period's
+// total; a period without rows leaves the previous result in place and says nothing.
+TEST_F(AnalysisWindowTest, StructureAnalysisFromMenu) {
+    const struct {
+        const char *item, *caption;
+        int side;
+    } sides[] = {{"mnu_CG_Static_Struct", "采购结构分析", 1}, {"mnu_XS_Static_Struct", "销售结构分析", 0}};
+    for (const auto& side : sides) {
+        SCOPED_TRACE(side.item);
+        auto* w = click<TFrmStatic_Structure>(side.item);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->windowTitle(), QString::fromUtf8(side.caption));
+        w->dtpRqa->setDate(start());
+        w->dtpRqb->setDate(end());
+        w->btnFindClick();
+        double total = 0;
+        std::set<int> goods;
+        for (const AnalysisLedgerRow& r : periodRows(side.side)) total += r.amount(), goods.insert(r.hpid);
+        EXPECT_NEAR(footer(*w->DBGrid1, "je"), total, 0.005);
+        ASSERT_EQ(w->cdsQry->visibleRowCount(), int(goods.size()));
+        EXPECT_EQ(w->DBGrid1->column(columnOf(*w->DBGrid1, "Rate")).displayFormat(), QStringLiteral("#.##%"));
+        w->dtpRqa->setDate({2020, 1, 1});
+        w->dtpRqb->setDate({2020, 1, 31});
+        w->btnFindClick();
+        EXPECT_EQ(w->cdsQry->visibleRowCount(), int(goods.size()));
+        EXPECT_TRUE(messages_.shown.isEmpty()) << messages_.shown.join("\n").toStdString();
+    }
 }
 
 // The labels and values a chart's series draws.
@@ -230,37 +269,64 @@ std::vector<std::pair<QString, double>> tableRows(TFrmChartReport& w) {
     return out;
 }
 
-// The purchase chart in each type and dimension draws exactly the table's rows, and the
-// table's footer sums them.
+// The purchase and sales charts in each type and dimension draw exactly the table's rows, and
+// the table's footer sums them.
 TEST_F(AnalysisWindowTest, ChartSeriesEqualTheTableRows) {
+    for (const auto& [item, caption] : {std::pair{"mnu_CG_Static_Chart", "采购图形分析"}, {"mnu_XS_Static_Chart", "销售图形分析"}}) {
+        SCOPED_TRACE(item);
+        auto* w = click<TFrmRptModal_Tu>(item);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->windowTitle(), QString::fromUtf8(caption));
+        EXPECT_EQ(w->PageControl->currentIndex(), 0);
+        w->dtpRqa->setDate({2024, 1, 1});
+        w->dtpRqb->setDate({2024, 12, 31});
+        for (const char* kind : {"barseries", "pieseries", "lineseries"}) {
+            w->SetSeriesKind(QString::fromLatin1(kind));
+            for (const QString& dim : FindChartVariant(QString::fromUtf8(caption))->dimensions) {
+                SCOPED_TRACE((QString::fromLatin1(kind) + " " + dim).toStdString());
+                w->SetDimension(dim);
+                w->btnFindClick();
+                EXPECT_TRUE(messages_.shown.isEmpty()) << messages_.shown.join("\n").toStdString();
+                const auto rows = tableRows(*w);
+                EXPECT_FALSE(rows.empty());
+                EXPECT_EQ(seriesPoints(w->Chart()), rows);
+                EXPECT_EQ(w->Chart()->title(), dim + QStringLiteral("分析"));
+                double sum = 0;
+                for (const auto& r : rows) sum += r.second;
+                EXPECT_NEAR(footer(*w->DBGrid1, w->ValueTitle()), sum, 0.005);
+                EXPECT_EQ(w->DBGrid1->footerText(0, 0), QStringLiteral("合计"));
+            }
+        }
+        // The ranking count cuts the table and the chart alike.
+        w->EditSeq->setValue(1);
+        w->btnFindClick();
+        EXPECT_EQ(tableRows(*w).size(), 1u);
+        EXPECT_EQ(seriesPoints(w->Chart()), tableRows(*w));
+    }
+}
+
+// A click on a title of the chart's table sorts the rows by that column, up then down.
+TEST_F(AnalysisWindowTest, ChartTableSortsOnATitleClick) {
     auto* w = click<TFrmRptModal_Tu>("mnu_CG_Static_Chart");
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("采购图形分析"));
-    EXPECT_EQ(w->PageControl->currentIndex(), 0);
     w->dtpRqa->setDate({2024, 1, 1});
     w->dtpRqb->setDate({2024, 12, 31});
-    for (const char* kind : {"barseries", "pieseries", "lineseries"}) {
-        w->SetSeriesKind(QString::fromLatin1(kind));
-        for (const QString& dim : FindChartVariant("采购图形分析")->dimensions) {
-            SCOPED_TRACE((QString::fromLatin1(kind) + " " + dim).toStdString());
-            w->SetDimension(dim);
-            w->btnFindClick();
-            EXPECT_TRUE(messages_.shown.isEmpty()) << messages_.shown.join("\n").toStdString();
-            const auto rows = tableRows(*w);
-            EXPECT_FALSE(rows.empty());
-            EXPECT_EQ(seriesPoints(w->Chart()), rows);
-            EXPECT_EQ(w->Chart()->title(), dim + QStringLiteral("分析"));
-            double sum = 0;
-            for (const auto& r : rows) sum += r.second;
-            EXPECT_NEAR(footer(*w->DBGrid1, w->ValueTitle()), sum, 0.005);
-            EXPECT_EQ(w->DBGrid1->footerText(0, 0), QStringLiteral("合计"));
-        }
-    }
-    // The ranking count cuts the table and the chart alike.
-    w->EditSeq->setValue(1);
-    w->btnFindClick();
-    EXPECT_EQ(tableRows(*w).size(), 1u);
-    EXPECT_EQ(seriesPoints(w->Chart()), tableRows(*w));
+    w->SetDimension(QStringLiteral("货品"));
+    ASSERT_TRUE(w->btnFindClick());
+    auto values = [w] {
+        std::vector<double> out;
+        for (const auto& r : tableRows(*w)) out.push_back(r.second);
+        return out;
+    };
+    ASSERT_GE(values().size(), 2u);
+    auto sorted = values();
+    std::sort(sorted.begin(), sorted.end());
+    emit w->DBGrid1->horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(values(), sorted) << "ascending after the first click";
+    emit w->DBGrid1->horizontalHeader()->sectionClicked(1);
+    std::reverse(sorted.begin(), sorted.end());
+    EXPECT_EQ(values(), sorted) << "descending after the second";
+    EXPECT_TRUE(messages_.shown.isEmpty()) << messages_.shown.join("\n").toStdString();
 }
 
 // A period without documents draws an empty chart under its title, without a message; the

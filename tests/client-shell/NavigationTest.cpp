@@ -81,7 +81,9 @@ TEST_F(Navigation, FramesFollowTheRightsAndTheListSurvivesARestart) {
         EXPECT_TRUE(nav.Frame(QStringLiteral("mnuCgsh"))->isEnabled());
         EXPECT_EQ(nav.Frame(QStringLiteral("mnuHp"))->Caption->objectName(), QStringLiteral("KvLArea"));
         EXPECT_EQ(nav.Frame(QStringLiteral("mnuCgsh"))->Caption->objectName(), QStringLiteral("KvLReport"));
-        EXPECT_FALSE(nav.findChild<QLabel*>(QStringLiteral("lblWeb"))->isEnabled()) << "contact labels for SYS only";
+        // The banner and the contact page run no function: a clerk sees them as SYS does.
+        for (const char* label : {"ImageTop", "Panel_top_1", "lblTitle", "lblEMail", "lblWeb", "lblMessenger"})
+            EXPECT_TRUE(nav.findChild<QLabel*>(QLatin1String(label))->isEnabled()) << label;
 
         nav.Recent().add(QStringLiteral("库存总帐"), [](const QString&) { return QStringLiteral("mnuBbCkkcHz"); });
         nav.Recent().add(QStringLiteral("库存明细帐"), [](const QString&) { return QStringLiteral("mnuBbCkkcMx"); });

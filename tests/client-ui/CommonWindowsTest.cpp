@@ -1,6 +1,6 @@
 // The helpers of Common that work on windows: attribute columns placed behind the goods name or
-// size (规格) column, the cell-text position, the editor styling and its drop-down hook, the default
-// period on date pickers, the parameter of a modal form, and the router of the payroll code windows.
+// size (规格) column, the editor styling, the default period on date pickers, the parameter of a
+// modal form, and the router of the payroll code windows.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -8,7 +8,6 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QLineEdit>
-#include <QTest>
 #include <QTimer>
 
 #include <filesystem>
@@ -99,45 +98,24 @@ TEST_F(CommonWindowsTest, AGridOfFieldColumnsKeepsThemWhenAttributesAreInserted)
     EXPECT_EQ(columnFields(*grid), (QStringList{"BH", "PM", "GG", "SX6", "DW"}));
 }
 
-TEST(CellTextTest, OriginByAlignment) {
-    const QRect cell(10, 20, 100, 30);  // right edge at 109
-    struct Case {
-        int alignment;
-        QPoint origin;
-    } cases[] = {{0, {12, 28}}, {1, {108 - 40, 28}}, {2, {10 + 30, 28}}, {7, {12, 28}}};
-    for (const auto& c : cases) EXPECT_EQ(CellTextOrigin(c.alignment, cell, 40, 14), c.origin) << c.alignment;
-    EXPECT_EQ(CellTextOrigin(0, QRect(0, 0, 10, 10), 40, 14), QPoint(2, -2)) << "text taller than the cell";
-}
-
-TEST(SetupEditControlsTest, FramesHoverAndTheDropDownHook) {
+TEST(SetupEditControlsTest, FramesAndHover) {
     ASSERT_TRUE(ensureApplication());
-    QStringList opened;
-    EditComboDropDown() = [&](QComboBox& c) { opened << c.objectName(); };
-    for (const char* formName : {"frmCkEdit", "frmItemEdit"}) {
-        QWidget form;
-        form.setObjectName(formName);
-        auto* edit = new QLineEdit(&form);
-        edit->setFrame(false);
-        auto* date = new QDateEdit(&form);
-        date->setFrame(false);
-        auto* combo = new QComboBox(&form);
-        combo->setObjectName(QStringLiteral("%1_combo").arg(formName));
-        combo->setFrame(false);
-        auto* check = new QCheckBox(&form);
-        SetupEditControls(&form);
-        SetupEditControls(&form);  // twice: still one hook call per drop-down
-        EXPECT_TRUE(edit->hasFrame());
-        EXPECT_TRUE(edit->styleSheet().contains("#a0a0a0")) << edit->styleSheet().toStdString();
-        EXPECT_TRUE(date->hasFrame());
-        EXPECT_EQ(date->displayFormat(), "yyyy-MM-dd");
-        EXPECT_TRUE(combo->hasFrame());
-        EXPECT_TRUE(check->testAttribute(Qt::WA_Hover));
-        QTest::mousePress(combo, Qt::LeftButton);
-        QTest::mouseRelease(combo, Qt::LeftButton);
-        combo->hidePopup();
-    }
-    EXPECT_EQ(opened, QStringList{"frmCkEdit_combo"}) << "the goods editor keeps its own drop-downs";
-    EditComboDropDown() = {};
+    QWidget form;
+    form.setObjectName("frmCkEdit");
+    auto* edit = new QLineEdit(&form);
+    edit->setFrame(false);
+    auto* date = new QDateEdit(&form);
+    date->setFrame(false);
+    auto* combo = new QComboBox(&form);
+    combo->setFrame(false);
+    auto* check = new QCheckBox(&form);
+    SetupEditControls(&form);
+    EXPECT_TRUE(edit->hasFrame());
+    EXPECT_TRUE(edit->styleSheet().contains("#a0a0a0")) << edit->styleSheet().toStdString();
+    EXPECT_TRUE(date->hasFrame());
+    EXPECT_EQ(date->displayFormat(), "yyyy-MM-dd");
+    EXPECT_TRUE(combo->hasFrame());
+    EXPECT_TRUE(check->testAttribute(Qt::WA_Hover));
 }
 
 TEST(DefaultPeriodPickersTest, PickersTakeThePeriodOfTheSettingsFile) {

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -360,6 +361,31 @@ TEST_F(Keyboard, PickerPicksOnEnterAndClosesOnEsc) {
         }
         delete picker;
     }
+}
+
+// Ctrl+Right and Ctrl+Left scroll a picker's grid sideways from its filter edit, which keeps the
+// focus, so columns beyond the window's width are read without leaving the search.
+TEST_F(Keyboard, CtrlAndAnArrowScrollThePickersGridSideways) {
+    ClientDataSet rows("Kh");
+    fillDataSet(rows);
+    RecordingPicker picker(&rows);
+    picker.DBGrid1->setAutoFitColWidths(false);
+    picker.DBGrid1->clearColumns();
+    for (const char* field : {"ID", "BH", "MC"}) picker.DBGrid1->addColumn(QLatin1String(field), QLatin1String(field), 400);
+    picker.resize(360, 300);
+    picker.show();
+    picker.activateWindow();
+    QApplication::processEvents();
+    QScrollBar& bar = *picker.DBGrid1->horizontalScrollBar();
+    ASSERT_GT(bar.maximum(), 0) << "the columns are wider than the window";
+    picker.Edit1->setFocus();
+    QTest::keyClick(picker.Edit1, Qt::Key_Right, Qt::ControlModifier);
+    const int scrolled = bar.value();
+    EXPECT_GT(scrolled, 0);
+    EXPECT_TRUE(picker.Edit1->hasFocus());
+    QTest::keyClick(picker.Edit1, Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_LT(bar.value(), scrolled);
+    EXPECT_TRUE(picker.Edit1->hasFocus());
 }
 
 // A form whose controls were made in another order than they stand: Enter goes top to bottom and

@@ -87,5 +87,44 @@ TEST_F(DocumentLineEntry, TheFooterFollowsEachTypedQuantityAndPrice) {
     }
 }
 
+// The sales return and the product receipt keep the header's amount (JE) as the lines are typed
+// and removed: it stayed 0 until the save.
+TEST_F(DocumentLineEntry, TheHeaderAmountOfReturnsAndProductReceiptsFollowsTheLines) {
+    for (const char* command : {"mnuXsth", "mnuCpjc"}) {
+        SCOPED_TRACE(command);
+        closeChildren(true);
+        auto* list = dynamic_cast<TfrmComDczb*>(main_->runCommand(QLatin1String(command)).window);
+        ASSERT_NE(list, nullptr);
+        bool shown = false;
+        modalStep = [&](QDialog& dialog) {
+            auto* w = dynamic_cast<TfrmComDj*>(&dialog);
+            if (!w) return int(QDialog::Rejected);
+            shown = true;
+            DocumentModel& m = *w->model();
+            auto headerAmount = [&] { return m.header().fieldByName(QStringLiteral("JE")).asFloat(); };
+            m.goodsCodeEntered(QStringLiteral("A001"));
+            typeInCell(*w, "SL", QStringLiteral("40"));
+            typeInCell(*w, "DJ", QStringLiteral("4.8"));
+            EXPECT_DOUBLE_EQ(headerAmount(), 192.0) << "after the first line";
+            m.lines().next();
+            m.goodsCodeEntered(QStringLiteral("A001"));
+            typeInCell(*w, "SL", QStringLiteral("2.5"));
+            typeInCell(*w, "DJ", QStringLiteral("3.2"));
+            EXPECT_DOUBLE_EQ(headerAmount(), 200.0) << "after the second line";
+            m.lines().first();
+            typeInCell(*w, "SL", QStringLiteral("10"));
+            EXPECT_DOUBLE_EQ(headerAmount(), 56.0) << "after a quantity changed";
+            messages.answer = MsgAnswer::Yes;
+            EXPECT_TRUE(m.deleteLine());
+            messages.answer = MsgAnswer::Ok;
+            EXPECT_DOUBLE_EQ(headerAmount(), 8.0) << "after the first line went";
+            return int(QDialog::Rejected);
+        };
+        list->aNew->trigger();
+        modalStep = {};
+        EXPECT_TRUE(shown) << "the list opens a new document";
+    }
+}
+
 }  // namespace
 }  // namespace qz::client::testing

@@ -175,6 +175,11 @@ TEST_F(DatasTest, CommandLogGuardsAndKeepsWholeLines) {
     EXPECT_EQ(exec(*c, "UpDaTe KH sEt BZ='x' where ID=1"), 1);
     // "SET" inside a value lets a statement pass the guard (SQLite then judges it).
     EXPECT_EQ(errorOf([&] { exec(*c, "update KH where BZ='SETTLE'"); }).find("Not Execute"), std::string::npos);
+    // The server's own statements stand in the log beside the client's: the login reads the user.
+    EXPECT_NE(log.text().find("select ID, uCode from AppUser where uCode = ?"), std::string::npos);
+    // A statement that does not parse is refused and still stands in the log.
+    EXPECT_FALSE(errorOf([&] { open(*c, "pTmp", "select from KH where"); }).empty());
+    EXPECT_EQ(log.text().rfind("select from KH where\r\n", 0), 0u) << log.text().substr(0, 200);
 
     // Several connections at once: every line stays whole, the log stays at its limit.
     std::vector<std::thread> threads;
@@ -193,7 +198,7 @@ TEST_F(DatasTest, CommandLogGuardsAndKeepsWholeLines) {
         std::size_t end = text.find("\r\n\r\n", start);
         if (end == std::string::npos) break;
         std::string line = text.substr(start, end - start);
-        if (line.rfind("select ", 0) == 0) {
+        if (line.rfind("select ", 0) == 0 && line.find(" as thread_") != std::string::npos) {
             EXPECT_NE(line.find(" from CK"), std::string::npos) << line;
             ++whole;
         }

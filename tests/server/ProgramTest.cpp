@@ -17,6 +17,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -150,6 +151,39 @@ TEST_F(ProgramTest, HeadlessServerPreparesDataServesAndStopsOnSigterm) {
     EXPECT_NE(err.find("Act_QZSys"), std::string::npos) << "the log goes to standard error:\n" << err;
     IniFile reg(registrationFile(dir));
     EXPECT_EQ(reg.readString("XeuS.datas", "ClassID", ""), "{7EC66AE4-5977-11D4-927E-0000210072AB}");
+}
+
+// Started for clients (/AUTOMATION), the server ends when its last client has gone: while one of
+// two clients is left it serves on. It used to run on with no client at all.
+TEST_F(ProgramTest, AServerStartedForClientsEndsWithItsLastClient) {
+    const std::uint16_t port = freePort();
+    const pid_t server = start({"--headless", "--port", std::to_string(port), "--data", data.string(), "/AUTOMATION"});
+    auto connect = [&]() -> std::unique_ptr<wire::RemoteConnection> {
+        const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
+        while (std::chrono::steady_clock::now() < deadline && running(server)) {
+            try {
+                auto c = std::make_unique<wire::RemoteConnection>();
+                c->setPort(port);
+                c->open();
+                c->call("GetServerDate", {});
+                return c;
+            } catch (const wire::RemoteError&) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
+        return nullptr;
+    };
+    auto first = connect();
+    ASSERT_TRUE(first) << errorOutput(0);
+    auto second = connect();
+    ASSERT_TRUE(second);
+    first.reset();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the server takes the first one's leaving
+    EXPECT_FALSE(second->call("GetServerDate", {}).result.isNull()) << "one client left: the server serves on";
+    EXPECT_TRUE(running(server));
+    second.reset();
+    EXPECT_EQ(exitCode(server), 0) << "the last client gone, the server ends\n" << errorOutput(0);
+    EXPECT_NE(errorOutput(0).find("the last client has gone"), std::string::npos) << errorOutput(0);
 }
 
 TEST_F(ProgramTest, SwitchesRegisterAndASecondStartEndsTheFirstCopy) {

@@ -66,7 +66,6 @@ DocumentConfig GoodsRequestConfig() {
     c.copyPairs = DocumentConfig::ParseCopyPairs(QStringLiteral("ID,ZBID;RQ,RQ;DJBH,DJBH"));
     c.requiredFields = DocumentConfig::ParseFieldList(QStringLiteral("DJBH;RQ;YWY"));
     c.keyFields = {QStringLiteral("aBH")};
-    c.partnerCodeFields = {QStringLiteral("aGYSBH")};
     c.itemCodeField = QStringLiteral("aBH");
     c.lineNoField = QStringLiteral("HH");
     // What purchase receipts received against each line (their SRCNO and SRCSEQ name it).

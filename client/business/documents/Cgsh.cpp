@@ -45,7 +45,6 @@ DocumentConfig PurchaseReceiptConfig() {
     c.copyPairs = DocumentConfig::ParseCopyPairs(QStringLiteral("ID,ZBID; RQ,RQ; CKID,CKID;DJBH,DJBH"));
     c.requiredFields = DocumentConfig::ParseFieldList(QStringLiteral("DJBH;RQ;AGYSMC;CKID;ACGLX;AFPLX;YWY"));
     c.keyFields = {QStringLiteral("aBH")};
-    c.partnerCodeFields = {QStringLiteral("aGYSBH")};
     c.itemCodeField = QStringLiteral("aBH");
     c.lineNoField = QStringLiteral("HH");
     c.posted = true;

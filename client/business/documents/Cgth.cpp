@@ -66,7 +66,6 @@ DocumentConfig PurchaseReturnConfig() {
     c.copyPairs = DocumentConfig::ParseCopyPairs(QStringLiteral("ID,ZBID; RQ,RQ; CKID,CKID"));
     c.requiredFields = DocumentConfig::ParseFieldList(QStringLiteral("DJBH; RQ; AGYSBH; CKID; THLX"));
     c.keyFields = {QStringLiteral("aBH")};
-    c.partnerCodeFields = {QStringLiteral("aGYSBH")};
     c.itemCodeField = QStringLiteral("aBH");
     c.lineNoField = QStringLiteral("HH");
     c.posted = true;

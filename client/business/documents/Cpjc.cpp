@@ -94,6 +94,8 @@ void ProductReceiptHooks::LineFieldChanged(DocumentModel& m, Field& field) {
 
 void ProductReceiptHooks::HeaderFieldChanged(DocumentModel& m, Field& field) { ShowWarehouseName(m.header(), field); }
 
+void ProductReceiptHooks::TotalField(DocumentModel& m, char) { m.totalLinesIntoHeader(); }
+
 // --- TfrmProductIn ---
 
 TfrmProductIn::TfrmProductIn(QWidget* parent) : TfrmComDj(parent), hooks_(std::make_unique<ProductReceiptHooks>()) {

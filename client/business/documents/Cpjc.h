@@ -40,6 +40,8 @@ public:
     void LineFieldChanged(DocumentModel&, Field& field) override;
     // The warehouse's name for the list.
     void HeaderFieldChanged(DocumentModel& m, Field& field) override;
+    // The header's amount follows the lines as they are typed.
+    void TotalField(DocumentModel& m, char kind) override;
 
 private:
     StockLimits limits_;

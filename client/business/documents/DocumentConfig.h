@@ -59,7 +59,6 @@ struct DocumentConfig {
     std::vector<std::pair<QString, QString>> copyPairs;
     QStringList requiredFields;     // header fields that must be filled
     QStringList keyFields;          // line fields a new line needs to stay
-    QStringList partnerCodeFields;  // header code fields whose empty edit opens their picker
     QString itemCodeField = QStringLiteral("aBH");
     QString lineNoField = QStringLiteral("HH");
     QString numberPrefix;  // from headerTable when empty

@@ -30,8 +30,7 @@ public:
     virtual void AfterSave(DocumentModel&) {}
     // After the lines of the shown header were loaded.
     virtual void AfterLinesLoaded(DocumentModel&) {}
-    // Running totals: 'D' after a line went or a new line was cancelled, 'C' after an edit was
-    // cancelled.
+    // Running totals: 'P' after a line was posted, 'D' after a line went.
     virtual void TotalField(DocumentModel&, char /*kind*/) {}
     // The "选择单据" picker; the engine's is empty.
     virtual void Refer(DocumentModel&) {}

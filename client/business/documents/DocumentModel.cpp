@@ -157,13 +157,16 @@ void DocumentModel::installEvents() {
     header_.events.onNewRecord = [this](ClientDataSet& d) { headerNewRecord(d); };
     lines_.events.onNewRecord = [this](ClientDataSet& d) { lineNewRecord(d); };
     lines_.events.onCalcFields = [this](ClientDataSet& d) { calcLine(d); };
-    auto touched = [this](ClientDataSet&) {
-        if (!quiet_) setModified(true);
-    };
     header_.events.beforePost = [this](ClientDataSet& d) { roundBeforePost(d); };
     lines_.events.beforePost = [this](ClientDataSet& d) { roundBeforePost(d); };
-    lines_.events.afterPost = touched;
-    lines_.events.afterDelete = touched;
+    // A line posted or gone: documents that keep a running total take it up.
+    auto lineTotalChanged = [this](char kind) {
+        if (quiet_) return;
+        setModified(true);
+        if (hooks_) hooks_->TotalField(*this, kind);
+    };
+    lines_.events.afterPost = [lineTotalChanged](ClientDataSet&) { lineTotalChanged('P'); };
+    lines_.events.afterDelete = [lineTotalChanged](ClientDataSet&) { lineTotalChanged('D'); };
     // Typed into the grid or by code alike: a line with goods posts at once, so that its amount
     // and the footer's sums follow each entry.
     for (const char* latin : {"DJ", "SL", "NZK", "NSL"}) {
@@ -390,7 +393,6 @@ bool DocumentModel::deleteLine() {
                              : QStringLiteral("确定要删除这条明细吗?");
     if (!askYesNo(text, kRemoveLineCaption)) return false;
     lines_.deleteRecord();
-    if (hooks_) hooks_->TotalField(*this, 'D');
     emit changed();
     return true;
 }
@@ -399,6 +401,18 @@ void DocumentModel::setLineText(const QString& fieldName, const QString& text) {
     Field& f = lines_.fieldByName(fieldName);
     lines_.edit();
     f.setText(text);  // the entry handler below for a price, quantity, discount or tax rate
+}
+
+void DocumentModel::totalLinesIntoHeader() {
+    if (!header_.active() || !lines_.active() || !hasHeaderField(QStringLiteral("JE"))) return;
+    double total = 0;
+    for (const QString& amount : {QStringLiteral("cJE"), QStringLiteral("JE")})
+        if (hasLineField(amount)) total += lines_.sum(amount);
+    total = RoundMoney(total);
+    if (floatOf(header_, QStringLiteral("JE")) == total) return;
+    Guard quiet(*this);
+    header_.edit();
+    setIf(header_, QStringLiteral("JE"), Value(total));
 }
 
 void DocumentModel::lineTextEntered(Field& field, const QString& text) {

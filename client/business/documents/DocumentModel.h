@@ -104,6 +104,9 @@ public:
     void amountEntered(double amount);
     // Writes the value into the field of every line (the receipt's tax rate and discount).
     void setLinesValue(const QString& field, double value);
+    // The header's amount (JE) := the lines' amounts as a save stores them; a document that keeps
+    // a running total calls it from its TotalField hook.
+    void totalLinesIntoHeader();
 
     // --- Save, cancel and the save question ---
     bool save();

@@ -35,7 +35,6 @@ SettlementKind makePurchase() {
     c.caption = QStringLiteral("采购付款单");
     c.copyPairs = DocumentConfig::ParseCopyPairs(QStringLiteral("ID,ZBID; RQ,RQ"));
     c.requiredFields = DocumentConfig::ParseFieldList(QStringLiteral("DJBH; RQ; AFKLX; AGYSBH"));
-    c.partnerCodeFields = {QStringLiteral("aGYSBH")};
     c.itemCodeField = QStringLiteral("aDDBH");
     c.lineNoField = QStringLiteral("HH");
     c.lineSelect = QStringLiteral(
@@ -94,7 +93,6 @@ SettlementKind makeSales() {
     c.caption = QStringLiteral("销售收款单");
     c.copyPairs = DocumentConfig::ParseCopyPairs(QStringLiteral("ID,ZBID; RQ,RQ"));
     c.requiredFields = DocumentConfig::ParseFieldList(QStringLiteral("DJBH; RQ; AFKLX; AKHBH; SFKFSID; ZHID"));
-    c.partnerCodeFields = {QStringLiteral("aKHBH")};
     c.itemCodeField = QStringLiteral("aDDBH");
     c.lineNoField = QStringLiteral("HH");
     c.lineSelect = QStringLiteral(

@@ -45,7 +45,6 @@ DocumentConfig SalesOrderConfig() {
     c.copyPairs = DocumentConfig::ParseCopyPairs(QStringLiteral("ID,ZBID; RQ,RQ;DJBH,DJBH"));
     c.requiredFields = DocumentConfig::ParseFieldList(QStringLiteral("DJBH;RQ;AKHMC;YWY"));
     c.keyFields = {QStringLiteral("aBH")};
-    c.partnerCodeFields = {QStringLiteral("aKHBH")};
     c.itemCodeField = QStringLiteral("aBH");
     c.lineNoField = QStringLiteral("HH");
     // The delivered quantity is the order line's refSL, which audited deliveries raise.

@@ -75,7 +75,6 @@ DocumentConfig SalesReturnConfig() {
     c.copyPairs = DocumentConfig::ParseCopyPairs(QStringLiteral("ID,ZBID; RQ,RQ; CKID,CKID;DJBH,DJBH"));
     c.requiredFields = DocumentConfig::ParseFieldList(QStringLiteral("DJBH; RQ; AKHBH; CKID; ATHLX"));
     c.keyFields = {QStringLiteral("aBH")};
-    c.partnerCodeFields = {QStringLiteral("aKHBH")};
     c.itemCodeField = QStringLiteral("aBH");
     c.lineNoField = QStringLiteral("HH");
     c.posted = true;
@@ -131,6 +130,8 @@ public:
         if (customer != 0 && salesLookups().salePrice)
             setField(lines, "DJ", Value(salesLookups().salePrice(goods.id, customer)));
     }
+    // The header's amount follows the lines as they are typed.
+    void TotalField(DocumentModel& m, char) override { m.totalLinesIntoHeader(); }
     void LineFieldChanged(DocumentModel& m, Field& f) override {
         if (!is(f, "SL") || f.asFloat() == 0) return;
         const std::int64_t goods = intOf(m.lines(), "HPID");

@@ -68,9 +68,9 @@ TfrmEemployee::~TfrmEemployee() = default;
 void TfrmEemployee::FormActivate() {
     TfrmComJbzl::FormActivate();
     pictureCloser_->watchFrame();
-    if (FSelectMode || FShowPic) return;
-    FShowPic = new TFrmShowPic(this);
-    FShowPic->show();
+    if (FSelectMode) return;
+    if (!FShowPic) FShowPic = new TFrmShowPic(this);
+    pictureCloser_->place();
     ShowCurrentPicture();
 }
 

@@ -281,12 +281,12 @@ void TfrmEmployeeEdit::FormShow() {
     FRequiredFields = QStringLiteral("BH;XM;BMID");
     if (Data) {
         if (!IdDataSource()) SetIdDataSource(&Data->dataSet(QStringLiteral("Yg")), QStringLiteral("ID"));
+        // The departments are read for each card: one added since the last card (in 部门资料) is offered.
         ClientDataSet& bm = Data->dataSet(QStringLiteral("Bm"));
-        if (!bm.active()) {
-            const QString deptSql = Global && !Global->Right.DeptSQL.trimmed().isEmpty() ? Global->Right.DeptSQL : scope::kDeptSQL;
-            bm.commandText = deptSql + QStringLiteral(" order by  A.MC");
-            bm.open();
-        }
+        const QString deptSql = Global && !Global->Right.DeptSQL.trimmed().isEmpty() ? Global->Right.DeptSQL : scope::kDeptSQL;
+        bm.close();
+        bm.commandText = deptSql + QStringLiteral(" order by  A.MC");
+        bm.open();
         BMID->setListSource(&bm, QStringLiteral("ID"), QStringLiteral("MC"));
         ClientDataSet& yglb = Data->dataSet(QStringLiteral("Yglb"));
         if (!yglb.active()) yglb.open();

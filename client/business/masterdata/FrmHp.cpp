@@ -305,10 +305,8 @@ void TfrmHp::RzButtonEdit_ItemInforButtonClick() {
 }
 
 void TfrmHp::ShowPictureWindow() {
-    if (!FShowPic) {
-        FShowPic = new TFrmShowPic(this);
-        FShowPic->show();
-    }
+    if (!FShowPic) FShowPic = new TFrmShowPic(this);
+    pictureCloser_->place();
     LoadCurrentPicture();
 }
 

@@ -78,44 +78,4 @@ QString ReceiptLinesSql(std::int64_t receiptID) {
            + sqlNumber(receiptID) + QStringLiteral(" order by M.HH");
 }
 
-namespace {
-
-struct ValueListName {
-    const char* name;
-    int kind;
-    bool substring;
-};
-
-// Tested in this order; only the employee combos match by part of their name.
-constexpr ValueListName kValueLists[] = {
-    {"COMITEMTYPE", 9991, false}, {"COMITEMNAME", 9992, false}, {"COMINCTYPE", 9993, false},
-    {"COMDEPART", 9994, false},   {"COMUSE", 9995, false},      {"COMAREA", 9996, false},
-    {"COMBGEMPLOYEE", 9997, true}, {"COMUNIT", 9998, false},    {"COMCLEAR", 9999, false},
-};
-
-}  // namespace
-
-int ValueListKind(const QString& comboName) {
-    const QString name = comboName.toUpper();
-    for (const ValueListName& v : kValueLists) {
-        const QLatin1String n(v.name);
-        if (v.substring ? name.contains(n) : name == n) return v.kind;
-    }
-    return 0;
-}
-
-QString ValueListSql(int kind, const QString& deptFrom, const QString& deptIDs) {
-    switch (kind) {
-        case 0: return {};
-        case 9994: return QStringLiteral(" select MC from ") + deptFrom + QStringLiteral(" order by MC ");
-        // By the departments' IDs: two departments of one name in different branches stay apart.
-        case 9997:
-            return QStringLiteral(" select Y.XM from YG Y where Y.BMID in (") + deptIDs
-                   + QStringLiteral(") order by Y.XM ");
-        default:
-            return QStringLiteral(" select Name from zc_Project where Pid = ") + sqlNumber(kind)
-                   + QStringLiteral(" order by Name ");
-    }
-}
-
 }  // namespace qz::client

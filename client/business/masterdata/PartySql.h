@@ -50,9 +50,4 @@ QString ReceiptListSql(const QString& filter);
 // The lines of a receipt with the goods' code, name, unit and size (规格) and the amount.
 QString ReceiptLinesSql(std::int64_t receiptID);
 
-// The value lists: the kind code a drop-down's name asks for (0: none) and its statement.
-// deptFrom is the rights object's DeptFrom, deptIDs its DeptIDs.
-int ValueListKind(const QString& comboName);
-QString ValueListSql(int kind, const QString& deptFrom, const QString& deptIDs);
-
 }  // namespace qz::client

@@ -1,9 +1,7 @@
 #include "client/business/masterdata/ShowPic.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "client/business/masterdata/ProcBlobObj.h"
@@ -11,25 +9,23 @@
 namespace qz::client {
 
 namespace {
-constexpr int kClientWidth = 193, kClientHeight = 180, kScreenMargin = 100;
+constexpr int kClientWidth = 193, kClientHeight = 180;
 }
 
-TFrmShowPic::TFrmShowPic(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
+TFrmShowPic::TFrmShowPic(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("FrmShowPic"));
     setWindowTitle(QStringLiteral("图片(双击放大)"));
-    setModal(false);
+    setToolTip(windowTitle());  // a panel has no title bar: the hint shows over the picture
+    setFrameShape(QFrame::Box);
+    setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(1, 1, 1, 1);
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setScaledContents(true);
     Image1->setAlignment(Qt::AlignCenter);
     layout->addWidget(Image1);
     resize(kClientWidth, kClientHeight);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.right() - kClientWidth - kScreenMargin, area.bottom() - kClientHeight - kScreenMargin);
-    }
 }
 
 void TFrmShowPic::showPicture(const StoredPicture& picture) {
@@ -42,7 +38,7 @@ void TFrmShowPic::showPicture(const StoredPicture& picture) {
 
 void TFrmShowPic::mouseDoubleClickEvent(QMouseEvent* event) {
     if (!bytes_.isEmpty()) OpenPictureExternally(bytes_);
-    QDialog::mouseDoubleClickEvent(event);
+    QFrame::mouseDoubleClickEvent(event);
 }
 
 }  // namespace qz::client

@@ -1,9 +1,10 @@
-// TFrmShowPic: the small stay-on-top picture window beside the goods and employee lists. A double
-// click opens the shown picture with the desktop's program.
+// TFrmShowPic: the small picture panel of the goods and employee lists, in a corner of the MDI area
+// (PictureViewerCloser places it). A double click opens the shown picture with the desktop's
+// program.
 #pragma once
 
 #include <QByteArray>
-#include <QDialog>
+#include <QFrame>
 
 class QLabel;
 
@@ -11,7 +12,7 @@ namespace qz::client {
 
 struct StoredPicture;
 
-class TFrmShowPic : public QDialog {
+class TFrmShowPic : public QFrame {
     Q_OBJECT
 public:
     explicit TFrmShowPic(QWidget* parent = nullptr);

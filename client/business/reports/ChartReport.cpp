@@ -109,6 +109,7 @@ TFrmChartReport::TFrmChartReport(const QString& pageControl, const QString& char
     DBGrid1->setFooterRowCount(1);
     DBGrid1->setFooterColor(platformColor(15724519));
     DBGrid1->setSumListActive(true);
+    DBGrid1->setMultiSortMarking(true);  // a click on a title sorts the table, as in the other reports
     DBGrid1->setDataSet(cdsQry);
     auto* tableTab = new QWidget(PageControl);
     tableTab->setObjectName(tablePage);

@@ -238,11 +238,6 @@ QString BuildStockLedgerSQL(const QString& cond) {
     return QStringLiteral(" select M.*, H.BH, H.PM, H.GG,H.DW,H.JJ,TypeName,C.MC as CKMC") + StockLedgerFrom(cond);
 }
 
-QString BuildStockSumSQL(const QString& cond) {
-    return QStringLiteral(" select  HPID,CKID,SX1,SX2,SX3,SX4,SX5,SX6, sum(M.SL*Flag) as SL,  sum(M.SL*DJ*Flag) as JE  from (") +
-           BuildStockLedgerSQL(cond) + QStringLiteral(") M") + QStringLiteral(" group by HPID,CKID,SX1,SX2,SX3,SX4,SX5,SX6");
-}
-
 QString BuildRequisitionSQL(const ReportSqlEnv& env, const QString& cond, int mode) {
     const QString s = mode == 2 ? QStringLiteral("-") : QString();
     const QString requisitions =
@@ -276,43 +271,6 @@ QString BuildPurchaseSQL(const ReportSqlEnv& env, const QString& cond, int mode)
         s + QStringLiteral("SL,DJ,") + s + QStringLiteral(" SL*DJ*D.NZK*(1+NSL/100) as JE,D.NZK,D.NSl") + attrs +
         from("CGTHZB", "CGTH") + audited(env) + cond;
     return pickParts(mode, receipts, returns);
-}
-
-QString BuildSalesSQL(const ReportSqlEnv& env, const QString& cond, int mode) {
-    const QString s = mode == 2 ? QStringLiteral("-") : QString();
-    const QString attrs = env.attrFieldsOf(QStringLiteral("D"));
-    auto from = [](const char* header, const char* lines) {
-        return QStringLiteral(" from ((((%1 M left join %2 D on M.ID = D.ZBID) left join KH K on K.ID=M.KHID) left join DQ DD "
-                              "on DD.ID=K.DQID) left join HP H on H.ID = D.HPID) left join Pub_ItemType L on L.ItemType = "
-                              "H.HPLBID")
-            .arg(QLatin1String(header), QLatin1String(lines));
-    };
-    const QString head = QStringLiteral(" D.ZBID, M.DJBH, M.RQ, M.KHID,K.BH as KHBH,K.MC as KHMC, ");
-    const QString deliveries =
-        QStringLiteral(" select '销售出库' as LX, ") + head +
-        QStringLiteral("DD.MC as DQMC, TypeName, M.YWY, D.HPID,H.BH,H.PM,H.GG,H.DW,D.SL,D.SL as JH_SL,0 as TH_SL,D.DJ,"
-                       "SL*DJ*D.NZK*(1+NSL/100) as JE,D.CBDJ,D.NSL,D.NZK") +
-        attrs + from("XSKDZB", "XSKD") + audited(env) + cond;
-    const QString returns =
-        QStringLiteral(" select '销售退货' as LX, ") + head +
-        QStringLiteral("DD.MC as DQMC, TypeName, M.YWY, D.HPID,H.BH,H.PM,H.GG,H.DW,") + s +
-        QStringLiteral("D.SL,0 as JH_SL,D.SL as TH_SL,D.DJ,") + s +
-        QStringLiteral("SL*DJ*D.NZK*(1+NSL/100) as JE,D.CBDJ,D.NSL,D.NZK") + attrs + from("XSTHZB", "XSTH") + audited(env) + cond;
-    const QString retail =
-        QStringLiteral(" select '零售单' as LX, ") + head +
-        QStringLiteral("'' as DQMC, TypeName, M.YWY, D.HPID,H.BH,H.PM,H.GG,H.DW,D.SL,D.SL as JH_SL,0 as TH_SL,D.DJ,"
-                       "SL*DJ*D.NZK*(1+NSL/100) as JE,D.CBDJ,D.NSL,D.NZK") +
-        attrs +
-        QStringLiteral(" from (((LSKDZB M left join LSKD D on M.ID = D.ZBID) left join  KH K on K.ID=M.KHID) left join HP H on "
-                       "H.ID = D.HPID) left join Pub_ItemType L on L.ItemType = H.HPLBID") +
-        audited(env) + cond;
-    const QString all = QStringLiteral(" union all ");
-    switch (mode) {
-        case 0: return deliveries + all + retail;
-        case 1: return returns;
-        case 2: return deliveries + all + returns + all + retail;
-        default: return deliveries;
-    }
 }
 
 QString BuildLedgerByPartySQL(const QString& cond, int side) {

@@ -90,15 +90,10 @@ QString GoodsDaySumsSQL(const ReportSqlEnv& env, const QStringList& kinds, const
 // be filtered by it.
 bool FiltersGoodsAlone(const QString& filter);
 
-// Quantity and amount per goods, warehouse and attribute columns.
-QString BuildStockSumSQL(const QString& cond);
-
 // Mode 0 requisitions (领料), 1 returns (退料), 2 both with returns negated.
 QString BuildRequisitionSQL(const ReportSqlEnv& env, const QString& cond, int mode);
 // Mode 0 receipts (采购收货), 1 returns (采购退货), 2 both with returns negated.
 QString BuildPurchaseSQL(const ReportSqlEnv& env, const QString& cond, int mode);
-// Mode 0 deliveries and retail, 1 returns, 2 deliveries, returns negated and retail, 3 deliveries.
-QString BuildSalesSQL(const ReportSqlEnv& env, const QString& cond, int mode);
 // Ledger rows of sales (side 0, bill type XS, customers) or purchases (side 1, CS, suppliers)
 // with the counterparty as KHGYS.
 QString BuildLedgerByPartySQL(const QString& cond, int side);

@@ -139,13 +139,14 @@ protected:
     void SetupColumnFooters();
     // "合计" under the first column after the columns moved (unless the first has a footer).
     void KeepTotalCaptionFirst();
+    // The column order and widths saved by 保存表格当前列宽, over the columns the window built.
+    void restoreLayout();
 
 private:
     void buildToolBar();
     void buildPanel();
     void periodChanged(const QString& preset);
     QHBoxLayout* panelRow();
-    void restoreLayout();
     QString layoutFile() const;
 
     int filterCount_ = 0;

@@ -37,7 +37,8 @@ TFrmRptStatic_Price::TFrmRptStatic_Price(QWidget* parent) : TFrmRptModal(parent)
 
 int TFrmRptStatic_Price::Content() const { return std::max(0, ComboBox1->currentIndex()); }
 
-// Columns 1 to 5 and the counterparty columns of the extremes by content; titles by side.
+// Columns 1 to 5 and the counterparty columns of the extremes by content; titles by side; then the
+// order and widths the clerk saved.
 void TFrmRptStatic_Price::arrangeColumns() {
     const PriceSide& s = kSides[side_ == 1 ? 1 : 0];
     const QString low = QStringLiteral("最低") + QString::fromUtf16(s.price) + u'|';
@@ -79,7 +80,11 @@ void TFrmRptStatic_Price::arrangeColumns() {
         // The counterparties of the extremes are shown only when the rows are not per counterparty.
         if (c.field[0] == 'K' && content != 0) col.setVisible(false);
     }
-    if (Created()) SetupColumnFooters();
+    arranged_ = side_ * 3 + content;
+    if (!Created()) return;  // creation sets up the footers and the saved layout
+    SetupColumnFooters();
+    restoreLayout();
+    KeepTotalCaptionFirst();
 }
 
 void TFrmRptStatic_Price::SetBillType(const QString& value) {
@@ -97,7 +102,8 @@ void TFrmRptStatic_Price::SetBillType(const QString& value) {
 }
 
 void TFrmRptStatic_Price::btnFindClick() {
-    arrangeColumns();
+    // The columns change only with the content: a width the clerk dragged stays.
+    if (arranged_ != side_ * 3 + Content()) arrangeColumns();
     FReportSQL = BuildPriceAnalysisSQL(BuildReportWhere(true), side_, Content());
     OpenDataSet();
 }

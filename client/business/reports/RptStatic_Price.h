@@ -25,6 +25,7 @@ private:
     void arrangeColumns();
 
     int side_ = 0;
+    int arranged_ = -1;  // the side and content the columns stand for (side * 3 + content)
 };
 
 }  // namespace qz::client

@@ -1,6 +1,6 @@
 // Which way "打印" goes: the document's layout file, Excel when a template is set up, else the
 // generated layout; the document's build hook sees the layout before the preview; a damaged
-// layout file is reported and nothing prints. The page texts of a document's grid printer.
+// layout file is reported and nothing prints.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -13,10 +13,8 @@
 #include "DocumentPrintFixture.h"
 #include "client/business/documents/print/DefaultPrintLayout.h"
 #include "client/business/documents/print/DocumentExcelOutput.h"
-#include "client/business/documents/print/DocumentGridPrintParam.h"
 #include "client/business/documents/print/DocumentPrinter.h"
 #include "client/business/documents/print/PrintLayoutFile.h"
-#include "client/ui/PrintDBGridEh.h"
 #include "support/MessageCapture.h"
 
 using namespace qz::client::docprint;
@@ -124,18 +122,3 @@ TEST_F(PrintRoute_, ATemplateSendsPrintingToExcel) {
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
-// The grid printer of a document window: the caption over every page, the print date and the
-// page numbers under it.
-TEST(DocumentGridPrintParam, PageTexts) {
-    ASSERT_TRUE(qz::testing::ensureApplication());
-    qz::client::TPrintDBGridEh printer;
-    SetDocumentGridPrintParam(printer, QStringLiteral("采购入库单"), QDate(2026, 12, 14));
-    EXPECT_EQ(printer.PageHeader.centerText, QStringLiteral("采购入库单"));
-    EXPECT_EQ(printer.PageFooter.centerText, QStringLiteral("打印日期：2026-12-14"));
-    EXPECT_EQ(printer.PageFooter.rightText, QStringLiteral("第&[Page]页，共&[Pages]页"));
-    EXPECT_EQ(printer.PageFooter.font.family(), QStringLiteral("宋体"));
-    EXPECT_EQ(printer.PageFooter.font.pointSize(), 10);
-    EXPECT_TRUE(printer.Options.fitGridToPageWidth);
-    EXPECT_TRUE(printer.Options.fitingByColWidths);
-    EXPECT_EQ(printer.Font.family(), QStringLiteral("宋体"));
-}
