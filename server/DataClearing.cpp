@@ -2,6 +2,7 @@
 
 #include "common/DataTableList.h"
 #include "server/db/Database.h"
+#include "server/schema/FifoDraws.h"
 
 namespace qz::server {
 
@@ -50,6 +51,9 @@ void ClearDataTables(db::Database& db, const DataClearing& what, const std::func
                 throw db::DbError("清除表 " + e.table + " 失败: " + ex.what());
             }
         }
+        // The server's record of the FIFO draws goes with the ledger rows it names.
+        if (group == 'B' && db.table(schema::kFifoDrawsTable))
+            execute(std::string(" delete from ") + schema::kFifoDrawsTable);
     }
 }
 

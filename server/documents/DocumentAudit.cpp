@@ -87,9 +87,12 @@ wire::DocumentReply unauditDocument(DocumentStore& store, const std::string& hea
                              const std::int64_t flag = header.flag();
                              if (flag != expectedFlag) return refused(message::kChangedByOther);
                              if (flag == 0) return refused(message::kAlreadyUnaudited);
-                             if (auto held = heldByLaterDocument(store, type, header)) return refused(*held);
                              if (!moveFlag(store, type, header, flag, 0, nullptr)) return refused(message::kChangedByOther);
                              unpostDocument(store, type, header);
+                             // Checked once its ledger rows are deleted (and held): a requisition
+                             // drawing on them at once has either committed its draws by now, or
+                             // waits and then draws on other layers. A refusal rolls it all back.
+                             if (auto held = heldByLaterDocument(store, type, header)) return refused(*held);
                              return done(header, 0);
                          });
 }

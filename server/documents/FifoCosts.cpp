@@ -35,13 +35,14 @@ struct Layers {
     double issuedBefore = 0;                                 // what posted issues took of them
 };
 
-Layers layersOf(DocumentStore& store, const Place& place, const Value& goods) {
+// held: the layers' rows are held until the transaction ends (posting draws on them): the unaudit
+// of their document, which deletes them, waits for this one and then finds the draws.
+Layers layersOf(DocumentStore& store, const Place& place, const Value& goods, bool held = false) {
     const std::vector<Value> where{Value(place.endOfDay), place.warehouse, goods};
+    const std::string layers = std::string("select SL, DJ, DJBH, HH from Inv_ItemList where BillType in ") + kLayerKinds +
+                               " and RQ<=? and CKID=? and HPID=? order by RQ, ID";
     Layers out;
-    for (const auto& r : store.select(std::string("select SL, DJ, DJBH, HH from Inv_ItemList where BillType in ") + kLayerKinds +
-                                          " and RQ<=? and CKID=? and HPID=? order by RQ, ID",
-                                      where)
-                             .rows) {
+    for (const auto& r : (held ? store.selectHeld(layers, where) : store.select(layers, where)).rows) {
         out.layers.push_back({number(r[0]), number(r[1])});
         out.rows.emplace_back(r[2].asText(), r[3].isNull() ? 0 : r[3].asInteger());
     }
@@ -92,18 +93,18 @@ std::optional<std::string> drawFifoLayers(DocumentStore& store, const DocumentTy
         const std::string named = line[5].isNull() ? std::string() : line[5].asText();
         if (!named.empty()) {
             // The layer the line names: a posted receiving row of its goods.
-            const auto layer = store.select(std::string("select count(*) from Inv_ItemList where DJBH=? and HH=? and HPID=? "
-                                                        "and BillType in ") +
-                                                kLayerKinds,
-                                            {Value(named), line[6], line[2]});
-            if (layer.rows.empty() || layer.rows[0][0].asInteger() == 0)
+            const auto layer = store.selectHeld(std::string("select SL from Inv_ItemList where DJBH=? and HH=? and HPID=? "
+                                                            "and BillType in ") +
+                                                    kLayerKinds,
+                                                {Value(named), line[6], line[2]});
+            if (layer.rows.empty())
                 return "明细的第" + std::to_string(hh) + "行引用的入库单 " + named + " 第" + line[6].asText() +
                        "行未审核或不是此货品的入库，不能审核！";
             record(store, issue, hh, named, line[6].isNull() ? 0 : line[6].asInteger(), quantity);
             continue;
         }
         const std::int64_t goods = line[2].asInteger();
-        const Layers l = layersOf(store, *place, line[2]);
+        const Layers l = layersOf(store, *place, line[2], true);
         for (const costing::Draw& d : costing::fifoDraws(l.layers, l.issuedBefore + takenHere[goods], quantity))
             record(store, issue, hh, l.rows[d.layer].first, l.rows[d.layer].second, d.sl);
         takenHere[goods] += quantity;

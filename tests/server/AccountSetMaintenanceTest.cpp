@@ -16,6 +16,7 @@
 #include "common/DateTime.h"
 #include "server/db/Database.h"
 #include "server/db/Maintenance.h"
+#include "server/schema/FifoDraws.h"
 #include "server/schema/GoodsDaySums.h"
 
 namespace qz::server::testing {
@@ -272,7 +273,9 @@ TEST_F(AccountSetMaintenanceTest, ABackupRestoresToTheSameRows) {
     const fs::path fresh = addAccountSet("restored");
     db::Database restored(fresh.string());
     restored.executeNative(kAwkwardTable);
-    schema::ensureGoodsDaySums(restored);  // as the server opens the set the script is restored on
+    // As the server opens the set the script is restored on.
+    schema::ensureGoodsDaySums(restored);
+    schema::ensureFifoDraws(restored);
     int statements = 0;
     for (const std::string& line : *lines) {
         if (line.empty()) continue;

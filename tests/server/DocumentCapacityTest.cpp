@@ -370,6 +370,34 @@ TEST_P(DocumentCapacityTest, ACallThatLosesToAnotherWriterIsRunAgain) {
     EXPECT_EQ(inLog, 2 + 5) << "two lost attempts of the first save, five of the second";
 }
 
+// Deliveries of 6 taken from one order line of 10, audited by clerks at once (each of its own
+// day, so that nothing else makes them wait for each other): one is credited, the others are
+// refused, and the line never shows more delivered than it ordered.
+TEST_P(DocumentCapacityTest, DeliveriesAtOnceNeverTakeMoreThanTheOrderLineLeavesOpen) {
+    const auto order = save(*conn_, "XSDDZB", insertLog("pXsddzb", {{{"RQ", Value("2026-12-01")}, {"KHID", Value(9)}}}),
+                            insertLog("pXsdd", {{{"HH", Value(1)}, {"HPID", Value(1)}, {"SL", Value(10.0)}, {"DJ", Value(3.0)},
+                                                 {"RQ", Value("2026-12-01")}}}));
+    ASSERT_TRUE(order.ok) << order.message;
+    sql("update XSDD set DJBH='" + order.number + "' where ZBID=" + std::to_string(order.id));
+    constexpr int kDeliveries = 4;
+    std::vector<wire::DocumentReply> deliveries;
+    for (int i = 0; i < kDeliveries; ++i) {
+        const std::string day = "2026-12-0" + std::to_string(5 + i);
+        deliveries.push_back(save(*conn_, "XSKDZB",
+                                  insertLog("pXskdzb", {{{"RQ", Value(day)}, {"KHID", Value(9)}, {"CKID", Value(1)},
+                                                         {"XSLX", Value(2)}}}),
+                                  insertLog("pXskd", {{{"HH", Value(1)}, {"HPID", Value(1)}, {"SL", Value(6.0)}, {"DJ", Value(3.0)},
+                                                       {"CBDJ", Value(2.0)}, {"CKID", Value(1)}, {"RQ", Value(day)},
+                                                       {"SRCNO", Value(order.number)}, {"SRCSEQ", Value(1)}, {"RECID", Value("x")}}})));
+        ASSERT_TRUE(deliveries.back().ok) << deliveries.back().message;
+    }
+    const int audited = atOnce(kDeliveries, [&](wire::RemoteConnection& c, int i) {
+        return audit(c, "XSKDZB", deliveries[std::size_t(i)].id, 0).ok;
+    });
+    EXPECT_EQ(audited, 1);
+    EXPECT_DOUBLE_EQ(value("select refSL from XSDD where ZBID=" + std::to_string(order.id)).asFloat(), 6);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DocumentCapacityTest, ::testing::Values(0, 1), engineName);
 
 }  // namespace

@@ -4,6 +4,8 @@
 // not posted is not audited.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "DocumentFixture.h"
 #include "support/PostgresAccountSet.h"
 
@@ -89,6 +91,39 @@ TEST_P(FifoDrawsTest, AReceiptARequisitionDrewOnStaysPostedUntilTheRequisitionIs
     // The first receipt gone, its requisition audited again draws on the second alone.
     ASSERT_TRUE(audit(*conn_, "LLZB", issue.id, 0).ok);
     EXPECT_EQ(draws(), (std::vector<std::string>{n + "/1: " + second.number + "/1 6", n + "/2: " + second.number + "/1 4"}));
+    // Clearing the business data clears the record with the ledger it names.
+    ASSERT_EQ(conn_->call("ClearData", {Value(false), Value(true)}).result.asInteger(), 1);
+    EXPECT_TRUE(draws().empty());
+}
+
+// The receipt unaudited and a requisition drawing on it audited at the same moment, over and over
+// (on PostgreSQL side by side): one of them is first, and never does the requisition end up drawing
+// on a receipt that is no longer posted.
+TEST_P(FifoDrawsTest, AnUnauditAndADrawAtOnceNeverLeaveADrawOnAnUnpostedLayer) {
+    const auto layer = receipt("2026-12-01", 10, 2);
+    const auto issue = requisition({fifoLine(1, 4, "2026-12-05")});
+    ASSERT_TRUE(issue.ok) << issue.message;
+    auto a = loginAs(databaseType_), b = loginAs(databaseType_);
+    int unaudited = 0, drawn = 0;
+    for (int round = 0; round < 12; ++round) {
+        wire::DocumentReply off, on;
+        std::thread ta([&] { off = unaudit(*a, "CGSHZB", layer.id, 1); });
+        std::thread tb([&] { on = audit(*b, "LLZB", issue.id, 0); });
+        ta.join();
+        tb.join();
+        ASSERT_TRUE(on.ok) << on.message;
+        const std::int64_t draws = count("select count(*) from FifoDraws where LayerNo='" + layer.number + "'");
+        if (off.ok) {
+            EXPECT_EQ(draws, 0) << "round " << round << ": a draw on a receipt no longer posted";
+            ++unaudited;
+        } else {
+            EXPECT_EQ(draws, 1) << "round " << round << ": " << off.message;
+            ++drawn;
+        }
+        ASSERT_TRUE(unaudit(*conn_, "LLZB", issue.id, 1).ok);
+        if (off.ok) ASSERT_TRUE(audit(*conn_, "CGSHZB", layer.id, 0).ok);
+    }
+    EXPECT_EQ(unaudited + drawn, 12);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FifoDrawsTest, ::testing::Values(0, 1), engineName);

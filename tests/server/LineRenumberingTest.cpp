@@ -55,8 +55,10 @@ TEST_F(LineRenumberingTest, InsertedAndDeletedLinesRenumberWithoutCollision) {
         SCOPED_TRACE(t.headerTable);
         std::vector<Fields> lines;
         for (int i = 1; i <= 3; ++i) lines.push_back({{"HH", Value(i)}, {"HPID", Value(i)}, {"SL", Value(double(i))}});
+        Fields header{{"RQ", Value("2026-12-05")}, {"CKID", Value(1)}};
+        if (std::string(t.headerTable) == "CKZZZB") header.push_back({"BillType", Value("HPZZ")});  // an assembly's kind
         const auto saved = save(*conn_, t.headerTable,
-                                insertLog(t.headerProvider, {{{"RQ", Value("2026-12-05")}, {"CKID", Value(1)}}}),
+                                insertLog(t.headerProvider, {header}),
                                 insertLog(t.lineProvider, lines));
         ASSERT_TRUE(saved.ok) << saved.message;
         const std::int64_t id = saved.id;
