@@ -406,7 +406,7 @@ std::string DataModule::sqlFor(const ProviderDef& def, const std::string& comman
 
 ProviderView DataModule::viewFor(const ProviderDef& def, const std::string& sql) {
     db::Database& db = databaseOf(def);
-    return describeProvider(db, def, sql, db.describe(sql), persistentFields(def));
+    return describeProvider(providerTable(db, def, sql), def, db.describe(sql), persistentFields(def));
 }
 
 wire::DataPacket DataModule::getRecords(const wire::GetRecordsRequest& request) {
@@ -422,8 +422,12 @@ wire::DataPacket DataModule::getRecords(const wire::GetRecordsRequest& request) 
     if (!context_.log().check(sql)) throw db::DbError("Not Execute: " + sql);
     auto open = std::make_unique<OpenCursor>();
     open->def = &def;
+    // What the view needs of the database is read before the cursor opens: on PostgreSQL a
+    // statement run while the rows stream would first read them all into memory.
+    const std::vector<std::string>& persistent = persistentFields(def);
+    const ProviderTable table = providerTable(db, def, sql);
     open->cursor = db.openCursor(sql, request.params);
-    open->view = describeProvider(db, def, sql, open->cursor->columns(), persistentFields(def));
+    open->view = describeProvider(table, def, open->cursor->columns(), persistent);
     wire::DataPacket packet = readPacket(*open, request.packetRecords);
     if (!packet.eof) {
         packet.cursorId = nextCursor_++;

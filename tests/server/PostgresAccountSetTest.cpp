@@ -158,5 +158,28 @@ TEST_F(PostgresAccountSet, BillNumbersAreDistinctUnderConcurrency) {
     EXPECT_EQ(*all.rbegin(), "CS2024030040");
 }
 
+// The lines of every receipt (68,484 of them in a firm's set) failed at their first opening: the
+// provider's fields were described after the cursor had opened, which read the streaming rows
+// into memory first and stopped past the read-ahead limit (about 50,000 such lines).
+TEST_F(PostgresAccountSet, AProviderOfManyRowsOpensAndStreamsWhole) {
+    constexpr int kLines = 70000;
+    {
+        db::Database pg(parts_, 60);
+        pg.executeNative("insert into cgsh (recid, zbid, hh, hpid, sl, dj, bz) select 'r' || g, 1 + g / 100, g % 100, 1, 1, 2, "
+                         "repeat('x', 20) from generate_series(1, " + std::to_string(kLines) + ") g");
+    }
+    auto c = loginOnPostgres();
+    std::size_t rows = 0;
+    std::set<std::string> keys;
+    c->getRecords({"pCgsh", "", {}, -1}, [&](wire::DataPacket& p) {
+        const int recid = columnIndex(p, "RECID");
+        ASSERT_GE(recid, 0);
+        rows += p.rows.size();
+        for (const auto& r : p.rows) keys.insert(r[std::size_t(recid)].asText());
+    });
+    EXPECT_EQ(rows, std::size_t(kLines));
+    EXPECT_EQ(keys.size(), std::size_t(kLines));
+}
+
 }  // namespace
 }  // namespace qz::server::testing
