@@ -130,6 +130,8 @@ void bindValue(sqlite3* db, sqlite3_stmt* st, int index, const Value& v, FieldKi
         }
         break;
     case Value::Type::Float:
+        // Not a number is bound as NULL; an infinity is left to the value checks, which name the column.
+        if (std::isnan(v.asFloat())) throw DbError(kInvalidNumber);
         if (isDateKind(kind)) {
             std::string t = kind == FieldKind::Time ? canonicalTimeText(v.asFloat()) : canonicalDateText(v.asFloat());
             rc = sqlite3_bind_text(st, index, t.data(), int(t.size()), SQLITE_TRANSIENT);

@@ -47,6 +47,9 @@ private:
 
 // The message of a statement interrupted at its time limit.
 inline constexpr const char* kStatementTimedOut = "语句执行时间超过服务器的限制，已被中止";
+// The message of a floating value bound to a statement that is not a number (or, on PostgreSQL,
+// not finite): SQLite would store it as NULL, PostgreSQL as itself.
+inline constexpr const char* kInvalidNumber = "数值无效（不是有限的数），不能保存！";
 
 struct ResultColumn {
     std::string name;

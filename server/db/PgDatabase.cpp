@@ -82,6 +82,7 @@ struct Params {
             text = isDateKind(kind) ? canonicalDateText(double(v.asInteger())) : std::to_string(v.asInteger());
             break;
         case Value::Type::Float:
+            if (!std::isfinite(v.asFloat())) throw DbError(kInvalidNumber);
             text = !isDateKind(kind)              ? numberText(v.asFloat())
                    : kind == FieldKind::Time ? canonicalTimeText(v.asFloat())
                                              : canonicalDateText(v.asFloat());
