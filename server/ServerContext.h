@@ -15,6 +15,7 @@
 #include "server/CommandLog.h"
 #include "server/SnapshotWatch.h"
 #include "server/TransportLimits.h"
+#include "server/db/EngineErrors.h"
 
 namespace qz {
 class IniFile;
@@ -180,6 +181,8 @@ private:
     ServerSettings settings_;
     LoginThrottle loginThrottle_;
     CommandLog log_;
+    // The engines' own words behind the Chinese failures users read.
+    db::EngineErrorLog engineLog_{[this](const std::string& line) { log_.note(line); }};
     mutable std::mutex mutex_;
     struct FileUse {
         int open = 0;     // connections holding the file

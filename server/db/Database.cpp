@@ -13,6 +13,7 @@
 
 #include "common/DateTime.h"
 #include "common/NumberText.h"
+#include "server/db/EngineErrors.h"
 #include "server/db/JetLexer.h"
 #include "server/db/JetTranslator.h"
 #include "server/db/PgDatabase.h"
@@ -61,14 +62,22 @@ std::string lowerKey(std::string_view s) {
     return k;
 }
 
+// SQLite's failure as users read it, or ours for a statement interrupted at its time limit.
+DbError failureOf(sqlite3* db) {
+    if ((sqlite3_extended_errcode(db) & 0xFF) == SQLITE_INTERRUPT) return DbError(kStatementTimedOut, Failure::TimedOut);
+    return sqliteError(sqlite3_extended_errcode(db), sqlite3_errmsg(db));
+}
+
+[[noreturn]] void throwSqlite(sqlite3* db) { throw failureOf(db); }
+
 class Stmt {
 public:
     Stmt(sqlite3* db, const std::string& sql) {
         if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &s_, nullptr) != SQLITE_OK) {
-            std::string msg = sqlite3_errmsg(db);
+            DbError failure = failureOf(db);
             sqlite3_finalize(s_);
             s_ = nullptr;
-            throw DbError(msg);
+            throw failure;
         }
     }
     ~Stmt() { sqlite3_finalize(s_); }
@@ -80,14 +89,6 @@ private:
     sqlite3_stmt* s_ = nullptr;
 };
 
-// SQLite's message, or ours for a statement interrupted at its deadline.
-std::string errorText(sqlite3* db) {
-    if ((sqlite3_extended_errcode(db) & 0xFF) == SQLITE_INTERRUPT) return kStatementTimedOut;
-    return sqlite3_errmsg(db);
-}
-
-[[noreturn]] void throwSqlite(sqlite3* db) { throw DbError(errorText(db)); }
-
 // How long a writer waits for its turn in the file's writer queue.
 constexpr std::chrono::milliseconds kWriterPatience{10000};
 // A log of this many pages (4 MB) is checkpointed at the commit that reaches it: truncated to
@@ -95,7 +96,6 @@ constexpr std::chrono::milliseconds kWriterPatience{10000};
 constexpr int kCheckpointPages = 1000;
 // What a log file keeps of its size when it starts again from the beginning.
 constexpr const char* kJournalSizeLimit = "PRAGMA journal_size_limit=16777216";
-constexpr const char* kWriterQueueTimedOut = "database is locked";
 
 // Waits for a write lock held outside this process's writer queue (another process, a reader
 // becoming a writer) in short steps, so that a writer gets the lock soon after it is free (the
@@ -109,11 +109,8 @@ int shortBusyWait(void*, int attempts) {
 void execOn(sqlite3* db, const std::string& sql) {
     char* err = nullptr;
     if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-        std::string msg = (sqlite3_extended_errcode(db) & 0xFF) == SQLITE_INTERRUPT ? errorText(db)
-                          : err                                                ? err
-                                                                               : sqlite3_errmsg(db);
         sqlite3_free(err);
-        throw DbError(msg);
+        throwSqlite(db);
     }
 }
 
@@ -295,14 +292,14 @@ public:
 
     // After a failed step the cursor stays failed: stepping again would start over at row 1.
     bool next(Row& row) override {
-        if (!failure_.empty()) throw DbError(failure_);
+        if (failure_) throw *failure_;
         if (done_) return false;
         clock_.startIfPaused();
         int rc = sqlite3_step(stmt_.get());
         if (rc == SQLITE_DONE) { done_ = true; return false; }
         if (rc != SQLITE_ROW) {
-            failure_ = errorText(db_);
-            throw DbError(failure_);
+            failure_ = failureOf(db_);
+            throw *failure_;
         }
         row.resize(columns_.size());
         for (std::size_t i = 0; i < columns_.size(); ++i) row[i] = readValue(stmt_.get(), int(i), columns_[i].kind);
@@ -316,7 +313,7 @@ private:
     StatementClock& clock_;
     std::vector<ResultColumn> columns_;
     bool done_ = false;
-    std::string failure_;
+    std::optional<DbError> failure_;
 };
 
 constexpr std::size_t kCachedTranslations = 512;  // per connection
@@ -435,7 +432,7 @@ struct Database::Impl {
     // that SQLite ended on its own is still held.
     bool enterTurn() {
         if (turn.holds() || sqlite3_get_autocommit(db()) == 0) return false;
-        if (!writers->acquire(kWriterPatience)) throw DbError(kWriterQueueTimedOut);
+        if (!writers->acquire(kWriterPatience)) throw DbError(kDatabaseBusy, Failure::Busy);
         turn = WriterTurn::held(*writers);
         try {
             Connection& w = writingConnection();

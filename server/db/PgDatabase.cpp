@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "common/DateTime.h"
+#include "server/db/EngineErrors.h"
 #include "server/db/JetTranslator.h"
 #include "server/db/PgLink.h"
 #include "server/db/PgNumberMove.h"
@@ -37,14 +38,24 @@ std::string trimmed(const char* message) {
     return s;
 }
 
-// The server's message, or ours for a statement stopped at its time limit.
-std::string errorOf(const PGresult* r, PGconn* c) {
-    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-    if (state && std::string_view(state) == "57014") return kStatementTimedOut;
-    if (r) {
-        if (const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY)) return primary;
-    }
-    return trimmed(PQerrorMessage(c));
+constexpr const char* kRolledBack = "数据库已回滚本次事务，数据未保存！";
+
+std::string_view field(const PGresult* r, int code) {
+    const char* f = r ? PQresultErrorField(r, code) : nullptr;
+    return f ? std::string_view(f) : std::string_view();
+}
+
+// The failure of a command that did not reach the server or got no answer.
+DbError connectionError(PGconn* c) {
+    const std::string message = trimmed(PQerrorMessage(c));
+    return postgresError({{}, message, {}, {}, {}}, PQstatus(c) == CONNECTION_BAD);
+}
+
+// The server's failure as users read it (EngineErrors.h).
+DbError errorOf(const PGresult* r, PGconn* c) {
+    if (field(r, PG_DIAG_SQLSTATE).empty()) return connectionError(c);
+    return postgresError({field(r, PG_DIAG_SQLSTATE), field(r, PG_DIAG_MESSAGE_PRIMARY), field(r, PG_DIAG_MESSAGE_DETAIL),
+                          field(r, PG_DIAG_TABLE_NAME), field(r, PG_DIAG_COLUMN_NAME)});
 }
 
 bool ok(const PGresult* r) {
@@ -252,7 +263,7 @@ struct PgDatabase::Impl {
         auto queue = WriterQueue::named(keyPrefix + name);
         for (auto& held : keyTurns)
             if (held.queue == queue) return held;
-        if (!queue->acquire(kKeyPatience)) throw DbError("database is locked");
+        if (!queue->acquire(kKeyPatience)) throw DbError(kDatabaseBusy, Failure::Busy);
         WriterTurn turn = WriterTurn::held(*queue);
         keyTurns.push_back(KeyTurn{std::move(queue), std::move(turn), false});
         return keyTurns.back();
@@ -294,11 +305,11 @@ struct PgDatabase::Impl {
 
     // Pipeline mode, with a BEGIN still to be sent as its first command.
     void enterPipeline() {
-        if (!PQenterPipelineMode(c())) throw DbError(trimmed(PQerrorMessage(c())));
+        if (!PQenterPipelineMode(c())) throw connectionError(c());
         if (!beginPending) return;
         beginPending = false;
         if (!PQsendQueryParams(c(), "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0))
-            throw DbError(trimmed(PQerrorMessage(c())));
+            throw connectionError(c());
         ++unsynced;
     }
 
@@ -325,7 +336,7 @@ struct PgDatabase::Impl {
             else PQclear(r);
         }
         PQexitPipelineMode(c());
-        if (!synced) throw DbError(trimmed(PQerrorMessage(c())));
+        if (!synced) throw connectionError(c());
         for (int i = 0; i < earlier; ++i)
             if (!results[std::size_t(i)] || !ok(results[std::size_t(i)].get()))
                 throw DbError(errorOf(results[std::size_t(i)].get(), c()));
@@ -343,7 +354,7 @@ struct PgDatabase::Impl {
         settle();
         auto it = preparedFor(sql, p);
         enterPipeline();
-        if (!send(sql, p, it == prepared.end() ? nullptr : &it->second)) throw DbError(trimmed(PQerrorMessage(c())));
+        if (!send(sql, p, it == prepared.end() ? nullptr : &it->second)) throw connectionError(c());
         ++unsynced;
     }
 
@@ -361,7 +372,7 @@ struct PgDatabase::Impl {
         enterPipeline();
         if (!send(sql, p, name)) {
             PQexitPipelineMode(c());
-            throw DbError(trimmed(PQerrorMessage(c())));
+            throw connectionError(c());
         }
         return std::move(syncPipeline(1).back());
     }
@@ -415,7 +426,7 @@ struct PgDatabase::Impl {
         const std::string* name = it == prepared.end() ? nullptr : &it->second;
         enterPipeline();
         if (!send(sql, p, name) || !PQsendQueryParams(c(), "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0))
-            throw DbError(trimmed(PQerrorMessage(c())));
+            throw connectionError(c());
         // The counter's turn stays until the commit is answered: the next saver's statement then
         // finds the row free instead of queueing on its lock in the server (measured as fast or
         // faster at 32 and 128 writers than passing the turn on at once).
@@ -429,7 +440,7 @@ struct PgDatabase::Impl {
             return std::nullopt;
         }
         if (!commit || !ok(commit.get())) throw DbError(errorOf(commit.get(), c()));
-        if (std::string_view(PQcmdStatus(commit.get())) == "ROLLBACK") throw DbError("the transaction was rolled back");
+        if (std::string_view(PQcmdStatus(commit.get())) == "ROLLBACK") throw DbError(kRolledBack);
         committedWithStatement = true;
         allOrNothing = false;
         releaseKeys();
@@ -628,7 +639,7 @@ public:
         const Params p = paramsFor(*t_, params);
         if (!PQsendQueryParams(db_.c(), t_->sql.front().c_str(), int(p.values.size()), p.types.data(), p.values.data(),
                                p.lengths.data(), p.formats.data(), 0))
-            throw DbError(trimmed(PQerrorMessage(db_.c())));
+            throw connectionError(db_.c());
         PQsetSingleRowMode(db_.c());
         db_.streaming = this;
         receive();  // the first row, or the end: either gives the columns
@@ -645,7 +656,7 @@ public:
 
     bool next(Row& row) override {
         while (rows_.empty() && db_.streaming == this) receive();
-        if (!failure_.empty() && rows_.empty()) throw DbError(failure_);
+        if (failure_ && rows_.empty()) throw *failure_;
         if (rows_.empty()) return false;
         row = std::move(rows_.front());
         rows_.pop_front();
@@ -665,7 +676,7 @@ public:
                 }
                 while (PGresult* rest = PQgetResult(db_.c())) PQclear(rest);
                 db_.streaming = nullptr;
-                failure_ = kReadAheadStopped;
+                failure_ = DbError(kReadAheadStopped);
                 return;
             }
             receive();
@@ -698,7 +709,7 @@ private:
         failure_ = errorOf(r.get(), db_.c());
         while (PGresult* rest = PQgetResult(db_.c())) PQclear(rest);
         db_.streaming = nullptr;
-        if (!described_) throw DbError(failure_);
+        if (!described_) throw *failure_;
     }
 
     PgDatabase::Impl& db_;
@@ -707,7 +718,7 @@ private:
     std::deque<Row> rows_;
     bool described_ = false;
     std::size_t buffered_ = 0;  // bytes of the rows waiting in rows_
-    std::string failure_;
+    std::optional<DbError> failure_;
 };
 
 void PgDatabase::Impl::settle() {
@@ -849,12 +860,12 @@ void PgDatabase::commit() {
     // The COMMIT goes with the statements sent without waiting, if any.
     d_->enterPipeline();
     if (!PQsendQueryParams(d_->c(), "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0))
-        throw DbError(trimmed(PQerrorMessage(d_->c())));
+        throw connectionError(d_->c());
     d_->passOnKeys();
     Result r = std::move(d_->syncPipeline(1).back());
     if (!r || !ok(r.get())) throw DbError(errorOf(r.get(), d_->c()));
     // A transaction that failed answers COMMIT with ROLLBACK: its work is gone, say so.
-    if (std::string_view(PQcmdStatus(r.get())) == "ROLLBACK") throw DbError("the transaction was rolled back");
+    if (std::string_view(PQcmdStatus(r.get())) == "ROLLBACK") throw DbError(kRolledBack);
 }
 void PgDatabase::rollback() {
     d_->allOrNothing = false;

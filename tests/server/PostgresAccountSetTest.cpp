@@ -181,5 +181,19 @@ TEST_F(PostgresAccountSet, AProviderOfManyRowsOpensAndStreamsWhole) {
     EXPECT_EQ(keys.size(), std::size_t(kLines));
 }
 
+// PostgreSQL's failures reached clerks in English; they read Chinese now, and the server's log
+// keeps the engine's words.
+TEST_F(PostgresAccountSet, FailuresReachClientsInChineseAndTheLogKeepsTheEngineWords) {
+    auto c = loginOnPostgres();
+    const std::string tooLong = errorOf([&] { exec(*c, "insert into GYS(ID,BH,MC) values (3,'1234567890123','甲')"); });
+    EXPECT_NE(tooLong.find("内容过长（最多 12 个字符）"), std::string::npos) << tooLong;
+    EXPECT_EQ(tooLong.find("character varying"), std::string::npos) << tooLong;
+    const std::string overflow = errorOf([&] { exec(*c, "update HP set JJ=1e308*10"); });
+    EXPECT_NE(overflow.find("数值超出范围"), std::string::npos) << overflow;
+    const std::string log = app_->context().log().text();
+    EXPECT_NE(log.find("value too long for type character varying(12)"), std::string::npos) << log;
+    EXPECT_NE(log.find("22003"), std::string::npos) << log;
+}
+
 }  // namespace
 }  // namespace qz::server::testing

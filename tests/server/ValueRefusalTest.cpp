@@ -51,8 +51,8 @@ TEST_P(ValueRefusalTest, DocumentsRefuseValuesNoColumnHolds) {
     };
     const std::vector<Case> cases = {
         {"a blob of 5,000,000 bytes in a VARCHAR(40)", {{"BZ", Value(Blob{std::string(5'000'000, 'b')})}}, {},
-         "BZ 最多 40 个字符", ""},
-        {"a text where the price belongs", {}, {{"DJ", Value("abc")}}, "DJ", ""},
+         "BZ 最多 40 个字符", "内容过长（最多 40 个字符）"},
+        {"a text where the price belongs", {}, {{"DJ", Value("abc")}}, "DJ", "数据格式无效：“abc”"},
         {"a quantity that is not a number", {}, {{"SL", Value(nan)}}, db::kInvalidNumber, db::kInvalidNumber},
         {"a price that is not a number", {}, {{"DJ", Value(nan)}}, db::kInvalidNumber, db::kInvalidNumber},
     };
@@ -130,9 +130,8 @@ TEST_P(ValueRefusalTest, ProviderAppliesAndBoundValuesAreChecked) {
         conn_->applyUpdates({{changeLog("pGys", suppliers, suppliers.rows[0], {{"BH", bigBlob}})}, 0});
     EXPECT_FALSE(applied.committed);
     ASSERT_EQ(applied.errors.size(), 1u);
-    if (GetParam() == 0) {
-        EXPECT_TRUE(contains(applied.errors[0].message, "BH 最多 12 个字符")) << applied.errors[0].message;
-    }
+    EXPECT_TRUE(contains(applied.errors[0].message, GetParam() == 0 ? "BH 最多 12 个字符" : "内容过长（最多 12 个字符）"))
+        << applied.errors[0].message;
 
     wire::ExecuteRequest bound{"pTmp", "update GYS set BH=? where ID=7", {bigBlob}};
     EXPECT_NE(errorOf([&] { conn_->execute(bound); }), "");
