@@ -149,11 +149,11 @@ db::Database& DataModule::accountSet() {
         context_.holdOpen(dbFile_);
         try {
             if (pgLink_.empty()) {
-                cn_ = std::make_unique<db::Database>(dbFile_.string());
+                setDatabase(cn_, std::make_unique<db::Database>(dbFile_.string()));
             } else {
                 db::ConnectionParts parts;
                 db::ParseConnectionString(pgLink_, 0, parts);
-                cn_ = std::make_unique<db::Database>(parts, kLinkTimeoutSeconds);
+                setDatabase(cn_, std::make_unique<db::Database>(parts, kLinkTimeoutSeconds));
             }
             sizeConnectionMemory(*cn_, context_.settings().limits);
             // The one-time upgrades of an older set (indexes over a large ledger) may take longer
@@ -168,8 +168,9 @@ db::Database& DataModule::accountSet() {
             const std::string_view kept[] = {schema::kGoodsDaySumsTable};
             db::ensureValueChecks(*cn_, kept);
             cn_->setTimeLimit(context_.settings().limits.statementTime);
+            cn_->setLogHoldLimit(context_.settings().limits.readLogHoldBytes);
         } catch (const std::exception& e) {
-            cn_.reset();
+            setDatabase(cn_, nullptr);
             context_.release(dbFile_);
             context_.log().note(e.what());
             throw db::DbError("不能打开帐套数据库：" + dbFile_.parent_path().filename().string());
@@ -182,7 +183,7 @@ db::Database& DataModule::accountList() {
     if (!accounts_) {
         auto file = context_.settings().accountListFile();
         if (!std::filesystem::exists(file)) throw db::DbError("找不到帐套列表数据库 " + file.string());
-        accounts_ = std::make_unique<db::Database>(file.string());
+        setDatabase(accounts_, std::make_unique<db::Database>(file.string()));
         accounts_->setTimeLimit(context_.settings().limits.statementTime);
     }
     return *accounts_;
@@ -194,8 +195,19 @@ void DataModule::closeAccountSet() {
         if (it->second->def->connection == ProviderConnection::AccountSet) it = cursors_.erase(it);
         else ++it;
     }
-    cn_.reset();
+    setDatabase(cn_, nullptr);
     context_.release(dbFile_);
+}
+
+void DataModule::setDatabase(std::unique_ptr<db::Database>& slot, std::unique_ptr<db::Database> database) {
+    std::lock_guard lock(databasesMutex_);
+    slot = std::move(database);
+}
+
+void DataModule::interrupt() {
+    std::lock_guard lock(databasesMutex_);
+    if (cn_) cn_->interrupt();
+    if (accounts_) accounts_->interrupt();
 }
 
 void DataModule::prepareWrite(db::Database& db) {

@@ -41,6 +41,9 @@ struct RequestLimits {
     std::size_t cursorMemoryBytes = std::size_t(32) << 20;
     // StatementSeconds: a request's statements are interrupted after this time.
     std::chrono::milliseconds statementTime{120'000};
+    // ReadLogHoldMB: on SQLite a read is stopped once the write-ahead log has grown by this much
+    // since it began (every commit meanwhile stays in the log until the read ends).
+    std::size_t readLogHoldBytes = std::size_t(32) << 20;
     // PageCacheMB: the page cache of each connection to an account set's file.
     std::size_t pageCacheBytes = std::size_t(64) << 20;
     // MemoryMapMB: how much of an account set's file a connection reads through a memory map, so

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -62,9 +63,13 @@ std::string lowerKey(std::string_view s) {
     return k;
 }
 
-// SQLite's failure as users read it, or ours for a statement interrupted at its time limit.
+// Why the statement last stopped by a StatementClock on this thread was stopped: the message its
+// failure reads (the statement fails on the thread that runs it).
+thread_local const char* stopReason = kStatementTimedOut;
+
+// SQLite's failure as users read it, or ours for a statement the StatementClock stopped.
 DbError failureOf(sqlite3* db) {
-    if ((sqlite3_extended_errcode(db) & 0xFF) == SQLITE_INTERRUPT) return DbError(kStatementTimedOut, Failure::TimedOut);
+    if ((sqlite3_extended_errcode(db) & 0xFF) == SQLITE_INTERRUPT) return DbError(stopReason, Failure::TimedOut);
     return sqliteError(sqlite3_extended_errcode(db), sqlite3_errmsg(db));
 }
 
@@ -256,19 +261,47 @@ std::vector<ResultColumn> columnsOf(sqlite3_stmt* stmt, const Translation& t) {
     return columns;
 }
 
-// The time limit of the running statement; SQLite's progress handler asks it whether to go on.
+// What the running statement may take; SQLite's progress handler asks it whether to go on. A
+// statement stops at its time limit, when its client has gone (interrupt(), from another thread),
+// and, reading, when the write-ahead log has grown past `logHold` bytes since it began: a reader
+// keeps every later commit in the log, which no checkpoint can empty before it ends.
 struct StatementClock {
     using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::milliseconds kLogLook{100};  // how often a reader looks at the log's size
+
     std::chrono::milliseconds limit{0};
     Clock::time_point deadline = Clock::time_point::max();  // max: paused
+    std::atomic<bool> abandoned{false};
+    std::string walPath;       // the file's write-ahead log
+    std::uintmax_t logHold = 0;  // 0: a reader may hold the log without bound
+    bool writing = false;      // the statements run in a write turn: the log grows with their own writes
+    std::optional<std::uintmax_t> logAtStart;
+    Clock::time_point nextLogLook;
 
-    void start() { deadline = limit.count() > 0 ? Clock::now() + limit : Clock::time_point::max(); }
+    void start() {
+        deadline = limit.count() > 0 ? Clock::now() + limit : Clock::time_point::max();
+        logAtStart.reset();
+    }
     void startIfPaused() {
         if (deadline == Clock::time_point::max()) start();
     }
     static int expired(void* self) {
-        const auto d = static_cast<StatementClock*>(self)->deadline;
-        return d != Clock::time_point::max() && Clock::now() > d;
+        auto& c = *static_cast<StatementClock*>(self);
+        if (c.abandoned.load(std::memory_order_relaxed)) return stop(kClientGone);
+        if (c.deadline == Clock::time_point::max() && c.logHold == 0) return 0;
+        const auto now = Clock::now();
+        if (c.deadline != Clock::time_point::max() && now > c.deadline) return stop(kStatementTimedOut);
+        if (c.logHold == 0 || c.writing || now < c.nextLogLook) return 0;
+        c.nextLogLook = now + kLogLook;
+        std::error_code ec;
+        const std::uintmax_t size = std::filesystem::file_size(c.walPath, ec);
+        if (ec) return 0;
+        if (!c.logAtStart) c.logAtStart = size;
+        return size > *c.logAtStart + c.logHold ? stop(kReadHeldLog) : 0;
+    }
+    static int stop(const char* reason) {
+        stopReason = reason;
+        return 1;
     }
 };
 
@@ -438,6 +471,7 @@ struct Database::Impl {
             Connection& w = writingConnection();
             sqlite3_progress_handler(w.db, 1000, &StatementClock::expired, &clock);
             active = &w;
+            clock.writing = true;
         } catch (...) {
             turn.release();
             throw;
@@ -450,10 +484,11 @@ struct Database::Impl {
     // start clean.
     void leaveTurn() {
         if (!turn.holds()) return;
+        sqlite3_progress_handler(db(), 0, nullptr, nullptr);
         if (sqlite3_get_autocommit(db()) == 0) sqlite3_exec(db(), "ROLLBACK", nullptr, nullptr, nullptr);
         turnInsertId = sqlite3_last_insert_rowid(db());
-        sqlite3_progress_handler(db(), 0, nullptr, nullptr);
         active = own.get();
+        clock.writing = false;
         turn.release();
     }
 
@@ -663,6 +698,7 @@ Database::Database(const std::string& path, bool create) : d_(std::make_unique<I
     configureSqliteMemory();
     d_->path = path;
     if (create && std::filesystem::exists(path)) throw DbError("the database file already exists: " + path);
+    d_->clock.walPath = path + "-wal";
     d_->own = std::make_unique<Connection>(path, create, &d_->clock);
     d_->active = d_->own.get();
     d_->writers = WriterQueue::of(path);
@@ -841,6 +877,15 @@ void Database::setTimeLimit(std::chrono::milliseconds limit) {
     if (pg_) return pg_->setTimeLimit(limit);
     d_->clock.limit = limit;
     d_->clock.deadline = std::chrono::steady_clock::time_point::max();
+}
+
+void Database::setLogHoldLimit(std::uintmax_t bytes) {
+    if (!pg_) d_->clock.logHold = bytes;
+}
+
+void Database::interrupt() {
+    if (pg_) return pg_->interrupt();
+    d_->clock.abandoned = true;
 }
 
 void Database::pauseClock() {

@@ -73,6 +73,11 @@ private:
 
 // The message of a statement interrupted at its time limit.
 inline constexpr const char* kStatementTimedOut = "语句执行时间超过服务器的限制，已被中止";
+// The message of a statement stopped because its client has gone.
+inline constexpr const char* kClientGone = "客户端已断开连接，语句已被中止";
+// The message of a read stopped because the write-ahead log grew too much while it ran.
+inline constexpr const char* kReadHeldLog =
+    "查询时间过长，其间其他用户保存的数据过多，服务器已中止此查询，请缩小查询范围后重试！";
 // The message of a writer that waited too long for its turn.
 inline constexpr const char* kDatabaseBusy = "数据库正忙（其他用户正在保存数据），请稍后再试！";
 // The message of a floating value bound to a statement that is not a number (or, on PostgreSQL,
@@ -202,6 +207,12 @@ public:
     void setTimeLimit(std::chrono::milliseconds limit);
     // Between requests: a cursor's next rows start a new clock.
     void pauseClock();
+    // On SQLite: a read (outside a write turn) is stopped with kReadHeldLog once the write-ahead
+    // log has grown by more than `bytes` since it began (0: never). Nothing on PostgreSQL.
+    void setLogHoldLimit(std::uintmax_t bytes);
+    // From any thread: the running statement, and every later one, stops (kClientGone on
+    // SQLite; PostgreSQL cancels the running one). For a connection whose client has gone.
+    void interrupt();
 
     sqlite3* handle();  // for server/db only; null on PostgreSQL
 

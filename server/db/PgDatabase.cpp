@@ -271,9 +271,15 @@ struct PgDatabase::Impl {
     std::chrono::milliseconds limit{0};
     std::size_t readAheadBytes = kDefaultReadAheadBytes;
 
+    PGcancel* cancel = nullptr;  // cancels the running statement from another thread (interrupt())
+
     Impl(const ConnectionParts& parts, int timeoutSeconds)
-        : conn(parts, timeoutSeconds), name(parts.catalog), keyPrefix("pg:" + parts.server + "/" + parts.catalog + ":") {}
-    ~Impl() { releaseKeys(); }
+        : conn(parts, timeoutSeconds), name(parts.catalog), keyPrefix("pg:" + parts.server + "/" + parts.catalog + ":"),
+          cancel(PQgetCancel(conn.handle())) {}
+    ~Impl() {
+        releaseKeys();
+        if (cancel) PQfreeCancel(cancel);
+    }
 
     PGconn* c() const { return conn.handle(); }
 
@@ -933,6 +939,11 @@ void PgDatabase::setTimeLimit(std::chrono::milliseconds limit) {
 }
 
 void PgDatabase::setReadAheadLimit(std::size_t bytes) { d_->readAheadBytes = bytes; }
+
+void PgDatabase::interrupt() {
+    char why[256];
+    if (d_->cancel) PQcancel(d_->cancel, why, sizeof why);
+}
 
 std::int64_t PgDatabase::lastInsertId() {
     try {
