@@ -2,12 +2,19 @@
 // packet, another commits small updates for a while. With the snapshot held for good (the hold
 // time set beyond the run) no checkpoint gets past the reader and the WAL grows with every
 // commit; with the hold time the reader's rest goes into memory and the WAL stays small.
-// usage: bench_wal_hold [seconds of writing, default 6]
+// Then one long statement (a three-way cross join) under 8 writers: without a bound on the log a
+// read holds (ReadLogHoldMB beyond the run) the WAL grows for as long as it runs; with the
+// default bound the read is stopped and the WAL stays small.
+// usage: bench_wal_hold [seconds of writing, default 6] [seconds of the long read, default 20]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "BenchSupport.h"
 
@@ -27,15 +34,20 @@ std::uintmax_t walSize(const std::filesystem::path& db) {
     return ec ? 0 : n;
 }
 
-Outcome run(const std::string& ini, double seconds) {
-    qz::bench::BenchServer server("qzbench-wal", 0, ini);
-    auto writer = server.login();
-    auto reader = server.login();
+// 20,000 customers.
+void fillCustomers(qz::wire::RemoteConnection& c) {
     qz::wire::BatchRequest fill{"pTmp", {}};
     for (int i = 2; i <= 20000; ++i)
         fill.statements.push_back("insert into KH(ID,BH,MC,BZ) values (" + std::to_string(i) + ",'K" + std::to_string(i) +
                                   "','客户" + std::to_string(i) + "','')");
-    writer->executeBatch(fill);
+    c.executeBatch(fill);
+}
+
+Outcome run(const std::string& ini, double seconds) {
+    qz::bench::BenchServer server("qzbench-wal", 0, ini);
+    auto writer = server.login();
+    auto reader = server.login();
+    fillCustomers(*writer);
 
     qz::wire::GetRecordsRequest open{"pTmp", "select * from KH order by ID", {}, 100};
     qz::wire::DataPacket grid = reader->getRecords(open);
@@ -58,6 +70,60 @@ Outcome run(const std::string& ini, double seconds) {
     return out;
 }
 
+struct LongRead {
+    std::uintmax_t walMax = 0, walEnd = 0;
+    int commits = 0;
+    double readSeconds = 0;
+    std::string readOutcome;
+};
+
+LongRead runLongRead(const std::string& limits, double seconds, int writers) {
+    // The statement limit ends an unbounded read soon after the writers stop.
+    const std::string ini = "[Limits]\nStatementSeconds=" + std::to_string(int(seconds) + 5) + "\n" + limits;
+    qz::bench::BenchServer server("qzbench-walread", 0, ini);
+    fillCustomers(*server.login());
+    LongRead out;
+    std::atomic<bool> stop{false};
+    std::atomic<int> commits{0};
+    auto reader = server.login();
+    std::thread read([&] {
+        const auto start = Clock::now();
+        try {
+            reader->getRecords({"pTmp", "select count(*) as n from KH A, KH B, KH C", {}, 1});
+            out.readOutcome = "finished";
+        } catch (const std::exception& e) {
+            out.readOutcome = e.what();
+        }
+        out.readSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    });
+    std::vector<std::thread> writing;
+    for (int w = 0; w < writers; ++w)
+        writing.emplace_back([&, w] {
+            auto c = server.login();
+            for (int i = 0; !stop; ++i) {
+                const int part = (w * 25 + i) % 200;
+                c->execute({"pTmp", "update KH set BZ = '" + std::to_string(i) + "' where ID Mod 200 = " + std::to_string(part), {}});
+                ++commits;
+            }
+        });
+    const auto end = Clock::now() + std::chrono::milliseconds(std::int64_t(seconds * 1000));
+    while (Clock::now() < end) {
+        out.walMax = std::max(out.walMax, walSize(server.file()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    stop = true;
+    for (auto& t : writing) t.join();
+    out.walEnd = walSize(server.file());
+    read.join();
+    out.commits = commits;
+    return out;
+}
+
+void reportLongRead(const char* what, const LongRead& o) {
+    std::printf("%-32s commits %6d  WAL at most %7.1f MB, at the end %7.1f MB  read %.1f s: %s\n", what, o.commits,
+                double(o.walMax) / 1e6, double(o.walEnd) / 1e6, o.readSeconds, o.readOutcome.c_str());
+}
+
 void report(const char* what, const Outcome& o) {
     std::printf("%-32s commits %5d  WAL at half-time %7.1f MB, at the end %7.1f MB  grid rows %zu\n", what,
                 o.commits, double(o.walHalf) / 1e6, double(o.walEnd) / 1e6, o.rowsRead);
@@ -69,5 +135,8 @@ int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 6.0;
     report("snapshot held for the whole run", run("[Limits]\nCursorHoldSeconds=100000\n", seconds));
     report("snapshot given up after 1 s", run("[Limits]\nCursorHoldSeconds=1\n", seconds));
+    const double readSeconds = argc > 2 ? std::atof(argv[2]) : 20.0;
+    reportLongRead("long read, log held without bound", runLongRead("ReadLogHoldMB=1000000\n", readSeconds, 8));
+    reportLongRead("long read, default log bound", runLongRead("", readSeconds, 8));
     return 0;
 }

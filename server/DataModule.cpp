@@ -152,11 +152,11 @@ db::Database& DataModule::accountSet() {
         context_.holdOpen(dbFile_);
         try {
             if (pgLink_.empty()) {
-                cn_ = std::make_unique<db::Database>(dbFile_.string());
+                setDatabase(cn_, std::make_unique<db::Database>(dbFile_.string()));
             } else {
                 db::ConnectionParts parts;
                 db::ParseConnectionString(pgLink_, 0, parts);
-                cn_ = std::make_unique<db::Database>(parts, kLinkTimeoutSeconds);
+                setDatabase(cn_, std::make_unique<db::Database>(parts, kLinkTimeoutSeconds));
             }
             sizeConnectionMemory(*cn_, context_.settings().limits);
             // The one-time upgrades of an older set (indexes over a large ledger) may take longer
@@ -180,8 +180,9 @@ db::Database& DataModule::accountSet() {
             cn_->setStatementCheck([this](std::string_view sql) {
                 if (!context_.log().check(sql)) throw db::DbError("Not Execute: " + std::string(sql));
             });
+            cn_->setLogHoldLimit(context_.settings().limits.readLogHoldBytes);
         } catch (const std::exception& e) {
-            cn_.reset();
+            setDatabase(cn_, nullptr);
             context_.release(dbFile_);
             context_.log().note(e.what());
             throw db::DbError("不能打开帐套数据库：" + dbFile_.parent_path().filename().string());
@@ -194,7 +195,7 @@ db::Database& DataModule::accountList() {
     if (!accounts_) {
         auto file = context_.settings().accountListFile();
         if (!std::filesystem::exists(file)) throw db::DbError("找不到帐套列表数据库 " + file.string());
-        accounts_ = std::make_unique<db::Database>(file.string());
+        setDatabase(accounts_, std::make_unique<db::Database>(file.string()));
         accounts_->setTimeLimit(context_.settings().limits.statementTime);
     }
     return *accounts_;
@@ -206,8 +207,19 @@ void DataModule::closeAccountSet() {
         if (it->second->def->connection == ProviderConnection::AccountSet) it = cursors_.erase(it);
         else ++it;
     }
-    cn_.reset();
+    setDatabase(cn_, nullptr);
     context_.release(dbFile_);
+}
+
+void DataModule::setDatabase(std::unique_ptr<db::Database>& slot, std::unique_ptr<db::Database> database) {
+    std::lock_guard lock(databasesMutex_);
+    slot = std::move(database);
+}
+
+void DataModule::interrupt() {
+    std::lock_guard lock(databasesMutex_);
+    if (cn_) cn_->interrupt();
+    if (accounts_) accounts_->interrupt();
 }
 
 void DataModule::prepareWrite(db::Database& db) {
@@ -437,7 +449,7 @@ std::string DataModule::sqlFor(const ProviderDef& def, const std::string& comman
 
 ProviderView DataModule::viewFor(const ProviderDef& def, const std::string& sql) {
     db::Database& db = databaseOf(def);
-    return describeProvider(db, def, sql, db.describe(sql), persistentFields(def));
+    return describeProvider(providerTable(db, def, sql), def, db.describe(sql), persistentFields(def));
 }
 
 wire::DataPacket DataModule::getRecords(const wire::GetRecordsRequest& request) {
@@ -453,8 +465,12 @@ wire::DataPacket DataModule::getRecords(const wire::GetRecordsRequest& request) 
     logStatement(db, sql);
     auto open = std::make_unique<OpenCursor>();
     open->def = &def;
+    // What the view needs of the database is read before the cursor opens: on PostgreSQL a
+    // statement run while the rows stream would first read them all into memory.
+    const std::vector<std::string>& persistent = persistentFields(def);
+    const ProviderTable table = providerTable(db, def, sql);
     open->cursor = db.openCursor(sql, request.params);
-    open->view = describeProvider(db, def, sql, open->cursor->columns(), persistentFields(def));
+    open->view = describeProvider(table, def, open->cursor->columns(), persistent);
     wire::DataPacket packet = readPacket(*open, request.packetRecords);
     if (!packet.eof) {
         packet.cursorId = nextCursor_++;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@ public:
     std::vector<Value> fetchBlobs(const wire::FetchBlobsRequest& request) override;
     wire::DataPacket fetchPiece(std::uint32_t cursorId, std::size_t maxBytes) override;
     void idle() override;
+    // The client has gone: the running statement of either database stops (thread-safe).
+    void interrupt() override;
 
     // The bounds of RequestLimits, applied by GuardedObject around every request.
     // Between requests: the next rows a cursor reads start a new statement clock.
@@ -145,6 +148,8 @@ private:
     std::string pgLink_;  // the link's connection string; empty: the SQLite file dbFile_
     std::unique_ptr<db::Database> cn_;
     std::unique_ptr<db::Database> accounts_;
+    std::mutex databasesMutex_;  // cn_ and accounts_ are set under it, and interrupt() reads them
+    void setDatabase(std::unique_ptr<db::Database>& slot, std::unique_ptr<db::Database> database);
     std::map<std::uint32_t, std::unique_ptr<OpenCursor>> cursors_;
     std::uint32_t nextCursor_ = 1;
     std::uint32_t lastCursor_ = 0;  // the cursor whose next packet idle() reads ahead

@@ -29,6 +29,7 @@ public:
     wire::DataPacket fetchPiece(std::uint32_t cursorId, std::size_t maxBytes) override;
     bool loggedIn() const override { return module_->loggedIn(); }
     void idle() override;
+    void interrupt() override { module_->interrupt(); }
 
     DataModule& module() { return *module_; }
 

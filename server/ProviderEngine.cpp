@@ -67,14 +67,21 @@ std::string jetName(const std::string& name) {
     return plain ? name : "[" + name + "]";
 }
 
-ProviderView describeProvider(db::Database& db, const ProviderDef& def, const std::string& sql,
+ProviderTable providerTable(db::Database& db, const ProviderDef& def, const std::string& sql) {
+    ProviderTable out;
+    out.name = db::firstTableAfterFrom(sql);
+    if (out.name.empty()) out.name = std::string(def.updateTable);
+    out.info = out.name.empty() ? nullptr : db.table(out.name);
+    if (out.info) out.name = out.info->name;
+    return out;
+}
+
+ProviderView describeProvider(const ProviderTable& updated, const ProviderDef& def,
                               const std::vector<db::ResultColumn>& resultColumns,
                               const std::vector<std::string>& persistent) {
     ProviderView view;
-    view.updateTable = db::firstTableAfterFrom(sql);
-    if (view.updateTable.empty()) view.updateTable = std::string(def.updateTable);
-    const db::TableInfo* table = view.updateTable.empty() ? nullptr : db.table(view.updateTable);
-    if (table) view.updateTable = table->name;
+    view.updateTable = updated.name;
+    const db::TableInfo* table = updated.info;
 
     // Which result columns are delivered, in which order.
     std::vector<int> order;

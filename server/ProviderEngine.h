@@ -22,9 +22,18 @@ struct ProviderView {
     std::vector<std::optional<Value>> defaults;  // what the table stores when an insert leaves a column out
 };
 
-// `resultColumns` are the columns the SQL gives; `persistent` the provider's fixed fields (empty
-// when it has none). Throws when the SQL lacks a persistent field, naming it.
-ProviderView describeProvider(db::Database& db, const ProviderDef& def, const std::string& sql,
+// The table a provider writes for one SQL text: the first after FROM, else the provider's own;
+// `info` null when the database has no such table.
+struct ProviderTable {
+    std::string name;
+    const db::TableInfo* info = nullptr;
+};
+ProviderTable providerTable(db::Database& db, const ProviderDef& def, const std::string& sql);
+
+// `table` is the SQL's providerTable, `resultColumns` the columns the SQL gives; `persistent` the
+// provider's fixed fields (empty when it has none). Reads nothing from the database, so that it
+// may run while a cursor's rows stream. Throws when the SQL lacks a persistent field, naming it.
+ProviderView describeProvider(const ProviderTable& table, const ProviderDef& def,
                               const std::vector<db::ResultColumn>& resultColumns,
                               const std::vector<std::string>& persistent);
 

@@ -20,6 +20,7 @@ void readRequestLimits(const IniFile& ini, RequestLimits& limits) {
     if (double mb = positive("CursorMemoryMB"); mb > 0) limits.cursorMemoryBytes = std::size_t(mb * 1024 * 1024);
     if (double s = positive("StatementSeconds"); s > 0) limits.statementTime = ms(s);
     auto bytes = [](double mb) { return std::size_t(mb * 1024 * 1024); };
+    if (double mb = positive("ReadLogHoldMB"); mb > 0) limits.readLogHoldBytes = bytes(mb);
     if (double mb = positive("PageCacheMB"); mb > 0) limits.pageCacheBytes = bytes(mb);
     if (double mb = ini.readFloat("Limits", "MemoryMapMB", -1); mb >= 0) limits.memoryMapBytes = bytes(mb);
 }

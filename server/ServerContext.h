@@ -18,6 +18,7 @@
 #include "server/SetChecks.h"
 #include "server/SnapshotWatch.h"
 #include "server/TransportLimits.h"
+#include "server/db/EngineErrors.h"
 
 namespace qz {
 class IniFile;
@@ -43,6 +44,9 @@ struct RequestLimits {
     std::size_t cursorMemoryBytes = std::size_t(32) << 20;
     // StatementSeconds: a request's statements are interrupted after this time.
     std::chrono::milliseconds statementTime{120'000};
+    // ReadLogHoldMB: on SQLite a read is stopped once the write-ahead log has grown by this much
+    // since it began (every commit meanwhile stays in the log until the read ends).
+    std::size_t readLogHoldBytes = std::size_t(32) << 20;
     // PageCacheMB: the page cache of each connection to an account set's file.
     std::size_t pageCacheBytes = std::size_t(64) << 20;
     // MemoryMapMB: how much of an account set's file a connection reads through a memory map, so
@@ -190,6 +194,8 @@ private:
     ServerSettings settings_;
     LoginThrottle loginThrottle_;
     CommandLog log_;
+    // The engines' own words behind the Chinese failures users read.
+    db::EngineErrorLog engineLog_{[this](const std::string& line) { log_.note(line); }};
     mutable std::mutex mutex_;
     struct FileUse {
         int open = 0;     // connections holding the file

@@ -38,6 +38,9 @@ public:
     // Called when a reply has gone out and no request is waiting: a chance to prepare the next
     // packet while the client reads this one. Must not throw.
     virtual void idle() {}
+    // Called from another thread while a call (or idle()) runs, when the client has closed the
+    // connection: the statements the call runs are to stop. Thread-safe, quick, never throws.
+    virtual void interrupt() {}
 };
 
 struct PeerInfo {

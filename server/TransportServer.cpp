@@ -14,11 +14,13 @@
 #include <sys/resource.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <list>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace qz::server {
 
@@ -66,12 +68,102 @@ std::string refusalText(const FrameRefused& e, bool loggedIn) {
 // Why the connection has to close; nothing while it stays open.
 using CloseReason = std::optional<std::string>;
 
+// The calls in progress, watched for their client closing the connection: the object's statements
+// are then interrupted, and again now and then while the call goes on (a call may run several).
+class CallWatch {
+public:
+    static constexpr auto kStep = std::chrono::milliseconds(100);      // how soon a closing is seen
+    static constexpr auto kAgain = std::chrono::milliseconds(500);     // between interrupts of one call
+
+    // The call of `object` on `fd` is watched for the scope of the answer.
+    class Scope {
+    public:
+        Scope(CallWatch& watch, std::uint64_t id) : watch_(watch), id_(id) {}
+        ~Scope() { watch_.end(id_); }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        CallWatch& watch_;
+        std::uint64_t id_;
+    };
+
+    [[nodiscard]] Scope during(int fd, ServerObject& object) {
+        std::lock_guard lock(mutex_);
+        calls_.push_back(Call{++lastId_, fd, &object});
+        changed_.notify_one();
+        return Scope(*this, lastId_);
+    }
+
+    // The watch thread's loop, until stop().
+    void run() {
+        std::vector<pollfd> fds;
+        std::vector<std::uint64_t> ids;
+        for (;;) {
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return stopped_ || !calls_.empty(); });
+                if (stopped_) return;
+                fds.clear();
+                ids.clear();
+                for (const Call& c : calls_)
+                    if (!c.closed) {
+                        fds.push_back(pollfd{c.fd, POLLRDHUP, 0});
+                        ids.push_back(c.id);
+                    }
+            }
+            const int ready = ::poll(fds.data(), fds.size(), int(kStep.count()));
+            std::lock_guard lock(mutex_);
+            for (std::size_t i = 0; ready > 0 && i < fds.size(); ++i)
+                if (fds[i].revents & (POLLRDHUP | POLLHUP | POLLERR))
+                    for (Call& c : calls_)
+                        if (c.id == ids[i]) c.closed = true;
+            const auto now = Clock::now();
+            for (Call& c : calls_)
+                if (c.closed && now >= c.nextInterrupt) {
+                    c.object->interrupt();
+                    c.nextInterrupt = now + kAgain;
+                }
+        }
+    }
+
+    void stop() {
+        std::lock_guard lock(mutex_);
+        stopped_ = true;
+        changed_.notify_one();
+    }
+    void restart() {
+        std::lock_guard lock(mutex_);
+        stopped_ = false;
+    }
+
+private:
+    struct Call {
+        std::uint64_t id;
+        int fd;
+        ServerObject* object;
+        bool closed = false;
+        Clock::time_point nextInterrupt{};
+    };
+
+    void end(std::uint64_t id) {
+        std::lock_guard lock(mutex_);
+        std::erase_if(calls_, [&](const Call& c) { return c.id == id; });
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::list<Call> calls_;
+    std::uint64_t lastId_ = 0;
+    bool stopped_ = false;
+};
+
 // One connection's conversation: frames in, calls on the object, replies out.
 class Session {
 public:
     Session(const ObjectFactory& factory, const PeerInfo& peer, int fd, const std::atomic<bool>& stopping,
-            const TransportLimits& limits, FrameBudget& budget)
-        : factory_(factory), peer_(peer), fd_(fd), stopping_(stopping), limits_(limits), budget_(budget) {}
+            const TransportLimits& limits, FrameBudget& budget, CallWatch& watch)
+        : factory_(factory), peer_(peer), fd_(fd), stopping_(stopping), limits_(limits), budget_(budget), watch_(watch) {}
 
     std::string serve();
     void destroyObject() { object_.reset(); }
@@ -136,6 +228,7 @@ private:
     const std::atomic<bool>& stopping_;
     const TransportLimits& limits_;
     FrameBudget& budget_;
+    CallWatch& watch_;
     std::unique_ptr<ServerObject> object_;
     bool largeFrames_ = false;
     Clock::time_point connected_ = Clock::now();
@@ -175,7 +268,10 @@ std::string Session::serve() {
         } catch (const WireError& e) {
             return std::string("refused frame: ") + e.what();
         }
-        if (object_ && !reader.midFrame()) object_->idle();
+        if (object_ && !reader.midFrame()) {
+            const auto watched = watch_.during(fd_, *object_);
+            object_->idle();
+        }
         if (const auto until = deadline(connected, lastBytes)) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - Clock::now()).count();
             pollfd p{fd_, POLLIN, 0};
@@ -294,6 +390,8 @@ CloseReason Session::handle(const Frame& frame) {
         return hello(frame);
     }
     ServerObject& o = *object_;
+    // A client that closes the connection meanwhile is not waited for: its statements stop.
+    const auto watched = watch_.during(fd_, o);
     switch (frame.type) {
         case MessageType::GetRecords: {
             GetRecordsRequest r;
@@ -355,6 +453,8 @@ struct TransportServer::Impl {
     std::atomic<std::uint16_t> boundPort{0};
     std::atomic<bool> stopping{false};
     std::thread acceptThread;
+    CallWatch watch;
+    std::thread watchThread;
 
     mutable std::mutex mutex;  // guards the fields below and each connection's fd and finished flag
     std::list<std::unique_ptr<Connection>> connections;
@@ -384,7 +484,7 @@ void TransportServer::Impl::run(Connection& c) {
         std::lock_guard lock(mutex);
         fd = c.fd;
     }
-    Session session(factory, c.peer, fd, stopping, limits, budget);
+    Session session(factory, c.peer, fd, stopping, limits, budget, watch);
     std::string reason;
     try {
         reason = session.serve();
@@ -574,6 +674,8 @@ bool TransportServer::listen(const std::string& address, std::uint16_t port) {
     d.stopping = false;
     d.budget.resume();
     d.acceptThread = std::thread([&d] { d.acceptLoop(); });
+    d.watch.restart();
+    d.watchThread = std::thread([&d] { d.watch.run(); });
     return true;
 }
 
@@ -597,6 +699,8 @@ void TransportServer::stop() {
         all.swap(d.connections);
     }
     for (auto& c : all) c->thread.join();
+    d.watch.stop();
+    if (d.watchThread.joinable()) d.watchThread.join();
 }
 
 std::size_t TransportServer::frameBytesInFlight() const { return impl_->budget.inUse(); }

@@ -1,7 +1,9 @@
 // The server side of the transport: listens on a TCP port and gives each connection its own thread
 // and its own server object, created from the ProgID of the connection's Hello. Requests of one
 // connection are served one at a time, in order; connections run in parallel. A frame that is
-// malformed, oversized or cut short closes its own connection, with the reason in the log. The
+// malformed, oversized or cut short closes its own connection, with the reason in the log. A
+// client that closes its connection while a call runs does not leave the call running: the
+// object's statements are interrupted (ServerObject::interrupt). The
 // limits (frames before and after the login, memory for frames being received, connections,
 // time-outs) are those of TransportLimits; what the server refuses it tells the client first.
 #pragma once

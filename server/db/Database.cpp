@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -13,6 +14,7 @@
 
 #include "common/DateTime.h"
 #include "common/NumberText.h"
+#include "server/db/EngineErrors.h"
 #include "server/db/JetLexer.h"
 #include "server/db/JetTranslator.h"
 #include "server/db/PgDatabase.h"
@@ -61,14 +63,26 @@ std::string lowerKey(std::string_view s) {
     return k;
 }
 
+// Why the statement last stopped by a StatementClock on this thread was stopped: the message its
+// failure reads (the statement fails on the thread that runs it).
+thread_local const char* stopReason = kStatementTimedOut;
+
+// SQLite's failure as users read it, or ours for a statement the StatementClock stopped.
+DbError failureOf(sqlite3* db) {
+    if ((sqlite3_extended_errcode(db) & 0xFF) == SQLITE_INTERRUPT) return DbError(stopReason, Failure::TimedOut);
+    return sqliteError(sqlite3_extended_errcode(db), sqlite3_errmsg(db));
+}
+
+[[noreturn]] void throwSqlite(sqlite3* db) { throw failureOf(db); }
+
 class Stmt {
 public:
     Stmt(sqlite3* db, const std::string& sql) {
         if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &s_, nullptr) != SQLITE_OK) {
-            std::string msg = sqlite3_errmsg(db);
+            DbError failure = failureOf(db);
             sqlite3_finalize(s_);
             s_ = nullptr;
-            throw DbError(msg);
+            throw failure;
         }
     }
     ~Stmt() { sqlite3_finalize(s_); }
@@ -80,14 +94,6 @@ private:
     sqlite3_stmt* s_ = nullptr;
 };
 
-// SQLite's message, or ours for a statement interrupted at its deadline.
-std::string errorText(sqlite3* db) {
-    if ((sqlite3_extended_errcode(db) & 0xFF) == SQLITE_INTERRUPT) return kStatementTimedOut;
-    return sqlite3_errmsg(db);
-}
-
-[[noreturn]] void throwSqlite(sqlite3* db) { throw DbError(errorText(db)); }
-
 // How long a writer waits for its turn in the file's writer queue.
 constexpr std::chrono::milliseconds kWriterPatience{10000};
 // A log of this many pages (4 MB) is checkpointed at the commit that reaches it: truncated to
@@ -95,7 +101,6 @@ constexpr std::chrono::milliseconds kWriterPatience{10000};
 constexpr int kCheckpointPages = 1000;
 // What a log file keeps of its size when it starts again from the beginning.
 constexpr const char* kJournalSizeLimit = "PRAGMA journal_size_limit=16777216";
-constexpr const char* kWriterQueueTimedOut = "database is locked";
 
 // Waits for a write lock held outside this process's writer queue (another process, a reader
 // becoming a writer) in short steps, so that a writer gets the lock soon after it is free (the
@@ -109,11 +114,8 @@ int shortBusyWait(void*, int attempts) {
 void execOn(sqlite3* db, const std::string& sql) {
     char* err = nullptr;
     if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-        std::string msg = (sqlite3_extended_errcode(db) & 0xFF) == SQLITE_INTERRUPT ? errorText(db)
-                          : err                                                ? err
-                                                                               : sqlite3_errmsg(db);
         sqlite3_free(err);
-        throw DbError(msg);
+        throwSqlite(db);
     }
 }
 
@@ -130,6 +132,8 @@ void bindValue(sqlite3* db, sqlite3_stmt* st, int index, const Value& v, FieldKi
         }
         break;
     case Value::Type::Float:
+        // Not a number is bound as NULL; an infinity is left to the value checks, which name the column.
+        if (std::isnan(v.asFloat())) throw DbError(kInvalidNumber);
         if (isDateKind(kind)) {
             std::string t = kind == FieldKind::Time ? canonicalTimeText(v.asFloat()) : canonicalDateText(v.asFloat());
             rc = sqlite3_bind_text(st, index, t.data(), int(t.size()), SQLITE_TRANSIENT);
@@ -257,19 +261,47 @@ std::vector<ResultColumn> columnsOf(sqlite3_stmt* stmt, const Translation& t) {
     return columns;
 }
 
-// The time limit of the running statement; SQLite's progress handler asks it whether to go on.
+// What the running statement may take; SQLite's progress handler asks it whether to go on. A
+// statement stops at its time limit, when its client has gone (interrupt(), from another thread),
+// and, reading, when the write-ahead log has grown past `logHold` bytes since it began: a reader
+// keeps every later commit in the log, which no checkpoint can empty before it ends.
 struct StatementClock {
     using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::milliseconds kLogLook{100};  // how often a reader looks at the log's size
+
     std::chrono::milliseconds limit{0};
     Clock::time_point deadline = Clock::time_point::max();  // max: paused
+    std::atomic<bool> abandoned{false};
+    std::string walPath;       // the file's write-ahead log
+    std::uintmax_t logHold = 0;  // 0: a reader may hold the log without bound
+    bool writing = false;      // the statements run in a write turn: the log grows with their own writes
+    std::optional<std::uintmax_t> logAtStart;
+    Clock::time_point nextLogLook;
 
-    void start() { deadline = limit.count() > 0 ? Clock::now() + limit : Clock::time_point::max(); }
+    void start() {
+        deadline = limit.count() > 0 ? Clock::now() + limit : Clock::time_point::max();
+        logAtStart.reset();
+    }
     void startIfPaused() {
         if (deadline == Clock::time_point::max()) start();
     }
     static int expired(void* self) {
-        const auto d = static_cast<StatementClock*>(self)->deadline;
-        return d != Clock::time_point::max() && Clock::now() > d;
+        auto& c = *static_cast<StatementClock*>(self);
+        if (c.abandoned.load(std::memory_order_relaxed)) return stop(kClientGone);
+        if (c.deadline == Clock::time_point::max() && c.logHold == 0) return 0;
+        const auto now = Clock::now();
+        if (c.deadline != Clock::time_point::max() && now > c.deadline) return stop(kStatementTimedOut);
+        if (c.logHold == 0 || c.writing || now < c.nextLogLook) return 0;
+        c.nextLogLook = now + kLogLook;
+        std::error_code ec;
+        const std::uintmax_t size = std::filesystem::file_size(c.walPath, ec);
+        if (ec) return 0;
+        if (!c.logAtStart) c.logAtStart = size;
+        return size > *c.logAtStart + c.logHold ? stop(kReadHeldLog) : 0;
+    }
+    static int stop(const char* reason) {
+        stopReason = reason;
+        return 1;
     }
 };
 
@@ -293,14 +325,14 @@ public:
 
     // After a failed step the cursor stays failed: stepping again would start over at row 1.
     bool next(Row& row) override {
-        if (!failure_.empty()) throw DbError(failure_);
+        if (failure_) throw *failure_;
         if (done_) return false;
         clock_.startIfPaused();
         int rc = sqlite3_step(stmt_.get());
         if (rc == SQLITE_DONE) { done_ = true; return false; }
         if (rc != SQLITE_ROW) {
-            failure_ = errorText(db_);
-            throw DbError(failure_);
+            failure_ = failureOf(db_);
+            throw *failure_;
         }
         row.resize(columns_.size());
         for (std::size_t i = 0; i < columns_.size(); ++i) row[i] = readValue(stmt_.get(), int(i), columns_[i].kind);
@@ -314,7 +346,7 @@ private:
     StatementClock& clock_;
     std::vector<ResultColumn> columns_;
     bool done_ = false;
-    std::string failure_;
+    std::optional<DbError> failure_;
 };
 
 constexpr std::size_t kCachedTranslations = 512;  // per connection
@@ -433,12 +465,13 @@ struct Database::Impl {
     // that SQLite ended on its own is still held.
     bool enterTurn() {
         if (turn.holds() || sqlite3_get_autocommit(db()) == 0) return false;
-        if (!writers->acquire(kWriterPatience)) throw DbError(kWriterQueueTimedOut);
+        if (!writers->acquire(kWriterPatience)) throw DbError(kDatabaseBusy, Failure::Busy);
         turn = WriterTurn::held(*writers);
         try {
             Connection& w = writingConnection();
             sqlite3_progress_handler(w.db, 1000, &StatementClock::expired, &clock);
             active = &w;
+            clock.writing = true;
         } catch (...) {
             turn.release();
             throw;
@@ -451,10 +484,11 @@ struct Database::Impl {
     // start clean.
     void leaveTurn() {
         if (!turn.holds()) return;
+        sqlite3_progress_handler(db(), 0, nullptr, nullptr);
         if (sqlite3_get_autocommit(db()) == 0) sqlite3_exec(db(), "ROLLBACK", nullptr, nullptr, nullptr);
         turnInsertId = sqlite3_last_insert_rowid(db());
-        sqlite3_progress_handler(db(), 0, nullptr, nullptr);
         active = own.get();
+        clock.writing = false;
         turn.release();
     }
 
@@ -664,6 +698,7 @@ Database::Database(const std::string& path, bool create) : d_(std::make_unique<I
     configureSqliteMemory();
     d_->path = path;
     if (create && std::filesystem::exists(path)) throw DbError("the database file already exists: " + path);
+    d_->clock.walPath = path + "-wal";
     d_->own = std::make_unique<Connection>(path, create, &d_->clock);
     d_->active = d_->own.get();
     d_->writers = WriterQueue::of(path);
@@ -850,6 +885,15 @@ void Database::setTimeLimit(std::chrono::milliseconds limit) {
     if (pg_) return pg_->setTimeLimit(limit);
     d_->clock.limit = limit;
     d_->clock.deadline = std::chrono::steady_clock::time_point::max();
+}
+
+void Database::setLogHoldLimit(std::uintmax_t bytes) {
+    if (!pg_) d_->clock.logHold = bytes;
+}
+
+void Database::interrupt() {
+    if (pg_) return pg_->interrupt();
+    d_->clock.abandoned = true;
 }
 
 void Database::pauseClock() {

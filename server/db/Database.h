@@ -28,10 +28,36 @@ class PgDatabase;
 struct NumberMove;
 struct NumberMoved;
 
-// What failed, in words a log or a message box can show.
+// What kind of failure a DbError is, as far as the server acts on it; Other for every failure it
+// does not tell apart. EngineErrors.h maps each engine's codes onto these.
+enum class Failure : std::uint8_t {
+    Other,
+    InvalidValue,    // a value its column does not hold (too long, out of range, not a number)
+    Duplicate,       // a key another row holds
+    Busy,            // another writer holds what is needed; try again later
+    Deadlock,        // two transactions waited for each other; one was rolled back
+    Conflict,        // a serialization failure: the transaction was rolled back
+    TimedOut,        // stopped by a limit of the server
+    ConnectionLost,  // the database server cannot be reached
+    Resources,       // disk or memory full
+    Statement,       // no such table or column, a syntax error
+};
+
+// What failed, in words a log or a message box can show: Chinese for what users see. A failure
+// the engine reported keeps the engine's own words beside.
 class DbError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit DbError(const std::string& message, Failure failure = Failure::Other, std::string engineText = {})
+        : std::runtime_error(message), failure_(failure), engineText_(std::move(engineText)) {}
+    Failure failure() const { return failure_; }
+    // The engine's message (English) behind a translated one; empty for the server's own failures.
+    const std::string& engineText() const { return engineText_; }
+    // A failure that passes when the whole transaction runs again.
+    bool retryable() const { return failure_ == Failure::Deadlock || failure_ == Failure::Conflict; }
+
+private:
+    Failure failure_;
+    std::string engineText_;
 };
 
 // A statement that could not be translated: a syntax error (with its position) or a construct we
@@ -48,6 +74,16 @@ private:
 
 // The message of a statement interrupted at its time limit.
 inline constexpr const char* kStatementTimedOut = "语句执行时间超过服务器的限制，已被中止";
+// The message of a statement stopped because its client has gone.
+inline constexpr const char* kClientGone = "客户端已断开连接，语句已被中止";
+// The message of a read stopped because the write-ahead log grew too much while it ran.
+inline constexpr const char* kReadHeldLog =
+    "查询时间过长，其间其他用户保存的数据过多，服务器已中止此查询，请缩小查询范围后重试！";
+// The message of a writer that waited too long for its turn.
+inline constexpr const char* kDatabaseBusy = "数据库正忙（其他用户正在保存数据），请稍后再试！";
+// The message of a floating value bound to a statement that is not a number (or, on PostgreSQL,
+// not finite): SQLite would store it as NULL, PostgreSQL as itself.
+inline constexpr const char* kInvalidNumber = "数值无效（不是有限的数），不能保存！";
 
 struct ResultColumn {
     std::string name;
@@ -176,6 +212,12 @@ public:
     void setTimeLimit(std::chrono::milliseconds limit);
     // Between requests: a cursor's next rows start a new clock.
     void pauseClock();
+    // On SQLite: a read (outside a write turn) is stopped with kReadHeldLog once the write-ahead
+    // log has grown by more than `bytes` since it began (0: never). Nothing on PostgreSQL.
+    void setLogHoldLimit(std::uintmax_t bytes);
+    // From any thread: the running statement, and every later one, stops (kClientGone on
+    // SQLite; PostgreSQL cancels the running one). For a connection whose client has gone.
+    void interrupt();
 
     sqlite3* handle();  // for server/db only; null on PostgreSQL
 

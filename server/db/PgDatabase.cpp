@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "common/DateTime.h"
+#include "server/db/EngineErrors.h"
 #include "server/db/JetTranslator.h"
 #include "server/db/PgLink.h"
 #include "server/db/PgNumberMove.h"
@@ -39,15 +40,26 @@ std::string trimmed(const char* message) {
     return s;
 }
 
-// The server's message, or ours for a statement stopped at its time limit.
-std::string errorOf(const PGresult* r, PGconn* c) {
-    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-    if (state && std::string_view(state) == "57014") return kStatementTimedOut;
-    if (state && (std::string_view(state) == "40001" || std::string_view(state) == "40P01")) noteWriteConflict();
-    if (r) {
-        if (const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY)) return primary;
-    }
-    return trimmed(PQerrorMessage(c));
+constexpr const char* kRolledBack = "数据库已回滚本次事务，数据未保存！";
+
+std::string_view field(const PGresult* r, int code) {
+    const char* f = r ? PQresultErrorField(r, code) : nullptr;
+    return f ? std::string_view(f) : std::string_view();
+}
+
+// The failure of a command that did not reach the server or got no answer.
+DbError connectionError(PGconn* c) {
+    const std::string message = trimmed(PQerrorMessage(c));
+    return postgresError({{}, message, {}, {}, {}}, PQstatus(c) == CONNECTION_BAD);
+}
+
+// The server's failure as users read it (EngineErrors.h).
+DbError errorOf(const PGresult* r, PGconn* c) {
+    const std::string_view state = field(r, PG_DIAG_SQLSTATE);
+    if (state.empty()) return connectionError(c);
+    if (state == "40001" || state == "40P01") noteWriteConflict();
+    return postgresError({state, field(r, PG_DIAG_MESSAGE_PRIMARY), field(r, PG_DIAG_MESSAGE_DETAIL),
+                          field(r, PG_DIAG_TABLE_NAME), field(r, PG_DIAG_COLUMN_NAME)});
 }
 
 bool ok(const PGresult* r) {
@@ -85,6 +97,7 @@ struct Params {
             text = isDateKind(kind) ? canonicalDateText(double(v.asInteger())) : std::to_string(v.asInteger());
             break;
         case Value::Type::Float:
+            if (!std::isfinite(v.asFloat())) throw DbError(kInvalidNumber);
             text = !isDateKind(kind)              ? numberText(v.asFloat())
                    : kind == FieldKind::Time ? canonicalTimeText(v.asFloat())
                                              : canonicalDateText(v.asFloat());
@@ -255,7 +268,7 @@ struct PgDatabase::Impl {
         auto queue = WriterQueue::named(keyPrefix + name);
         for (auto& held : keyTurns)
             if (held.queue == queue) return held;
-        if (!queue->acquire(kKeyPatience)) throw DbError("database is locked");
+        if (!queue->acquire(kKeyPatience)) throw DbError(kDatabaseBusy, Failure::Busy);
         WriterTurn turn = WriterTurn::held(*queue);
         keyTurns.push_back(KeyTurn{std::move(queue), std::move(turn), false});
         return keyTurns.back();
@@ -263,9 +276,15 @@ struct PgDatabase::Impl {
     std::chrono::milliseconds limit{0};
     std::size_t readAheadBytes = kDefaultReadAheadBytes;
 
+    PGcancel* cancel = nullptr;  // cancels the running statement from another thread (interrupt())
+
     Impl(const ConnectionParts& parts, int timeoutSeconds)
-        : conn(parts, timeoutSeconds), name(parts.catalog), keyPrefix("pg:" + parts.server + "/" + parts.catalog + ":") {}
-    ~Impl() { releaseKeys(); }
+        : conn(parts, timeoutSeconds), name(parts.catalog), keyPrefix("pg:" + parts.server + "/" + parts.catalog + ":"),
+          cancel(PQgetCancel(conn.handle())) {}
+    ~Impl() {
+        releaseKeys();
+        if (cancel) PQfreeCancel(cancel);
+    }
 
     PGconn* c() const { return conn.handle(); }
 
@@ -297,11 +316,11 @@ struct PgDatabase::Impl {
 
     // Pipeline mode, with a BEGIN still to be sent as its first command.
     void enterPipeline() {
-        if (!PQenterPipelineMode(c())) throw DbError(trimmed(PQerrorMessage(c())));
+        if (!PQenterPipelineMode(c())) throw connectionError(c());
         if (!beginPending) return;
         beginPending = false;
         if (!PQsendQueryParams(c(), "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0))
-            throw DbError(trimmed(PQerrorMessage(c())));
+            throw connectionError(c());
         ++unsynced;
     }
 
@@ -328,7 +347,7 @@ struct PgDatabase::Impl {
             else PQclear(r);
         }
         PQexitPipelineMode(c());
-        if (!synced) throw DbError(trimmed(PQerrorMessage(c())));
+        if (!synced) throw connectionError(c());
         for (int i = 0; i < earlier; ++i)
             if (!results[std::size_t(i)] || !ok(results[std::size_t(i)].get()))
                 throw DbError(errorOf(results[std::size_t(i)].get(), c()));
@@ -346,7 +365,7 @@ struct PgDatabase::Impl {
         settle();
         auto it = preparedFor(sql, p);
         enterPipeline();
-        if (!send(sql, p, it == prepared.end() ? nullptr : &it->second)) throw DbError(trimmed(PQerrorMessage(c())));
+        if (!send(sql, p, it == prepared.end() ? nullptr : &it->second)) throw connectionError(c());
         ++unsynced;
     }
 
@@ -364,7 +383,7 @@ struct PgDatabase::Impl {
         enterPipeline();
         if (!send(sql, p, name)) {
             PQexitPipelineMode(c());
-            throw DbError(trimmed(PQerrorMessage(c())));
+            throw connectionError(c());
         }
         return std::move(syncPipeline(1).back());
     }
@@ -418,7 +437,7 @@ struct PgDatabase::Impl {
         const std::string* name = it == prepared.end() ? nullptr : &it->second;
         enterPipeline();
         if (!send(sql, p, name) || !PQsendQueryParams(c(), "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0))
-            throw DbError(trimmed(PQerrorMessage(c())));
+            throw connectionError(c());
         // The counter's turn stays until the commit is answered: the next saver's statement then
         // finds the row free instead of queueing on its lock in the server (measured as fast or
         // faster at 32 and 128 writers than passing the turn on at once).
@@ -432,7 +451,7 @@ struct PgDatabase::Impl {
             return std::nullopt;
         }
         if (!commit || !ok(commit.get())) throw DbError(errorOf(commit.get(), c()));
-        if (std::string_view(PQcmdStatus(commit.get())) == "ROLLBACK") throw DbError("the transaction was rolled back");
+        if (std::string_view(PQcmdStatus(commit.get())) == "ROLLBACK") throw DbError(kRolledBack);
         committedWithStatement = true;
         allOrNothing = false;
         releaseKeys();
@@ -644,7 +663,7 @@ public:
         const Params p = paramsFor(*t_, params);
         if (!PQsendQueryParams(db_.c(), t_->sql.front().c_str(), int(p.values.size()), p.types.data(), p.values.data(),
                                p.lengths.data(), p.formats.data(), 0))
-            throw DbError(trimmed(PQerrorMessage(db_.c())));
+            throw connectionError(db_.c());
         PQsetSingleRowMode(db_.c());
         db_.streaming = this;
         receive();  // the first row, or the end: either gives the columns
@@ -661,7 +680,7 @@ public:
 
     bool next(Row& row) override {
         while (rows_.empty() && db_.streaming == this) receive();
-        if (!failure_.empty() && rows_.empty()) throw DbError(failure_);
+        if (failure_ && rows_.empty()) throw *failure_;
         if (rows_.empty()) return false;
         row = std::move(rows_.front());
         rows_.pop_front();
@@ -681,7 +700,7 @@ public:
                 }
                 while (PGresult* rest = PQgetResult(db_.c())) PQclear(rest);
                 db_.streaming = nullptr;
-                failure_ = kReadAheadStopped;
+                failure_ = DbError(kReadAheadStopped);
                 return;
             }
             receive();
@@ -714,7 +733,7 @@ private:
         failure_ = errorOf(r.get(), db_.c());
         while (PGresult* rest = PQgetResult(db_.c())) PQclear(rest);
         db_.streaming = nullptr;
-        if (!described_) throw DbError(failure_);
+        if (!described_) throw *failure_;
     }
 
     PgDatabase::Impl& db_;
@@ -723,7 +742,7 @@ private:
     std::deque<Row> rows_;
     bool described_ = false;
     std::size_t buffered_ = 0;  // bytes of the rows waiting in rows_
-    std::string failure_;
+    std::optional<DbError> failure_;
 };
 
 void PgDatabase::Impl::settle() {
@@ -868,12 +887,12 @@ void PgDatabase::commit() {
     // The COMMIT goes with the statements sent without waiting, if any.
     d_->enterPipeline();
     if (!PQsendQueryParams(d_->c(), "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0))
-        throw DbError(trimmed(PQerrorMessage(d_->c())));
+        throw connectionError(d_->c());
     d_->passOnKeys();
     Result r = std::move(d_->syncPipeline(1).back());
     if (!r || !ok(r.get())) throw DbError(errorOf(r.get(), d_->c()));
     // A transaction that failed answers COMMIT with ROLLBACK: its work is gone, say so.
-    if (std::string_view(PQcmdStatus(r.get())) == "ROLLBACK") throw DbError("the transaction was rolled back");
+    if (std::string_view(PQcmdStatus(r.get())) == "ROLLBACK") throw DbError(kRolledBack);
 }
 void PgDatabase::rollback() {
     d_->allOrNothing = false;
@@ -941,6 +960,11 @@ void PgDatabase::setTimeLimit(std::chrono::milliseconds limit) {
 }
 
 void PgDatabase::setReadAheadLimit(std::size_t bytes) { d_->readAheadBytes = bytes; }
+
+void PgDatabase::interrupt() {
+    char why[256];
+    if (d_->cancel) PQcancel(d_->cancel, why, sizeof why);
+}
 
 std::int64_t PgDatabase::lastInsertId() {
     try {

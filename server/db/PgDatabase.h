@@ -59,6 +59,8 @@ public:
     std::optional<NumberMoved> takeNumber(const NumberMove& move);
     void executeSavepoint(const std::string& command);
     void setReadAheadLimit(std::size_t bytes);
+    // From any thread: the statement running now is cancelled.
+    void interrupt();
 
     struct Impl;
 

@@ -24,6 +24,11 @@ std::string_view textOf(sqlite3_value* v) {
     return t ? std::string_view(reinterpret_cast<const char*>(t), std::size_t(sqlite3_value_bytes(v))) : std::string_view();
 }
 
+std::string_view blobOf(sqlite3_value* v) {
+    const void* b = sqlite3_value_blob(v);
+    return b ? std::string_view(static_cast<const char*>(b), std::size_t(sqlite3_value_bytes(v))) : std::string_view();
+}
+
 std::size_t characters(std::string_view utf8) {
     std::size_t n = 0;
     for (unsigned char c : utf8)
@@ -74,17 +79,26 @@ void checkValues(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         if (stride == 2 && unchanged(value, argv[3 + i * stride])) continue;
         const std::string_view limit = entry.substr(colon + 1);
         const int type = sqlite3_value_type(value);
+        if (type == SQLITE_NULL) continue;
         auto name = [&] { return std::string(entry.substr(0, colon)); };
-        if (limit == "f") {
-            if (type == SQLITE_FLOAT && !(std::fabs(sqlite3_value_double(value)) <= kLargestFloat))
-                return fail(ctx, numberOutOfRangeMessage(std::string(textOf(argv[0])), name()), SQLITE_CONSTRAINT);
+        auto table = [&] { return std::string(textOf(argv[0])); };
+        if (limit == "f" || limit == "i") {
+            // A number column holds numbers: a text or blob there is no number, whatever it holds.
+            if (type == SQLITE_TEXT || type == SQLITE_BLOB ||
+                (type == SQLITE_FLOAT && !(std::fabs(sqlite3_value_double(value)) <= kLargestFloat)))
+                return fail(ctx, numberOutOfRangeMessage(table(), name()), SQLITE_CONSTRAINT);
+            continue;
+        }
+        if (limit == "d") {
+            if (type == SQLITE_BLOB) return fail(ctx, invalidDateMessage(table(), name()), SQLITE_CONSTRAINT);
             continue;
         }
         int size = 0;
         if (std::from_chars(limit.data(), limit.data() + limit.size(), size).ec != std::errc{} || size <= 0)
             return fail(ctx, std::string(kValueCheckFunction) + ": bad column " + std::string(entry), SQLITE_ERROR);
-        if (type == SQLITE_TEXT && characters(textOf(value)) > std::size_t(size))
-            return fail(ctx, textTooLongMessage(std::string(textOf(argv[0])), name(), size), SQLITE_CONSTRAINT);
+        // A blob is counted as the text its bytes would read as.
+        const std::string_view text = type == SQLITE_TEXT ? textOf(value) : type == SQLITE_BLOB ? blobOf(value) : std::string_view();
+        if (characters(text) > std::size_t(size)) return fail(ctx, textTooLongMessage(table(), name(), size), SQLITE_CONSTRAINT);
     }
     sqlite3_result_null(ctx);
 }
@@ -97,6 +111,10 @@ std::string textTooLongMessage(const std::string& table, const std::string& colu
 
 std::string numberOutOfRangeMessage(const std::string& table, const std::string& column) {
     return "数据表 " + table + " 的字段 " + column + " 的数值无效或超出范围，不能保存！";
+}
+
+std::string invalidDateMessage(const std::string& table, const std::string& column) {
+    return "数据表 " + table + " 的字段 " + column + " 的日期无效，不能保存！";
 }
 
 void registerValueCheckFunction(sqlite3* db) {

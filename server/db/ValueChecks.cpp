@@ -39,7 +39,9 @@ bool plainName(const std::string& name) {
     return true;
 }
 
-// The checked columns of a table with their limits ("40": characters, "f": a floating number).
+// The checked columns of a table with their limits ("40": characters, "f": a floating number,
+// "i": an integer, "d": a date). An auto-increment key SQLite keeps an integer itself; long texts
+// and blobs take anything.
 std::vector<std::pair<std::string, std::string>> checkedColumns(const TableInfo& table) {
     std::vector<std::pair<std::string, std::string>> out;
     for (const ColumnInfo& c : table.columns) {
@@ -48,6 +50,10 @@ std::vector<std::pair<std::string, std::string>> checkedColumns(const TableInfo&
             out.emplace_back(c.name, std::to_string(c.size));
         else if (isFloatKind(c.kind))
             out.emplace_back(c.name, "f");
+        else if ((isIntegerKind(c.kind) && c.kind != FieldKind::AutoInc) || c.kind == FieldKind::Boolean)
+            out.emplace_back(c.name, "i");
+        else if (isDateKind(c.kind))
+            out.emplace_back(c.name, "d");
     }
     return out;
 }

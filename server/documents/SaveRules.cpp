@@ -64,6 +64,9 @@ std::optional<std::string> foreignLineRefusal(DocumentStore& store, const Docume
 
 std::optional<std::string> numberRefusal(DocumentStore& store, const DocumentType& type, const std::string& prefix,
                                          const std::string& number, std::int64_t id) {
+    // A blank in a number would make a second document of the same visible number.
+    if (number.find_first_of(" \t\r\n") != std::string::npos || number.find("\xE3\x80\x80") != std::string::npos)
+        return std::string(message::kBadNumber) + "单号不能含有空格";
     const std::string own = type.prefix.empty() ? prefix : std::string(type.prefix);
     if (own.empty() || number.size() <= own.size() || !db::identEquals(number.substr(0, own.size()), own))
         return std::string(message::kBadNumber) + "单号应以 " + own + " 开头";
@@ -82,17 +85,38 @@ std::optional<std::string> numberRefusal(DocumentStore& store, const DocumentTyp
 
 namespace {
 
-// A line's refusal among its values: not finite or beyond range, or negative where the type does
-// not mean a change either way.
-std::optional<std::string> lineValueRefusal(const DocumentType& type, std::int64_t hh, const std::string& column,
-                                            const Value& v) {
+// A refusal among the numbers of a line or of a header that names goods (`place` says which): not
+// finite or beyond range, or negative where the type does not mean a change either way.
+std::optional<std::string> goodsValueRefusal(const DocumentType& type, const std::string& place, const std::string& column,
+                                             const Value& v) {
     if (v.isNull()) return std::nullopt;
     const double x = v.asFloat();
     if (!std::isfinite(x) || std::fabs(x) > kLargestAmount)
-        return lineText(hh) + "的" + column + "数值无效或超出范围，不能保存！";
+        return place + "的" + column + "数值无效或超出范围，不能保存！";
     const bool quantity = column == "SL";
     if (x < 0 && (!quantity || !negativeQuantityAllowed(type)) && column != "JE")
-        return lineText(hh) + (quantity ? "的数量" : "的单价") + "不能为负数，不能保存！";
+        return place + (quantity ? "的数量" : "的单价") + "不能为负数，不能保存！";
+    return std::nullopt;
+}
+
+// A header that names the goods it posts (an assembly's product) holds them as a line does: goods
+// that exist (when named), and sound numbers.
+std::optional<std::string> headerGoodsRefusal(DocumentStore& store, const DocumentType& type, std::int64_t id) {
+    const std::string header(type.headerTable);
+    if (type.posting.form == PostingForm::None || !tableHas(store, header, "HPID")) return std::nullopt;
+    std::vector<std::string> columns;
+    std::string list = "H.HPID, P.ID";
+    for (const char* c : {"SL", "DJ"})
+        if (tableHas(store, header, c)) {
+            columns.push_back(c);
+            list += ", H." + std::string(c);
+        }
+    const auto h = store.select("select " + list + " from " + header + " H left join HP P on H.HPID=P.ID where H.ID=?", {Value(id)}).rows;
+    if (h.empty()) return std::nullopt;
+    const db::Row& r = h.front();
+    if (!r[0].isNull() && r[0].asFloat() != 0 && r[1].isNull()) return std::string("表头的货品不存在，不能保存！");
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (auto refusal = goodsValueRefusal(type, "表头", columns[i], r[2 + i])) return refusal;
     return std::nullopt;
 }
 
@@ -129,11 +153,12 @@ std::optional<std::string> storedValuesRefusal(DocumentStore& store, const Docum
     // type does not mean a change either way.
     for (const auto& r : rows)
         for (std::size_t i = 0; i < columns.size(); ++i)
-            if (auto refusal = lineValueRefusal(type, hhOf(r), columns[i], r[first + i])) return refusal;
+            if (auto refusal = goodsValueRefusal(type, lineText(hhOf(r)), columns[i], r[first + i])) return refusal;
     // Goods named by the lines exist.
     if (goods)
         for (const auto& r : rows)
             if (!r[1].isNull() && r[1].asFloat() != 0 && r[2].isNull()) return lineText(hhOf(r)) + "的货品不存在，不能保存！";
+    if (auto refusal = headerGoodsRefusal(store, type, id)) return refusal;
 
     // The header, read once: its amount, and the parties and warehouses it names (whether they exist).
     const bool hasAmount = tableHas(store, header, "JE");

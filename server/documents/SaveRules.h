@@ -21,13 +21,14 @@ class DocumentStore;
 std::optional<std::string> foreignLineRefusal(DocumentStore& store, const DocumentType& type, const wire::ChangeLog& lines,
                                               std::int64_t id);
 
-// A number given by the client for a document of `type` (of ID `id`, 0 for a new one).
+// A number given by the client for a document of `type` (of ID `id`, 0 for a new one): without
+// blanks, with the type's prefix, and not another posting document's.
 std::optional<std::string> numberRefusal(DocumentStore& store, const DocumentType& type, const std::string& prefix,
                                          const std::string& number, std::int64_t id);
 
 // After the changes apply: the stored lines and header hold sound values (lines where the type
-// needs them, goods on every line of a goods document, finite numbers within range, goods, parties
-// and warehouses that exist), and the header's amount JE becomes the sum of its lines' amounts
+// needs them, goods on every line of a goods document and on a posting header that names goods,
+// finite numbers within range, goods, parties and warehouses that exist), and the header's amount JE becomes the sum of its lines' amounts
 // (quantity × price × discount, rounded to the cent) for documents of goods lines.
 std::optional<std::string> storedValuesRefusal(DocumentStore& store, const DocumentType& type, std::int64_t id);
 

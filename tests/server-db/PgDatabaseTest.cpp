@@ -79,10 +79,8 @@ TEST(PgDatabase, AFailedStatementFailsAloneAndTheTimeLimitStopsALongOne) {
     pg.commit();
     EXPECT_EQ(pg.query("select count(*) as n from KH").rows[0][0].asInteger(), 2);
 
-    // Goods enough that the join below runs for seconds (on an empty table only its planning
-    // took long, about as long as the limit).
-    for (int id = 1; id <= 5; ++id)
-        pg.execute("insert into HP(ID,BH,PM) values (?,?,?)", {Value(id), Value("H" + std::to_string(id)), Value("货品")});
+    // Ten goods: the join below has 10^12 rows (over none it could end within the limit).
+    for (int i = 1; i <= 10; ++i) pg.execute("insert into HP(ID,BH) values (?,'H')", {Value(i)});
     pg.setTimeLimit(std::chrono::milliseconds(100));
     std::string message;
     try {

@@ -1,5 +1,5 @@
-// Texts beyond their declared size and numbers that are not finite or beyond range were stored by
-// any write. The checks are a trigger pair per table calling qz_checks; a set made with the
+// Texts beyond their declared size, numbers that are not finite or beyond range, and texts or
+// blobs where a number or a date belongs were stored by any write. The checks are a trigger pair per table calling qz_checks; a set made with the
 // earlier checks (one statement per column: 420 KB of schema that every new connection parsed,
 // 16 logins at once waited seconds for it) ends with the current ones after one opening, and a
 // table changed since gets its checks again.
@@ -93,6 +93,54 @@ TEST_F(ValueChecksTest, WritesBeyondADeclaredSizeOrRangeAreRefusedNamingTheField
     EXPECT_NE(errorOf(db, "insert into HP(ID,BH,PM) select ID+100, BH, PM from HP where ID in (1,3,9)"), "");
     EXPECT_EQ(count(db, "select count(*) from HP where ID>100"), 0);
     db.commit();
+}
+
+// A blob of 5,000,000 bytes in a VARCHAR(40), a text 'abc' in a FLOAT price and a NaN quantity
+// (which SQLite binds as NULL) were stored: every storage class is checked against its column now.
+TEST_F(ValueChecksTest, EveryStorageClassIsCheckedAgainstItsColumn) {
+    Database db(file);
+    // Stored before the checks: a row whose text is in a number column still changes elsewhere.
+    db.execute("insert into HP(ID,BH,JJ) values (9,'OLD','abc')");
+    ensureValueChecks(db);
+    db.execute("insert into HP(ID,BH,PM,JJ,CKID) values (1,'A1','螺丝',2.5,1)");
+    const Value bigBlob(Blob{std::string(5'000'000, 'b')});
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        std::string sql;
+        std::vector<Value> params;
+        std::string refusal;  // empty: stored
+    };
+    const Case cases[] = {
+        {"update HP set PM=? where ID=1", {bigBlob}, "数据表 HP 的字段 PM 最多 40 个字符"},
+        {"update HP set DW=? where ID=1", {Value(Blob{"四个汉字"})}, ""},  // a blob counts the characters its bytes read as
+        {"update HP set DW=? where ID=1", {Value(Blob{"五个汉字多"})}, "数据表 HP 的字段 DW 最多 4 个字符"},
+        {"update HP set BH=? where ID=1", {Value(std::string(100'000, 'c'))}, "数据表 HP 的字段 BH 最多 20 个字符"},
+        {"update HP set JJ='abc' where ID=1", {}, "数据表 HP 的字段 JJ 的数值无效或超出范围"},
+        {"update HP set JJ=? where ID=1", {Value(Blob{"1"})}, "字段 JJ 的数值无效或超出范围"},
+        {"update HP set JJ='' where ID=1", {}, "字段 JJ 的数值无效或超出范围"},
+        {"update HP set JJ='12.5' where ID=1", {}, ""},  // a number's text is stored as the number
+        {"update HP set JJ=? where ID=1", {Value(nan)}, kInvalidNumber},
+        {"update HP set CKID='abc' where ID=1", {}, "数据表 HP 的字段 CKID 的数值无效或超出范围"},
+        {"update HP set HPHSFSID=? where ID=1", {Value(Blob{"\x01"})}, "字段 HPHSFSID 的数值无效或超出范围"},
+        {"update HP set ZT='yes' where ID=1", {}, "字段 ZT 的数值无效或超出范围"},
+        {"update HP set CKID='7' where ID=1", {}, ""},
+        {"update HP set CKID=Null where ID=1", {}, ""},
+        {"update HP set BH='A9' where ID=9", {}, ""},
+        {"insert into CGSHZB(ID,DJBH,RQ) values (1,'CS1',?)", {Value(Blob{"2024-01-05"})}, "数据表 CGSHZB 的字段 RQ 的日期无效"},
+        {"insert into CGSHZB(ID,DJBH,RQ) values (2,'CS2',#2024-01-05#)", {}, ""},
+        {"insert into CGSH(RECID,ZBID,SL) values ('r1',2,?)", {Value(nan)}, kInvalidNumber},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const std::string error = errorOf(db, c.sql, c.params);
+        if (c.refusal.empty()) EXPECT_EQ(error, "");
+        else EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+    }
+    const Row stored = db.query("select PM, JJ, CKID, DW from HP where ID=1").rows.at(0);
+    EXPECT_EQ(stored[0], Value("螺丝"));
+    EXPECT_EQ(stored[1].asFloat(), 12.5);
+    EXPECT_TRUE(stored[2].isNull());
+    EXPECT_EQ(count(db, "select count(*) from CGSH"), 0);
 }
 
 TEST_F(ValueChecksTest, ASetWithTheEarlierChecksEndsWithTheCurrentFormAfterOneOpening) {

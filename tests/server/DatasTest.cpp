@@ -493,7 +493,7 @@ TEST_F(DatasTest, AFailedReadNeverRepeatsRows) {
             else break;
         }
     }
-    EXPECT_NE(failure.find("Division by zero"), std::string::npos) << failure;
+    EXPECT_NE(failure.find("除数为零"), std::string::npos) << failure;
     EXPECT_EQ(ids, (std::vector<std::int64_t>{1, 2, 3, 4}));
 }
 

@@ -235,5 +235,42 @@ TEST_F(PostgresListedSet, ASetMadeOnTheDatabaseServerIsListedAndReachedWhateverT
     EXPECT_EQ(open(*admin, "dspAccounts").rows.size(), 0u);
 }
 
+// The lines of every receipt (68,484 of them in a firm's set) failed at their first opening: the
+// provider's fields were described after the cursor had opened, which read the streaming rows
+// into memory first and stopped past the read-ahead limit (about 50,000 such lines).
+TEST_F(PostgresAccountSet, AProviderOfManyRowsOpensAndStreamsWhole) {
+    constexpr int kLines = 70000;
+    {
+        db::Database pg(parts_, 60);
+        pg.executeNative("insert into cgsh (recid, zbid, hh, hpid, sl, dj, bz) select 'r' || g, 1 + g / 100, g % 100, 1, 1, 2, "
+                         "repeat('x', 20) from generate_series(1, " + std::to_string(kLines) + ") g");
+    }
+    auto c = loginOnPostgres();
+    std::size_t rows = 0;
+    std::set<std::string> keys;
+    c->getRecords({"pCgsh", "", {}, -1}, [&](wire::DataPacket& p) {
+        const int recid = columnIndex(p, "RECID");
+        ASSERT_GE(recid, 0);
+        rows += p.rows.size();
+        for (const auto& r : p.rows) keys.insert(r[std::size_t(recid)].asText());
+    });
+    EXPECT_EQ(rows, std::size_t(kLines));
+    EXPECT_EQ(keys.size(), std::size_t(kLines));
+}
+
+// PostgreSQL's failures reached clerks in English; they read Chinese now, and the server's log
+// keeps the engine's words.
+TEST_F(PostgresAccountSet, FailuresReachClientsInChineseAndTheLogKeepsTheEngineWords) {
+    auto c = loginOnPostgres();
+    const std::string tooLong = errorOf([&] { exec(*c, "insert into GYS(ID,BH,MC) values (3,'1234567890123','甲')"); });
+    EXPECT_NE(tooLong.find("内容过长（最多 12 个字符）"), std::string::npos) << tooLong;
+    EXPECT_EQ(tooLong.find("character varying"), std::string::npos) << tooLong;
+    const std::string overflow = errorOf([&] { exec(*c, "update HP set JJ=1e308*10"); });
+    EXPECT_NE(overflow.find("数值超出范围"), std::string::npos) << overflow;
+    const std::string log = app_->context().log().text();
+    EXPECT_NE(log.find("value too long for type character varying(12)"), std::string::npos) << log;
+    EXPECT_NE(log.find("22003"), std::string::npos) << log;
+}
+
 }  // namespace
 }  // namespace qz::server::testing
