@@ -26,6 +26,9 @@ private:
     Value setPassword(const std::string& code, const std::string& oldPassword, const std::string& newPassword);
     Value usersWithPassword();
     Value createAccountSet(const std::string& accountNo, const std::string& name, const std::string& company);
+    // Why this session may not create, rename or delete account sets (empty: it may), asked before a
+    // form is filled.
+    Value accountSetManagementRefusal();
     Value deleteAccountSet(const std::string& accountNo, const std::string& password);
     void requireOwnAdministrator(const std::filesystem::path& accountSetFile, const std::string& password);
     Value clearData(bool goods, bool business);
