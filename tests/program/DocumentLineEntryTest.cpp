@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         ProgramFixture::SetUp();
         run("insert into Pub_ItemType (ItemType, TypeName, ParentCode) values (1, '文具', 0)");
-        run("insert into HP (ID, BH, PM, DW, HPLBID, JJ, JJJ, JQJ) values (1, 'A001', '签字笔', '支', 1, 2, 3, 3)");
+        run("insert into HP (ID, BH, PM, DW, HPLBID, JJ, JJJ, JQJ, HPHSFFID, HPHSFSID) values (1, 'A001', '签字笔', '支', 1, 2, 3, 3, 1, 1)");
         main_->show();
         QApplication::setActiveWindow(main_);
     }
