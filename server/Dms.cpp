@@ -91,6 +91,7 @@ TDatas::TDatas(ServerContext& context, PeerInfo peer) : DataModule(context, data
     addMethod("CreateAccountSet", false, [this](std::vector<Value>& args) {
         return createAccountSet(arg(args, 0), arg(args, 1), arg(args, 2), args.size() > 3 ? args[3].asInteger() : kSqliteAccountSet);
     });
+    addMethod("AccountSetManagementRefusal", false, [this](std::vector<Value>&) { return accountSetManagementRefusal(); });
     addMethod("DeleteAccountSet", false, [this](std::vector<Value>& args) { return deleteAccountSet(arg(args, 0), arg(args, 1)); });
     addMethod("GetClientVersion", true, [this](std::vector<Value>& args) {
         return Value(StoredClientVersion(accountList(), arg(args, 0)));
@@ -478,6 +479,16 @@ Value TDatas::usersWithPassword() {
     for (const auto& row : accountSet().query("select uCode from AppUserPassword where uHash is not null order by uCode").rows)
         out += row[0].asText() + "\n";
     return Value(out);
+}
+
+Value TDatas::accountSetManagementRefusal() {
+    if (!isAdministrator()) return Value(std::string("只有系统管理员可以管理帐套"));
+    try {
+        requireAdministratorWithPassword();
+    } catch (const db::DbError& e) {
+        return Value(std::string(e.what()));
+    }
+    return Value(std::string());
 }
 
 // Creating a set is one step for the list and the set's database: the template is copied without

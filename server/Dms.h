@@ -32,6 +32,9 @@ private:
     Value createAccountSet(const std::string& accountNo, const std::string& name, const std::string& company, std::int64_t engine);
     void createSqliteAccountSet(const std::string& accountNo);
     db::ConnectionParts databaseServerLink(const std::string& database);
+    // Why this session may not create, rename or delete account sets (empty: it may), asked before a
+    // form is filled.
+    Value accountSetManagementRefusal();
     Value deleteAccountSet(const std::string& accountNo, const std::string& password);
     Value deletePgAccountSet(const std::string& accountNo, const std::string& database, const std::string& password);
     void requireOwnAdministrator(const std::function<std::unique_ptr<db::Database>()>& open, const std::string& password);

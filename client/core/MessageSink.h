@@ -3,7 +3,10 @@
 #pragma once
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QString>
 #include <QWidget>
 
@@ -27,6 +30,15 @@ struct MessageBoxRequest {
 
 using MessageBoxSink = std::function<MsgAnswer(const MessageBoxRequest&)>;
 
+// Widens the box so that the title bar shows its whole caption (a short text made a narrow box whose
+// caption the title bar cut to "Q…统"): room for the caption, the window's icon and its buttons.
+inline void FitCaption(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid || box.windowTitle().isEmpty()) return;
+    const int width = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(box.windowTitle()) + 120;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 namespace detail {
 
 inline MsgAnswer showQMessageBox(const MessageBoxRequest& r) {
@@ -48,6 +60,7 @@ inline MsgAnswer showQMessageBox(const MessageBoxRequest& r) {
     }
     QMessageBox box(icon, r.caption, r.text, buttons, r.owner ? r.owner : QApplication::activeWindow());
     if (r.defaultNo && (buttons & B::No)) box.setDefaultButton(B::No);
+    FitCaption(box);
     switch (box.exec()) {
     case B::Ok: return MsgAnswer::Ok;
     case B::Yes: return MsgAnswer::Yes;

@@ -76,6 +76,17 @@ void TAccountSetManager::Reopen(const QString& accountNo, int recNo) {
 }
 
 bool TAccountSetManager::New() {
+    // A session the server refuses is told so before the form is filled.
+    try {
+        const QString refusal = QString::fromStdString(data_.cn.call("AccountSetManagementRefusal", {}).result.asText());
+        if (!refusal.isEmpty()) {
+            showMessage(refusal);
+            return false;
+        }
+    } catch (const std::exception& e) {
+        showMessage(errorText(e));
+        return false;
+    }
     NewAccountSet values;
     if (!askNewAccountSet(values)) return false;
     try {

@@ -138,7 +138,11 @@ void TfrmComEdit::Prepare() {
             }
             const bool readOnly = IsReadOnlyEdit(control);  // the binding shows the field at once
             auto* binding = new DataBinding(control, FDataSet, field);
-            if (readOnly) binding->setShowOnly(true);  // a name shown beside its code: never typed
+            auto* edit = qobject_cast<QLineEdit*>(control.data());
+            if (readOnly && edit && TypedTextIsPickerSearch(*edit))
+                binding->setTypedTextSearchOnly(true);  // set by its picker, which looks for what is typed
+            else if (readOnly)
+                binding->setShowOnly(true);  // a name shown beside its code: never typed
         }
     }
     FOldValues.assign(std::size_t(FDataSet->fieldCount()), Value());
@@ -158,10 +162,18 @@ void TfrmComEdit::Prepare() {
     ShowFirstPage();
     InstallPickerKeys(this);
     SetTabOrderByLayout(this);
+    FocusWhereRecordStarts();
+}
+
+void TfrmComEdit::FocusWhereRecordStarts() {
     // The ID's edit, else the name's (dsOnNewRecord), else the page's first control takes the
     // focus, never the page's tab: what the clerk types goes into the record.
-    if (RzDBEdit_ID->isVisible() && RzDBEdit_ID->isEnabled()) RzDBEdit_ID->setFocus();
-    else if (!TabSheet_JBXX->isAncestorOf(focusWidget())) SelectNextControl(TabSheet_JBXX);
+    if (RzDBEdit_ID->isVisible() && RzDBEdit_ID->isEnabled()) {
+        RzDBEdit_ID->setFocus();
+        RzDBEdit_ID->selectAll();
+    } else if (!TabSheet_JBXX->isAncestorOf(focusWidget())) {
+        SelectNextControl(TabSheet_JBXX);
+    }
 }
 
 void TfrmComEdit::Borrow() {
@@ -322,6 +334,7 @@ bool TfrmComEdit::Save(const QString& next) {
         if (next == QLatin1String("1")) {
             if (FMode == QLatin1String("A")) FDataSet->append();
             else FDataSet->insert();
+            FocusWhereRecordStarts();  // as when the editor opened on a new record
         }
     }
     UpdateNavigation();

@@ -96,7 +96,9 @@ protected:
     // read-only), and a line edit on that page (maxLength 0: no limit).
     QFormLayout* DetailForm();
     QLineEdit* AddLineEdit(const char* objectName, int maxLength);
-    // Writes the text still being typed in a control into its field.
+    // The focus on a new or opened record: the ID's edit (its text selected), else the name's, else
+    // the page's first control.
+    void FocusWhereRecordStarts();
     // Writes what the controls hold into the fields; a text that is no value of its field (letters
     // in an amount) is named to the user, its control takes the focus, and the answer is false.
     bool CommitControls();

@@ -157,10 +157,18 @@ void TfrmComHelp::FormShow() {
     TFrmRoot::FormShow();
     if (borrowed_) return;
     SetTabOrderByLayout(this);  // the filters where they stand (a picker's dates among them)
-    // At the left edge, its bottom 4 pixels above the main window's.
+    // At the left edge, its bottom 4 pixels above the main window's, and whole on the screen
+    // whatever the main window's place (a main window reaching below the screen took it along).
     if (QWidget* main = FindMainForm(); main && main != this) {
         const QRect m = main->frameGeometry();
-        move(0, m.top() + m.height() - frameGeometry().height() - 4);
+        QPoint at(0, m.top() + m.height() - frameGeometry().height() - 4);
+        if (const QScreen* screen = main->screen() ? main->screen() : QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            const QSize size = frameGeometry().size();
+            at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
+            at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));
+        }
+        move(at);
     }
     RunGuarded([this] {
         if (!FDataSet) FDataSet = DBGrid1->dataSet();

@@ -144,7 +144,7 @@ TfrmComJbzl::TfrmComJbzl(QWidget* parent) : TFrmAddTab(parent) {
     btnPrint = makeButton("btnPrint", aPrint, "print");
     btnTotal = makeButton("btnTotal", aTotal, "preview");
     btnTotal->setText(QStringLiteral("统计"));
-    btnOther = makeButton("btnOther", QStringLiteral("其他"), "settings");
+    btnOther = makeButton("btnOther", QStringLiteral("其他(&M)"), "settings");  // Alt+M opens its menu
     PopOther = new QMenu(this);
     PopOther->setObjectName(QStringLiteral("PopOther"));
     btnOther->setMenu(PopOther);

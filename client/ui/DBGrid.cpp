@@ -616,9 +616,12 @@ void DBGrid::columnChanged(DBGridColumn& column) {
 }
 
 int DBGrid::baseWidth(const DBGridColumn& c) const {
-    if (c.width() > 0) return c.width();
-    if (Field* f = c.field(); f && f->displayWidth > 0) return f->displayWidth * fontMetrics().averageCharWidth() + 8;
-    return kDefaultColumnWidth;
+    int width = kDefaultColumnWidth;
+    if (c.width() > 0) width = c.width();
+    else if (Field* f = c.field(); f && f->displayWidth > 0) width = f->displayWidth * fontMetrics().averageCharWidth() + 8;
+    // Never narrower than its title (the lowest line of a banded one), with room for the sort mark.
+    const QString title = useMultiTitle_ ? c.title().section(u'|', -1) : c.title();
+    return std::max(width, horizontalHeader()->fontMetrics().horizontalAdvance(title) + 14);
 }
 
 void DBGrid::applyColumnGeometry() {

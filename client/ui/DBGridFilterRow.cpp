@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPalette>
 
 #include "client/dataset/ClientDataSet.h"
 #include "client/ui/DBGrid.h"
@@ -11,6 +12,17 @@ namespace qz::client {
 DBGridFilterRow::DBGridFilterRow(DBGrid& grid) : QWidget(&grid), grid_(grid) {
     setObjectName(QStringLiteral("FilterRow"));
     setAutoFillBackground(true);
+}
+
+void DBGridFilterRow::markFilter(QLineEdit& edit) {
+    const bool on = !edit.text().trimmed().isEmpty();
+    QPalette p = edit.parentWidget() ? edit.parentWidget()->palette() : QPalette();
+    if (on) p.setColor(QPalette::Base, FilterOnColor());
+    edit.setPalette(p);
+    QFont f = edit.font();
+    f.setBold(on);
+    edit.setFont(f);
+    edit.setToolTip(on ? QStringLiteral("已按此列过滤：") + edit.text().trimmed() : QString());
 }
 
 int DBGridFilterRow::preferredHeight() const { return fontMetrics().height() + 8; }
@@ -33,7 +45,11 @@ void DBGridFilterRow::sync() {
             edit->setFrame(false);
             edit->setText(column->filterText());
             edit->setClearButtonEnabled(true);
-            connect(edit, &QLineEdit::textChanged, this, [column](const QString& text) { column->setFilterText(text); });
+            markFilter(*edit);
+            connect(edit, &QLineEdit::textChanged, this, [column, edit](const QString& text) {
+                column->setFilterText(text);
+                markFilter(*edit);
+            });
             edit->show();
             editors_.push_back(edit);
         }

@@ -1,5 +1,8 @@
 #include "client/ui/DBLookupComboBox.h"
 
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
+
 #include "client/core/ComFun.h"
 #include "client/dataset/ClientDataSet.h"
 #include "client/dataset/DataSetModel.h"
@@ -57,6 +60,12 @@ void DBLookupComboBox::reloadList() {
 void DBLookupComboBox::showPopup() {
     reloadList();
     QComboBox::showPopup();
+    // Without a value the list opens on its first row, highlighted: Down goes to the second and
+    // Enter takes the first, as the clerk sees them.
+    if (currentIndex() >= 0 || count() == 0 || !view()) return;
+    const QModelIndex first = model()->index(0, modelColumn(), rootModelIndex());
+    view()->setCurrentIndex(first);
+    view()->selectionModel()->select(first, QItemSelectionModel::ClearAndSelect);
 }
 
 void DBLookupComboBox::showValue() {

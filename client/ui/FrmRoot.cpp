@@ -25,6 +25,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 
 namespace qz::client {
 
@@ -401,6 +402,8 @@ void FormAccelerator::Run() const {
         }
     } else if (action) {
         action->trigger();
+    } else if (auto* tool = qobject_cast<QToolButton*>(button); tool && tool->menu()) {
+        tool->showMenu();  // a tool button that only offers a menu: its letter opens the menu
     } else if (button) {
         button->click();
     }

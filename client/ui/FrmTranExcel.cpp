@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "client/core/MessageSink.h"
+#include "client/ui/FileDialogs.h"
 #include "client/ui/Icons.h"
 #include "common/RemoteConnection.h"
 
@@ -26,13 +27,14 @@ namespace qz::client {
 namespace {
 
 QString qtImportDialog(const ImportDialogRequest& r) {
-    QFileDialog dialog(r.owner, QString(), r.startDir);
+    QFileDialog dialog(r.owner, QString(), r.startDir.isEmpty() ? FileDialogFolder() : r.startDir);
     dialog.setObjectName(QStringLiteral("ImportDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(r.filters);
     dialog.setDefaultSuffix(r.defaultSuffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    RememberFileDialogChoice(dialog.selectedFiles().first());
     return dialog.selectedFiles().first();
 }
 

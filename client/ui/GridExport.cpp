@@ -44,6 +44,10 @@ ExcelCell dateCell(const Field& f, const Value& v) {
     return ExcelCell::fromNumber(serial, withTime ? QStringLiteral("yyyy-mm-dd hh:mm:ss") : QStringLiteral("yyyy-mm-dd"));
 }
 
+// A float as the spreadsheet holds it: at the 15 significant digits a float carries its decimal
+// value with, so that an amount summed to 2445.6000000000004 is written as 2445.6.
+double spreadsheetNumber(double v) { return std::isfinite(v) ? QString::number(v, 'g', 15).toDouble() : v; }
+
 // The current record's cell of a column, typed: numbers and dates as numbers with the
 // spreadsheet's format, the rest (and what a get-text handler or display values make) as text.
 // shown: the column's display text of the record, read after the value (which fetches memo
@@ -57,7 +61,7 @@ ExcelCell typedCell(const DBGridColumn& column, const Value& v, const QString& s
     QString format = column.displayFormat().isEmpty() ? f->displayFormat : column.displayFormat();
     QString excel = excelNumberFormat(format);
     if (format.isEmpty() && f->currency) excel = QStringLiteral("\"￥\"#,##0.00");
-    return ExcelCell::fromNumber(v.asFloat(), excel);
+    return ExcelCell::fromNumber(isFloatKind(f->kind()) ? spreadsheetNumber(v.asFloat()) : v.asFloat(), excel);
 }
 
 const GridExportFileType kFileTypes[] = {

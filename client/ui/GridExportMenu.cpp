@@ -16,6 +16,7 @@
 #include "client/dataset/ClientDataSet.h"
 #include "client/ui/DBGrid.h"
 #include "client/ui/ExcelExport.h"
+#include "client/ui/FileDialogs.h"
 #include "client/ui/GridExport.h"
 #include "client/ui/WaitCursor.h"
 #include "common/SqlScript.h"
@@ -34,8 +35,9 @@ std::optional<SaveDialogChoice> qtSaveDialog(const SaveDialogRequest& r) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(r.filters);
-    dialog.selectFile(r.fileName);
+    dialog.selectFile(FileDialogStart(r.fileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    RememberFileDialogChoice(dialog.selectedFiles().front());
     return SaveDialogChoice{dialog.selectedFiles().front(), int(r.filters.indexOf(dialog.selectedNameFilter())) + 1};
 }
 

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <utility>
 
 #include "client/ui/FrmRoot.h"
@@ -24,8 +25,9 @@ QPointer<QLineEdit> gOpening;
 
 class PickerOpener : public QObject {
 public:
-    PickerOpener(QLineEdit* edit, QAbstractButton* button, bool enterOpens, bool looksUpTyped = false)
-        : QObject(edit), enterOpens_(enterOpens), looksUpTyped_(looksUpTyped), edit_(edit), button_(button) {
+    PickerOpener(QLineEdit* edit, QAbstractButton* button, bool enterOpens, bool looksUpTyped = false, bool searchesTyped = false)
+        : QObject(edit), enterOpens_(enterOpens), looksUpTyped_(looksUpTyped), searchesTyped_(searchesTyped), edit_(edit),
+          button_(button) {
         setObjectName(QLatin1String(kOpenerName));
         edit->installEventFilter(this);
     }
@@ -33,17 +35,22 @@ public:
     QAbstractButton* button() const { return button_; }
     bool enterOpens() const { return enterOpens_; }
     bool looksUpTyped() const { return looksUpTyped_; }
+    bool searchesTyped() const { return searchesTyped_; }
 
     // Clicks the button when it is there to be clicked; after Enter, a filled edit hands on the focus.
     bool open(bool moveOnWhenFilled) {
         if (!button_ || !button_->isEnabled() || !edit_->isEnabled() || button_->isHidden()) return false;
         const QPointer<QLineEdit> edit(edit_);
         const QString before = edit_->text();
+        const bool typed = edit_->isModified();
         gOpening = edit_;
         button_->click();
         gOpening = nullptr;
         if (!edit || !moveOnWhenFilled) return true;
-        if (edit->text().trimmed().isEmpty() || edit->text() == before) {
+        // Filled: the text changed, or a typed text was replaced by the picked value (a code typed
+        // whole reads the same once picked).
+        const bool filled = edit->text() != before || (typed && !edit->isModified());
+        if (edit->text().trimmed().isEmpty() || !filled) {
             declined_ = true;
             return true;
         }
@@ -70,6 +77,7 @@ private:
     bool declined_ = false;
     bool enterOpens_;
     bool looksUpTyped_;  // a typed code is the document's to look up: Enter opens only an empty edit
+    bool searchesTyped_;  // the picker looks for the typed text
     QLineEdit* edit_;
     QPointer<QAbstractButton> button_;
 };
@@ -105,6 +113,12 @@ void SetPickerButton(QLineEdit* edit, QAbstractButton* button, bool enterOpens) 
     new PickerOpener(edit, button, enterOpens);
 }
 
+void SetSearchPickerButton(QLineEdit* edit, QAbstractButton* button) {
+    if (!edit || !button || openerOf(edit)) return;
+    button->setFocusPolicy(Qt::NoFocus);
+    new PickerOpener(edit, button, true, false, true);
+}
+
 void SetCodePickerButton(QLineEdit* edit, QAbstractButton* button) {
     if (!edit || !button || openerOf(edit)) return;
     button->setFocusPolicy(Qt::NoFocus);
@@ -122,6 +136,12 @@ void InstallPickerKeys(QWidget* container) {
 QString PickerSearchText() {
     if (!gOpening || !gOpening->isModified()) return {};
     return gOpening->text().trimmed();
+}
+
+bool TypedTextIsPickerSearch(const QLineEdit& edit) {
+    if (const PickerOpener* o = openerOf(&edit)) return o->button() && o->searchesTyped();
+    const auto inside = edit.findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly);
+    return std::any_of(inside.begin(), inside.end(), [](const QToolButton* b) { return !b->objectName().startsWith(QLatin1String("qt_")); });
 }
 
 QAbstractButton* PickerButtonOf(const QWidget* edit) {

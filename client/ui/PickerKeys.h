@@ -15,6 +15,9 @@ namespace qz::client {
 // The edit's picker button opens on the keys above; the button itself leaves the Tab order. An
 // optional filter (a report's) opens on F4, Alt+Down and a double click only: Enter moves on.
 void SetPickerButton(QLineEdit* edit, QAbstractButton* button, bool enterOpens = true);
+// A picker that looks for what is typed in the edit (PickerSearchText): the edit's text is never
+// its value, only the picker's search (the edit's binding takes the typing so, see below).
+void SetSearchPickerButton(QLineEdit* edit, QAbstractButton* button);
 // A code edit whose document looks a typed code up itself (and opens the picker when the code names
 // nothing): Enter opens the picker only while the edit is empty, a typed code is left to the look-up.
 void SetCodePickerButton(QLineEdit* edit, QAbstractButton* button);
@@ -23,6 +26,11 @@ void SetCodePickerButton(QLineEdit* edit, QAbstractButton* button);
 void InstallPickerKeys(QWidget* container);
 // The picker button of the edit, or null.
 QAbstractButton* PickerButtonOf(const QWidget* edit);
+// A read-only edit whose picker looks for the typed text (SetSearchPickerButton, or a document
+// header's "…" button inside the edit): what is typed there is the picker's search, never the
+// edit's value, so its binding takes the typing as a search (DataBinding::setTypedTextSearchOnly)
+// instead of refusing it.
+bool TypedTextIsPickerSearch(const QLineEdit& edit);
 
 // While a key opens an edit's picker: the text typed in the edit since it was last filled (what
 // the picker is to look for); otherwise empty.

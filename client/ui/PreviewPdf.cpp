@@ -1,7 +1,6 @@
 #include "client/ui/PreviewPdf.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -11,6 +10,7 @@
 #include <utility>
 
 #include "client/core/MessageSink.h"
+#include "client/ui/FileDialogs.h"
 #include "client/ui/Icons.h"
 
 namespace qz::client {
@@ -18,7 +18,7 @@ namespace qz::client {
 namespace {
 
 QString askFile(QWidget* owner, const QString& proposed) {
-    return QFileDialog::getSaveFileName(owner, QStringLiteral("保存为PDF"), proposed, QStringLiteral("PDF文件(*.pdf)"));
+    return ChooseSaveFile(owner, QStringLiteral("保存为PDF"), proposed, QStringLiteral("PDF文件(*.pdf)"));
 }
 
 PdfFileDialog& fileDialog() {

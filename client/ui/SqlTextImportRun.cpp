@@ -1,7 +1,6 @@
 #include "client/ui/SqlTextImportRun.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -11,13 +10,14 @@
 
 #include "client/core/MessageSink.h"
 #include "client/ui/DlgProgress.h"
+#include "client/ui/FileDialogs.h"
 
 namespace qz::client {
 
 namespace {
 
 QString chooseWithDialog(QWidget* owner) {
-    return QFileDialog::getOpenFileName(owner, QString(), QStringLiteral("导入数据"), QStringLiteral("文本文件(*.txt)"));
+    return ChooseOpenFile(owner, QString(), QStringLiteral("文本文件(*.txt)"));
 }
 
 // Disables every other top-level window while it lives; enables them again and gives the focus

@@ -4,7 +4,10 @@
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QFontMetrics>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
 
 #include "client/core/MessageSink.h"
 #include "client/dataset/ClientDataSet.h"
@@ -17,6 +20,15 @@ namespace {
 class TreeImageDelegate : public QStyledItemDelegate {
 public:
     explicit TreeImageDelegate(TstDBTree* tree) : QStyledItemDelegate(tree), tree_(tree) {}
+
+    // A row as high as a Chinese character with room above and below: the font's own height is the
+    // height of its Latin face, and rows of it clipped the Chinese glyphs of the fallback face.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const QFontMetrics metrics(option.font);
+        size.setHeight(std::max(size.height(), std::max(metrics.height(), metrics.boundingRect(QStringLiteral("国")).height()) + 6));
+        return size;
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {

@@ -7,9 +7,11 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QDir>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 #include "client-core/DmServerFixture.h"
 #include "client/business/masterdata/ReferBaseUnit.h"
@@ -228,6 +230,29 @@ TEST_F(ReferPickers, DocumentPickerHandsOverTickedLines) {
     lines.post();
     base_->btnOk->click();
     EXPECT_EQ(text(out), QStringList({"A01:2:2.5:SQ202612000001:1", "A02:5:8:SQ202612000001:2"}));
+    EXPECT_EQ(base_->result(), int(QDialog::Accepted));
+}
+
+// By keys in the documents' list: Space ticks the current document and its lines (Space again
+// clears them), Enter confirms as 确定 does, and 确定 has its Alt letter. Only a click ticked, and
+// Enter did nothing.
+TEST_F(ReferPickers, SpaceTicksAndEnterConfirms) {
+    std::vector<ReferLine> out;
+    openBase(setup(&out));
+    base_->activateWindow();
+    base_->DBGridMaster->setFocus();
+    base_->DBGridMaster->setCurrentIndex(base_->DBGridMaster->model()->index(0, 1));
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), base_->DBGridMaster);
+    QTest::keyClick(base_->DBGridMaster, Qt::Key_Space);
+    EXPECT_EQ(rows(*base_->cdsDetail, {"ZBID", "flag"}), QStringList({"1:√", "1:√", "4:"}));
+    QTest::keyClick(base_->DBGridMaster, Qt::Key_Down);
+    QTest::keyClick(base_->DBGridMaster, Qt::Key_Space);
+    QTest::keyClick(base_->DBGridMaster, Qt::Key_Space);  // and off again
+    EXPECT_EQ(rows(*base_->cdsDetail, {"flag"}), QStringList({"√", "√", ""}));
+    EXPECT_EQ(QKeySequence::mnemonic(base_->btnOk->text()), QKeySequence(Qt::ALT | Qt::Key_O));
+    QTest::keyClick(base_->DBGridMaster, Qt::Key_Return);
+    EXPECT_EQ(text(out), QStringList({"A01:6:2.5:SQ202612000001:1", "A02:5:8:SQ202612000001:2"}));
     EXPECT_EQ(base_->result(), int(QDialog::Accepted));
 }
 

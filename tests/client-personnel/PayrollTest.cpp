@@ -196,8 +196,8 @@ TEST_F(PayrollWindows, WageModulesReachTheirCodeWindows) {
 
 // The operation's ID reaches SQL only as a number.
 TEST(WagePriceSql, TakesOnlyNumbers) {
-    EXPECT_EQ(WagePriceSql(kPieceWork, "4"), "select F_DJ from Gz_GXu where id = 4");
-    EXPECT_EQ(WagePriceSql(kTimeWork, " 12 "), "select F_DJ,F_Dw from Gz_GongZ where id = 12");
+    EXPECT_EQ(WagePriceSql(kPieceWork, "4"), "select F_DJ,F_Name from Gz_GXu where id = 4");
+    EXPECT_EQ(WagePriceSql(kTimeWork, " 12 "), "select F_DJ,F_Name,F_Dw from Gz_GongZ where id = 12");
     EXPECT_EQ(WagePriceSql(kPieceWork, "4 or 1=1"), "");
 }
 

@@ -359,6 +359,33 @@ TEST_F(AnalysisWindowTest, EmptyChartSavedAndPrinted) {
     EXPECT_GT(QFileInfo(dir.filePath("chart.pdf")).size(), 1000);
 }
 
+// The chart window switched to another variant from the menu shows nothing of the last one: the
+// purchase pie and its table columns were kept under 物品领用图形分析, where 保存图形 and 打印图形
+// would have saved or printed them.
+TEST_F(AnalysisWindowTest, AnotherVariantDropsTheLastChartAndColumns) {
+    auto* purchase = click<TFrmRptModal_Tu>("mnu_CG_Static_Chart");
+    ASSERT_NE(purchase, nullptr);
+    purchase->dtpRqa->setDate({2024, 1, 1});
+    purchase->dtpRqb->setDate({2024, 12, 31});
+    purchase->SetSeriesKind(QStringLiteral("pieseries"));
+    ASSERT_FALSE(seriesPoints(purchase->Chart()).empty());
+    ASSERT_GT(purchase->DBGrid1->columnCount(), 0);
+
+    auto* w = click<TFrmRptModal_Tu>("mnu_LL_Static_Tu");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("物品领用图形分析"));
+    EXPECT_EQ(w->SeriesKind(), QStringLiteral("barseries"));
+    EXPECT_TRUE(seriesPoints(w->Chart()).empty()) << "the last variant's chart is still drawn";
+    for (QAbstractSeries* s : w->Chart()->series()) EXPECT_EQ(qobject_cast<QPieSeries*>(s), nullptr) << "the purchase pie stays";
+    EXPECT_EQ(w->DBGrid1->columnCount(), 0) << "the last variant's table columns stay";
+    // Its own count draws its own rows.
+    w->dtpRqa->setDate({2024, 1, 1});
+    w->dtpRqb->setDate({2024, 12, 31});
+    ASSERT_TRUE(w->btnFindClick());
+    EXPECT_EQ(seriesPoints(w->Chart()), tableRows(*w));
+    EXPECT_EQ(w->DBGrid1->column(1).fieldName(), w->ValueTitle());
+}
+
 // 员工信息分析图表 runs at once when its menu item opens it: the head count per department.
 TEST_F(AnalysisWindowTest, HeadCountChartRunsWhenOpened) {
     auto* w = click<TFrmRptModal_Tu_Rs>("mnuYgxxfx");

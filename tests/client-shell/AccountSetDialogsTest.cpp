@@ -208,6 +208,8 @@ TEST_F(AccountSetWindows, ManagerWindowTextsAndMenu) {
     data_->cn.open();
     data_->cn.call("ConnectAct", {Value(0), Value(""), Value("001"), Value(""), Value("")});
     data_->cn.call("Login", {Value("SYS"), Value("")});
+    // Only an administrator with a password manages sets; the window asks the server first.
+    data_->cn.call("SetPassword", {Value("SYS"), Value(""), Value("pw")});
     QPointer<TfrmZTManager> w = new TfrmZTManager(*context_, *data_);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("帐套管理"));
     EXPECT_EQ(w->ToolButton1->text(), QStringLiteral("帐套管理"));

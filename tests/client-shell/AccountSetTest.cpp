@@ -321,6 +321,7 @@ TEST_F(AccountSetManagement, OnlyTheAdministratorManagesSets) {
     EXPECT_FALSE(manager_->New());
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("管理员")));
+    EXPECT_EQ(newAsked_, 0) << "the refusal comes before the form is filled";
     EXPECT_FALSE(fs::exists(data_dir_ / "005"));
 
     ASSERT_TRUE(select("002"));
@@ -343,6 +344,7 @@ TEST_F(AccountSetManagement, ASysWithoutAPasswordIsToldToSetOneBeforeCreatingASe
     EXPECT_FALSE(manager_->New());
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("请先为SYS设置密码"))) << messages.shown[0].text.toStdString();
+    EXPECT_EQ(newAsked_, 0) << "the refusal comes before the form is filled";
     EXPECT_FALSE(fs::exists(data_dir_ / "006"));
     EXPECT_EQ(listed().count("006"), 0u);
 }

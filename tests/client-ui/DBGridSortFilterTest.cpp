@@ -143,6 +143,27 @@ TEST_F(DBGridSortFilterTest, FilterRowNarrowsTheRowsAsTheUserTypes) {
     EXPECT_FALSE(ds_.filtered());
 }
 
+// A letter typed into the filter row by mistake empties the report; the edit holding it says that
+// the column filters: coloured, bold and with a tool tip. Cleared, it looks like the others again.
+TEST_F(DBGridSortFilterTest, AFilterTextShowsThatTheColumnFilters) {
+    grid_->show();
+    QLineEdit* pm = grid_->filterRow()->editor(1);
+    QLineEdit* lb = grid_->filterRow()->editor(0);
+    ASSERT_TRUE(pm && lb);
+    const QColor plain = lb->palette().color(QPalette::Base);
+    ASSERT_NE(plain, DBGridFilterRow::FilterOnColor());
+    QTest::keyClicks(pm, "q");
+    EXPECT_EQ(shown(), "") << "the stray letter filters every row out";
+    EXPECT_EQ(pm->palette().color(QPalette::Base), DBGridFilterRow::FilterOnColor());
+    EXPECT_TRUE(pm->font().bold());
+    EXPECT_TRUE(pm->toolTip().contains("q"));
+    EXPECT_EQ(lb->palette().color(QPalette::Base), plain) << "a column without a filter stays plain";
+    pm->clear();
+    EXPECT_EQ(shown().size(), 4) << "every row is back";
+    EXPECT_EQ(pm->palette().color(QPalette::Base), plain);
+    EXPECT_FALSE(pm->font().bold());
+}
+
 // A title dropped on the group panel groups the rows by its field: a head row per value (texts
 // ignoring case, as the sort) with its count, then its rows; a double click on a head collapses
 // and expands it without opening anything; a click on a data row moves the record, on a head row

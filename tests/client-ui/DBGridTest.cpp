@@ -67,6 +67,26 @@ protected:
     ClientDataSet ds_{QStringLiteral("cdsGrid")};
 };
 
+// A column is never narrower than its title: 货品类别 given 53 pixels was cut in every document (in
+// their 15-pixel font), ten titles of 客户资料 likewise. A wider column keeps its width; a banded
+// title counts its lowest line.
+TEST_F(DBGridTest, AColumnIsAsWideAsItsTitle) {
+    DBGrid grid;
+    grid.setDataSet(&ds_);
+    grid.setAutoFitColWidths(false);
+    grid.addColumn("BH", QStringLiteral("货品类别"), 30);
+    grid.addColumn("SL", QStringLiteral("数量"), 150);
+    grid.addColumn("JE", QStringLiteral("金额|本期发生额"), 40);
+    grid.resize(600, 200);
+    grid.show();
+    QApplication::processEvents();
+    QHeaderView* header = grid.horizontalHeader();
+    const QFontMetrics metrics = header->fontMetrics();
+    EXPECT_GT(header->sectionSize(0), metrics.horizontalAdvance(QStringLiteral("货品类别")));
+    EXPECT_EQ(header->sectionSize(1), 150);
+    EXPECT_GT(header->sectionSize(2), metrics.horizontalAdvance(QStringLiteral("本期发生额")));
+}
+
 TEST_F(DBGridTest, FooterRowsShowSumsCountsAndTexts) {
     DBGrid grid;
     withFooters(grid);

@@ -140,6 +140,20 @@ TEST_F(GridExportFormats, ReadsVisibleColumnsAndEveryRowKeepingThePosition) {
     EXPECT_EQ(t.rightAligned, (std::vector<bool>{false, false, true, true, false}));
 }
 
+// An amount summed to 2445.6000000000004 is written as the spreadsheet's 2445.6, which the sheet
+// shows as the grid does; it was written with the float's noise, and Excel showed all of it.
+TEST_F(GridExportFormats, AnAmountIsWrittenAtItsOwnPrecision) {
+    ds_->first();
+    ds_->edit();
+    ds_->fieldByName("JE").setAsFloat(2445.6000000000004);
+    ds_->post();
+    ASSERT_NE(ds_->fieldByName("JE").asFloat(), 2445.6);
+    const GridExportTable t = table();
+    EXPECT_EQ(t.cells.rows[0][2].number, 2445.6);
+    EXPECT_EQ(t.cells.rows[2][2].number, 1e15) << "large amounts keep their digits";
+    EXPECT_EQ(t.cells.rows[1][2].number, -0.5);
+}
+
 TEST_F(GridExportFormats, XlsReadsBackWithTypedCells) {
     const QString path = dir_.filePath("grid.xls");
     writeXlsFile(table(), path);

@@ -3,7 +3,9 @@
 // edit's picker, Enter in a picker, and the Enter order of a laid-out form.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +31,7 @@
 #include "client/ui/ComJbzl.h"
 #include "client/ui/ConfirmDelete.h"
 #include "client/ui/DBGrid.h"
+#include "client/ui/DBLookupComboBox.h"
 #include "client/ui/FrmRoot.h"
 #include "client/ui/LayoutOrder.h"
 #include "client/ui/PickerKeys.h"
@@ -80,6 +83,22 @@ TEST_F(Keyboard, EnterAnswersTheDefaultButtonOfEveryQuestion) {
         const MsgAnswer answer = ShowMessageBox({"确定要删除此项资料吗?", "资料删除", c.buttons, MsgIcon::Question, nullptr, c.defaultNo});
         EXPECT_EQ(answer, c.enter) << "defaultNo " << c.defaultNo << " buttons " << int(c.buttons);
     }
+}
+
+// A box with a short text is wide enough for its whole caption: the title bar cut the caption of a
+// narrow box to "Q…统".
+TEST_F(Keyboard, AMessageBoxShowsItsWholeCaption) {
+    const QString caption = QStringLiteral("QZ进销存管理系统 - 帐套 001 提示");
+    int width = 0;
+    QTimer::singleShot(0, [&width] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            width = box->width();
+            box->accept();
+        }
+    });
+    ShowMessageBox({QStringLiteral("好"), caption, MsgButtons::Ok, MsgIcon::None, nullptr});
+    const int needed = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(caption);
+    EXPECT_GT(width, needed + 60) << "the box is " << width << " pixels wide for a caption of " << needed;
 }
 
 // The record delete of lists and pickers: Enter on its question keeps the record.
@@ -427,6 +446,44 @@ TEST_F(Keyboard, ShownLabelOfAControl) {
     PickerEditForm f;
     EXPECT_EQ(ShownLabelOf(f.vendor), "供应商");
     EXPECT_EQ(ShownLabelOf(f.next), "备注");
+}
+
+// A look-up drop-down without a value opens on its first row, highlighted, so that Down then Enter
+// takes the second row and Enter alone the first. It opened with no row highlighted, and the first
+// Down went to the second row unseen: a clerk counting rows took the one after.
+TEST(LookupDropDown, OpensOnItsFirstRowHighlighted) {
+    ASSERT_TRUE(ensureApplication());
+    ClientDataSet list(QStringLiteral("Ck"));
+    list.addField("ID", FieldKind::Integer);
+    list.addField("MC", FieldKind::String, 20);
+    list.createDataSet();
+    ClientDataSet header(QStringLiteral("Header"));
+    header.addField("CKID", FieldKind::Integer);
+    header.createDataSet();
+    for (const auto& [id, name] : {std::pair{1, "一号仓"}, {2, "二号仓"}, {3, "三号仓"}}) {
+        list.append();
+        list.fieldByName("ID").setAsInteger(id);
+        list.fieldByName("MC").setAsString(QString::fromUtf8(name));
+        list.post();
+    }
+    header.append();
+    for (const int downs : {0, 1}) {
+        SCOPED_TRACE(downs);
+        header.fieldByName("CKID").clear();
+        DBLookupComboBox combo;
+        combo.setListSource(&list, QStringLiteral("ID"), QStringLiteral("MC"));
+        combo.bind(&header, QStringLiteral("CKID"));
+        combo.show();
+        ASSERT_EQ(combo.currentIndex(), -1);
+        combo.showPopup();
+        QAbstractItemView* view = combo.view();
+        ASSERT_TRUE(view->isVisible());
+        EXPECT_EQ(view->currentIndex().row(), 0);
+        EXPECT_TRUE(view->selectionModel()->isRowSelected(0, view->rootIndex())) << "the first row is highlighted";
+        for (int i = 0; i < downs; ++i) QTest::keyClick(view, Qt::Key_Down);
+        QTest::keyClick(view, Qt::Key_Return);
+        EXPECT_EQ(header.fieldByName("CKID").asInteger(), downs + 1);
+    }
 }
 
 }  // namespace

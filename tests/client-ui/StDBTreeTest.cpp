@@ -3,6 +3,8 @@
 // and the tree editor base's pickers refuse a parent below the record.
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QTest>
 
@@ -61,6 +63,24 @@ TEST_F(StDBTreeTest, ArrowKeysMoveSelectionAndDataSet) {
     key(Qt::Key_Down);
     EXPECT_EQ(selectedKey(), "4");
     EXPECT_EQ(ds.fieldByName("ID").asInteger(), 4);
+}
+
+// A row is as high as a Chinese character with room above and below, in the 12-pixel 宋体 of the
+// windows: rows of the font's Latin height (~12 px) clipped the Chinese names.
+TEST_F(StDBTreeTest, RowsHoldTheirChineseNames) {
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(12);
+    tree.setFont(font);
+    ds.first();
+    ds.edit();
+    ds.fieldByName("MC").setAsString(QStringLiteral("五金配件"));
+    ds.post();
+    tree.FullExpand();
+    QApplication::processEvents();
+    const QModelIndex first = tree.treeModel()->indexOfKey("1");
+    ASSERT_TRUE(first.isValid());
+    const int glyph = QFontMetrics(font).boundingRect(QStringLiteral("国")).height();
+    EXPECT_GE(tree.visualRect(first).height(), glyph + 4) << "a row of " << tree.visualRect(first).height() << " px";
 }
 
 TEST_F(StDBTreeTest, EditPinsTheSelection) {

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QTest>
 
@@ -24,7 +25,7 @@ protected:
     void SetUp() override {
         ProgramFixture::SetUp();
         run("insert into Pub_ItemType (ItemType, TypeName, ParentCode) values (1, '文具', 0)");
-        run("insert into HP (ID, BH, PM, DW, HPLBID, JJ, JJJ, JQJ) values (1, 'A001', '签字笔', '支', 1, 2, 3, 3)");
+        run("insert into HP (ID, BH, PM, DW, HPLBID, JJ, JJJ, JQJ, HPHSFFID, HPHSFSID) values (1, 'A001', '签字笔', '支', 1, 2, 3, 3, 1, 1)");
         main_->show();
         QApplication::setActiveWindow(main_);
     }
@@ -81,6 +82,90 @@ TEST_F(DocumentLineEntry, TheFooterFollowsEachTypedQuantityAndPrice) {
             EXPECT_EQ(w->model()->lines().state(), DataSetState::Browse) << "the line was posted";
             return int(QDialog::Rejected);
         };
+        list->aNew->trigger();
+        modalStep = {};
+        EXPECT_TRUE(shown) << "the list opens a new document";
+    }
+}
+
+// Goods chosen by typing in the code cell and Enter put the cursor in 数量 in every goods
+// document, so the quantity typed next is the quantity. In 物品领用单 it landed in 价格, and the
+// quantity became the price.
+TEST_F(DocumentLineEntry, AfterTheGoodsIsChosenTheCursorIsInTheQuantity) {
+    for (const char* command : {"mnuCgsh", "mnuXskd", "mnuLl"}) {
+        SCOPED_TRACE(command);
+        closeChildren(true);
+        auto* list = dynamic_cast<TfrmComDczb*>(main_->runCommand(QLatin1String(command)).window);
+        ASSERT_NE(list, nullptr);
+        bool shown = false;
+        modalStep = [&](QDialog& dialog) {
+            auto* w = dynamic_cast<TfrmComDj*>(&dialog);
+            if (!w) return int(QDialog::Rejected);
+            shown = true;
+            DBGrid& grid = *w->DBGrid1;
+            grid.setFocus();
+            grid.setCurrentIndex(grid.model()->index(w->model()->lines().currentRow(), columnOf(grid, "aBH")));
+            for (const char c : {'a', '0'}) {  // as typed: the first letter opens the drop-down, which takes the next
+                QTest::keyClick(QApplication::focusWidget(), c);
+                QApplication::processEvents();
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QApplication::processEvents();
+            EXPECT_EQ(w->model()->lines().fieldByName(QStringLiteral("aBH")).asString(), "A001");
+            EXPECT_EQ(grid.currentIndex().column(), columnOf(grid, "SL"))
+                << "the cursor is in " << grid.column(grid.currentIndex().column()).title().toStdString();
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QApplication::processEvents();
+            EXPECT_DOUBLE_EQ(w->model()->lines().fieldByName(QStringLiteral("SL")).asFloat(), 5);
+            return int(QDialog::Rejected);
+        };
+        list->aNew->trigger();
+        modalStep = {};
+        EXPECT_TRUE(shown) << "the list opens a new document";
+    }
+}
+
+// Keys from the header: Ctrl+I adds a line and puts the cursor in its goods code, so what is typed
+// next is the goods and not the header's text (a quantity went into 送货单号); Ctrl+R is 选择单据
+// in every document, wherever the item stands in its 其他 menu.
+TEST_F(DocumentLineEntry, HeaderKeysReachTheLinesAndTheTakeOver) {
+    for (const char* command : {"mnuCgsh", "mnuXskd", "mnuLl"}) {
+        SCOPED_TRACE(command);
+        closeChildren(true);
+        auto* list = dynamic_cast<TfrmComDczb*>(main_->runCommand(QLatin1String(command)).window);
+        ASSERT_NE(list, nullptr);
+        bool shown = false;
+        modalStep = [&](QDialog& dialog) {
+            auto* w = dynamic_cast<TfrmComDj*>(&dialog);
+            if (!w) return int(QDialog::Rejected);  // the take-over window, closed
+            shown = true;
+            QWidget* header = QApplication::focusWidget();
+            if (!header) {
+                ADD_FAILURE() << "nothing has the focus";
+                return int(QDialog::Rejected);
+            }
+            EXPECT_FALSE(w->DBGrid1->isAncestorOf(header)) << "the new document starts in its header";
+            const int linesBefore = w->model()->lines().recordCount();
+            QTest::keyClick(header, Qt::Key_I, Qt::ControlModifier);
+            QApplication::processEvents();
+            EXPECT_EQ(w->model()->lines().recordCount(), linesBefore + 1);
+            QWidget* now = QApplication::focusWidget();
+            EXPECT_TRUE(now == w->DBGrid1 || w->DBGrid1->isAncestorOf(now)) << "the focus stayed in the header";
+            EXPECT_EQ(w->DBGrid1->currentIndex().column(), columnOf(*w->DBGrid1, "aBH"));
+
+            EXPECT_EQ(w->Menu_Ref->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+            w->model()->goodsCodeEntered(QStringLiteral("A001"));  // a changed document may take over lines
+            w->RefreshActions();
+            EXPECT_TRUE(w->Menu_Ref->isEnabled());
+            int taken = 0;
+            QObject::connect(w->Menu_Ref, &QAction::triggered, w, [&taken] { ++taken; });
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::ControlModifier);
+            QApplication::processEvents();
+            EXPECT_EQ(taken, 1) << "Ctrl+R did not run 选择单据";
+            return int(QDialog::Rejected);
+        };
+        messages.answer = MsgAnswer::No;
         list->aNew->trigger();
         modalStep = {};
         EXPECT_TRUE(shown) << "the list opens a new document";

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScreen>
 #include <QTest>
 
 #include "ProgramFixture.h"
@@ -128,6 +129,25 @@ TEST_F(Pickers, EveryKeyOfTheTablePicksARowForEveryKindItAnswers) {
             if (key != QLatin1String("TdlgFilter_New")) EXPECT_FALSE(result->ids.isEmpty());
         }
     }
+}
+
+// The expense-class picker stands at the main window's lower left, but whole on the screen: under
+// a main window reaching below the screen it opened partly off it.
+TEST_F(Pickers, TheExpenseClassPickerOpensWholeOnTheScreen) {
+    const QRect area = main_->screen()->availableGeometry();
+    main_->show();
+    main_->setGeometry(area.left() + 40, area.top() + area.height() / 2, area.width() - 80, area.height());
+    QApplication::processEvents();
+    ASSERT_GT(main_->frameGeometry().bottom(), area.bottom()) << "the main window reaches below the screen";
+    QRect placed;
+    modalStep = [&](QDialog& d) {
+        placed = d.frameGeometry();
+        return chooseFirstRow(d);
+    };
+    const auto result = RunPicker(QStringLiteral("TfrmSrzclbHelp"), PickRequest{QStringLiteral("EXPENSE"), {}, {}, {}});
+    ASSERT_TRUE(placed.isValid());
+    EXPECT_TRUE(area.contains(placed)) << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
+    EXPECT_TRUE(result.has_value());
 }
 
 // The goods picker starts on the goods a document takes: materials for requisitions, products

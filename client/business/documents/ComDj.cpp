@@ -204,7 +204,7 @@ TfrmComDj::TfrmComDj(QWidget* parent) : TFrmRoot(parent) {
     btnFormat = makeButton("btnFormat", aFormat, ui::icon(QStringLiteral("settings")));
     btnPrint = makeButton("btnPrint", aPrint, ui::icon(QStringLiteral("print")));
     btnRefer = makeButton("btnRefer", nullptr, ui::icon(QStringLiteral("open")));
-    btnRefer->setText(QStringLiteral("其他"));
+    btnRefer->setText(QStringLiteral("其他(&M)"));  // Alt+M: the window's tool-button menu, as in lists and reports
     btnRefer->setPopupMode(QToolButton::InstantPopup);
     addSeparator("btnKong1");
     btnPreview = makeButton("btnPreview", aExit, ui::icon(QStringLiteral("exit")));
@@ -389,7 +389,10 @@ void TfrmComDj::buildMenus() {
     Menu_cds = item(PopupOpt, "Menu_cds", QStringLiteral("导入cds文件"));
     QAction* sep = PopupOpt->addSeparator();
     sep->setObjectName(QStringLiteral("Menu_1"));
-    Menu_Ref = item(PopupOpt, "Menu_Ref", QStringLiteral("选择单据"));
+    // 选择单据 has the one key in every document, wherever its item stands in the menu.
+    Menu_Ref = item(PopupOpt, "Menu_Ref", QStringLiteral("选择单据"), QKeySequence(Qt::CTRL | Qt::Key_R));
+    Menu_Ref->setShortcutContext(Qt::WindowShortcut);
+    addAction(Menu_Ref);
     btnRefer->setMenu(PopupOpt);
 }
 
@@ -432,9 +435,15 @@ void TfrmComDj::connectActions() {
     on(aDel, [this] { model_->deleteDocument(); });
     on(aAudit, [this] { model_->audit(); });
     on(aUnAudit, [this] { model_->unaudit(); });
-    on(aInsert, [this] { model_->appendLine(); });
+    on(aInsert, [this] {
+        model_->appendLine();
+        focusLine(model_->config().itemCodeField);  // the new line's goods is typed next
+    });
     on(aDelete, [this] { model_->deleteLine(); });
-    on(aRefer, [this] { aReferExecute(); });
+    on(aRefer, [this] {
+        aReferExecute();
+        focusLine(QStringLiteral("SL"));  // the lines taken over: their quantities are looked at next
+    });
     on(pmnInsert, [this] { model_->appendLine(); });
     on(pmnInsert1, [this] {
         if (model_->actionState().aInsert) model_->insertLine();
@@ -451,7 +460,10 @@ void TfrmComDj::connectActions() {
     on(Menu_CopyBill, [this] {
         if (commitEditors()) model_->copyDocument();
     });
-    on(Menu_Ref, [this] { aReferExecute(); });
+    on(Menu_Ref, [this] {
+        aReferExecute();
+        focusLine(QStringLiteral("SL"));
+    });
     on(Menu_ExportExcel, [this] {
         if (const auto& excel = documentPrintHooks().excel) excel(*model_, this);
         else showMessage(kNotInstalled);
@@ -546,7 +558,7 @@ void TfrmComDj::FormShow() {
         // (a supplier typed and not picked was saved as a name without its supplier).
         const bool pickedOnly = e->isReadOnly();
         auto* binding = new DataBinding(e, header, field);
-        if (pickedOnly && e->findChild<QToolButton*>(QString(), Qt::FindDirectChildrenOnly))
+        if (pickedOnly && TypedTextIsPickerSearch(*e))
             binding->setTypedTextSearchOnly(true);
         else if (pickedOnly)
             binding->setShowOnly(true);
@@ -874,6 +886,14 @@ bool TfrmComDj::goodsComboHasFocus() const {
 void TfrmComDj::hideGoodsCombo() {
     goodsList_->hide();
     wwDBLKProductCode->hide();
+}
+
+void TfrmComDj::focusLine(const QString& field) {
+    if (!model_ || !DBGrid1->model() || model_->lines().isEmpty()) return;
+    DBGrid1->setFocus(Qt::OtherFocusReason);
+    for (int i = 0; i < DBGrid1->columnCount(); ++i)
+        if (sameName(DBGrid1->column(i).fieldName(), field))
+            DBGrid1->setCurrentIndex(DBGrid1->model()->index(model_->lines().currentRow(), i));
 }
 
 void TfrmComDj::selectQuantityCell() {

@@ -106,6 +106,9 @@ protected:
     virtual void CodeColumnButtonClick() { ShowGoodsCombo(); }
     // Opens the picker of the form key for a header field pair (ID field, name field).
     bool PickHeader(const QString& formKey, const QString& kind, const QString& idField, const QString& nameField);
+    // The grid takes the focus on the current line's cell of the field (on its current cell when
+    // it has no such column); nothing while there is no line.
+    void focusLine(const QString& field);
 
 private:
     QAction* makeAction(const char* name, const QString& caption, const QKeySequence& key);

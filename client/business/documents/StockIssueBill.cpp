@@ -59,7 +59,10 @@ void TfrmStockIssueBill::btnEmpClick() {
 
 void TfrmStockIssueBill::aReferExecute() { openRefer("TReferBaseFrm"); }
 
-void TfrmStockIssueBill::Menu_Ref1Click() { openRefer("TReferItemFrm"); }
+void TfrmStockIssueBill::Menu_Ref1Click() {
+    openRefer("TReferItemFrm");
+    focusLine(QStringLiteral("SL"));
+}
 
 void TfrmStockIssueBill::openRefer(const char* formKey) {
     if (!model() || !model()->actionState().aRefer) return;

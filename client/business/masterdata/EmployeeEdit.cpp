@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QDate>
 #include <QFile>
-#include <QFileDialog>
 #include <QImage>
 #include <QMouseEvent>
 #include <QGridLayout>
@@ -29,6 +28,7 @@
 #include "client/ui/CommonWindows.h"
 #include "client/ui/DBGrid.h"
 #include "client/ui/DBLookupComboBox.h"
+#include "client/ui/FileDialogs.h"
 #include "client/ui/Icons.h"
 #include "client/ui/WindowGuard.h"
 
@@ -114,7 +114,7 @@ std::function<QString(const QString&)>& TfrmEmployeeEdit::MnemonicOf() {
 
 std::function<QString(QWidget*)>& TfrmEmployeeEdit::ChoosePictureFile() {
     static std::function<QString(QWidget*)> choose = [](QWidget* owner) {
-        return QFileDialog::getOpenFileName(owner, QString(), QString(),
+        return ChooseOpenFile(owner, QString(),
                                             QStringLiteral("all(*.jpg *.jpeg *.bmp);;*.jpg *.jpeg;;*.bmp"));
     };
     return choose;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "client/core/MessageSink.h"
 #include "client/dataset/ClientDataSet.h"
@@ -71,9 +72,19 @@ int PaintGoodsLabels(QPagedPaintDevice& device, const std::vector<GoodsLabel>& l
     device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
                                      QPageLayout::Millimeter));
     QPainter painter(&device);
-    // Millimetres from the page's corner.
-    const double dotsPerMm = device.logicalDpiX() / 25.4;
-    painter.scale(dotsPerMm, device.logicalDpiY() / 25.4);
+    return PaintGoodsLabels(painter, labels, layout, [&device] { device.newPage(); });
+}
+
+int PaintGoodsLabels(QPainter& painter, const std::vector<GoodsLabel>& labels, const GoodsLabelLayout& layout,
+                     const std::function<void()>& newPage) {
+    if (labels.empty() || !painter.device()) return 0;
+    // Places are kept in millimetres from the page's corner and drawn in the device's own dots, so
+    // that the font's point size is resolved once, at the device's resolution.
+    const QPaintDevice& device = *painter.device();
+    const double xDots = device.logicalDpiX() / 25.4, yDots = device.logicalDpiY() / 25.4;
+    const auto dots = [&](const QRectF& mm) {
+        return QRectF(mm.left() * xDots, mm.top() * yDots, mm.width() * xDots, mm.height() * yDots);
+    };
     const double pageWidth = QPageSize(QPageSize::A4).size(QPageSize::Millimeter).width();
     const double labelWidth = (pageWidth - 2 * layout.margin) / layout.columns;
     const std::vector<LabelPlace> places = PlaceGoodsLabels(labels, rowsPerPage(layout), layout);
@@ -84,23 +95,22 @@ int PaintGoodsLabels(QPagedPaintDevice& device, const std::vector<GoodsLabel>& l
     for (std::size_t i = 0; i < labels.size(); ++i) {
         const LabelPlace& at = places[i];
         while (page < at.page) {
-            device.newPage();
+            if (newPage) newPage();
             ++page;
         }
         const QRectF cell(layout.margin + at.column * labelWidth, layout.margin + at.row * layout.labelHeight, labelWidth,
                           layout.labelHeight);
         const QRectF inner = cell.adjusted(3, 2, -3, -2);
         const GoodsLabel& label = labels[i];
-        const QRectF bars(inner.left(), inner.top(), inner.width(), layout.barHeight);
+        const QRectF bars = dots(QRectF(inner.left(), inner.top(), inner.width(), layout.barHeight));
         // A code Code 39 cannot carry is printed as its text only.
         if (!DrawCode39(painter, bars, label.barcode)) painter.drawText(bars, Qt::AlignCenter, label.barcode);
         const double lineHeight = (inner.height() - layout.barHeight) / 3;
-        QRectF line(inner.left(), bars.bottom(), inner.width(), lineHeight);
-        painter.drawText(line, Qt::AlignCenter, label.barcode);
-        line.translate(0, lineHeight);
-        painter.drawText(line, Qt::AlignCenter, label.name);
-        line.translate(0, lineHeight);
-        painter.drawText(line, Qt::AlignCenter, formatNumber(label.price, layout.priceFormat));
+        QRectF line(inner.left(), inner.top() + layout.barHeight, inner.width(), lineHeight);
+        for (const QString& text : {label.barcode, label.name, formatNumber(label.price, layout.priceFormat)}) {
+            painter.drawText(dots(line), Qt::AlignCenter, text);
+            line.translate(0, lineHeight);
+        }
     }
     return page + 1;
 }

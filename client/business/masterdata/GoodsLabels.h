@@ -6,9 +6,11 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class QPagedPaintDevice;
+class QPainter;
 class QWidget;
 
 namespace qz::client {
@@ -45,6 +47,10 @@ std::vector<LabelPlace> PlaceGoodsLabels(const std::vector<GoodsLabel>& labels, 
 // Paints the labels on the device (A4 pages); answers the number of pages.
 int PaintGoodsLabels(QPagedPaintDevice& device, const std::vector<GoodsLabel>& labels,
                      const GoodsLabelLayout& layout = {});
+// The same with a painter on any device whose top left is the corner of an A4 page; newPage
+// turns the page between pages.
+int PaintGoodsLabels(QPainter& painter, const std::vector<GoodsLabel>& labels, const GoodsLabelLayout& layout,
+                     const std::function<void()>& newPage);
 
 // The print preview of the labels, from which the user prints; a message when there is none.
 void PreviewGoodsLabels(const std::vector<GoodsLabel>& labels, QWidget* owner);

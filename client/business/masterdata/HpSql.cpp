@@ -4,6 +4,9 @@
 #include "client/core/SqlQuote.h"
 #include "client/ui/ComJbzlModel.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace qz::client {
 
 QString GoodsListSql(const QString& itemTypeFrom, const QString& searchText, const QString& filterCondition) {
@@ -33,6 +36,17 @@ QString GoodsDuplicateValue(const QString& name, const QString& spec, std::int64
     const QString specTest = spec.isEmpty() ? QStringLiteral("(GG is null or GG='')") : QStringLiteral("GG=") + sqlQuote(spec);
     return QStringLiteral("【货品名称,货品规格】|select PM from HP where  PM= ") + sqlQuote(name) + QStringLiteral(" and ")
            + specTest + QStringLiteral(" and id <> ") + sqlNumber(id);
+}
+
+QString LargestGoodsCodeSql() { return QStringLiteral("select max(Val(BH)) from HP"); }
+
+QString NextGoodsCode(double largestCode) {
+    const double next = std::floor(std::clamp(largestCode, 0.0, 9e15)) + 1;
+    return QString::number(std::int64_t(next)).rightJustified(4, u'0');
+}
+
+QString GoodsCodeTakenSql(const QString& code, std::int64_t id) {
+    return QStringLiteral("select ID from HP where BH=") + sqlQuote(code) + QStringLiteral(" and ID <> ") + sqlNumber(id);
 }
 
 QString NewTopCategorySql(std::int64_t key, const QString& name) {

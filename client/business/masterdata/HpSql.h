@@ -25,6 +25,14 @@ QString GoodsTreeSql(const QString& itemTypeFrom, const QString& nodeKey);
 // and a missing size taken as the same.
 QString GoodsDuplicateValue(const QString& name, const QString& spec, std::int64_t id);
 
+// The code proposed for new goods: the largest number among the stored codes plus one, written
+// with four digits at least (a code that is no number counts as 0). A new row that was never
+// saved leaves no gap in the codes. The query answers the largest number.
+QString LargestGoodsCodeSql();
+QString NextGoodsCode(double largestCode);
+// Another goods row holding the code.
+QString GoodsCodeTakenSql(const QString& code, std::int64_t id);
+
 // The tree menu's category statements: a new top-level category, a new name.
 QString NewTopCategorySql(std::int64_t key, const QString& name);
 QString RenameCategorySql(const QString& key, const QString& name);  // raises SqlValueError

@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFile>
 #include <QGridLayout>
@@ -32,6 +31,7 @@
 #include "client/ui/CommonWindows.h"
 #include "client/ui/ComEditModel.h"
 #include "client/ui/DBLookupComboBox.h"
+#include "client/ui/FileDialogs.h"
 #include "client/ui/ProcAllButtonClickUnit.h"
 #include "client/ui/SearchItemTypeUnit.h"
 #include "client/ui/WindowGuard.h"
@@ -341,8 +341,15 @@ void TfrmItemEdit::dsOnNewRecord(ClientDataSet& ds) {
     if (ds.state() == DataSetState::Insert && ds.connection()) {
         const std::int64_t id = GetNextID(kTable, *ds.connection());
         ds.fieldByName(QStringLiteral("ID")).setAsInteger(id);
-        ds.fieldByName(QStringLiteral("BH")).setAsString(CodeOfId(id));
-        ds.fieldByName(QStringLiteral("BARCODE")).setAsString(CodeOfId(id));
+        // The code follows the stored codes, not the ID: a new goods cancelled used up an ID.
+        ClientDataSet& tmp = Scratch();
+        tmp.close();
+        tmp.commandText = LargestGoodsCodeSql();
+        tmp.open();
+        const QString code = NextGoodsCode(tmp.isEmpty() ? 0 : tmp.field(0)->asFloat());
+        tmp.close();
+        ds.fieldByName(QStringLiteral("BH")).setAsString(code);
+        ds.fieldByName(QStringLiteral("BARCODE")).setAsString(code);
     }
     if (Field* zt = ds.findField(QStringLiteral("ZT"))) zt->setAsBoolean(false);
     if (Field* f = ds.findField(QStringLiteral("HPHSFFID"))) f->setAsInteger(1);
@@ -358,8 +365,26 @@ void TfrmItemEdit::SetDuplicateValue() {
                                           FDataSet->fieldByName(QStringLiteral("ID")).asInteger());
 }
 
+bool TfrmItemEdit::CodeTaken() {
+    const QString code = FDataSet->fieldByName(QStringLiteral("BH")).asString();
+    if (code.isEmpty()) return false;
+    // A stored row keeping its code is left as it is.
+    if (FDataSet->state() == DataSetState::Edit && QString::fromStdString(OldValue(QStringLiteral("BH")).asText()) == code) return false;
+    ClientDataSet& tmp = Scratch();
+    tmp.close();
+    tmp.commandText = GoodsCodeTakenSql(code, FDataSet->fieldByName(QStringLiteral("ID")).asInteger());
+    tmp.open();
+    const bool taken = !tmp.isEmpty();
+    tmp.close();
+    if (!taken) return false;
+    ShowMessageBox({DuplicateMessage(QStringLiteral("货品编号")), QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning, this});
+    RzDBEdit_ID->setFocus();
+    return true;
+}
+
 bool TfrmItemEdit::StockLimitsRefused() {
     if (!CommitControls()) return true;
+    if (CodeTaken()) return true;
     if (FDataSet->fieldByName(QStringLiteral("SX")).asFloat() <= FDataSet->fieldByName(QStringLiteral("XX")).asFloat())
         return false;
     ShowMessageBox({QStringLiteral("最低库存应该小于最高库存，请重新输入！"), QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning, this});
@@ -450,7 +475,7 @@ void TfrmItemEdit::ButtonNewUnitClick() {
 void TfrmItemEdit::ButtonNewItemClick() { ShowModalWindowByKey(QStringLiteral("TItemTypeFrm")); }
 
 QString TfrmItemEdit::ChoosePictureFile() {
-    return QFileDialog::getOpenFileName(this, QString(), QString(),
+    return ChooseOpenFile(this, QString(),
                                         QStringLiteral("all(*.jpg;*.jpeg;*.bmp) (*.jpg *.jpeg *.bmp);;*.jpg;*.jpeg (*.jpg *.jpeg);;*.bmp (*.bmp)"));
 }
 

@@ -71,8 +71,10 @@ public:
     // the save. False (after "不支持图片格式！") when it is no picture.
     bool LoadPictureFile(const QString& fileName);
 
-    // The minimum stock exceeds the maximum (after the message): the save must not go on.
+    // The minimum stock exceeds the maximum, or another goods holds the code (after the message):
+    // the save must not go on.
     bool StockLimitsRefused();
+    bool CodeTaken();
 
     // Pickers and file choice; tests answer them themselves.
     virtual bool PickItemType(QString& key, QString& text);

@@ -63,7 +63,7 @@ TReferBaseFrm::TReferBaseFrm(QWidget* parent) : TReferPicker(parent) {
     labRqa = new QLabel(QStringLiteral("至"), this);
     labRqa->setObjectName(QStringLiteral("labRqa"));
     dtpRqb = dateEdit(this, "dtpRqb");
-    btnOk = button(this, "btnOk", QStringLiteral("确定"), "save");
+    btnOk = button(this, "btnOk", QStringLiteral("确定(&O)"), "save");
     btnCancel = button(this, "btnCancel", QStringLiteral("取消"), "close");
     btnFind = button(this, "btnFind", QStringLiteral("刷新"), "refresh");
     RzCheckAll = new QCheckBox(QStringLiteral("全选"), this);
@@ -220,6 +220,20 @@ void TReferBaseFrm::SetDocumentTicked(bool ticked) {
     }
     if (current > 0) cdsDetail->setRecNo(current);
     cdsDetail->enableControls();
+}
+
+void TReferBaseFrm::FormKeyDown(int& key, Qt::KeyboardModifiers shift) {
+    const bool plain = !(shift & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier));
+    if (plain && focusWidget() == DBGridMaster && (key == Qt::Key_Space || key == Qt::Key_Return)) {
+        const int pressed = key;
+        key = 0;
+        RunGuarded([this, pressed] {
+            if (pressed == Qt::Key_Space) DBGridMasterCellClick(0);
+            else btnOkClick();
+        });
+        return;
+    }
+    TReferPicker::FormKeyDown(key, shift);
 }
 
 void TReferBaseFrm::DBGridMasterCellClick(int column) {

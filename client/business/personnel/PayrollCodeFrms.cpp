@@ -6,6 +6,7 @@
 #include <QLineEdit>
 
 #include "client/core/Dm.h"
+#include "client/core/MessageSink.h"
 #include "client/dataset/ClientDataSet.h"
 #include "client/ui/DBGrid.h"
 #include "client/ui/DBGridColumn.h"
@@ -30,6 +31,7 @@ TPayrollCodeFrm::TPayrollCodeFrm(QWidget* parent) : TSingleTableFrm_1(parent) {
 }
 
 QLineEdit* TPayrollCodeFrm::AddEdit(const char* name, const QString& label, const QString& fieldName) {
+    if (nameLabel_.isEmpty()) nameLabel_ = QString(label).remove(QStringLiteral("："));
     auto* edit = new QLineEdit(GroupBTop);
     edit->setObjectName(QLatin1String(name));
     EditForm()->addRow(label, edit);
@@ -45,7 +47,19 @@ void TPayrollCodeFrm::ShowFrm_Rs_SingleForm_1(ClientDataSet* dataSet, const QStr
 
 void TPayrollCodeFrm::acInsertExecute() {
     TSingleTableFrm_1::acInsertExecute();
-    if (focusNameOnInsert_ && RzDBEdit1) RzDBEdit1->setFocus();
+    if (RzDBEdit1) RzDBEdit1->setFocus();
+}
+
+void TPayrollCodeFrm::acSaveExecute() {
+    if (!CommitEdits()) return;
+    const ClientDataSet* ds = dsMast();
+    const bool editing = ds && (ds->state() == DataSetState::Insert || ds->state() == DataSetState::Edit);
+    if (editing && RzDBEdit1 && RzDBEdit1->text().trimmed().isEmpty()) {
+        ShowMessageBox({nameLabel_ + QStringLiteral("不能为空！"), QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Information, this});
+        RzDBEdit1->setFocus();
+        return;
+    }
+    TSingleTableFrm_1::acSaveExecute();
 }
 
 TGz_GZongFrm::TGz_GZongFrm(QWidget* parent) : TPayrollCodeFrm(parent) {
@@ -57,7 +71,6 @@ TGz_GZongFrm::TGz_GZongFrm(QWidget* parent) : TPayrollCodeFrm(parent) {
 
 TGz_GXuFrm::TGz_GXuFrm(QWidget* parent) : TPayrollCodeFrm(parent) {
     setObjectName(QStringLiteral("Gz_GXuFrm"));
-    focusNameOnInsert_ = true;
     DBGrid1->addColumn(QStringLiteral("F_Name"), QStringLiteral("名称"), 98);
     DBGrid1->addColumn(QStringLiteral("F_Dw"), QStringLiteral("单位"), 51);
     DBGrid1->addColumn(QStringLiteral("F_Dj"), QStringLiteral("单价"), 101);
@@ -84,7 +97,6 @@ void TGz_GXuFrm::FormShow() {
 
 TGz_GongZFrm::TGz_GongZFrm(QWidget* parent) : TPayrollCodeFrm(parent) {
     setObjectName(QStringLiteral("Gz_GongZFrm"));
-    focusNameOnInsert_ = true;
     DBGrid1->addColumn(QStringLiteral("F_Name"), QStringLiteral("名称"), 98);
     DBGrid1->addColumn(QStringLiteral("F_Dw"), QStringLiteral("单位"), 51);
     DBGrid1->addColumn(QStringLiteral("F_Dj"), QStringLiteral("单价"), 101);

@@ -13,7 +13,7 @@ namespace qz::client {
 class DBLookupComboBox;
 
 // What the three windows share: the set-up that shows the window modally, the hidden code edit,
-// and the focus on the name edit after 新增 where the window asks for it.
+// the focus on the name edit after 新增, and a row saved only with a name.
 class TPayrollCodeFrm : public TSingleTableFrm_1 {
     Q_OBJECT
 public:
@@ -24,10 +24,11 @@ public:
     void ShowFrm_Rs_SingleForm_1(ClientDataSet* dataSet, const QString& caption, const QString& tableName,
                                  const QString& sqlText, const QString& spare, const QString& dateField) override;
     void acInsertExecute() override;
+    void acSaveExecute() override;
 
 protected:
     QLineEdit* AddEdit(const char* name, const QString& label, const QString& fieldName);
-    bool focusNameOnInsert_ = false;
+    QString nameLabel_;  // the name's label without its colon: "计件工种", "名称"
 };
 
 class TGz_GZongFrm : public TPayrollCodeFrm {

@@ -30,7 +30,7 @@ DepartmentPicker& departmentPicker() {
 
 }  // namespace
 
-ButtonEdit MakeButtonEdit(QWidget* parent, const char* name, bool readOnly) {
+ButtonEdit MakeButtonEdit(QWidget* parent, const char* name, bool readOnly, bool searchesTyped) {
     ButtonEdit b;
     b.edit = new QLineEdit(parent);
     b.edit->setObjectName(QLatin1String(name));
@@ -44,7 +44,8 @@ ButtonEdit MakeButtonEdit(QWidget* parent, const char* name, bool readOnly) {
     b.row->addWidget(b.edit, 1);
     b.row->addWidget(b.button);
     // The button shares its parent with the page's other edits: name it the edit's picker (F4).
-    SetPickerButton(b.edit, b.button);
+    if (searchesTyped) SetSearchPickerButton(b.edit, b.button);
+    else SetPickerButton(b.edit, b.button);
     return b;
 }
 
@@ -70,7 +71,7 @@ std::optional<PickedEmployee> PickEmployee(QWidget* owner) {
     std::optional<PickedEmployee> picked;
     if (list) {
         list->setParent(owner, Qt::Dialog);
-        if (list->pick(PickRequest{}) && window)
+        if (list->pick(PickRequest{{}, {}, {}, PickerSearchText()}) && window)
             picked = PickedEmployee{list->FSelID, list->FSelBH, list->FSelXM, list->FSelBMID, list->FSelBMMC};
     }
     delete window.data();

@@ -16,13 +16,14 @@ namespace qz::client {
 
 class Field;
 
-// A line edit named `name` with its button `name` + "Button"; the row holds both.
+// A line edit named `name` with its button `name` + "Button"; the row holds both. With
+// searchesTyped, what is typed in the edit is the picker's search (the employee code).
 struct ButtonEdit {
     QLineEdit* edit = nullptr;
     QToolButton* button = nullptr;
     QHBoxLayout* row = nullptr;
 };
-ButtonEdit MakeButtonEdit(QWidget* parent, const char* name, bool readOnly);
+ButtonEdit MakeButtonEdit(QWidget* parent, const char* name, bool readOnly, bool searchesTyped = false);
 
 // Sets a field that shows a joined value (read-only because the server never writes it back).
 void SetDisplayValue(Field& field, const QString& text);

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -20,6 +19,7 @@
 #include "client/core/MessageSink.h"
 #include "client/dataset/ClientDataSet.h"
 #include "client/ui/CommonWindows.h"
+#include "client/ui/FileDialogs.h"
 #include "client/ui/ProcAllButtonClickUnit.h"
 #include "client/ui/WindowGuard.h"
 
@@ -200,7 +200,7 @@ TfrmRsRecordEdit::TfrmRsRecordEdit(const RsEditorDef& def, QWidget* parent) : Tf
         case C::FilePick:
         case C::DeptPick: {
             const bool code = f.control == C::EmployeeCode;
-            ButtonEdit b = MakeButtonEdit(TabSheet_JBXX, code ? "RzDBButtonEdit1" : f.field, true);
+            ButtonEdit b = MakeButtonEdit(TabSheet_JBXX, code ? "RzDBButtonEdit1" : f.field, true, code);
             control = b.edit;
             button = b.button;
             if (f.control == C::MultiPick) button->setText(QStringLiteral("选择"));
@@ -321,7 +321,7 @@ void TfrmRsRecordEdit::FilePick(const QString& fieldName) {
     if (filePicker()) {
         file = filePicker()(this);
     } else {
-        const QString chosen = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("所有文件 (*.*)"));
+        const QString chosen = ChooseOpenFile(this, QString(), QStringLiteral("所有文件 (*.*)"));
         if (!chosen.isEmpty()) file = chosen;
     }
     if (file) SetField(fieldName, *file);

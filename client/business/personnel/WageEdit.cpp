@@ -25,7 +25,7 @@ QString WagePriceSql(const WageKind& kind, const QString& itemID) {
     } catch (const SqlValueError&) {
         return {};
     }
-    const QString columns = kind.copiesUnit ? QStringLiteral("F_DJ,F_Dw") : QStringLiteral("F_DJ");
+    const QString columns = kind.copiesUnit ? QStringLiteral("F_DJ,F_Name,F_Dw") : QStringLiteral("F_DJ,F_Name");
     return QStringLiteral("select %1 from %2 where id = %3").arg(columns, QString::fromLatin1(kind.itemTable), id);
 }
 
@@ -35,7 +35,7 @@ TWageEdit::TWageEdit(const WageKind& kind, QWidget* parent) : TfrmComEdit(parent
     QFormLayout* form = DetailForm();
     RzDBEdit_RQ = AddLineEdit("RzDBEdit_RQ", 0);
     form->addRow(QStringLiteral("日    期："), RzDBEdit_RQ);
-    ButtonEdit emp = MakeButtonEdit(TabSheet_JBXX, "RzDBButtonEdit1", true);
+    ButtonEdit emp = MakeButtonEdit(TabSheet_JBXX, "RzDBButtonEdit1", true, true);
     RzDBButtonEdit1 = emp.edit;
     RzDBButtonEdit1Button = emp.button;
     form->addRow(QStringLiteral("员工编号："), emp.row);
@@ -104,7 +104,9 @@ void TWageEdit::sDataChange(Field* field) {
     if (!OpenSQL(tmp, sql)) return;
     if (!tmp.isEmpty()) {
         FDataSet->fieldByName(QStringLiteral("F_DJ")).setAsFloat(tmp.field(0)->asFloat());
-        if (kind_.copiesUnit) FDataSet->fieldByName(QStringLiteral("S1")).setAsString(tmp.field(1)->asString());
+        // The list shows the operation's name beside the row from now on, not only once read again.
+        if (Field* name = FDataSet->findField(QStringLiteral("Gx_Name"))) SetDisplayValue(*name, tmp.field(1)->asString());
+        if (kind_.copiesUnit) FDataSet->fieldByName(QStringLiteral("S1")).setAsString(tmp.field(2)->asString());
     }
     tmp.close();
 }

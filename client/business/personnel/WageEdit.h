@@ -29,8 +29,8 @@ struct WageKind {
 extern const WageKind kPieceWork;
 extern const WageKind kTimeWork;
 
-// The query of the unit price (and unit) of the chosen operation or trade; empty when the value
-// is not a number.
+// The query of the unit price and name (and unit) of the chosen operation or trade; empty when the
+// value is not a number.
 QString WagePriceSql(const WageKind& kind, const QString& itemID);
 
 class TWageEdit : public TfrmComEdit {

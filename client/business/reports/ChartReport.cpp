@@ -7,7 +7,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImage>
@@ -37,6 +36,7 @@
 #include "client/dataset/ClientDataSet.h"
 #include "client/ui/DBGrid.h"
 #include "client/ui/DBGridColumn.h"
+#include "client/ui/FileDialogs.h"
 #include "client/ui/GridExportMenu.h"
 #include "client/ui/GridPrint.h"
 #include "client/ui/Icons.h"
@@ -132,11 +132,11 @@ void TFrmChartReport::buildToolBar() {
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     ToolBar1->setIconSize(QSize(22, 22));
-    btnFind = ToolBar1->addAction(ui::icon(QStringLiteral("find")), QStringLiteral("统计"));
+    btnFind = ToolBar1->addAction(ui::icon(QStringLiteral("find")), QStringLiteral("统计(&F)"));
     btnFind->setObjectName(QStringLiteral("btnFind"));
-    btnPrint = ToolBar1->addAction(ui::icon(QStringLiteral("print")), QStringLiteral("打印"));
+    btnPrint = ToolBar1->addAction(ui::icon(QStringLiteral("print")), QStringLiteral("打印(&P)"));
     btnPrint->setObjectName(QStringLiteral("btnPrint"));
-    btnExport = ToolBar1->addAction(ui::icon(QStringLiteral("export")), QStringLiteral("导出Excel"));
+    btnExport = ToolBar1->addAction(ui::icon(QStringLiteral("export")), QStringLiteral("导出Excel(&X)"));
     btnExport->setObjectName(QStringLiteral("btnExport"));
     auto* chartMenu = new QMenu(this);
     QAction* save = chartMenu->addAction(QStringLiteral("保存图形..."));
@@ -145,13 +145,13 @@ void TFrmChartReport::buildToolBar() {
     print->setObjectName(QStringLiteral("Menu_PrintChart"));
     btnChart = new QToolButton(ToolBar1);
     btnChart->setObjectName(QStringLiteral("btnChart"));
-    btnChart->setText(QStringLiteral("图形"));
+    btnChart->setText(QStringLiteral("图形(&M)"));
     btnChart->setIcon(ui::icon(QStringLiteral("export")));
     btnChart->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     btnChart->setPopupMode(QToolButton::InstantPopup);
     btnChart->setMenu(chartMenu);
     ToolBar1->addWidget(btnChart);
-    btnExit = ToolBar1->addAction(ui::icon(QStringLiteral("exit")), QStringLiteral("退出"));
+    btnExit = ToolBar1->addAction(ui::icon(QStringLiteral("exit")), QStringLiteral("退出(&Q)"));
     btnExit->setObjectName(QStringLiteral("btnExit"));
 
     connect(btnFind, &QAction::triggered, this, guarded([this] { btnFindClick(); }));
@@ -275,6 +275,13 @@ bool TFrmChartReport::btnFindClick() {
     return ok;
 }
 
+void TFrmChartReport::ClearResult() {
+    chartSQL_.clear();
+    cdsQry->close();
+    bindGrid();
+    drawChart();
+}
+
 void TFrmChartReport::bindGrid() {
     DBGrid1->clearColumns();
     if (!cdsQry->active() || cdsQry->fieldCount() < 2) return;
@@ -378,8 +385,7 @@ void TFrmChartReport::PrintChart(QPrinter& printer) const {
 }
 
 void TFrmChartReport::saveChartAs() {
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("保存图形"), windowTitle() + QStringLiteral(".png"),
-                                                QStringLiteral("PNG (*.png)"));
+    QString path = ChooseSaveFile(this, QStringLiteral("保存图形"), windowTitle() + QStringLiteral(".png"), QStringLiteral("PNG (*.png)"));
     if (path.isEmpty()) return;
     if (!path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) path += QStringLiteral(".png");
     if (!SaveChartImage(path)) showMessage(QStringLiteral("无法保存图形：") + path);

@@ -75,6 +75,8 @@ public:
 
     // 统计: builds the chart SQL, runs it and draws the chart; false when the server refused it.
     virtual bool btnFindClick();
+    // Forgets the last count: an empty chart and a table without columns until the next 统计.
+    void ClearResult();
     void btnPrintClick();
     bool btnExportClick();
     // The chart as a PNG picture; false when the file cannot be written.

@@ -195,7 +195,7 @@ void TFrmRptModal::buildToolBar() {
     Menu_SaveGrid->setObjectName(QStringLiteral("Menu_SaveGrid"));
     btnExport = new QToolButton(ToolBar1);
     btnExport->setObjectName(QStringLiteral("btnExport"));
-    btnExport->setText(QStringLiteral("操作"));
+    btnExport->setText(QStringLiteral("操作(&M)"));  // Alt+M opens its menu, as 其他 in lists and documents
     btnExport->setIcon(ui::icon(QStringLiteral("export")));
     btnExport->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     btnExport->setPopupMode(QToolButton::InstantPopup);

@@ -31,7 +31,8 @@ void TFrmRptModal_Tu::SetBillType(const QString& value) {
         SetSeriesKind(QStringLiteral("barseries"), false);
         SetDimensions(v->dimensions);
     }
-    cdsQry->close();
+    // Another variant: nothing of the last one's chart or table stays to be saved or printed.
+    ClearResult();
 }
 
 QString TFrmRptModal_Tu::BuildChartSQL() const {

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -16,6 +15,7 @@
 #include "client/business/documents/print/XlsxTemplateSheet.h"
 #include "client/core/MessageSink.h"
 #include "client/core/SheetReader.h"
+#include "client/ui/FileDialogs.h"
 #include "client/ui/GridExport.h"
 #include "client/ui/WaitCursor.h"
 
@@ -26,7 +26,7 @@ namespace {
 constexpr double kCentimetresPerInch = 2.54;
 
 QString qtSaveDialog(QWidget* owner, const QString& proposed, const QStringList& filters) {
-    return QFileDialog::getSaveFileName(owner, QStringLiteral("导出Excel"), proposed, filters.join(QStringLiteral(";;")));
+    return ChooseSaveFile(owner, QStringLiteral("导出Excel"), proposed, filters.join(QStringLiteral(";;")));
 }
 
 ExcelSaveDialog& saveDialog() {
