@@ -133,6 +133,7 @@ TEST_P(SetRestore, ABackupOfAFileSetRestoredInANewSetKeepsTheBooksAndNumbersGoOn
     for (const auto& s : restored.failedStatements) refused += s.substr(0, 300) + "\n";
     EXPECT_EQ(restored.failed, passwordLines) << refused;
     for (const auto& s : restored.failedStatements) EXPECT_NE(s.find("AppUserPassword"), std::string::npos) << s;
+    EXPECT_EQ(readAnsiTextLines(clientDir / kSqlErrorFileName), restored.failedStatements) << "listed in ErorSql.txt";
     EXPECT_EQ(restored.executed + restored.failed,
               std::count_if(script->begin(), script->end(), [](const std::string& line) { return !line.empty(); }));
     {
