@@ -66,6 +66,7 @@ TEST_P(SetRestore, ABackupOfAFileSetRestoredInANewSetKeepsTheBooksAndNumbersGoOn
     sql("insert into SFKFS(ID,MC) values (1,'现金')");
     sql("insert into ZH(ID,MC) values (1,'现金')");
     sql("update CompanyInfo set HP_SX1='颜色'");
+    sql("delete from DQ");  // the firm keeps no regions: the new set's first region is not its
     // Values a script carries with care: line breaks, tabs and quotes, blanks at either end,
     // characters written as Chr(n), every byte in a BLOB, a date with its time, a boolean, a float
     // that needs all its digits.
