@@ -1,7 +1,8 @@
 // Moving a firm to PostgreSQL as the README says: its SQLite set, with documents saved, audited
-// and settled through the server, is backed up (备份数据), a set is made on the database server
-// (帐套管理, CreateAccountSet), and the backup is restored into it as 恢复数据 runs a script. The
-// restored set holds the same books, and its next document takes the next number and posts.
+// and settled through the server, is backed up by the server (BackupData, the exit dialog's
+// 备份退出), a set is made through 帐套管理 (CreateAccountSet, on the database server or as a
+// file), and the backup is restored into it as 恢复数据 runs a script. The restored set holds the
+// same rows in every table, and its next document takes the next number and posts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
