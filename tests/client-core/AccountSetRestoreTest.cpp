@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
-#include <set>
 
 #include "client/core/SqlTextImport.h"
 #include "common/AnsiTextFile.h"
@@ -102,7 +100,7 @@ TEST_P(SetRestore, ABackupOfAFileSetRestoredInANewSetKeepsTheBooksAndNumbersGoOn
     ASSERT_GT(count("select count(*) from Inv_ItemList"), 3);
     ASSERT_DOUBLE_EQ(value("select YFJE from CGSHZB where ID=" + std::to_string(receipt.id)).asFloat(), 30);
 
-    // 备份数据 on the file set, then 帐套管理 makes the set on the database server.
+    // The server backs the file set up, then 帐套管理 makes the new set.
     ASSERT_EQ(conn_->call("BackupData", {Value("")}).result.asInteger(), 1);
     std::filesystem::path backup;
     for (const auto& e : std::filesystem::directory_iterator(root_ / "backup")) backup = e.path();
@@ -113,39 +111,41 @@ TEST_P(SetRestore, ABackupOfAFileSetRestoredInANewSetKeepsTheBooksAndNumbersGoOn
 
     // The new set's SYS logs in (the client sends database type 0), sets his password, and
     // restores the backup as 恢复数据 does.
-    auto pg = connect();
-    ASSERT_EQ(pg->call("ConnectAct", {Value(0), Value(""), Value("101"), Value(""), Value("")}).result.asInteger(), 0);
-    ASSERT_GT(pg->call("Login", {Value("sys"), Value("")}).result.asInteger(), 0);
-    ASSERT_EQ(pg->call("SetPassword", {Value("SYS"), Value(""), Value("pg")}).result.asInteger(), 1);
+    auto moved = connect();
+    ASSERT_EQ(moved->call("ConnectAct", {Value(0), Value(""), Value("101"), Value(""), Value("")}).result.asInteger(), 0);
+    ASSERT_GT(moved->call("Login", {Value("sys"), Value("")}).result.asInteger(), 0);
+    ASSERT_EQ(moved->call("SetPassword", {Value("SYS"), Value(""), Value("new")}).result.asInteger(), 1);
     const auto clientDir = root_ / "client";
     std::filesystem::create_directories(clientDir);
     // Restored twice, as a user may run it again: the script empties each table before it fills it.
     for (int run = 0; run < 2; ++run) {
-    SCOPED_TRACE(run ? "restored again" : "restored");
-    const SqlTextImportResult restored = ImportSqlTextFile(backup, *pg, clientDir);
-    EXPECT_TRUE(restored.error.isEmpty()) << restored.error.toStdString();
-    // Only the password table's lines are refused (README: SYS sets the passwords again).
-    const auto script = readAnsiTextLines(backup);
-    ASSERT_TRUE(script.has_value());
-    const auto passwordLines = std::count_if(script->begin(), script->end(), [](const std::string& line) {
-        return line.find("AppUserPassword") != std::string::npos;
-    });
-    EXPECT_EQ(passwordLines, 2) << "the emptying of the table and SYS's hash";
-    std::string refused;
-    for (const auto& s : restored.failedStatements) refused += s.substr(0, 300) + "\n";
-    EXPECT_EQ(restored.failed, passwordLines) << refused;
-    for (const auto& s : restored.failedStatements) EXPECT_NE(s.find("AppUserPassword"), std::string::npos) << s;
-    EXPECT_EQ(readAnsiTextLines(clientDir / kSqlErrorFileName), restored.failedStatements) << "listed in ErorSql.txt";
-    EXPECT_EQ(restored.executed + restored.failed,
-              std::count_if(script->begin(), script->end(), [](const std::string& line) { return !line.empty(); }));
-    {
-        auto again = connect();
-        ASSERT_EQ(again->call("ConnectAct", {Value(0), Value(""), Value("101"), Value(""), Value("")}).result.asInteger(), 0);
-        EXPECT_GT(again->call("Login", {Value("SYS"), Value("pg")}).result.asInteger(), 0)
-            << "SYS keeps the password he set on the new set";
-    }
-    if (run == 1) std::cout << "[ figures  ] " << restored.executed << " statements restored, " << restored.failed << " refused" << std::endl;
-    }
+        SCOPED_TRACE(run ? "restored again" : "restored");
+        const SqlTextImportResult restored = ImportSqlTextFile(backup, *moved, clientDir);
+        EXPECT_TRUE(restored.error.isEmpty()) << restored.error.toStdString();
+        // Only the password table's lines are refused, and listed for the user.
+        const auto script = readAnsiTextLines(backup);
+        ASSERT_TRUE(script.has_value());
+        const auto passwordLines = std::count_if(script->begin(), script->end(), [](const std::string& line) {
+            return line.find("AppUserPassword") != std::string::npos;
+        });
+        EXPECT_EQ(passwordLines, 2) << "the emptying of the table and SYS's hash";
+        std::string refused;
+        for (const auto& s : restored.failedStatements) refused += s.substr(0, 300) + "\n";
+        EXPECT_EQ(restored.failed, passwordLines) << refused;
+        for (const auto& s : restored.failedStatements) EXPECT_NE(s.find("AppUserPassword"), std::string::npos) << s;
+        EXPECT_EQ(readAnsiTextLines(clientDir / kSqlErrorFileName), restored.failedStatements) << "listed in ErorSql.txt";
+        EXPECT_EQ(restored.executed + restored.failed,
+                  std::count_if(script->begin(), script->end(), [](const std::string& line) { return !line.empty(); }));
+        {
+            auto again = connect();
+            ASSERT_EQ(again->call("ConnectAct", {Value(0), Value(""), Value("101"), Value(""), Value("")}).result.asInteger(), 0);
+            EXPECT_GT(again->call("Login", {Value("SYS"), Value("new")}).result.asInteger(), 0)
+                << "SYS keeps the password he set on the new set";
+        }
+        if (run == 1)
+            std::cout << "[ figures  ] " << restored.executed << " statements restored, " << restored.failed << " refused"
+                      << std::endl;
+        }
 
     // Every table the backup holds, and the goods day sums its triggers made again.
     const std::string names = conn_->call("GetTableNames", {}).result.asText();
@@ -160,10 +160,10 @@ TEST_P(SetRestore, ABackupOfAFileSetRestoredInANewSetKeepsTheBooksAndNumbersGoOn
     for (const std::string& table : tables) {
         if (table == "AppUserPassword") continue;  // the passwords set on each
         SCOPED_TRACE(table);
-        std::string fileColumns, pgColumns;
-        const auto before = rowsRead(*conn_, "select * from " + table, &fileColumns);
-        const auto after = rowsRead(*pg, "select * from " + table, &pgColumns);
-        EXPECT_EQ(pgColumns, fileColumns);
+        std::string columnsBefore, columnsAfter;
+        const auto before = rowsRead(*conn_, "select * from " + table, &columnsBefore);
+        const auto after = rowsRead(*moved, "select * from " + table, &columnsAfter);
+        EXPECT_EQ(columnsAfter, columnsBefore);
         EXPECT_EQ(after, before);
         rowsCompared += before.size();
         tablesWithRows += !before.empty();
@@ -178,22 +178,22 @@ TEST_P(SetRestore, ABackupOfAFileSetRestoredInANewSetKeepsTheBooksAndNumbersGoOn
              "select KHID, sum(JE - YSJE) as QK from XSKDZB where uFlag = 1 group by KHID order by KHID",
          }) {
         SCOPED_TRACE(report);
-        EXPECT_EQ(rowsRead(*pg, report), rowsRead(*conn_, report));
+        EXPECT_EQ(rowsRead(*moved, report), rowsRead(*conn_, report));
     }
 
-    // The next receipt on the database server takes the next number and key, and posts.
-    const std::int64_t ledgerBefore = open(*pg, "pTmp", "select count(*) from Inv_ItemList").rows.at(0).at(0).asInteger();
-    const auto next = saveReceipt(*pg);
+    // The next receipt on the new set takes the next number and key, and posts.
+    const std::int64_t ledgerBefore = open(*moved, "pTmp", "select count(*) from Inv_ItemList").rows.at(0).at(0).asInteger();
+    const auto next = saveReceipt(*moved);
     ASSERT_TRUE(next.ok) << next.message;
     EXPECT_EQ(next.number, receipt.number.substr(0, receipt.number.size() - 4) + "0002") << receipt.number;
     EXPECT_GT(next.id, receipt.id);
-    const auto posted = audit(*pg, "CGSHZB", next.id, 0);
+    const auto posted = audit(*moved, "CGSHZB", next.id, 0);
     ASSERT_TRUE(posted.ok) << posted.message;
-    EXPECT_EQ(open(*pg, "pTmp", "select count(*) from Inv_ItemList").rows.at(0).at(0).asInteger(), ledgerBefore + 2);
-    const auto nextLines = open(*pg, "pTmp", "select count(*) from CGSH where ZBID=" + std::to_string(next.id));
+    EXPECT_EQ(open(*moved, "pTmp", "select count(*) from Inv_ItemList").rows.at(0).at(0).asInteger(), ledgerBefore + 2);
+    const auto nextLines = open(*moved, "pTmp", "select count(*) from CGSH where ZBID=" + std::to_string(next.id));
     EXPECT_EQ(nextLines.rows.at(0).at(0).asInteger(), 2);
     // And the next payment too, settling the new receipt.
-    const auto nextPayment = save(*pg, "CGFKZB",
+    const auto nextPayment = save(*moved, "CGFKZB",
                                   insertLog("pCgfkzb", {{{"RQ", Value("2026-12-07")}, {"GYSID", Value(7)}, {"FKLX", Value(1)},
                                                          {"SFKFSID", Value(1)}, {"ZHID", Value(1)}, {"SYJY", Value(0)},
                                                          {"JE", Value(5.0)}}}),
