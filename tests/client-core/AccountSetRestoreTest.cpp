@@ -75,7 +75,7 @@ TEST_P(SetRestore, ABackupOfAFileSetRestoredInANewSetKeepsTheBooksAndNumbersGoOn
     employee.provider = "pTmp";
     employee.commandText =
         "insert into YG(ID,BH,XM,ZZ,CSRQ,BYRQ,HF,LZ,YGIMAGE,JBGZ) values (5,'Y5',?,?,?,?,True,False,?,?)";
-    employee.params = {Value(" 张\xF0\x9F\x98\x80 \xEE\x9E\x8D "), Value("一路 'A'\r\n二路\t\x01末"),
+    employee.params = {Value(" 张\xF0\x9F\x98\x80 \xEE\x9E\x8D "), Value("一路 'A'\r\n二路\t\x01 C:\\\\d 末"),
                        Value(DateTime{serialFromCivil({1990, 2, 28, 0, 0, 0})}),
                        Value(DateTime{serialFromCivil({2024, 1, 31, 10, 5, 9})}), Value(Blob{everyByte}), Value(0.1 + 0.2)};
     conn_->execute(employee);
