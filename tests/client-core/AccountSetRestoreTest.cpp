@@ -89,12 +89,14 @@ TEST_P(SetRestore, ABackupOfAFileSetRestoredInANewSetKeepsTheBooksAndNumbersGoOn
                            insertLog("pXskd", {lineOf(1, 1, 4, 9.5), lineOf(2, 2, 3, 7.25)}));
     ASSERT_TRUE(sale.ok) << sale.message;
     ASSERT_TRUE(audit(*conn_, "XSKDZB", sale.id, 0).ok);
-    const auto payment = save(*conn_, "CGFKZB",
-                              insertLog("pCgfkzb", {{{"RQ", Value("2026-12-07")}, {"GYSID", Value(7)}, {"FKLX", Value(1)},
-                                                     {"SFKFSID", Value(1)}, {"ZHID", Value(1)}, {"SYJY", Value(0)},
-                                                     {"JE", Value(30.0)}}}),
-                              insertLog("pCgfk", {{{"HH", Value(1)}, {"RQ", Value("2026-12-07")}, {"DDID", Value(receipt.id)},
-                                                   {"JE", Value(30.0)}}}));
+    // A payment of `amount` settling the receipt `id`.
+    auto pay = [](wire::RemoteConnection& c, std::int64_t id, double amount) {
+        return save(c, "CGFKZB",
+                    insertLog("pCgfkzb", {{{"RQ", Value("2026-12-07")}, {"GYSID", Value(7)}, {"FKLX", Value(1)},
+                                           {"SFKFSID", Value(1)}, {"ZHID", Value(1)}, {"SYJY", Value(0)}, {"JE", Value(amount)}}}),
+                    insertLog("pCgfk", {{{"HH", Value(1)}, {"RQ", Value("2026-12-07")}, {"DDID", Value(id)}, {"JE", Value(amount)}}}));
+    };
+    const auto payment = pay(*conn_, receipt.id, 30);
     ASSERT_TRUE(payment.ok) << payment.message;
     ASSERT_TRUE(audit(*conn_, "CGFKZB", payment.id, 0).ok);
     ASSERT_GT(count("select count(*) from Inv_ItemList"), 3);
@@ -193,14 +195,10 @@ TEST_P(SetRestore, ABackupOfAFileSetRestoredInANewSetKeepsTheBooksAndNumbersGoOn
     const auto nextLines = open(*moved, "pTmp", "select count(*) from CGSH where ZBID=" + std::to_string(next.id));
     EXPECT_EQ(nextLines.rows.at(0).at(0).asInteger(), 2);
     // And the next payment too, settling the new receipt.
-    const auto nextPayment = save(*moved, "CGFKZB",
-                                  insertLog("pCgfkzb", {{{"RQ", Value("2026-12-07")}, {"GYSID", Value(7)}, {"FKLX", Value(1)},
-                                                         {"SFKFSID", Value(1)}, {"ZHID", Value(1)}, {"SYJY", Value(0)},
-                                                         {"JE", Value(5.0)}}}),
-                                  insertLog("pCgfk", {{{"HH", Value(1)}, {"RQ", Value("2026-12-07")},
-                                                       {"DDID", Value(next.id)}, {"JE", Value(5.0)}}}));
+    const auto nextPayment = pay(*moved, next.id, 5);
     ASSERT_TRUE(nextPayment.ok) << nextPayment.message;
     EXPECT_GT(nextPayment.id, payment.id);
+    EXPECT_DOUBLE_EQ(open(*moved, "pTmp", "select YFJE from CGSHZB where ID=" + std::to_string(next.id)).rows.at(0).at(0).asFloat(), 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SetRestore, ::testing::Values(0, 1), [](const ::testing::TestParamInfo<int>& info) {
