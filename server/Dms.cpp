@@ -266,7 +266,13 @@ Value TDatas::backupData() {
             }
         } endRead{db};
         db::DatabaseScriptDataset dataset(db);  // its selects pass through the account set's command log
-        for (const auto& t : tables) DumpTableAsSql(dataset, t, lines);
+        for (const auto& t : tables) {
+            const std::size_t before = lines.size();
+            DumpTableAsSql(dataset, t, lines);
+            // An empty table is emptied by the restore too: the set restored into keeps no rows
+            // (its first rows, later documents) the backed-up set did not have.
+            if (lines.size() == before && !isSkippedScriptTable(t)) lines.push_back("delete from " + t);
+        }
     }
     std::time_t now = std::time(nullptr);
     std::tm tm{};

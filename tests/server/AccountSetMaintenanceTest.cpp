@@ -16,8 +16,6 @@
 #include "common/DateTime.h"
 #include "server/db/Database.h"
 #include "server/db/Maintenance.h"
-#include "server/schema/FifoDraws.h"
-#include "server/schema/GoodsDaySums.h"
 
 namespace qz::server::testing {
 namespace {
@@ -271,11 +269,9 @@ TEST_F(AccountSetMaintenanceTest, ABackupRestoresToTheSameRows) {
 
     // A fresh set of the same schema, the script's statements run on it one line each.
     const fs::path fresh = addAccountSet("restored");
+    login("XeuS.datas", "restored");  // opened by the server, as a set a script is restored on: its tables made at opening
     db::Database restored(fresh.string());
     restored.executeNative(kAwkwardTable);
-    // As the server opens the set the script is restored on.
-    schema::ensureGoodsDaySums(restored);
-    schema::ensureFifoDraws(restored);
     int statements = 0;
     for (const std::string& line : *lines) {
         if (line.empty()) continue;
