@@ -22,19 +22,6 @@ const char* const kIndexes =
     "CREATE INDEX fifodraws_layer ON FifoDraws (LayerNo, LayerHH);\n"
     "CREATE INDEX fifodraws_issue ON FifoDraws (IssueNo)";
 
-// Each statement of a script joined by ";\n", as an EXECUTE of a PL/pgSQL block.
-std::string executeEach(const std::string& script) {
-    std::string out;
-    for (std::size_t from = 0; from < script.size();) {
-        std::size_t end = script.find(";\n", from);
-        if (end == std::string::npos) end = script.size();
-        const std::string statement = script.substr(from, end - from);
-        if (statement.find_first_not_of(" \n") != std::string::npos) out += "  EXECUTE $q$" + statement + "$q$;\n";
-        from = end + 2;
-    }
-    return out;
-}
-
 }  // namespace
 
 void ensureFifoDraws(db::Database& db) {
@@ -44,7 +31,7 @@ void ensureFifoDraws(db::Database& db) {
         // Sets opened at once: one makes the table, the others find it made.
         db.executeNative("DO $do$\nBEGIN\n  PERFORM pg_advisory_xact_lock(hashtext('qz.fifodraws'));\n"
                          "  IF to_regclass('fifodraws') IS NOT NULL THEN RETURN; END IF;\n" +
-                         executeEach(pgCreateTableSql(kFifoDrawsTable, kCreateTable) + kIndexes) + "END $do$;");
+                         pgExecuteEach(pgCreateTableSql(kFifoDrawsTable, kCreateTable) + kIndexes) + "END $do$;");
     } else {
         // Under the write lock: another connection may have made it while this one waited.
         std::string create = kCreateTable;

@@ -223,20 +223,6 @@ std::vector<PgTrigger> pgTriggers() {
     return out;
 }
 
-// Each statement of a script joined by ";\n", as an EXECUTE of a block.
-std::string executeEach(const std::string& script) {
-    std::string out;
-    std::size_t from = 0;
-    while (from < script.size()) {
-        std::size_t end = script.find(";\n", from);
-        if (end == std::string::npos) end = script.size();
-        const std::string statement = script.substr(from, end - from);
-        if (statement.find_first_not_of(" \n") != std::string::npos) out += "  EXECUTE $q$" + statement + "$q$;\n";
-        from = end + 2;
-    }
-    return out;
-}
-
 std::string pgEnsure() {
     const auto triggers = pgTriggers();
     std::string current = "to_regclass('goodsdaysums') IS NOT NULL AND to_regclass('" + std::string(kPending) + "') IS NOT NULL";
@@ -246,14 +232,14 @@ std::string pgEnsure() {
                    "$b$) AND EXISTS (SELECT 1 FROM pg_trigger WHERE tgname = '" + t.function + "')";
         make += "  DROP FUNCTION IF EXISTS " + t.function + "() CASCADE;\n";
     }
-    make += executeEach(pgCreateTableSql("GoodsDaySums", kCreateTable) +
+    make += pgExecuteEach(pgCreateTableSql("GoodsDaySums", kCreateTable) +
                         "CREATE UNIQUE INDEX goodsdaysums_key ON goodsdaysums (kind, rq, hpid, uflag);\n");
     // Pending deltas live in no committed state (each transaction folds its own before it ends):
     // unlogged, and outside the schema the set's tables are listed from.
-    make += executeEach("CREATE SCHEMA IF NOT EXISTS " + std::string(kPendingSchema) + ";\nCREATE UNLOGGED TABLE " + kPending +
+    make += pgExecuteEach("CREATE SCHEMA IF NOT EXISTS " + std::string(kPendingSchema) + ";\nCREATE UNLOGGED TABLE " + kPending +
                         " (tx bigint NOT NULL DEFAULT txid_current(), LIKE goodsdaysums);\nCREATE INDEX ON " + kPending +
                         " (tx);\n");
-    make += executeEach(fillSql());
+    make += pgExecuteEach(fillSql());
     for (const PgTrigger& t : triggers)
         make += "  EXECUTE $q$CREATE FUNCTION " + t.function + "() RETURNS trigger LANGUAGE plpgsql AS $f$" + t.body + "$f$ $q$;\n" +
                 "  EXECUTE $q$CREATE " + (t.atCommit ? "CONSTRAINT " : "") + "TRIGGER " + t.function + " AFTER " + t.events +

@@ -202,4 +202,16 @@ std::string pgCreateTableSql(const std::string& table, const std::string& sqlite
     return createTable(table, columnsOf(source, table));
 }
 
+std::string pgExecuteEach(const std::string& script) {
+    std::string out;
+    for (std::size_t from = 0; from < script.size();) {
+        std::size_t end = script.find(";\n", from);
+        if (end == std::string::npos) end = script.size();
+        const std::string statement = script.substr(from, end - from);
+        if (statement.find_first_not_of(" \n") != std::string::npos) out += "  EXECUTE $q$" + statement + "$q$;\n";
+        from = end + 2;
+    }
+    return out;
+}
+
 }  // namespace qz::schema

@@ -18,4 +18,7 @@ void createPgAccountSet(db::Database& pg);
 // `sqliteCreate` defines it, as an account set's tables are made: declared kinds kept in comments.
 std::string pgCreateTableSql(const std::string& table, const std::string& sqliteCreate);
 
+// Each statement of a script joined by ";\n" as an EXECUTE of a PL/pgSQL block.
+std::string pgExecuteEach(const std::string& script);
+
 }  // namespace qz::schema
