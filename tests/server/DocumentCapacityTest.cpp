@@ -19,23 +19,17 @@
 namespace qz::server::testing {
 namespace {
 
-class DocumentCapacityTest : public DocumentFixture, public ::testing::WithParamInterface<int> {
+class DocumentCapacityTest : public EngineDocumentFixture {
 protected:
+    DocumentCapacityTest() : EngineDocumentFixture("qz_cap_") {}
     void SetUp() override {
-        if (GetParam() == 1) {
-            QZ_REQUIRE_POSTGRES();
-            pgParts_ = qz::testing::newPgAccountSetForTest("qz_cap_");
-            serverIni_ = qz::testing::pgServerIni(pgParts_);
-            databaseType_ = 1;
-        }
-        DocumentFixture::SetUp();
+        EngineDocumentFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         sql("delete from SFKFS");
         sql("delete from ZH");
         sql("insert into SFKFS(ID,MC) values (1,'现金')");
         sql("insert into ZH(ID,MC) values (1,'现金')");
     }
-
-    db::ConnectionParts pgParts_;  // the set on PostgreSQL
 
     // Runs `work` on `n` connections at once (each its own clerk); answers how many succeeded.
     int atOnce(int n, const std::function<bool(wire::RemoteConnection&, int)>& work) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ServerFixture.h"
+#include "support/PostgresAccountSet.h"
 #include "common/DocumentReply.h"
 #include "server/db/Database.h"
 
@@ -157,6 +158,28 @@ protected:
 
     std::unique_ptr<wire::RemoteConnection> conn_;
     int databaseType_ = 0;  // set before SetUp: the engine conn_ works on
+};
+
+// A document fixture run on each engine: parameter 0 works on the set's SQLite file, 1 on a new
+// PostgreSQL set named by `prefix` and the test (pgParts_). A derived SetUp goes on only when this
+// one did not skip or fail (`if (IsSkipped() || HasFatalFailure()) return;`).
+class EngineDocumentFixture : public DocumentFixture, public ::testing::WithParamInterface<int> {
+protected:
+    explicit EngineDocumentFixture(std::string prefix) : prefix_(std::move(prefix)) {}
+    void SetUp() override {
+        if (GetParam() == 1) {
+            QZ_REQUIRE_POSTGRES();
+            pgParts_ = qz::testing::newPgAccountSetForTest(prefix_);
+            serverIni_ = qz::testing::pgServerIni(pgParts_);
+            databaseType_ = 1;
+        }
+        DocumentFixture::SetUp();
+    }
+
+    db::ConnectionParts pgParts_;  // the set on PostgreSQL
+
+private:
+    std::string prefix_;
 };
 
 }  // namespace qz::server::testing

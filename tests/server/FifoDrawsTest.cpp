@@ -19,16 +19,10 @@ Fields fifoLine(int hh, double sl, const std::string& date, Fields more = {}) {
     return f;
 }
 
-class FifoDrawsTest : public DocumentFixture, public ::testing::WithParamInterface<int> {
+class FifoDrawsTest : public EngineDocumentFixture {
 protected:
-    void SetUp() override {
-        if (GetParam() == 1) {
-            QZ_REQUIRE_POSTGRES();
-            serverIni_ = qz::testing::pgServerIni(qz::testing::newPgAccountSetForTest("qz_fifo_"));
-            databaseType_ = 1;
-        }
-        DocumentFixture::SetUp();
-    }
+    FifoDrawsTest() : EngineDocumentFixture("qz_fifo_") {}
+
     // An audited receipt of `sl` units of the FIFO goods at `price`.
     wire::DocumentReply receipt(const std::string& date, double sl, double price) {
         Fields line = fifoLine(1, sl, date);

@@ -14,15 +14,12 @@ namespace {
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-class MasterDataGuardTest : public DocumentFixture, public ::testing::WithParamInterface<int> {
+class MasterDataGuardTest : public EngineDocumentFixture {
 protected:
+    MasterDataGuardTest() : EngineDocumentFixture("qz_master_") {}
     void SetUp() override {
-        if (GetParam() == 1) {
-            QZ_REQUIRE_POSTGRES();
-            serverIni_ = qz::testing::pgServerIni(qz::testing::newPgAccountSetForTest("qz_master_"));
-            databaseType_ = 1;
-        }
-        DocumentFixture::SetUp();
+        EngineDocumentFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         // One group per window; group 2 holds the purchase receipt's Insert right only.
         const std::vector<std::pair<std::string, std::string>> groups = {
             {"mnuHp", ""}, {"mnuCgsh", "Insert"}, {"mnuCk", "Insert,Delete"}, {"mnuGys", "Insert,Delete"}, {"mnuCompact", ""}};

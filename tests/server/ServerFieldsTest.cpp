@@ -45,15 +45,12 @@ struct Case {
     Value whenNew;
 };
 
-class ServerFieldsTest : public DocumentFixture, public ::testing::WithParamInterface<int> {
+class ServerFieldsTest : public EngineDocumentFixture {
 protected:
+    ServerFieldsTest() : EngineDocumentFixture("qz_fields_") {}
     void SetUp() override {
-        if (GetParam() == 1) {
-            QZ_REQUIRE_POSTGRES();
-            serverIni_ = qz::testing::pgServerIni(qz::testing::newPgAccountSetForTest("qz_fields_"));
-            databaseType_ = 1;
-        }
-        DocumentFixture::SetUp();
+        EngineDocumentFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         sql("delete from SFKFS");
         sql("delete from ZH");
         sql("insert into SFKFS(ID,MC) values (1,'现金')");

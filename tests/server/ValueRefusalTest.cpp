@@ -15,16 +15,10 @@ namespace {
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-class ValueRefusalTest : public DocumentFixture, public ::testing::WithParamInterface<int> {
+class ValueRefusalTest : public EngineDocumentFixture {
 protected:
-    void SetUp() override {
-        if (GetParam() == 1) {
-            QZ_REQUIRE_POSTGRES();
-            serverIni_ = qz::testing::pgServerIni(qz::testing::newPgAccountSetForTest("qz_val_"));
-            databaseType_ = 1;
-        }
-        DocumentFixture::SetUp();
-    }
+    ValueRefusalTest() : EngineDocumentFixture("qz_val_") {}
+
 
     // An assembly of goods 1 from two of goods 2, with the header's fields replaced by `changes`.
     wire::DocumentReply saveAssembly(const Fields& changes) {
