@@ -1,6 +1,7 @@
 #include "client/shell/MDIClientUnit.h"
 
 #include <QDesktopServices>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 
 #include "client/core/SystemFunctionRightUnit.h"
@@ -95,6 +97,12 @@ QString commandOfFrame(const QString& frameName) {
 
 const QColor kSelectedButton = Qt::white;
 const QColor kButton{0xEF, 0xF4, 0xFF};
+
+// The chosen group's button is white and wider than the others.
+void styleGroupButton(QAbstractButton& b, bool chosen) {
+    b.setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px; background: %1;").arg((chosen ? kSelectedButton : kButton).name()));
+    b.setFixedWidth(chosen ? 107 : 83);
+}
 
 }  // namespace
 
@@ -205,7 +213,13 @@ void TfrmMDIClient::buildPages(const NavigationContact& contact) {
         button->setObjectName(QLatin1String(p.button));
         button->setFlat(true);
         button->setFocusPolicy(Qt::NoFocus);
-        button->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px;"));
+        // Styled as it stays and its height fixed: a button that changed height when a group was
+        // chosen moved the others, and the next click landed on the group beside.
+        styleGroupButton(*button, false);
+        QFont font = button->font();
+        font.setPixelSize(14);
+        font.setBold(true);
+        button->setFixedHeight(std::max(button->sizeHint().height(), QFontMetrics(font).height() + 8));
         connect(button, &QPushButton::clicked, this, [this, button] { FlatBBaseClick(button); });
         leftLayout->addWidget(button);
         GroupButtons.push_back(button);
@@ -266,9 +280,7 @@ void TfrmMDIClient::FlatBBaseClick(QAbstractButton* sender) {
     for (std::size_t i = 0; i < GroupButtons.size(); ++i) {
         QAbstractButton* b = GroupButtons[i];
         const bool chosen = b == sender;
-        b->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px; background: %1;")
-                             .arg((chosen ? kSelectedButton : kButton).name()));
-        b->setFixedWidth(chosen ? 107 : 83);
+        styleGroupButton(*b, chosen);
         if (chosen) PageControl1->setCurrentIndex(int(i));
     }
     chosen_ = sender;

@@ -13,12 +13,21 @@
 #include "client/business/documents/ComDczb.h"
 #include "client/business/documents/ComDj.h"
 #include "client/business/documents/DocumentModel.h"
+#include "client/business/masterdata/SelectItem.h"
 #include "client/dataset/ClientDataSet.h"
 #include "client/ui/DBGrid.h"
 #include "client/ui/DBGridColumn.h"
 
 namespace qz::client::testing {
 namespace {
+
+// Each key to the widget that has the focus as it comes.
+void press(std::initializer_list<Qt::Key> keys) {
+    for (const Qt::Key key : keys) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QApplication::processEvents();
+    }
+}
 
 class DocumentLineEntry : public ProgramFixture {
 protected:
@@ -88,41 +97,75 @@ TEST_F(DocumentLineEntry, TheFooterFollowsEachTypedQuantityAndPrice) {
     }
 }
 
-// Goods chosen by typing in the code cell and Enter put the cursor in 数量 in every goods
-// document, so the quantity typed next is the quantity. In 物品领用单 it landed in 价格, and the
-// quantity became the price.
+// However the goods is chosen - its code typed and Enter in the drop-down, F4 and Enter, a
+// double-click on the code cell and Enter in the goods picker - the cursor is in 数量 of every
+// goods document, so the quantity typed next is the quantity and the price stays. After the
+// picker the cursor stayed on the code, under the editor the double-click had opened.
 TEST_F(DocumentLineEntry, AfterTheGoodsIsChosenTheCursorIsInTheQuantity) {
+    // The requisition's picker offers materials, the delivery's products.
+    run("update HP set IsMaterial = 1, IsProduct = 1 where ID = 1");
+    using Choose = void (*)(DBGrid&, QPoint codeCell);
+    const struct {
+        const char* how;
+        Choose choose;
+    } ways[] = {
+        // as typed: the first letter opens the drop-down, which takes the next
+        {"code and Enter", [](DBGrid&, QPoint) {
+             press({Qt::Key_A, Qt::Key_0, Qt::Key_Return});
+         }},
+        {"F4 and Enter", [](DBGrid&, QPoint) {
+             press({Qt::Key_F4, Qt::Key_Return});
+         }},
+        {"double-click, Enter in the picker", [](DBGrid& grid, QPoint cell) {
+             QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell);
+             QApplication::processEvents();
+         }},
+    };
     for (const char* command : {"mnuCgsh", "mnuXskd", "mnuLl"}) {
-        SCOPED_TRACE(command);
-        closeChildren(true);
-        auto* list = dynamic_cast<TfrmComDczb*>(main_->runCommand(QLatin1String(command)).window);
-        ASSERT_NE(list, nullptr);
-        bool shown = false;
-        modalStep = [&](QDialog& dialog) {
-            auto* w = dynamic_cast<TfrmComDj*>(&dialog);
-            if (!w) return int(QDialog::Rejected);
-            shown = true;
-            DBGrid& grid = *w->DBGrid1;
-            grid.setFocus();
-            grid.setCurrentIndex(grid.model()->index(w->model()->lines().currentRow(), columnOf(grid, "aBH")));
-            for (const char c : {'a', '0'}) {  // as typed: the first letter opens the drop-down, which takes the next
-                QTest::keyClick(QApplication::focusWidget(), c);
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(command) + ", " + way.how);
+            closeChildren(true);
+            auto* list = dynamic_cast<TfrmComDczb*>(main_->runCommand(QLatin1String(command)).window);
+            ASSERT_NE(list, nullptr);
+            bool shown = false;
+            int picked = 0;
+            modalStep = [&](QDialog& dialog) {
+                if (!dynamic_cast<TfrmComDj*>(&dialog)) {
+                    if (!dynamic_cast<TfrmSelectItem*>(&dialog)) return int(QDialog::Rejected);
+                    ++picked;  // the goods picker: Enter takes the goods it opened on
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                    QApplication::processEvents();
+                    return dialog.result();
+                }
+                auto* w = dynamic_cast<TfrmComDj*>(&dialog);
+                shown = true;
+                DBGrid& grid = *w->DBGrid1;
+                grid.setFocus();
+                const QModelIndex code = grid.model()->index(w->model()->lines().currentRow(), columnOf(grid, "aBH"));
+                grid.setCurrentIndex(code);
+                way.choose(grid, grid.visualRect(code).center());
+                EXPECT_EQ(w->model()->lines().fieldByName(QStringLiteral("aBH")).asString(), "A001");
+                EXPECT_EQ(grid.currentIndex().column(), columnOf(grid, "SL"))
+                    << "the cursor is in " << grid.column(grid.currentIndex().column()).title().toStdString();
+                QApplication::setActiveWindow(w);  // as the window system does when the picker closes
+                QWidget* typedInto = QApplication::focusWidget();
+                if (typedInto != &grid) {
+                    ADD_FAILURE() << "the quantity would be typed into " << (typedInto ? typedInto->objectName().toStdString() : "nothing");
+                    return int(QDialog::Rejected);
+                }
+                const double price = w->model()->lines().fieldByName(QStringLiteral("DJ")).asFloat();
+                QTest::keyClicks(typedInto, QStringLiteral("5"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
                 QApplication::processEvents();
-            }
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            QApplication::processEvents();
-            EXPECT_EQ(w->model()->lines().fieldByName(QStringLiteral("aBH")).asString(), "A001");
-            EXPECT_EQ(grid.currentIndex().column(), columnOf(grid, "SL"))
-                << "the cursor is in " << grid.column(grid.currentIndex().column()).title().toStdString();
-            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            QApplication::processEvents();
-            EXPECT_DOUBLE_EQ(w->model()->lines().fieldByName(QStringLiteral("SL")).asFloat(), 5);
-            return int(QDialog::Rejected);
-        };
-        list->aNew->trigger();
-        modalStep = {};
-        EXPECT_TRUE(shown) << "the list opens a new document";
+                EXPECT_DOUBLE_EQ(w->model()->lines().fieldByName(QStringLiteral("SL")).asFloat(), 5);
+                EXPECT_DOUBLE_EQ(w->model()->lines().fieldByName(QStringLiteral("DJ")).asFloat(), price);
+                return int(QDialog::Rejected);
+            };
+            list->aNew->trigger();
+            modalStep = {};
+            EXPECT_TRUE(shown) << "the list opens a new document";
+            if (QLatin1String(way.how).contains(QLatin1String("picker"))) EXPECT_EQ(picked, 1);
+        }
     }
 }
 

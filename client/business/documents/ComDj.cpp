@@ -271,7 +271,14 @@ TfrmComDj::TfrmComDj(QWidget* parent) : TFrmRoot(parent) {
     DBGrid1->setRowHeight(22);
     DBGrid1->setItemDelegate(new AmountDelegate([this](double a) { run([&] { if (model_) model_->amountEntered(a); }); }, *DBGrid1));
     p1->addWidget(DBGrid1, 1);
-    DBGrid1->onDblClick = [this] { run([this] { OpenGoodsPicker(); }); };
+    // A double-click on the goods code opens the picker instead of the cell's editor.
+    DBGrid1->onDblClick = [this] {
+        run([this] {
+            if (!onGoodsCodeCell()) return;
+            dropCellEditor();
+            OpenGoodsPicker();
+        });
+    };
 
     wwDBLKProductCode = new QComboBox(Panel1);
     wwDBLKProductCode->setObjectName(QStringLiteral("wwDBLKProductCode"));
@@ -802,6 +809,7 @@ bool TfrmComDj::OpenGoodsPicker(const QString& search) {
     // Lines added from the picker stay as they are: the goods taken with OK gets a line of its own.
     if (lines.recordCount() != linesBefore) model_->appendLine();
     model_->goodsPicked(id);
+    selectQuantityCell();
     return true;
 }
 
@@ -883,6 +891,13 @@ bool TfrmComDj::goodsComboHasFocus() const {
     return f && (f == wwDBLKProductCode || wwDBLKProductCode->isAncestorOf(f));
 }
 
+// Closes the cell editor that has the focus without writing its text back.
+void TfrmComDj::dropCellEditor() {
+    QWidget* editor = QApplication::focusWidget();
+    while (editor && editor->parentWidget() != DBGrid1->viewport()) editor = editor->parentWidget();
+    if (editor) emit DBGrid1->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
 void TfrmComDj::hideGoodsCombo() {
     goodsList_->hide();
     wwDBLKProductCode->hide();
@@ -896,11 +911,8 @@ void TfrmComDj::focusLine(const QString& field) {
             DBGrid1->setCurrentIndex(DBGrid1->model()->index(model_->lines().currentRow(), i));
 }
 
-void TfrmComDj::selectQuantityCell() {
-    for (int i = 0; i < DBGrid1->columnCount(); ++i)
-        if (sameName(DBGrid1->column(i).fieldName(), QStringLiteral("SL")))
-            DBGrid1->setCurrentIndex(DBGrid1->model()->index(model_->lines().currentRow(), i));
-}
+// After the goods is chosen, whichever way, its quantity is typed next.
+void TfrmComDj::selectQuantityCell() { focusLine(QStringLiteral("SL")); }
 
 // Enter takes the goods highlighted; a text that offers none opens the goods picker searching it.
 void TfrmComDj::acceptGoodsCombo() {
@@ -911,7 +923,7 @@ void TfrmComDj::acceptGoodsCombo() {
     DBGrid1->setFocus();
     if (!model_ || !model_->lines().findField(QStringLiteral("SL"))) return;
     if (code.isEmpty()) {
-        if (!typed.isEmpty() && OpenGoodsPicker(typed)) selectQuantityCell();
+        if (!typed.isEmpty()) OpenGoodsPicker(typed);
         return;
     }
     model_->goodsCodeEntered(code);

@@ -125,6 +125,7 @@ private:
     bool goodsComboHasFocus() const;
     void moveGoodsHighlight(int key);
     void selectQuantityCell();
+    void dropCellEditor();
     bool onGoodsCodeCell() const;
     // Where work starts: the first header control of an editable document, else the grid.
     void FocusWhereWorkStarts();
