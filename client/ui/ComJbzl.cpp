@@ -28,6 +28,7 @@
 #include "client/ui/GridExportMenu.h"
 #include "client/ui/GridUtils.h"
 #include "client/ui/Icons.h"
+#include "client/ui/ListFilterMarker.h"
 #include "client/ui/WindowGuard.h"
 #include "client/ui/WindowBaseHooks.h"
 
@@ -177,6 +178,8 @@ TfrmComJbzl::TfrmComJbzl(QWidget* parent) : TFrmAddTab(parent) {
     searchLayout->addWidget(RzBtnNo);
     searchLayout->addWidget(btnFind);
     searchLayout->addStretch(1);
+    FilterMarker = new ListFilterMarker(this, Panel1);
+    searchLayout->addWidget(FilterMarker);
     layout->addWidget(Panel1);
     connect(btnFind, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnFindClick(); }); });
 
@@ -219,7 +222,7 @@ TfrmComJbzl::TfrmComJbzl(QWidget* parent) : TFrmAddTab(parent) {
     PopupMenu1->addSeparator()->setVisible(false);
     PopupMenu1->addActions({aSetColumn, aSetSort});
     PopupMenu1->addSeparator()->setVisible(false);
-    PopupMenu1->addActions({aSearch, aAll});
+    PopupMenu1->addActions({aSearch, aAll, FilterMarker->clearAction()});
     DBGrid1->setPopupMenu(PopupMenu1);
 
     PopOut = new GridExportMenu(*DBGrid1, this, this);
@@ -310,6 +313,7 @@ void TfrmComJbzl::Borrow() {
         connect(&ds, &ClientDataSet::currentChanged, this, [this] { sDataChange(nullptr); }),
         connect(&ds, &ClientDataSet::layoutChanged, this, [this] { SetButton(); }),
     };
+    FilterMarker->watch(&ds);
 }
 
 void TfrmComJbzl::RebindDataSet(ClientDataSet* dataSet) {
@@ -322,6 +326,7 @@ void TfrmComJbzl::RebindDataSet(ClientDataSet* dataSet) {
 void TfrmComJbzl::GiveBack() {
     for (auto& c : dataChange_) disconnect(c);
     dataChange_.clear();
+    FilterMarker->watch(nullptr);
     // The universal filter's record filter stays bound to the dataset.
     if (borrowed_) RestoreDataSetEvents(*borrowed_, FEventSave, RecordFilterOnRestore::KeepCurrent);
     borrowed_ = nullptr;
@@ -431,6 +436,7 @@ void TfrmComJbzl::aAllExecute() {
     if (!FDataSet || !FDataSet->active()) return;
     if (const auto& filter = windowBaseHooks().showFilter) filter(*DBGrid1, *FDataSet);
     else qCInfo(lcListForm) << "the universal filter is not installed";
+    FilterMarker->refresh();
 }
 
 void TfrmComJbzl::aSetColumnExecute() {

@@ -1,6 +1,6 @@
 // TfrmComJbzl: the base of every list window (caption "登记表"). An MDI child that shows one
 // shared dataset of the data module in a grid, with new / open / delete through a modal record
-// editor, find and filter, print preview, export, a quick search box, status tabs for documents,
+// editor, find and filter (with a marker while filtered), print preview, export, a quick search box, status tabs for documents,
 // an optional tree on the left, and a select mode in which a caller opens it modally as a picker.
 //
 // The base holds no SQL of its own. A subclass sets FTableName in FormCreate, the grid's dataset
@@ -35,6 +35,7 @@ class DBGrid;
 class DBGridColumn;
 class Field;
 class GridExportMenu;
+class ListFilterMarker;
 class TfrmComEdit;
 
 class TfrmComJbzl : public TFrmAddTab {
@@ -55,6 +56,7 @@ public:
     QLabel* lbl_Search;
     QLineEdit* RzBtnNo;
     QPushButton* btnFind;
+    ListFilterMarker* FilterMarker;  // "已过滤" while the universal filter holds rows back
     // Left tree, grid, status tabs.
     QSplitter* spl_left;
     QFrame* PanelLeft;

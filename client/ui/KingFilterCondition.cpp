@@ -262,4 +262,17 @@ void ApplyKingFilter(ClientDataSet& dataSet, const QStringList& lines) {
     }
 }
 
+QString kingLinkCaption(int link) {
+    return link == kKingLinkOr ? QStringLiteral("或者") : QStringLiteral("并且");
+}
+
+QString kingLineText(const ClientDataSet& dataSet, const QString& line, bool first) {
+    const auto c = KingCondition::parse(line);
+    if (!c) return line;
+    const Field* f = dataSet.findField(c->fieldName);
+    QString text;
+    if (!first) text = kingLinkCaption(c->link) + u' ';
+    return text + (f ? f->caption() : c->fieldName) + u' ' + kingOperatorCaption(c->op) + u' ' + c->value + QStringLiteral(" ;");
+}
+
 }  // namespace qz::client

@@ -97,4 +97,10 @@ void BindKingFilter(ClientDataSet& dataSet);
 // Stores the lines and filters the dataset again (every row passes with none).
 void ApplyKingFilter(ClientDataSet& dataSet, const QStringList& lines);
 
+// "并且", "或者"
+QString kingLinkCaption(int link);
+// A stored line as the user reads it, under the dataset's field captions: "并且 名称 包含 钢 ;"
+// (no link on the first line); an unreadable line as it is stored.
+QString kingLineText(const ClientDataSet& dataSet, const QString& line, bool first);
+
 }  // namespace qz::client

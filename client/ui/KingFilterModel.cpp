@@ -23,9 +23,7 @@ KingFilterModel::KingFilterModel(ClientDataSet& dataSet, std::vector<FieldChoice
     if (!fields_.empty()) chooseField(0);
 }
 
-QString KingFilterModel::linkCaption(int link) {
-    return link == kKingLinkOr ? QStringLiteral("或者") : QStringLiteral("并且");
-}
+QString KingFilterModel::linkCaption(int link) { return kingLinkCaption(link); }
 
 Field* KingFilterModel::chosenField() const {
     if (fieldIndex_ < 0 || fieldIndex_ >= int(fields_.size())) return nullptr;
@@ -84,14 +82,7 @@ void KingFilterModel::collectValues() {
 
 void KingFilterModel::select(int row) { selected_ = row >= 0 && row < int(lines_.size()) ? row : -1; }
 
-QString KingFilterModel::lineText(int row) const {
-    const auto c = KingCondition::parse(lines_.value(row));
-    if (!c) return lines_.value(row);
-    const Field* f = dataSet_.findField(c->fieldName);
-    QString text;
-    if (row > 0) text = linkCaption(c->link) + u' ';
-    return text + (f ? f->caption() : c->fieldName) + u' ' + kingOperatorCaption(c->op) + u' ' + c->value + QStringLiteral(" ;");
-}
+QString KingFilterModel::lineText(int row) const { return kingLineText(dataSet_, lines_.value(row), row == 0); }
 
 QString KingFilterModel::definedLine(QString* refusal) const {
     const Field* f = chosenField();

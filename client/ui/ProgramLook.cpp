@@ -4,8 +4,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFont>
+#include <QFontMetrics>
 #include <QItemDelegate>
+#include <QListView>
 #include <QProxyStyle>
+#include <QStyleOptionViewItem>
 
 #include <algorithm>
 #include <utility>
@@ -49,6 +52,16 @@ public:
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 
+    // A list view's items (drawn by the styled delegate) are as high as Chinese text needs.
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override {
+        QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
+        const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option);
+        if (type == CT_ItemViewItem && item && qobject_cast<const QListView*>(widget))
+            result.setHeight(std::max(result.height(), ChineseRowHeight(item->font)));
+        return result;
+    }
+
     void polish(QWidget* widget) override {
         QProxyStyle::polish(widget);
         auto* combo = qobject_cast<QComboBox*>(widget);
@@ -59,6 +72,12 @@ public:
 };
 
 }  // namespace
+
+int ChineseRowHeight(const QFont& font) {
+    constexpr int kRoom = 6;  // above and below together
+    const QFontMetrics metrics(font);
+    return std::max(metrics.height(), metrics.boundingRect(QStringLiteral("国")).height()) + kRoom;
+}
 
 void InstallProgramLook() {
     static bool installed = false;

@@ -4,13 +4,13 @@
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
-#include <QFontMetrics>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
 
 #include "client/core/MessageSink.h"
 #include "client/dataset/ClientDataSet.h"
+#include "client/ui/ProgramLook.h"
 
 namespace qz::client {
 
@@ -21,12 +21,10 @@ class TreeImageDelegate : public QStyledItemDelegate {
 public:
     explicit TreeImageDelegate(TstDBTree* tree) : QStyledItemDelegate(tree), tree_(tree) {}
 
-    // A row as high as a Chinese character with room above and below: the font's own height is the
-    // height of its Latin face, and rows of it clipped the Chinese glyphs of the fallback face.
+    // A row as high as a Chinese character with room above and below.
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
-        const QFontMetrics metrics(option.font);
-        size.setHeight(std::max(size.height(), std::max(metrics.height(), metrics.boundingRect(QStringLiteral("国")).height()) + 6));
+        size.setHeight(std::max(size.height(), ui::ChineseRowHeight(option.font)));
         return size;
     }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -19,6 +21,9 @@
 #include "client/ui/ComHelp.h"
 #include "client/ui/ComJbzl.h"
 #include "client/ui/DBGrid.h"
+#include "client/ui/KingFilter.h"
+#include "client/ui/KingFilterCondition.h"
+#include "client/ui/ListFilterMarker.h"
 #include "client/ui/WindowBaseHooks.h"
 #include "support/MessageCapture.h"
 #include "support/TestApplication.h"
@@ -211,6 +216,51 @@ TEST_F(WindowBases, ListKeys) {
     qz::testing::flushDeletes();
     EXPECT_TRUE(list.isNull());
     EXPECT_FALSE(shared_.ds.active());
+}
+
+// The universal filter stays bound to the list's dataset after its window closes, and the list
+// says so beside its quick search until Ctrl+Shift+N brings every row back.
+TEST_F(WindowBases, ListShowsItsFilterUntilClearedByKeys) {
+    FilterConditionStore::clear();
+    windowBaseHooks().showFilter = [](DBGrid& grid, ClientDataSet& ds) { ShowFilter(&grid, &ds); };
+    const auto previous = TKingFilterDialog::runner();
+    TKingFilterDialog::runner() = [](TKingFilter& dialog) {
+        dialog.show();
+        auto* fields = dialog.findChild<QComboBox*>("cbFields");
+        const int mc = fields->findText(QStringLiteral("名称"));
+        fields->setCurrentIndex(mc);
+        emit fields->activated(mc);
+        auto* conditions = dialog.findChild<QComboBox*>("cbConditions");
+        conditions->setCurrentIndex(conditions->findText(QStringLiteral("包含")));
+        auto* value = dialog.findChild<QComboBox*>("cbValue");
+        value->lineEdit()->clear();
+        QTest::keyClicks(value->lineEdit(), QStringLiteral("2"));
+        QTest::mouseClick(dialog.findChild<QPushButton*>("btNew"), Qt::LeftButton);
+        QTest::mouseClick(dialog.findChild<QPushButton*>("btOk"), Qt::LeftButton);
+        EXPECT_FALSE(dialog.isVisible());
+        return dialog.result() == QDialog::Accepted;
+    };
+    QPointer<TestList> list = new TestList(&shared_.ds);
+    list->show();
+    ListFilterMarker* marker = list->FilterMarker;
+    EXPECT_FALSE(marker->isVisibleTo(list));
+
+    QTest::keyClick(list->DBGrid1, Qt::Key_N, Qt::ControlModifier);
+    TKingFilterDialog::runner() = previous;
+    EXPECT_EQ(shared_.ds.recordCount(), 1);
+    EXPECT_TRUE(marker->isVisibleTo(list));
+    EXPECT_EQ(marker->findChild<QLabel*>("lblFilterOn")->text(), QStringLiteral("已过滤：名称 包含 2 ;"));
+
+    QTest::keyClick(list->DBGrid1, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(marker->isVisibleTo(list));
+    EXPECT_EQ(shared_.ds.recordCount(), 3);
+    EXPECT_TRUE(FilterConditionStore::conditions(shared_.ds).isEmpty());
+    // Still bound: conditions stored again filter the rows, and the list says so again.
+    ApplyKingFilter(shared_.ds, {QStringLiteral("0;MC;10;3")});
+    EXPECT_EQ(shared_.ds.recordCount(), 1);
+    EXPECT_TRUE(marker->isVisibleTo(list));
+    list->Close();
+    FilterConditionStore::clear();
 }
 
 // Double-click in select mode takes the row even while modify is switched off.
