@@ -25,10 +25,7 @@ protected:
     void SetUp() override {
         EngineDocumentFixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        sql("delete from SFKFS");
-        sql("delete from ZH");
-        sql("insert into SFKFS(ID,MC) values (1,'现金')");
-        sql("insert into ZH(ID,MC) values (1,'现金')");
+        onlyCashAccount();
     }
 
     // Runs `work` on `n` connections at once (each its own clerk); answers how many succeeded.

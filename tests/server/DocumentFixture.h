@@ -149,6 +149,14 @@ protected:
         return p;
     }
 
+    // One payment method and one account, both 现金 with ID 1, for the payments' lines.
+    void onlyCashAccount() {
+        sql("delete from SFKFS");
+        sql("delete from ZH");
+        sql("insert into SFKFS(ID,MC) values (1,'现金')");
+        sql("insert into ZH(ID,MC) values (1,'现金')");
+    }
+
     // The account set's database file, for what the server offers no request for (triggers).
     std::string accountSetFile() const { return (root_ / "data" / "001" / "QzData.mdb").string(); }
     void native(const std::string& sqliteSql) {

@@ -51,10 +51,7 @@ protected:
     void SetUp() override {
         EngineDocumentFixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        sql("delete from SFKFS");
-        sql("delete from ZH");
-        sql("insert into SFKFS(ID,MC) values (1,'现金')");
-        sql("insert into ZH(ID,MC) values (1,'现金')");
+        onlyCashAccount();
         sql("insert into GYS(ID,BH,MC) values (8,'G8','别家')");
     }
 
