@@ -319,14 +319,20 @@ db::TableAccess DataModule::guardClientSql(const std::string& sql) {
 }
 
 void DataModule::guardClientAccess(const db::TableAccess& access, bool byServerMethod) {
-    checkClientAccess(access, isAdministrator(), [this](std::string_view window) { return holdsWindowRight(window); });
-    if (!byServerMethod && !isAdministrator()) checkBusinessTables(access);
+    checkClientAccess(
+        access, isAdministrator(), [this](std::string_view window) { return holdsWindowRight(window); }, byServerMethod);
 }
 
 ReferenceGuard DataModule::referencesBefore(db::Database& db, const ReferenceGuard::RemovesKeys& removes) {
     if (isAdministrator() || !cn_ || &db != cn_.get()) return {};
     return ReferenceGuard([this, &db](const std::string& q, const std::vector<Value>& p) { return select(db, q, p); },
                           [&db](std::string_view table) { return db.table(table) != nullptr; }, removes);
+}
+
+OwnRowsGuard DataModule::ownRowsBefore(db::Database& db, const std::vector<std::string>& written) {
+    if (isAdministrator() || !cn_ || &db != cn_.get()) return {};
+    return OwnRowsGuard([this, &db](const std::string& q, const std::vector<Value>& p) { return select(db, q, p); },
+                        userCode_, written);
 }
 
 bool DataModule::holdsWindowRight(std::string_view window) { return functionRights(window).has_value(); }
@@ -368,28 +374,52 @@ DataModule::UsersBefore DataModule::usersBefore(db::Database& db) {
     out.administratorRow = administratorRow(db);
     for (const auto& row : db.query("select ID, uCode from AppUser").rows)
         if (!row[0].isNull() && !row[1].isNull()) out.codes.emplace_back(row[0].asInteger(), row[1].asText());
+    for (const auto& row : db.query("select uCode, uHash from AppUserPassword").rows)
+        if (!row[0].isNull() && !row[1].isNull()) out.hashes.emplace_back(row[0].asText(), row[1].asText());
     return out;
 }
 
-void DataModule::endUsersWrite(db::Database& db, const UsersBefore& before, bool dropDeleted) {
+void DataModule::checkUsersWrite(db::Database& db, const UsersBefore& before) {
     if (!isAdministrator() && administratorRow(db) != before.administratorRow)
         throw db::DbError("不能修改 'SYS - 管理员' 的资料!");
     run(db, "update AppUser set uPassword = Null where uPassword is not null");
-    for (const auto& [id, oldCode] : before.codes) {
-        auto now = db.query("select uCode from AppUser where ID = ?", {Value(id)});
-        if (now.rows.size() != 1 || now.rows[0][0].isNull()) continue;
-        const std::string code = now.rows[0][0].asText();
-        if (code == oldCode) continue;
-        // A code taken over from another user does not bring that user's hash along.
-        db.execute("delete from AppUserPassword where uCode = ? and uCode <> ?", {Value(code), Value(oldCode)});
-        db.execute("update AppUserPassword set uCode = ? where uCode = ?", {Value(code), Value(oldCode)});
+    // Codes compare as the column does (ignoring case on both engines): one code, one user.
+    const auto twice = db.query("select uCode from AppUser where uCode is not null group by uCode having count(*) > 1");
+    if (!twice.rows.empty())
+        throw db::DbError("用户编号“" + twice.rows[0][0].asText() + "”已经存在，用户编号不能重复（不分大小写）");
+}
+
+void DataModule::keepPasswords(db::Database& db, const UsersBefore& before) {
+    const auto hashOf = [&](const std::string& code) -> const std::string* {
+        for (const auto& [c, h] : before.hashes)
+            if (c == code) return &h;
+        for (const auto& [c, h] : before.hashes)
+            if (db::identEquals(c, code)) return &h;
+        return nullptr;
+    };
+    // A hash belongs to the user who had it, by his ID: a renamed code takes it along, a deleted
+    // user takes it away, a new user (whatever his code) starts without one. The administrator's
+    // stays with SYS, whose row a restore empties and inserts again.
+    std::vector<std::pair<std::string, std::string>> kept;
+    for (const auto& row : db.query("select ID, uCode from AppUser where uCode is not null").rows) {
+        const std::string code = row[1].asText();
+        if (db::identEquals(code, "SYS")) continue;
+        for (const auto& [id, oldCode] : before.codes) {
+            if (row[0].isNull() || id != row[0].asInteger()) continue;
+            if (const std::string* h = hashOf(oldCode); h && !db::identEquals(oldCode, "SYS")) kept.emplace_back(code, *h);
+            break;
+        }
     }
-    if (!dropDeleted) return;
-    for (const auto& [id, oldCode] : before.codes) {
-        if (!db.query("select ID from AppUser where ID = ?", {Value(id)}).rows.empty()) continue;
-        if (!db.query("select ID from AppUser where uCode = ?", {Value(oldCode)}).rows.empty()) continue;
-        db.execute("delete from AppUserPassword where uCode = ?", {Value(oldCode)});
-    }
+    for (const auto& [c, h] : before.hashes)
+        if (db::identEquals(c, "SYS")) kept.emplace_back(c, h);
+    auto sorted = [](std::vector<std::pair<std::string, std::string>> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    if (sorted(kept) == sorted(before.hashes)) return;
+    db.execute("delete from AppUserPassword");
+    for (const auto& [code, hash] : kept)
+        db.execute("insert into AppUserPassword (uCode, uHash) values (?, ?)", {Value(code), Value(hash)});
 }
 
 // The account set's connection logs each statement itself; the account list's are logged here.
@@ -621,12 +651,18 @@ std::int64_t DataModule::execute(const wire::ExecuteRequest& request) {
     prepareWrite(db);
     const bool users = writesUsers(access, db);
     const bool mayRemove = !isAdministrator() && (!access.deletesFrom.empty() || !access.updates.empty());
-    if (!users && !mayRemove) return run(db, sql, request.params);
+    const bool owned = !isAdministrator() && OwnRowsGuard::watches(access.writes);
+    if (!users && !mayRemove && !owned) return run(db, sql, request.params);
     db::Transaction tx(db);
     const UsersBefore before = users ? usersBefore(db) : UsersBefore{};
     const ReferenceGuard references = referencesBefore(db, [&](auto table, auto key) { return access.mayRemoveKeys(table, key); });
+    const OwnRowsGuard ownRows = ownRowsBefore(db, access.writes);
     const std::int64_t changed = run(db, sql, request.params);
-    if (users) endUsersWrite(db, before);
+    ownRows.verify();
+    if (users) {
+        checkUsersWrite(db, before);
+        keepPasswords(db, before);
+    }
     references.verify();
     tx.commit();
     return changed;
@@ -671,20 +707,48 @@ wire::BatchResult DataModule::executeBatch(const wire::BatchRequest& request) {
     } catch (const std::exception& e) {
         return fail(firstRemoving < accesses.size() ? firstRemoving : 0, e);
     }
+    std::vector<std::string> written;
+    for (const auto& a : accesses) written.insert(written.end(), a.writes.begin(), a.writes.end());
+    OwnRowsGuard ownRows;
+    try {
+        ownRows = ownRowsBefore(db, written);
+    } catch (const std::exception& e) {
+        return fail(0, e);
+    }
+    // The passwords follow the users once the whole batch ran: a restore empties the user table
+    // and inserts its rows again, each user under his ID.
+    std::optional<UsersBefore> batchUsers;
+    std::size_t lastUsersWrite = 0;
     for (std::size_t i = 0; i < request.statements.size(); ++i) {
         try {
             const bool users = writesUsers(accesses[i], db);
             const UsersBefore before = users ? usersBefore(db) : UsersBefore{};
+            if (users && !batchUsers) batchUsers = before;
+            if (users) lastUsersWrite = i;
             result.rowsAffected.push_back(run(db, request.statements[i], {}));
-            if (users) endUsersWrite(db, before);
+            if (users) checkUsersWrite(db, before);
         } catch (const std::exception& e) {
             return fail(i, e);
+        }
+    }
+    if (batchUsers) {
+        try {
+            keepPasswords(db, *batchUsers);
+        } catch (const std::exception& e) {
+            return fail(lastUsersWrite, e);
         }
     }
     try {
         references.verify();
     } catch (const std::exception& e) {
         return fail(firstRemoving, e);
+    }
+    try {
+        ownRows.verify();
+    } catch (const std::exception& e) {
+        std::size_t first = 0;
+        while (first + 1 < accesses.size() && !OwnRowsGuard::watches(accesses[first].writes)) ++first;
+        return fail(first, e);
     }
     tx.commit();
     return result;
@@ -713,6 +777,7 @@ bool DataModule::applyLog(db::Database& db, const wire::ChangeLog& log, std::uin
         return false;
     };
     const ReferenceGuard references = byServerMethod ? ReferenceGuard() : referencesBefore(db, removes);
+    const OwnRowsGuard ownRows = byServerMethod ? OwnRowsGuard() : ownRowsBefore(db, written.writes);
     std::vector<int> logToView;
     for (const auto& c : log.columns) {
         int found = -1;
@@ -788,8 +853,12 @@ bool DataModule::applyLog(db::Database& db, const wire::ChangeLog& log, std::uin
         ++result.errorCount;
         if (maxErrors >= 0 && result.errorCount > maxErrors) return false;
     }
-    if (users) endUsersWrite(db, before, true);
+    if (users) {
+        checkUsersWrite(db, before);
+        keepPasswords(db, before);
+    }
     references.verify();
+    ownRows.verify();
     return true;
 }
 

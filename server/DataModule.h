@@ -15,6 +15,7 @@
 
 #include "common/Rights.h"
 #include "server/MasterReferences.h"
+#include "server/OwnRowsGuard.h"
 #include "server/ProviderCatalog.h"
 #include "server/ProviderEngine.h"
 #include "server/ServerContext.h"
@@ -80,11 +81,11 @@ protected:
     // stands in the way of the write.
     void prepareWrite(db::Database& db);
     bool isAdministrator() const;
-    // Client SQL: refused when it names the password table or writes a rights table without the
-    // right (ClientSqlGuard); answers what it reads and writes.
+    // Client SQL: refused when it names the password table or writes a table no right of the user
+    // grants (ClientSqlGuard); answers what it reads and writes.
     db::TableAccess guardClientSql(const std::string& sql);
     // byServerMethod: the write is a server method's own (a document save applying its change
-    // logs), which the business-table guard does not stop.
+    // logs to its document tables), which the business-table guard does not stop.
     void guardClientAccess(const db::TableAccess& access, bool byServerMethod = false);
     bool holdsWindowRight(std::string_view window);
     // The item rights the user's groups hold on a function (menu-item name), merged; none when no
@@ -96,18 +97,24 @@ protected:
     struct UsersBefore {
         std::string administratorRow;  // empty for SYS himself
         std::vector<std::pair<std::int64_t, std::string>> codes;  // ID and login code of every user
+        std::vector<std::pair<std::string, std::string>> hashes;  // login code and password hash
     };
     UsersBefore usersBefore(db::Database& db);
     std::string administratorRow(db::Database& db);
-    // Also keeps the password hashes with their users: a renamed code takes its hash along. With
-    // dropDeleted (rows deleted one by one through a change log, as the user list does) the hash
-    // of a deleted user goes, so that a new user of that code does not inherit it; a plain
-    // statement (a restore script empties AppUser before it inserts the rows again) keeps them.
-    void endUsersWrite(db::Database& db, const UsersBefore& before, bool dropDeleted = false);
+    // After each statement: SYS's row is SYS's, the old password column stays empty and no two
+    // users share a login code, in any letter case (refused otherwise).
+    void checkUsersWrite(db::Database& db, const UsersBefore& before);
+    // After the write (a statement, a batch, a change log): each password hash stays with the user
+    // who had it, by his ID, under his code of now; a deleted user's goes, and a new user, whatever
+    // his code, has none until one is set. SYS keeps his.
+    void keepPasswords(db::Database& db, const UsersBefore& before);
 
     // Before a write of a user other than SYS that may take master rows away (`removes`): the
     // guard that refuses it afterwards when a row gone is still named. Empty for SYS.
     ReferenceGuard referencesBefore(db::Database& db, const ReferenceGuard::RemovesKeys& removes);
+    // Before a write of a user other than SYS to tables each user keeps his own rows of: the guard
+    // that refuses it afterwards when another user's rows changed. Empty for SYS.
+    OwnRowsGuard ownRowsBefore(db::Database& db, const std::vector<std::string>& written);
 
     // The statement into the command log, through its guard (raised when refused); the account
     // set's connection does it for each statement it runs.

@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QLoggingCategory>
 
+#include <cctype>
 #include <exception>
+#include <string_view>
 #include <utility>
 
 #include "common/AnsiTextFile.h"
@@ -18,6 +20,16 @@ namespace {
 bool isSkipped(const std::string& line) {
     if (line.rfind("//", 0) == 0) return true;
     return line.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+// A table's emptying ("delete from T"), which begins its rows in a script.
+bool emptiesTable(const std::string& line) {
+    const std::size_t at = line.find_first_not_of(" \t");
+    constexpr std::string_view kDelete = "delete from ";
+    if (at == std::string::npos || line.size() - at < kDelete.size()) return false;
+    for (std::size_t i = 0; i < kDelete.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(line[at + i])) != kDelete[i]) return false;
+    return true;
 }
 
 // Sends the batch until what is left of it commits: each rejected statement is taken out and
@@ -55,6 +67,12 @@ SqlTextImportResult RunSqlTextLines(const std::vector<std::string>& lines, wire:
                 break;
             }
             if (isSkipped(lines[i])) continue;
+            // A table's rows go in the batch that empties it: the server keeps each user's password
+            // when his row comes back in the same batch.
+            if (emptiesTable(lines[i]) && !batch.empty()) {
+                sendBatch(batch, connection, options.provider, result);
+                batchBytes = 0;
+            }
             batch.push_back(lines[i]);
             batchBytes += lines[i].size();
             if (int(batch.size()) >= options.batchStatements || batchBytes >= options.batchBytes) {
