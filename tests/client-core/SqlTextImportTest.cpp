@@ -91,6 +91,30 @@ TEST_F(SqlTextImportServer, ReadsUtf8ScriptsAsWellAsGbk) {
     EXPECT_EQ(customers(), (std::vector<std::string>{"14:丁"}));
 }
 
+// A restore empties the user table and inserts it again: the server keeps each user's password
+// when his row comes back in the batch that emptied the table, wherever the emptying falls.
+TEST_F(SqlTextImportServer, ARestoredUserKeepsHisPasswordWhereverTheBatchesFall) {
+    exec(data_->cn, "insert into AppUser (ID, uCode, uName, gID) values (2, 'li', '李四', '')");
+    ASSERT_EQ(data_->cn.call("SetPassword", {Value("li"), Value(""), Value("li-pw")}).result.asInteger(), 1);
+    std::vector<std::string> lines;
+    for (int i = 0; i < 5; ++i) lines.push_back("insert into KH(ID,BH,MC) values (" + std::to_string(20 + i) + ",'k','客')");
+    lines.push_back("delete from AppUser");
+    lines.push_back("insert into AppUser (ID, uCode, uName, gID) values (1, 'SYS', '管理员', '')");
+    lines.push_back("insert into AppUser (ID, uCode, uName, gID) values (2, 'li', '李四', '')");
+    SqlTextImportOptions options;
+    options.batchStatements = 6;  // the emptying would end the first batch
+    const SqlTextImportResult r = RunSqlTextLines(lines, data_->cn, {}, options);
+    EXPECT_EQ(r.executed, 8);
+    EXPECT_EQ(r.failed, 0);
+    wire::RemoteConnection li;
+    li.setHost("127.0.0.1");
+    li.setPort(app_->port());
+    li.setServerName("XeuS.datas");
+    li.open();
+    li.call("ConnectAct", {Value(0), Value(""), Value("001"), Value(""), Value("")});
+    EXPECT_GT(li.call("Login", {Value("li"), Value("li-pw")}).result.asInteger(), 0);
+}
+
 TEST_F(SqlTextImportServer, StoppingRunsWhatCameBeforeAndNothingAfter) {
     std::vector<std::string> lines;
     for (int id = 20; id < 26; ++id) lines.push_back("insert into KH(ID,BH,MC) values (" + std::to_string(id) + ",'k','m')");
