@@ -97,18 +97,18 @@ TEST_F(HeldListTest, AListHeldOpenUnderWritersGivesTheLogBackAndKeepsItsRows) {
     EXPECT_EQ(changed, 0) << "the list mixed rows committed after its opening into its snapshot";
 }
 
-// A report under writers that write far more than the old bound of 32 MB while it runs finishes
-// with its right answer under the default bound.
+// A report of some seconds under writers that write far more than the old bound of 32 MB while it
+// runs (48 MB; with a bound of 32 MB it is stopped) finishes with its right answer.
 TEST_F(ReadLogBoundTest, AReportUnderWritersFinishesUnderTheDefaultBound) {
     auto reader = login();
     auto setup = login();
-    fillCustomers(*setup, 4000, 400);
+    fillCustomers(*setup, 8000, 250);
     std::atomic<bool> done{false};
     std::string failure;
     std::int64_t counted = -1;
     std::thread read([&] {
         try {
-            counted = open(*reader, "pTmp", "select count(*) as n from KH A, KH B where B.ID <= 1500").rows.at(0).at(0).asInteger();
+            counted = open(*reader, "pTmp", "select count(*) as n from KH A, KH B where B.ID <= 8000").rows.at(0).at(0).asInteger();
         } catch (const std::exception& e) {
             failure = e.what();
         }
@@ -120,16 +120,16 @@ TEST_F(ReadLogBoundTest, AReportUnderWritersFinishesUnderTheDefaultBound) {
     for (int w = 0; w < 4; ++w)
         writers.emplace_back([&, w] {
             auto c = login();
-            // Each commit rewrites every customer's remark (some 1.7 MB of the log).
+            // Each commit rewrites every customer's remark (some 2.5 MB of the log).
             for (int i = 0; !done && walSize() < before + (std::uintmax_t(48) << 20); ++i) {
-                exec(*c, "update KH set BZ='" + std::string(400, char('a' + (w + i) % 26)) + "'");
+                exec(*c, "update KH set BZ='" + std::string(250, char('a' + (w + i) % 26)) + "'");
                 ++commits;
             }
         });
     for (auto& t : writers) t.join();
     read.join();
     EXPECT_EQ(failure, "");
-    EXPECT_EQ(counted, 4000 * 1500) << "after " << commits << " commits, the log at " << walSize() / 1e6 << " MB";
+    EXPECT_EQ(counted, 8000 * 8000) << "after " << commits << " commits, the log at " << walSize() / 1e6 << " MB";
 }
 
 }  // namespace
