@@ -185,6 +185,7 @@ void postgresFigures() {
         std::printf("PostgreSQL figures skipped: %s\n", cluster.why().c_str());
         return;
     }
+    qz::bench::printPromises();
     if (!cluster.createDatabase("qzanalysis")) throw std::runtime_error("cannot create the PostgreSQL database");
     qz::db::ConnectionParts parts;
     parts.server = cluster.dataSource();

@@ -22,12 +22,20 @@
 #include "common/RemoteConnection.h"
 #include "server/ServerApp.h"
 #include "server/schema/Template.h"
+#include "support/FreePort.h"
 
 namespace qz::bench {
 
 // Milliseconds since `begin`.
 inline double msSince(std::chrono::steady_clock::time_point begin) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+}
+
+// What each side of an SQLite / PostgreSQL comparison promises, printed beside its figures.
+inline void printPromises() {
+    std::printf("SQLite: WAL, synchronous=FULL: a commit is on disk before it is answered; one writer at a time.\n"
+                "PostgreSQL: its defaults, fsync, synchronous_commit and full_page_writes on: a commit is on disk before\n"
+                "  it is answered; default plans (up to 2 parallel workers a query). Both on this machine and disk.\n");
 }
 
 // A request of the scratch provider pTmp for `sql`, `packet` rows a packet (-1: all).
@@ -110,7 +118,7 @@ private:
     std::string file_;
 };
 
-// A server on a free port of 127.0.0.1 whose data folder holds account set "001"; `serverIni`
+// A server on a free port of 127.0.0.1 (of QZ_BENCH_PORTS when set) whose data folder holds account set "001"; `serverIni`
 // is written as its QzServer.ini.
 class BenchServer {
 public:
@@ -125,7 +133,7 @@ public:
         o.serverDir = root_;
         o.dataDir = root_ / "data";
         o.listen = "127.0.0.1";
-        o.port = 0;
+        o.port = std::uint16_t(qz::testing::listenPort());
         o.loginFailureDelayMs = loginFailureDelayMs;
         app_ = std::make_unique<server::ServerApp>(o);
         app_->prepareDataDir();

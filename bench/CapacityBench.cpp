@@ -12,7 +12,9 @@
 //                       [earlier documents, default 100000; 0 skips]
 // QZ_CAPACITY_LOG=1 prints the statements of one cycle per engine; QZ_CAPACITY_WAITS=1 prints what
 // the PostgreSQL backends wait for in the middle of each run; QZ_CAPACITY_PG_SETTINGS adds server
-// settings ("-c name=value ...") to the throw-away cluster.
+// settings ("-c name=value ...") to the cluster (durable by default: "-c fsync=off ..." compares
+// with an unsynced one). QZ_BENCH_PORTS=first-last takes the ports of the server and the cluster
+// from that range.
 #include <sys/resource.h>
 #include <time.h>
 
@@ -352,6 +354,7 @@ int main(int argc, char** argv) {
                   "\r\nTrustConnect=0\r\nUserId=" + parts.user + "\r\n";
             engines.push_back({"PostgreSQL", 1});
             gParts = &parts;
+            qz::bench::printPromises();
         } else {
             std::printf("PostgreSQL figures skipped: %s\n", cluster.why().c_str());
         }

@@ -44,7 +44,7 @@ std::unique_ptr<server::ServerApp> startServerWithUser(const std::filesystem::pa
     o.serverDir = root;
     o.dataDir = root / "data";
     o.listen = "127.0.0.1";
-    o.port = 0;
+    o.port = std::uint16_t(qz::testing::listenPort());
     o.loginFailureDelayMs = stepMs;
     auto app = std::make_unique<server::ServerApp>(o);
     app->prepareDataDir();

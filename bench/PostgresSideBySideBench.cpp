@@ -151,6 +151,7 @@ int main() {
             std::printf("PostgreSQL figures skipped: %s\n", cluster.why().c_str());
             return 0;
         }
+        qz::bench::printPromises();
         if (!cluster.createDatabase("qzbench")) throw std::runtime_error("cannot create the database");
         qz::db::ConnectionParts parts;
         parts.server = cluster.dataSource();

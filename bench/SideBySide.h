@@ -90,6 +90,7 @@ public:
         parts_.user = qz::testing::PostgresCluster::user();
         qz::db::Database made(parts_, 10);
         qz::schema::createPgAccountSet(made);
+        printPromises();
     }
     bool up() const { return cluster_.up(); }
     const std::string& why() const { return cluster_.why(); }

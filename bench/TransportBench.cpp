@@ -501,6 +501,7 @@ int main(int argc, char** argv) {
             }
             const qz::testing::PostgresCluster* ready = pg.up() && f.pgNote.empty() ? &pg : nullptr;
             if (!ready) std::printf("PostgreSQL column skipped: %s\n", f.pgNote.c_str());
+            else qz::bench::printPromises();
             allRows(b, local, ready, f);
             qzcallOpen(b, ready, f);
         }

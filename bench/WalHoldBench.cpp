@@ -1,10 +1,13 @@
 // The WAL under a held cursor: one connection opens a large result and reads only its first
 // packet, another commits small updates for a while. With the snapshot held for good (the hold
-// time set beyond the run) no checkpoint gets past the reader and the WAL grows with every
-// commit; with the hold time the reader's rest goes into memory and the WAL stays small.
+// time and the log bound set beyond the run) no checkpoint gets past the reader and the WAL grows
+// with every commit; with the default log bound, or the hold time, the reader's rest goes into
+// memory and the WAL stays within the bound.
 // Then one long statement (a three-way cross join) under 8 writers: without a bound on the log a
 // read holds (ReadLogHoldMB beyond the run) the WAL grows for as long as it runs; with the
 // default bound the read is stopped and the WAL stays small.
+// Last, a report-sized read (an aggregate of about a second) tried 8 times under 32 writers, with
+// the old bound of 32 MB and the default one: how many finished.
 // usage: bench_wal_hold [seconds of writing, default 6] [seconds of the long read, default 20]
 #include <chrono>
 #include <cstdio>
@@ -119,6 +122,42 @@ LongRead runLongRead(const std::string& limits, double seconds, int writers) {
     return out;
 }
 
+// A report-sized read tried `tries` times under `writers` writers: how many finished, and the
+// log's peak.
+void reportUnderWriters(const char* what, const std::string& limits, int writers, int tries) {
+    qz::bench::BenchServer server("qzbench-walreport", 0, "[Limits]\n" + limits);
+    fillCustomers(*server.login());
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> writing;
+    for (int w = 0; w < writers; ++w)
+        writing.emplace_back([&, w] {
+            auto c = server.login();
+            for (int i = 0; !stop; ++i)
+                c->execute({"pTmp", "update KH set BZ = '" + std::to_string(i) + "' where ID Mod 200 = " +
+                                        std::to_string((w * 7 + i) % 200), {}});
+        });
+    auto reader = server.login();
+    int finished = 0;
+    double slowest = 0;
+    std::uintmax_t walMax = 0;
+    std::string stopped;
+    for (int i = 0; i < tries; ++i) {
+        const auto start = Clock::now();
+        try {
+            reader->getRecords({"pTmp", "select count(*) as n, sum(A.ID - B.ID) as d from KH A, KH B where B.ID <= 600", {}, 1});
+            ++finished;
+        } catch (const std::exception& e) {
+            stopped = e.what();
+        }
+        slowest = std::max(slowest, std::chrono::duration<double>(Clock::now() - start).count());
+        walMax = std::max(walMax, walSize(server.file()));
+    }
+    stop = true;
+    for (auto& t : writing) t.join();
+    std::printf("%-32s %d of %d finished, slowest %.1f s, WAL up to %.1f MB%s%s\n", what, finished, tries, slowest,
+                double(walMax) / 1e6, stopped.empty() ? "" : "; stopped: ", stopped.c_str());
+}
+
 void reportLongRead(const char* what, const LongRead& o) {
     std::printf("%-32s commits %6d  WAL at most %7.1f MB, at the end %7.1f MB  read %.1f s: %s\n", what, o.commits,
                 double(o.walMax) / 1e6, double(o.walEnd) / 1e6, o.readSeconds, o.readOutcome.c_str());
@@ -133,10 +172,13 @@ void report(const char* what, const Outcome& o) {
 
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 6.0;
-    report("snapshot held for the whole run", run("[Limits]\nCursorHoldSeconds=100000\n", seconds));
+    report("snapshot held, log without bound", run("[Limits]\nCursorHoldSeconds=100000\nReadLogHoldMB=1000000\n", seconds));
+    report("snapshot held, default log bound", run("[Limits]\nCursorHoldSeconds=100000\n", seconds));
     report("snapshot given up after 1 s", run("[Limits]\nCursorHoldSeconds=1\n", seconds));
     const double readSeconds = argc > 2 ? std::atof(argv[2]) : 20.0;
     reportLongRead("long read, log held without bound", runLongRead("ReadLogHoldMB=1000000\n", readSeconds, 8));
     reportLongRead("long read, default log bound", runLongRead("", readSeconds, 8));
+    reportUnderWriters("report, 32 writers, bound 32 MB", "ReadLogHoldMB=32\n", 32, 8);
+    reportUnderWriters("report, 32 writers, default", "", 32, 8);
     return 0;
 }

@@ -101,6 +101,7 @@ struct DataModule::OpenCursor {
     std::optional<wire::DataPacket> ahead;  // the next packet, read while the client was busy
     std::string aheadFailure;                // why reading ahead failed: the client's next fetch reports it
     std::chrono::steady_clock::time_point opened = std::chrono::steady_clock::now();  // its snapshot's start
+    std::uintmax_t logAtOpen = 0;  // the write-ahead log's size then (SQLite)
     std::uint64_t lastUse = 0;
     std::size_t heldBytes = 0;  // rows read into memory when its snapshot was given up
 };
@@ -278,12 +279,20 @@ void DataModule::cursorUsed(std::uint32_t cursorId) {
     }
 }
 
+// A cursor's snapshot is given up when held for CursorHoldSeconds, and as soon as the log has
+// grown by half its bound under it: the rest is read while the log still has room, so that a
+// list held open, however slowly its client scrolls, keeps the log within the bound as a running
+// statement does.
 void DataModule::releaseOldSnapshots() {
     const auto now = std::chrono::steady_clock::now();
     const auto hold = context_.settings().limits.cursorHold;
     pauseClocks();
-    for (auto& [id, c] : cursors_)
-        if (c->cursor && now - c->opened >= hold) readRestIntoMemory(*c);
+    for (auto& [id, c] : cursors_) {
+        if (!c->cursor) continue;
+        db::Database& db = databaseOf(*c->def);
+        const std::uintmax_t bound = db.logHoldBound();
+        if (now - c->opened >= hold || (bound > 0 && db.logSize() > c->logAtOpen + bound / 2)) readRestIntoMemory(*c);
+    }
     pauseClocks();
 }
 
@@ -499,6 +508,7 @@ wire::DataPacket DataModule::getRecords(const wire::GetRecordsRequest& request) 
     // statement run while the rows stream would first read them all into memory.
     const std::vector<std::string>& persistent = persistentFields(def);
     const ProviderTable table = providerTable(db, def, sql);
+    open->logAtOpen = db.logSize();
     open->cursor = db.openCursor(sql, request.params);
     open->view = describeProvider(table, def, open->cursor->columns(), persistent);
     wire::DataPacket packet = readPacket(*open, request.packetRecords);

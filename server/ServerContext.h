@@ -44,9 +44,11 @@ struct RequestLimits {
     std::size_t cursorMemoryBytes = std::size_t(32) << 20;
     // StatementSeconds: a request's statements are interrupted after this time.
     std::chrono::milliseconds statementTime{120'000};
-    // ReadLogHoldMB: on SQLite a read is stopped once the write-ahead log has grown by this much
-    // since it began (every commit meanwhile stays in the log until the read ends).
-    std::size_t readLogHoldBytes = std::size_t(32) << 20;
+    // ReadLogHoldMB: on SQLite how far the write-ahead log may grow under a read (every commit
+    // meanwhile stays in the log until the read ends), never more than a quarter of the disk's
+    // free space: a running statement is stopped there, an open cursor's rest is read into memory
+    // at half of it. Room for a report of several seconds under many writers.
+    std::size_t readLogHoldBytes = std::size_t(256) << 20;
     // PageCacheMB: the page cache of each connection to an account set's file.
     std::size_t pageCacheBytes = std::size_t(64) << 20;
     // MemoryMapMB: how much of an account set's file a connection reads through a memory map, so
@@ -142,8 +144,10 @@ public:
     explicit ServerContext(ServerSettings settings)
         : settings_(std::move(settings)),
           loginThrottle_(std::chrono::milliseconds(settings_.loginFailureDelayMs)),
-          snapshots_(std::clamp(settings_.limits.cursorHold / 4, std::chrono::milliseconds(10),
-                                std::chrono::milliseconds(5000))) {}
+          snapshots_(std::clamp(settings_.limits.cursorHold / 4, std::chrono::milliseconds(10), kLogWatch)) {}
+
+    // How often the open cursors' snapshots are weighed against their age and the log's growth.
+    static constexpr std::chrono::milliseconds kLogWatch{200};
 
     const ServerSettings& settings() const { return settings_; }
     CommandLog& log() { return log_; }

@@ -276,6 +276,7 @@ struct StatementClock {
     std::uintmax_t logHold = 0;  // 0: a reader may hold the log without bound
     bool writing = false;      // the statements run in a write turn: the log grows with their own writes
     std::optional<std::uintmax_t> logAtStart;
+    std::uintmax_t boundAtStart = 0;
     Clock::time_point nextLogLook;
 
     void start() {
@@ -296,8 +297,19 @@ struct StatementClock {
         std::error_code ec;
         const std::uintmax_t size = std::filesystem::file_size(c.walPath, ec);
         if (ec) return 0;
-        if (!c.logAtStart) c.logAtStart = size;
-        return size > *c.logAtStart + c.logHold ? stop(kReadHeldLog) : 0;
+        if (!c.logAtStart) {
+            c.logAtStart = size;
+            c.boundAtStart = c.bound();
+        }
+        return size > *c.logAtStart + c.boundAtStart ? stop(kReadHeldLog) : 0;
+    }
+    // logHold, cut to a quarter of the free space of the log's disk: a log held by a reader must
+    // not fill the disk the writers need.
+    std::uintmax_t bound() const {
+        if (logHold == 0) return 0;
+        std::error_code ec;
+        const auto space = std::filesystem::space(std::filesystem::path(walPath).parent_path(), ec);
+        return ec ? logHold : std::max<std::uintmax_t>(1, std::min(logHold, space.available / 4));
     }
     static int stop(const char* reason) {
         stopReason = reason;
@@ -889,6 +901,15 @@ void Database::setTimeLimit(std::chrono::milliseconds limit) {
 
 void Database::setLogHoldLimit(std::uintmax_t bytes) {
     if (!pg_) d_->clock.logHold = bytes;
+}
+
+std::uintmax_t Database::logHoldBound() const { return pg_ ? 0 : d_->clock.bound(); }
+
+std::uintmax_t Database::logSize() const {
+    if (pg_) return 0;
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(d_->clock.walPath, ec);
+    return ec ? 0 : size;
 }
 
 void Database::interrupt() {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <unordered_map>
 
 #include "common/DateTime.h"
@@ -325,8 +326,10 @@ struct PgDatabase::Impl {
     }
 
     // Ends the pipeline: the results of the commands sent without waiting (raising the first that
-    // failed) and of `more` commands sent after them, which the caller checks.
-    std::vector<Result> syncPipeline(int more) {
+    // failed) and of `more` commands sent after them, which the caller checks. `answered` runs as
+    // soon as all but the last command are answered (the server sends those answers at once where
+    // a flush request follows them).
+    std::vector<Result> syncPipeline(int more, const std::function<void()>& answered = {}) {
         const int earlier = unsynced, commands = unsynced + more;
         unsynced = 0;
         const bool synced = PQpipelineSync(c()) == 1;
@@ -337,6 +340,7 @@ struct PgDatabase::Impl {
             PGresult* r = PQgetResult(c());
             if (!r) {
                 if (++ended > commands) break;  // the connection failed
+                if (ended == commands - 1 && answered) answered();
                 continue;
             }
             if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
@@ -431,17 +435,16 @@ struct PgDatabase::Impl {
     // Runs a statement and the transaction's COMMIT in one round trip (pipeline mode; a BEGIN
     // still to be sent goes first). The statement's rows when both passed; none when the
     // statement failed: the transaction is left failed, for the caller to roll back.
-    std::optional<Result> runWithCommit(const std::string& sql, const Params& p) {
+    // `answered` runs once the statement is answered, while the commit is still under way.
+    std::optional<Result> runWithCommit(const std::string& sql, const Params& p, const std::function<void()>& answered = {}) {
         settle();
         auto it = preparedFor(sql, p);
         const std::string* name = it == prepared.end() ? nullptr : &it->second;
         enterPipeline();
-        if (!send(sql, p, name) || !PQsendQueryParams(c(), "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0))
+        if (!send(sql, p, name) || (answered && !PQsendFlushRequest(c())) ||
+            !PQsendQueryParams(c(), "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0))
             throw connectionError(c());
-        // The counter's turn stays until the commit is answered: the next saver's statement then
-        // finds the row free instead of queueing on its lock in the server (measured as fast or
-        // faster at 32 and 128 writers than passing the turn on at once).
-        std::vector<Result> results = syncPipeline(2);
+        std::vector<Result> results = syncPipeline(2, answered);
         Result& statement = results[results.size() - 2];
         const Result& commit = results.back();
         if (!statement || !ok(statement.get())) {
@@ -933,7 +936,14 @@ std::optional<NumberMoved> PgDatabase::takeNumber(const NumberMove& move) {
     Result r(nullptr, &PQclear);
     if (move.withCommit) {
         if (!d_->allOrNothing) throw DbError("a number taken with the commit needs an all-or-nothing transaction");
-        auto done = d_->runWithCommit(sql, p);
+        // Once the statement is answered the server holds the counter row until the commit ends,
+        // and the numbers' order is the row's: the next saver of this process may send its
+        // statement then, to wait on the row in the server and take it the moment this commit
+        // ends (one saver waits there at a time). Kept until the commit's answer, the turn went on
+        // only after that answer had reached this thread and the next saver's statement had
+        // reached the server: two wake-ups and a round trip more per number, each long when many
+        // threads share the cores.
+        auto done = d_->runWithCommit(sql, p, [&key] { key.turn.release(); });
         if (!done) return std::nullopt;
         r = std::move(*done);
     } else {

@@ -182,10 +182,22 @@ std::string pgHeader(const SummedDocuments& d, const std::string& row, const cha
            " l\n      WHERE l.zbid = " + row + "id AND l.hpid IS NOT NULL GROUP BY l.hpid;\n";
 }
 
+// The fold is queued at the first delta of a transaction only (and again at the first after a
+// fold that SET CONSTRAINTS ran early): queued per delta it would run once per line, each run
+// stepping over the deltas the first one deleted, and a commit of n lines would take n*n steps.
+// The mark is local to the transaction and goes with a savepoint rolled back, as the queued fold
+// does.
+constexpr const char* kQueueOnce = "qz_daysums_queue";
+constexpr const char* kQueuedMark = "qz.daysums_queued";
+const char* const kQueueOnceBody =
+    "BEGIN\n  IF current_setting('@mark', true) = 'y' THEN\n    RETURN false;\n  END IF;\n"
+    "  PERFORM set_config('@mark', 'y', true);\n  RETURN true;\nEND\n";
+
 // The transaction's deltas summed per row of the sums, upserted in key order (groups that come to
 // nothing are left alone); rows left with no line go.
 const char* const kFoldBody =
     "DECLARE\n  me bigint := txid_current();\nBEGIN\n"
+    "  PERFORM set_config('@mark', '', true);\n"
     "  IF NOT EXISTS (SELECT 1 FROM @pending WHERE tx = me) THEN\n    RETURN NULL;\n  END IF;\n"
     "  INSERT INTO goodsdaysums AS s (kind, rq, hpid, uflag, n, sl, je, jex, jea)\n"
     "    SELECT kind, rq, hpid, uflag, sum(n), sum(sl), sum(je), sum(jex), sum(jea) FROM @pending\n"
@@ -199,10 +211,15 @@ const char* const kFoldBody =
     "  DELETE FROM @pending WHERE tx = me;\n"
     "  RETURN NULL;\nEND\n";
 
+// A function, and the trigger that runs it where `table` is not empty.
 struct PgTrigger {
     std::string function, table, events, body;
     bool atCommit = false;  // a constraint trigger deferred to the commit
+    std::string when = "";  // the trigger's condition, if any
+    std::string returns = "trigger";
 };
+
+std::string marked(const std::string& text) { return replaceAll(text, "@mark", kQueuedMark); }
 
 std::vector<PgTrigger> pgTriggers() {
     std::vector<PgTrigger> out;
@@ -219,7 +236,8 @@ std::vector<PgTrigger> pgTriggers() {
                            "  END IF;\n  IF TG_OP <> 'DELETE' AND NEW.rq IS NOT NULL AND NEW.uflag IS NOT NULL THEN\n" +
                            pgHeader(d, "NEW.", "") + "  END IF;\n  RETURN NULL;\nEND\n"});
     }
-    out.push_back({kFold, kPending, "INSERT", pending(kFoldBody), true});
+    out.push_back({kQueueOnce, "", "", marked(kQueueOnceBody), false, "", "boolean"});
+    out.push_back({kFold, kPending, "INSERT", marked(pending(kFoldBody)), true, std::string(kQueueOnce) + "()"});
     return out;
 }
 
@@ -228,8 +246,11 @@ std::string pgEnsure() {
     std::string current = "to_regclass('goodsdaysums') IS NOT NULL AND to_regclass('" + std::string(kPending) + "') IS NOT NULL";
     std::string make = "  DROP TABLE IF EXISTS goodsdaysums;\n  DROP TABLE IF EXISTS " + std::string(kPending) + ";\n";
     for (const PgTrigger& t : triggers) {
-        current += " AND EXISTS (SELECT 1 FROM pg_proc WHERE proname = '" + t.function + "' AND prosrc = $b$" + t.body +
-                   "$b$) AND EXISTS (SELECT 1 FROM pg_trigger WHERE tgname = '" + t.function + "')";
+        current += " AND EXISTS (SELECT 1 FROM pg_proc WHERE proname = '" + t.function + "' AND prosrc = $b$" + t.body + "$b$)";
+        if (!t.table.empty()) {
+            current += " AND EXISTS (SELECT 1 FROM pg_trigger WHERE tgname = '" + t.function + "'";
+            current += t.when.empty() ? " AND tgqual IS NULL)" : " AND tgqual IS NOT NULL)";
+        }
         make += "  DROP FUNCTION IF EXISTS " + t.function + "() CASCADE;\n";
     }
     make += pgExecuteEach(pgCreateTableSql("GoodsDaySums", kCreateTable) +
@@ -240,11 +261,14 @@ std::string pgEnsure() {
                         " (tx bigint NOT NULL DEFAULT txid_current(), LIKE goodsdaysums);\nCREATE INDEX ON " + kPending +
                         " (tx);\n");
     make += pgExecuteEach(fillSql());
-    for (const PgTrigger& t : triggers)
-        make += "  EXECUTE $q$CREATE FUNCTION " + t.function + "() RETURNS trigger LANGUAGE plpgsql AS $f$" + t.body + "$f$ $q$;\n" +
-                "  EXECUTE $q$CREATE " + (t.atCommit ? "CONSTRAINT " : "") + "TRIGGER " + t.function + " AFTER " + t.events +
-                " ON " + t.table + (t.atCommit ? " DEFERRABLE INITIALLY DEFERRED" : "") + " FOR EACH ROW EXECUTE FUNCTION " +
-                t.function + "()$q$;\n";
+    for (const PgTrigger& t : triggers) {
+        make += "  EXECUTE $q$CREATE FUNCTION " + t.function + "() RETURNS " + t.returns + " LANGUAGE plpgsql AS $f$" + t.body +
+                "$f$ $q$;\n";
+        if (t.table.empty()) continue;
+        make += "  EXECUTE $q$CREATE " + std::string(t.atCommit ? "CONSTRAINT " : "") + "TRIGGER " + t.function + " AFTER " +
+                t.events + " ON " + t.table + (t.atCommit ? " DEFERRABLE INITIALLY DEFERRED" : "") + " FOR EACH ROW" +
+                (t.when.empty() ? "" : " WHEN (" + t.when + ")") + " EXECUTE FUNCTION " + t.function + "()$q$;\n";
+    }
     return "DO $do$\nBEGIN\n  IF " + current + " THEN RETURN; END IF;\n  PERFORM pg_advisory_xact_lock(hashtext('qz.goodsdaysums'));\n  IF " +
            current + " THEN RETURN; END IF;\n" + make + "END $do$;";
 }

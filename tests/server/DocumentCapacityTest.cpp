@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -174,6 +175,55 @@ TEST_P(DocumentCapacityTest, SaversAtOnceDrawDistinctNumbers) {
     EXPECT_EQ(keys.size(), std::size_t(2 * kClerks * kEach));
     EXPECT_EQ(count("select count(*) from CGSHZB where ID<0"), 0);
     EXPECT_EQ(count("select count(*) from CGSH where ZBID<0"), 0);
+}
+
+// Many clerks saving receipts of one month at once while another reads the month's numbers: every
+// number drawn once, none skipped, and the numbers come into sight in their order. A reader never
+// sees a number whose predecessor is not there yet: a number drawn early and committed late would
+// leave a hole in a list of the month's receipts that closes later.
+TEST_P(DocumentCapacityTest, NumbersOfSaversAtOnceAppearInTheirOrder) {
+    constexpr int kClerks = 24, kEach = 5;
+    auto watcher = loginAs(databaseType_);
+    std::atomic<bool> saving{true};
+    std::vector<std::string> holes;
+    int looks = 0;
+    std::thread watch([&] {
+        while (saving) {
+            const auto seen = open(*watcher, "pTmp", "select DJBH from CGSHZB where RQ=#2026-12-05# order by DJBH");
+            ++looks;
+            for (std::size_t i = 0; i < seen.rows.size(); ++i) {
+                char want[16];
+                std::snprintf(want, sizeof want, "CS202612%04zu", i + 1);
+                if (seen.rows[i][0].asText() != want) {
+                    holes.push_back(seen.rows[i][0].asText() + " seen where " + want + " belongs");
+                    break;
+                }
+            }
+        }
+    });
+    std::mutex m;
+    std::vector<std::string> numbers, refusals;
+    atOnce(kClerks, [&](wire::RemoteConnection& c, int) {
+        for (int i = 0; i < kEach; ++i) {
+            const auto r = saveReceipt(c);
+            std::lock_guard lock(m);
+            if (r.ok) numbers.push_back(r.number);
+            else refusals.push_back(r.message);
+        }
+        return true;
+    });
+    saving = false;
+    watch.join();
+    EXPECT_TRUE(refusals.empty()) << refusals.front();
+    std::sort(numbers.begin(), numbers.end());
+    ASSERT_EQ(numbers.size(), std::size_t(kClerks * kEach));
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        char want[16];
+        std::snprintf(want, sizeof want, "CS202612%04zu", i + 1);
+        ASSERT_EQ(numbers[i], want) << "a number drawn twice or skipped";
+    }
+    EXPECT_TRUE(holes.empty()) << holes.size() << " of " << looks << " looks saw a hole, first: " << holes.front();
+    EXPECT_EQ(value("select MaxNo from MaxBillNo where TableName='CS202612'").asInteger(), kClerks * kEach + 1);
 }
 
 // A receipt of more lines than one insert statement carries: every line stored once, with its own

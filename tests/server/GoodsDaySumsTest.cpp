@@ -164,6 +164,38 @@ TEST_P(GoodsDaySumsTest, ASaveAndAnAuditOfTheSameGoodsSideBySideBothCommit) {
     expectExact("a save and an audit side by side");
 }
 
+// On PostgreSQL the sums of a transaction's lines are folded once per transaction, however many
+// lines it writes: folded once per line, a restore or import of many lines committed in time
+// growing as the square of its lines. Lines written after a fold that SET CONSTRAINTS ran early
+// are folded again at the commit; the sums equal the documents' at the end.
+TEST_P(GoodsDaySumsTest, ManyLinesOfOneTransactionAreFoldedOnce) {
+    if (GetParam() != Engine::Postgres) GTEST_SKIP() << "SQLite changes the sums at once, in each line's trigger";
+    schema::ensureGoodsDaySums(*db_);
+    db_->executeNative("SET track_functions = 'pl'");
+    auto folds = [&] {
+        return db_->query("select calls from pg_stat_xact_user_functions where funcname = 'qz_daysums_fold'").rows;
+    };
+    db::Transaction tx(*db_);
+    run({"insert into CGSHZB(ID,DJBH,RQ,uFlag) values (1,'CG1',#2024-03-05#,0)"});
+    for (int i = 1; i <= 40; ++i)
+        db_->execute("insert into CGSH(RECID,ZBID,HH,HPID,SL,DJ,NZK,NSL) values (?,1,?,?,?,2,1,0)",
+                     {Value(std::int64_t(100 + i)), Value(std::int64_t(i)), Value(std::int64_t(5 + i % 3)), Value(double(i))});
+    run({"update CGSH set SL=SL+1 where HH<=10", "update CGSHZB set uFlag=1 where ID=1"});
+    db_->executeNative("SET CONSTRAINTS qz_internal.qz_daysums_fold IMMEDIATE");
+    db_->executeNative("SET CONSTRAINTS qz_internal.qz_daysums_fold DEFERRED");
+    ASSERT_EQ(folds().size(), 1u);
+    EXPECT_EQ(folds()[0][0].asInteger(), 1) << "the fold ran once per line";
+    expectExact("folded before the commit");
+    for (int i = 41; i <= 60; ++i)
+        db_->execute("insert into CGSH(RECID,ZBID,HH,HPID,SL,DJ,NZK,NSL) values (?,1,?,9,1,3,1,0)",
+                     {Value(std::int64_t(100 + i)), Value(std::int64_t(i))});
+    db_->executeNative("SET CONSTRAINTS qz_internal.qz_daysums_fold IMMEDIATE");
+    EXPECT_EQ(folds()[0][0].asInteger(), 2) << "lines written after an early fold were folded again, or not at all";
+    run({"delete from CGSH where HH > 50"});
+    tx.commit();
+    expectExact("committed");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, GoodsDaySumsTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
                          [](const ::testing::TestParamInfo<Engine>& info) {
                              return info.param == Engine::Sqlite ? std::string("SQLite") : std::string("PostgreSQL");

@@ -5,12 +5,13 @@
 // anything is missing, up() is false and why() says what.
 //
 // Shared by tests (shared(): one cluster per test process, started on first use, stopped at exit)
-// and benches (a scoped object).
+// and benches (a scoped object). A cluster is durable unless made throw-away: the tests' cluster
+// skips the syncs (nothing in it must outlive a crash); a bench's keeps PostgreSQL's defaults
+// (fsync, synchronous_commit and full_page_writes on), to be weighed against SQLite syncing every
+// commit. The port is taken from QZ_BENCH_PORTS ("first-last") when it is set (FreePort.h).
 #pragma once
 
-#include <netinet/in.h>
 #include <pwd.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,12 +22,19 @@
 #include <system_error>
 #include <vector>
 
+#include "support/FreePort.h"
+
 namespace qz::testing {
 
 class PostgresCluster {
 public:
+    enum class Durability { Durable, ThrowAway };
+
     // `settings`: more server settings, as "-c name=value" options.
-    explicit PostgresCluster(std::string settings = "") : settings_(std::move(settings)) { start(); }
+    explicit PostgresCluster(std::string settings = "", Durability durability = Durability::Durable)
+        : settings_(std::move(settings)), durability_(durability) {
+        start();
+    }
     ~PostgresCluster() {
         if (up_) run(pgCtl() + " -D " + data() + " -m immediate stop >/dev/null 2>&1");
         std::error_code ec;
@@ -37,7 +45,7 @@ public:
 
     // The cluster of this process, made on first use.
     static PostgresCluster& shared() {
-        static PostgresCluster cluster;
+        static PostgresCluster cluster("", Durability::ThrowAway);
         return cluster;
     }
 
@@ -101,10 +109,11 @@ private:
         // A port taken by someone else between the probe and the start: try another.
         for (int attempt = 0; attempt < 3 && !up_; ++attempt) {
             port_ = std::to_string(freePort());
+            const char* unsynced = durability_ == Durability::ThrowAway
+                                       ? "-c fsync=off -c synchronous_commit=off -c full_page_writes=off "
+                                       : "";
             up_ = run(pgCtl() + " -D " + data() + " -l " + (dir_ / "log").string() + " -w -t 60 -o \"-p " + port_ +
-                      " -k " + dir_.string() +
-                      " -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off " +
-                      settings_ + "\" "
+                      " -k " + dir_.string() + " -c listen_addresses=127.0.0.1 " + unsynced + settings_ + "\" "
                       "start >/dev/null 2>&1");
         }
         if (!up_) {
@@ -156,20 +165,9 @@ private:
         return std::max_element(found.begin(), found.end())->second;
     }
 
-    static int freePort() {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t n = sizeof a;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-        ::close(fd);
-        return ntohs(a.sin_port);
-    }
-
     std::filesystem::path dir_;
     std::string settings_, bin_, as_, port_, why_;
+    Durability durability_;
     bool up_ = false;
 };
 
