@@ -53,6 +53,7 @@ struct Issue {
     double purchasePrice = 0;  // the cost when the goods have no layer at all
     std::int64_t ledgerId = 0;
     std::int64_t goods = 0;
+    double posted = 0;  // the cost its ledger row was posted at
     double cost = 0;
     std::vector<Drawn> draws;
 };
@@ -62,12 +63,49 @@ db::ResultSet read(DocumentStore& store, bool held, const std::string& sql, cons
 }
 
 // The open layers of the goods in the warehouse up to `end`, oldest first (by day, then as posted).
-std::vector<Layer> openLayers(DocumentStore& store, const Value& warehouse, const Value& goods, const std::string& end,
-                              bool held) {
+std::vector<Layer> openLayers(DocumentStore& store, const Value& warehouse, const Value& goods, const std::string& end) {
     std::vector<Layer> out;
-    for (const auto& r : read(store, held, schema::openLayersQuery(), {goods, warehouse, Value(end)}).rows)
+    for (const auto& r : store.select(schema::openLayersQuery(), {goods, warehouse, Value(end)}).rows)
         out.push_back({integer(r[0]), number(r[1]), number(r[2]), r[3].asText(), integer(r[4])});
     return out;
+}
+
+// The oldest open layers that cover `wanted` (all of them when they fall short), held until the
+// transaction ends. On PostgreSQL only those are held, so that an issue writes no lock into the
+// layers it does not take: read, then held by their IDs; a layer another issue took from while
+// this one waited comes back changed or not at all, and the layers are read again. (SQLite's write
+// transaction holds the whole ledger.)
+std::vector<Layer> heldLayers(DocumentStore& store, const Value& warehouse, const Value& goods, const std::string& end,
+                              double wanted) {
+    std::vector<Layer> layers = openLayers(store, warehouse, goods, end);
+    if (!store.database().onPostgres()) return layers;
+    for (int attempt = 0;; ++attempt) {
+        std::size_t n = 0;
+        double covered = 0;
+        while (n < layers.size() && covered < wanted) covered += layers[n++].open;
+        std::string ids;
+        for (std::size_t i = 0; i < n; ++i) ids += (i ? "," : "") + std::to_string(layers[i].id);
+        std::vector<Layer> held;
+        if (n > 0)
+            for (const auto& r : store.selectHeld("select ID, SL-RefSL, CBDJ, DJBH, HH from Inv_ItemList where ID in (" + ids +
+                                                      ") and RefSL<SL order by RQ, ID",
+                                                  {})
+                                     .rows)
+                held.push_back({integer(r[0]), number(r[1]), number(r[2]), r[3].asText(), integer(r[4])});
+        bool unchanged = held.size() == n;
+        for (std::size_t i = 0; unchanged && i < n; ++i) unchanged = held[i].id == layers[i].id && held[i].open == layers[i].open;
+        if (unchanged) {
+            held.insert(held.end(), layers.begin() + std::ptrdiff_t(n), layers.end());  // not taken, not held
+            return held;
+        }
+        if (attempt == 2) break;
+        layers = openLayers(store, warehouse, goods, end);
+    }
+    // Still moving under other issues: all of them held, as they are once the others commit.
+    std::vector<Layer> all;
+    for (const auto& r : store.selectHeld(schema::openLayersQuery(), {goods, warehouse, Value(end)}).rows)
+        all.push_back({integer(r[0]), number(r[1]), number(r[2]), r[3].asText(), integer(r[4])});
+    return all;
 }
 
 bool anyLayer(DocumentStore& store, const Value& warehouse, const Value& goods, const std::string& end) {
@@ -84,7 +122,9 @@ bool anyLayer(DocumentStore& store, const Value& warehouse, const Value& goods, 
 // had a layer there. The refusal of a named layer the line cannot take from.
 std::optional<std::string> walk(DocumentStore& store, const Value& warehouse, const Value& goods, const std::string& end,
                                 bool held, std::vector<Issue>& issues) {
-    std::vector<Layer> layers = openLayers(store, warehouse, goods, end, held);
+    double wanted = 0;
+    for (const Issue& i : issues) wanted += i.quantity;
+    std::vector<Layer> layers = held ? heldLayers(store, warehouse, goods, end, wanted) : openLayers(store, warehouse, goods, end);
     std::map<std::int64_t, double> takenFrom;  // named layer -> what earlier lines took of it
     for (Issue& i : issues) {
         if (i.named.empty()) continue;
@@ -141,15 +181,16 @@ bool costsIssues(const DocumentType& type) {
 void writeCost(DocumentStore& store, const DocumentType& type, const StoredHeader& header, const Issue& i) {
     const Value cost(i.cost);
     if (type.posting.form == PostingForm::Trade) {
-        store.run("update Inv_ItemList set CBDJ=? where ID=?", {cost, Value(i.ledgerId)});
-        store.run("update " + std::string(type.lineTable) + " set CBDJ=? where ZBID=? and HH=?",
-                  {cost, Value(header.id()), Value(i.hh)});
+        store.runDeferred("update Inv_ItemList set CBDJ=? where ID=?", {cost, Value(i.ledgerId)});
+        store.runDeferred("update " + std::string(type.lineTable) + " set CBDJ=? where ZBID=? and HH=?",
+                          {cost, Value(header.id()), Value(i.hh)});
         return;
     }
     // Every row of the line: a transfer's goods come in where they went out at the same cost.
-    store.run("update Inv_ItemList set DJ=?, CBDJ=?, JE=SL*? where DJBH=? and HH=? and HPID=?",
-              {cost, cost, cost, Value(header.number()), Value(i.hh), Value(i.goods)});
-    store.run("update " + std::string(type.lineTable) + " set DJ=? where ZBID=? and HH=?", {cost, Value(header.id()), Value(i.hh)});
+    store.runDeferred("update Inv_ItemList set DJ=?, CBDJ=?, JE=SL*? where DJBH=? and HH=? and HPID=?",
+                      {cost, cost, cost, Value(header.number()), Value(i.hh), Value(i.goods)});
+    store.runDeferred("update " + std::string(type.lineTable) + " set DJ=? where ZBID=? and HH=?",
+                      {cost, Value(header.id()), Value(i.hh)});
 }
 
 // The header's amount after its lines were priced: the sum of quantity x price, to the cent.
@@ -158,7 +199,7 @@ void writeAmount(DocumentStore& store, const DocumentType& type, const StoredHea
     if (!info || !info->column("JE")) return;
     const auto rs = store.select("select sum(SL*DJ) from " + std::string(type.lineTable) + " where ZBID=?", {Value(header.id())});
     const double total = std::round(number(rs.rows.empty() ? Value() : rs.rows[0][0]) * 100.0) / 100.0;
-    store.run("update " + std::string(type.headerTable) + " set JE=? where ID=?", {Value(total), Value(header.id())});
+    store.runDeferred("update " + std::string(type.headerTable) + " set JE=? where ID=?", {Value(total), Value(header.id())});
 }
 
 void record(DocumentStore& store, const std::string& issue, const Issue& i) {
@@ -199,8 +240,8 @@ void setFifoCosts(DocumentStore& store, const DocumentType& type, std::int64_t i
     for (auto& [goods, issues] : byGoods) {
         if (walk(store, warehouse, Value(goods), end, false, issues)) continue;  // the audit refuses it
         for (const Issue& i : issues)
-            store.run("update " + std::string(type.lineTable) + " set DJ=? where ZBID=? and HH=?",
-                      {Value(i.cost), Value(id), Value(i.hh)});
+            store.runDeferred("update " + std::string(type.lineTable) + " set DJ=? where ZBID=? and HH=?",
+                              {Value(i.cost), Value(id), Value(i.hh)});
     }
 }
 
@@ -211,7 +252,7 @@ std::optional<std::string> drawFifoLayers(DocumentStore& store, const DocumentTy
                       {Value(issueNo)});
     // The document's rows taking goods costed first in, first out out of stock, by goods and
     // warehouse (the order every issue holds layers in), each in line order.
-    const auto rows = store.select("select L.ID, L.HPID, L.CKID, L.HH, -L.SL*L.Flag, H.JJ from Inv_ItemList L inner join HP H "
+    const auto rows = store.select("select L.ID, L.HPID, L.CKID, L.HH, -L.SL*L.Flag, H.JJ, L.CBDJ from Inv_ItemList L inner join HP H "
                                    "on L.HPID=H.ID where L.DJBH=? and L.SL*L.Flag<0 and H.HPHSFSID=? order by L.HPID, L.CKID, L.ID",
                                    {Value(issueNo), Value(kFirstInFirstOut)});
     if (rows.rows.empty()) return std::nullopt;
@@ -225,6 +266,7 @@ std::optional<std::string> drawFifoLayers(DocumentStore& store, const DocumentTy
             named[integer(r[0])] = {r[1].asText(), integer(r[2])};
     const Value* day = header.field("RQ");
     const bool priced = costsIssues(type);
+    bool repriced = false;  // a line's cost changed since it was saved
     for (std::size_t first = 0; first < rows.rows.size();) {
         const auto& g = rows.rows[first];
         std::vector<Issue> issues;
@@ -239,17 +281,21 @@ std::optional<std::string> drawFifoLayers(DocumentStore& store, const DocumentTy
             i.hh = integer(r[3]);
             i.quantity = number(r[4]);
             i.purchasePrice = number(r[5]);
+            i.posted = number(r[6]);
             if (auto n = named.find(i.hh); n != named.end()) std::tie(i.named, i.namedHh) = n->second;
             issues.push_back(i);
         }
         if (auto refusal = walk(store, g[2], g[1], endOfDay(day ? *day : Value()), true, issues)) return refusal;
         for (const Issue& i : issues) {
             record(store, issueNo, i);
-            if (priced) writeCost(store, type, header, i);
+            if (priced && i.cost != i.posted) {
+                writeCost(store, type, header, i);
+                repriced = true;
+            }
         }
         first = next;
     }
-    if (priced && type.posting.form != PostingForm::Trade) writeAmount(store, type, header);
+    if (repriced && type.posting.form != PostingForm::Trade) writeAmount(store, type, header);
     return std::nullopt;
 }
 
@@ -259,10 +305,11 @@ void giveBackFifoLayers(DocumentStore& store, const StoredHeader& header) {
                                         " where IssueNo=? group by LayerNo, LayerHH order by LayerNo, LayerHH",
                                     {issue});
     for (const auto& d : drawn.rows)
-        store.run("update Inv_ItemList set RefSL=iif(RefSL-?<1e-9, 0, RefSL-?) where DJBH=? and HH=? and SL>0 and BillType in " +
-                      kLayerKinds,
-                  {d[2], d[2], d[0], d[1]});
-    if (!drawn.rows.empty()) store.run(std::string("delete from ") + schema::kFifoDrawsTable + " where IssueNo=?", {issue});
+        store.runDeferred("update Inv_ItemList set RefSL=iif(RefSL-?<1e-9, 0, RefSL-?) where DJBH=? and HH=? and SL>0 and "
+                          "BillType in " +
+                              kLayerKinds,
+                          {d[2], d[2], d[0], d[1]});
+    if (!drawn.rows.empty()) store.runDeferred(std::string("delete from ") + schema::kFifoDrawsTable + " where IssueNo=?", {issue});
 }
 
 std::optional<std::string> issueDrawingOn(DocumentStore& store, const std::string& number) {
