@@ -301,15 +301,16 @@ std::optional<std::string> drawFifoLayers(DocumentStore& store, const DocumentTy
 
 void giveBackFifoLayers(DocumentStore& store, const StoredHeader& header) {
     const Value issue(header.number());
-    const auto drawn = store.select(std::string("select LayerNo, LayerHH, sum(SL) from ") + schema::kFifoDrawsTable +
-                                        " where IssueNo=? group by LayerNo, LayerHH order by LayerNo, LayerHH",
+    // In the order issues hold layers in (by day, then as posted), so that neither waits for the
+    // other in a circle.
+    const auto drawn = store.select(std::string("select L.ID, sum(D.SL) from ") + schema::kFifoDrawsTable +
+                                        " D inner join Inv_ItemList L on L.DJBH=D.LayerNo and L.HH=D.LayerHH where D.IssueNo=? and "
+                                        "L.SL>0 and L.BillType in " +
+                                        kLayerKinds + " group by L.ID, L.RQ order by L.RQ, L.ID",
                                     {issue});
     for (const auto& d : drawn.rows)
-        store.runDeferred("update Inv_ItemList set RefSL=iif(RefSL-?<1e-9, 0, RefSL-?) where DJBH=? and HH=? and SL>0 and "
-                          "BillType in " +
-                              kLayerKinds,
-                          {d[2], d[2], d[0], d[1]});
-    if (!drawn.rows.empty()) store.runDeferred(std::string("delete from ") + schema::kFifoDrawsTable + " where IssueNo=?", {issue});
+        store.runDeferred("update Inv_ItemList set RefSL=iif(RefSL-?<1e-9, 0, RefSL-?) where ID=?", {d[1], d[1], d[0]});
+    store.runDeferred(std::string("delete from ") + schema::kFifoDrawsTable + " where IssueNo=?", {issue});
 }
 
 std::optional<std::string> issueDrawingOn(DocumentStore& store, const std::string& number) {
