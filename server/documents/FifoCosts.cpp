@@ -71,12 +71,15 @@ std::vector<Layer> openLayers(DocumentStore& store, const Value& warehouse, cons
 }
 
 // The oldest open layers that cover `wanted` (all of them when they fall short), held until the
-// transaction ends. On PostgreSQL only those are held, so that an issue writes no lock into the
-// layers it does not take: read, then held by their IDs; a layer another issue took from while
-// this one waited comes back changed or not at all, and the layers are read again. (SQLite's write
-// transaction holds the whole ledger.)
+// transaction ends. On PostgreSQL the issues of one goods in one warehouse take turns (in arrival
+// order, until each commits) and each holds only the layers it takes, so that it writes no lock
+// into the others: read, then held by their IDs; a layer an unaudit changed meanwhile comes back
+// changed or not at all, and the layers are read again. (SQLite's write transaction holds the
+// whole ledger.)
 std::vector<Layer> heldLayers(DocumentStore& store, const Value& warehouse, const Value& goods, const std::string& end,
                               double wanted) {
+    if (store.database().onPostgres())
+        store.database().lockKey("fifo:" + std::to_string(integer(goods)) + ":" + std::to_string(integer(warehouse)));
     std::vector<Layer> layers = openLayers(store, warehouse, goods, end);
     if (!store.database().onPostgres()) return layers;
     for (int attempt = 0;; ++attempt) {
@@ -101,7 +104,7 @@ std::vector<Layer> heldLayers(DocumentStore& store, const Value& warehouse, cons
         if (attempt == 2) break;
         layers = openLayers(store, warehouse, goods, end);
     }
-    // Still moving under other issues: all of them held, as they are once the others commit.
+    // Still moving under unaudits: all of them held, as they are once those commit.
     std::vector<Layer> all;
     for (const auto& r : store.selectHeld(schema::openLayersQuery(), {goods, warehouse, Value(end)}).rows)
         all.push_back({integer(r[0]), number(r[1]), number(r[2]), r[3].asText(), integer(r[4])});
