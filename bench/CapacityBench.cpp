@@ -5,8 +5,11 @@
 // clerks' lines meet on the same goods and day). Per engine and number of writers: cycles/s, the
 // save's 95th percentile, the failed calls, and on SQLite the log's (WAL) peak. Then the same with earlier documents of each
 // type in the set (receipts and payments of the year before, with their lines), and a 200-row
-// list read: wall time and the process's CPU per read less the reading thread's own. Any failed
-// call makes the exit status 2.
+// list read: wall time and the process's CPU per read less the reading thread's own. Beside the
+// receipts, a first-in-first-out mix: each cycle saves and audits a 3-line receipt of a FIFO goods
+// (two goods, by writer) and a requisition of most of it, and every fourth cycle unaudits that
+// requisition and audits it again; the earlier documents bring each FIFO goods its layers of the
+// year before, every one drawn. Any failed call makes the exit status 2.
 //
 // usage: bench_capacity [seconds per run, default 5] [writers, default 1,8,32,128; "-" none]
 //                       [earlier documents, default 100000; 0 skips]
@@ -102,6 +105,8 @@ void masterData(wire::RemoteConnection& c) {
     for (const char* t : {"HP", "CK", "GYS", "SFKFS", "ZH"}) b.statements.push_back(std::string("delete from ") + t);
     for (const char* s : {"insert into HP(ID,BH,PM,HPHSFSID) values (1,'001','甲',1)",
                           "insert into HP(ID,BH,PM,HPHSFSID) values (2,'002','乙',1)",
+                          "insert into HP(ID,BH,PM,HPHSFSID) values (3,'003','丙',2)",
+                          "insert into HP(ID,BH,PM,HPHSFSID) values (4,'004','丁',2)",
                           "insert into CK(ID,MC) values (1,'一号仓')", "insert into GYS(ID,BH,MC) values (7,'G7','供应商')",
                           "insert into SFKFS(ID,MC) values (1,'现金')", "insert into ZH(ID,MC) values (1,'现金')"})
         b.statements.push_back(s);
@@ -148,13 +153,57 @@ void cycles(wire::RemoteConnection& c, int goods, Clock::time_point end, std::ve
     } while (Clock::now() < end);
 }
 
+// One writer's loop of the FIFO mix until `end`, at least one cycle: a receipt of 36 units of the
+// FIFO goods `goods`, a requisition of 30, and every fourth cycle the requisition unaudited and
+// audited again.
+void fifoCycles(wire::RemoteConnection& c, int goods, Clock::time_point end, std::vector<double>& saveMs, long& done, long& failed,
+                std::string& why) {
+    std::vector<Fields> lines;
+    for (int i = 1; i <= 3; ++i)
+        lines.push_back({{"HH", Value(i)}, {"RQ", Value(kDate)}, {"CKID", Value(1)}, {"HPID", Value(goods)},
+                         {"SL", Value(double(10 + i))}, {"DJ", Value(2.0 + i)}, {"RECID", Value("client")}});
+    const wire::ChangeLog receiptLines = insertLog("pCgsh", lines);
+    const wire::ChangeLog receipt = insertLog("pCgshzb", {{{"DJBH", Value("新单")}, {"RQ", Value(kDate)}, {"GYSID", Value(7)},
+                                                           {"CKID", Value(1)}, {"CGLX", Value(2)}, {"JE", Value(0.0)}}});
+    const wire::ChangeLog requisition =
+        insertLog("pLlzb", {{{"DJBH", Value("新单")}, {"RQ", Value(kDate)}, {"CKID", Value(1)}, {"JE", Value(0.0)}}});
+    const wire::ChangeLog requisitionLines =
+        insertLog("pLl", {{{"HH", Value(1)}, {"RQ", Value(kDate)}, {"CKID", Value(1)}, {"HPID", Value(goods)}, {"SL", Value(30.0)},
+                           {"DJ", Value(0.0)}, {"RECID", Value("client")}}});
+    auto fail = [&](const wire::DocumentReply& r) {
+        if (r.ok) return false;
+        if (failed++ == 0) why = r.message;
+        return true;
+    };
+    long n = 0;
+    do {
+        const auto begin = Clock::now();
+        const auto saved = save(c, "CGSHZB", receipt, receiptLines);
+        saveMs.push_back(msSince(begin));
+        if (fail(saved) || fail(audit(c, "CGSHZB", saved.id))) continue;
+        const auto issue = save(c, "LLZB", requisition, requisitionLines);
+        if (fail(issue) || fail(audit(c, "LLZB", issue.id))) continue;
+        if (++n % 4 == 0) {
+            const auto off = wire::decodeDocumentReply(c.call("UnauditDocument", {Value("LLZB"), Value(issue.id), Value(1)}).result);
+            if (fail(off) || fail(audit(c, "LLZB", issue.id))) continue;
+        }
+        ++done;
+    } while (Clock::now() < end);
+}
+
 std::uintmax_t walBytes(const std::filesystem::path& db) {
     std::error_code ec;
     const auto n = std::filesystem::file_size(db.string() + "-wal", ec);
     return ec ? 0 : n;
 }
 
+// goods 0: the FIFO mix (fifoCycles), its goods 3 and 4 by writer; else the receipts of `goods` goods.
 Outcome run(qz::bench::BenchServer& server, const Engine& e, int writers, int goods, double seconds) {
+    const auto loop = [goods](wire::RemoteConnection& c, std::size_t writer, Clock::time_point end, std::vector<double>& ms, long& d,
+                              long& f, std::string& w) {
+        if (goods == 0) fifoCycles(c, 3 + int(writer % 2), end, ms, d, f, w);
+        else cycles(c, goods, end, ms, d, f, w);
+    };
     std::vector<std::unique_ptr<wire::RemoteConnection>> conns;
     for (int i = 0; i < writers; ++i) conns.push_back(connect(server, e));
     const auto n = std::size_t(writers);
@@ -166,7 +215,7 @@ Outcome run(qz::bench::BenchServer& server, const Engine& e, int writers, int go
     for (std::size_t i = 0; i < n; ++i) {
         std::vector<double> ms;
         long d = 0;
-        cycles(*conns[i], goods, Clock::now(), ms, d, failed[i], why[i]);
+        loop(*conns[i], i, Clock::now(), ms, d, failed[i], why[i]);
     }
     std::atomic<bool> running{true};
     std::uintmax_t walPeak = 0;
@@ -182,8 +231,8 @@ Outcome run(qz::bench::BenchServer& server, const Engine& e, int writers, int go
     for (int i = 0; i < writers; ++i)
         threads.emplace_back([&, i] {
             try {
-                cycles(*conns[std::size_t(i)], goods, end, saveMs[std::size_t(i)], done[std::size_t(i)], failed[std::size_t(i)],
-                       why[std::size_t(i)]);
+                loop(*conns[std::size_t(i)], std::size_t(i), end, saveMs[std::size_t(i)], done[std::size_t(i)], failed[std::size_t(i)],
+                     why[std::size_t(i)]);
             } catch (const std::exception& ex) {
                 ++failed[std::size_t(i)];
                 why[std::size_t(i)] = ex.what();
@@ -247,6 +296,12 @@ std::vector<std::string> earlierDocuments(bool pg, int n) {
             number("CK") + ", d, 7, 1, 1, 1, 10, 10, 10, 1 FROM (" + numbers + ") AS x",
         "INSERT INTO CGFK (RECID, ZBID, HH, RQ, DDID, JE, DJBH) SELECT substr(b, 2) || '_1', " + id + ", 1, d, " + id +
             ", 10, " + number("CK") + " FROM (" + numbers + ") AS x",
+        // Each FIFO goods a layer a day of the year before, each drawn to its end by an issue (whose
+        // row, as every row that is no layer, has nothing open: RefSL = SL).
+        "INSERT INTO Inv_ItemList (RQ, BillType, Flag, DJBH, HPID, HH, SL, DJ, CBDJ, JE, CKID, YGID, RefSL) SELECT d, 'CS', 1, " +
+            number("FI") + ", 3 + i % 2, 1, 10, 2, 2, 20, 1, 0, 10 FROM (" + numbers + ") AS x",
+        "INSERT INTO Inv_ItemList (RQ, BillType, Flag, DJBH, HPID, HH, SL, DJ, CBDJ, JE, CKID, YGID, RefSL) SELECT d, 'LL', -1, " +
+            number("FL") + ", 3 + i % 2, 1, 10, 2, 2, 20, 1, 0, 10 FROM (" + numbers + ") AS x",
         "ANALYZE",
     };
 }
@@ -364,8 +419,12 @@ int main(int argc, char** argv) {
 
         long failedCalls = 0;
         auto table = [&](const std::string& title, int goods) {
-            std::printf("\n%s, receipts of %d goods (%.0f s a run, load average %.1f at the start)\n", title.c_str(), goods,
-                        seconds, loadAverage());
+            if (goods == 0)
+                std::printf("\n%s, FIFO receipts, requisitions and unaudits (%.0f s a run, load average %.1f at the start)\n",
+                            title.c_str(), seconds, loadAverage());
+            else
+                std::printf("\n%s, receipts of %d goods (%.0f s a run, load average %.1f at the start)\n", title.c_str(), goods,
+                            seconds, loadAverage());
             std::printf("%8s", "writers");
             for (const Engine& e : engines) std::printf(" | %10s cycles/s  save p95  failed%s", e.name, e.dbType == 0 ? "  WAL peak" : "");
             std::printf("\n");
@@ -395,7 +454,7 @@ int main(int argc, char** argv) {
             }
             server.app().context().log().setListener({});
         }
-        for (const int goods : {2, 1}) table("Empty account set", goods);
+        for (const int goods : {2, 1, 0}) table("Empty account set", goods);
         if (earlier > 0) {
             auto begin = Clock::now();
             {
@@ -409,7 +468,7 @@ int main(int argc, char** argv) {
                 for (const auto& s : earlierDocuments(true, earlier)) pg.executeNative(s);
             }
             std::printf("\n%d earlier receipts and payments written in %.1f s\n", earlier, msSince(begin) / 1000);
-            for (const int goods : {2, 1}) table("With the earlier documents", goods);
+            for (const int goods : {2, 1, 0}) table("With the earlier documents", goods);
             std::printf("\n200-row list of one day (%d reads)\n", kListReads);
             for (const Engine& e : engines) listFigures(server, e);
         }

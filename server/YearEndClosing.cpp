@@ -22,8 +22,9 @@ std::string warehouseText(const Value& v) {
 }  // namespace
 
 std::vector<ClosingStock> ReadClosingStock(const SqlRunner& sql) {
+    // Valued at the ledger's cost (a sale leaves at its cost, not its price), as the stock reports.
     const db::ResultSet rs = sql.select(
-        " select  HPID,CKID,SX1,SX2,SX3,SX4,SX5,SX6, sum(M.SL*Flag) as SL,  sum(M.SL*DJ*Flag) as JE  from Inv_ItemList M"
+        " select  HPID,CKID,SX1,SX2,SX3,SX4,SX5,SX6, sum(M.SL*Flag) as SL,  sum(M.SL*CBDJ*Flag) as JE  from Inv_ItemList M"
         " group by HPID,CKID,SX1,SX2,SX3,SX4,SX5,SX6");
     std::vector<ClosingStock> out;
     out.reserve(rs.rows.size());

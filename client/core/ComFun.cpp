@@ -236,7 +236,8 @@ double GetAveragePrice(const QString& goodsId, const QString& dateText, const QS
                        ClientDataSet& dataSet) {
     if (dateText.isEmpty()) return 0;
     const QString id = sqlNumberText(goodsId);
-    openRaising(dataSet, " select sum(sl*dj)/sum(sl) From Inv_ItemList  where flag=1  and hpid =" + id +
+    // At the ledger's cost: a purchase's net of its discount, a sales return's at its cost, not its price.
+    openRaising(dataSet, " select sum(sl*cbdj)/sum(sl) From Inv_ItemList  where flag=1  and hpid =" + id +
                              " and RQ <= " + EndOfDayText(dateText) + " and CKID = " + sqlNumberText(warehouseId));
     double price = firstFloat(dataSet);
     if (price == 0) {

@@ -11,7 +11,7 @@ namespace {
 // Whether documents of `later` take lines of documents of `type` (by SRCNO, the number).
 bool drawsOn(const DocumentType& later, const DocumentType& type) {
     if (db::identEquals(later.source.headerTable, type.headerTable)) return true;
-    // FIFO requisitions draw on the ledger rows of any document that posts receipts.
+    // Requisition lines may name the ledger rows of any document that posts receipts.
     return later.posting.adjustsReferences && type.posting.form != PostingForm::None &&
            !db::identEquals(later.headerTable, type.headerTable);
 }

@@ -1,7 +1,7 @@
-// Later documents that drew on a document: requisitions whose first-in-first-out lines took from
-// its ledger rows (the draws the server recorded when it posted them, or the rows they named) and
-// documents whose lines were taken from its lines (an
-// order's delivered quantities, refSL). While such a document is posted, the one it drew on can be
+// Later documents that drew on a document: issues of any kind whose first-in-first-out rows took
+// from its ledger rows (the draws the server recorded when it posted them, or the rows requisition
+// lines named) and documents whose lines were taken from its lines (an order's delivered
+// quantities, refSL). While such a document is posted, the one it drew on can be
 // neither unaudited nor deleted: the quantities drawn would point at nothing.
 #pragma once
 

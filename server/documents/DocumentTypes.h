@@ -25,9 +25,9 @@ struct PostingRule {
     int flag = 0;                    // +1 into stock, -1 out of it (Trade, Stock)
     std::string_view partyField;     // GYSID or KHID (Trade)
     std::string_view settleField;    // CGLX, THLX or XSLX (Trade)
-    std::string_view costField;      // the line column posted as CBDJ: DJ or CBDJ
+    std::string_view costField;      // the line column posted as CBDJ: DJ (net of a trade's discount) or CBDJ
     bool employee = false;           // YGID from the header; otherwise 0
-    bool adjustsReferences = false;  // FIFO requisitions consume their source receipt rows (RefSL)
+    bool adjustsReferences = false;  // requisitions: FIFO lines priced at save, each may name its layer (SRCNO, SRCSEQ)
     // The kinds billTypeField may hold, each posted as that bill type; any other value is refused.
     std::span<const std::string_view> kinds = {};
 };

@@ -50,6 +50,13 @@ std::string stockRows(const DocumentType& type, const std::string& billType, int
            (r.employee ? "M.YGID" : "0") + a.values + fromHeaderAndLines(type, condition);
 }
 
+// A trade line's cost: its CBDJ, or its price net of its discount (NZK, none when 0) where the price
+// is what the goods cost, as the purchase amounts count it (tax apart).
+std::string tradeCost(const PostingRule& r) {
+    if (r.costField != "DJ") return "D." + std::string(r.costField);
+    return "D.DJ*iif(isnull(D.NZK) or D.NZK=0,1,D.NZK)";
+}
+
 }  // namespace
 
 std::vector<std::string> postingStatements(const DocumentType& type, const PostingChoice& choice,
@@ -62,7 +69,7 @@ std::vector<std::string> postingStatements(const DocumentType& type, const Posti
             return {};
         case PostingForm::Trade:
             return {insertInto(kTradeColumns, a) + " select D.RQ," + billType + "," + std::to_string(r.flag) +
-                    ",M.DJBH,D.HPID,D.HH,D.NZK,D.NSL,D.SL,D.DJ,D." + std::string(r.costField) + ",D.SL*D.DJ,M." +
+                    ",M.DJBH,D.HPID,D.HH,D.NZK,D.NSL,D.SL,D.DJ," + tradeCost(r) + ",D.SL*D.DJ,M." +
                     std::string(r.partyField) + ",M.CKID,M." + std::string(r.settleField) + ",M.YGID" + a.values +
                     fromHeaderAndLines(type)};
         case PostingForm::Stock:

@@ -48,17 +48,6 @@ std::variant<PostingChoice, std::string> choiceFor(DocumentStore& store, const D
     return c;
 }
 
-// FIFO requisition lines consume the receipt row they were taken from (SRCNO, SRCSEQ).
-void adjustReferences(DocumentStore& store, const DocumentType& type, const StoredHeader& header, int sign) {
-    if (!type.posting.adjustsReferences) return;
-    auto lines = store.select("select D.SL, D.SRCNO, D.SRCSEQ from " + std::string(type.lineTable) +
-                                  " D inner join HP H on D.HPID=H.ID where D.ZBID=? and H.HPHSFSID=2",
-                              {Value(header.id())});
-    for (const auto& line : lines.rows)
-        store.run("update Inv_ItemList set RefSL=RefSL+? where DJBH=? and HH=?",
-                  {Value(sign * line[0].asFloat()), line[1], line[2]});
-}
-
 std::string lineText(std::int64_t hh) { return "明细的第" + std::to_string(hh) + "行"; }
 
 std::string quantityText(double q) {
@@ -126,17 +115,13 @@ std::optional<std::string> postDocument(DocumentStore& store, const DocumentType
     const auto choice = choiceFor(store, type, header);
     if (const auto* refusal = std::get_if<std::string>(&choice)) return *refusal;
     const std::string number = header.number();
-    // The document's ledger rows go; there were some when it was posted before.
-    const bool posted = store.run(unpostingStatement(), {Value(number)}) > 0;
-    if (!posted)
-        if (auto refusal = drawFifoLayers(store, type, header)) return refusal;
+    // Posted before (audit levels lowered since): its rows stand, with what it drew and what
+    // later issues drew on them.
+    if (!store.select("select top 1 ID from Inv_ItemList where DJBH=?", {Value(number)}).rows.empty()) return std::nullopt;
     for (const auto& sql : postingStatements(type, std::get<PostingChoice>(choice), attributes))
         store.runDeferred(sql, {Value(header.id())});
-    if (!posted) {
-        adjustReferences(store, type, header, 1);
-        if (auto refusal = creditSourceLines(store, type, header, 1)) return refusal;
-    }
-    return std::nullopt;
+    if (auto refusal = drawFifoLayers(store, type, header)) return refusal;
+    return creditSourceLines(store, type, header, 1);
 }
 
 void unpostDocument(DocumentStore& store, const DocumentType& type, const StoredHeader& header) {
@@ -145,9 +130,8 @@ void unpostDocument(DocumentStore& store, const DocumentType& type, const Stored
     // The document's ledger rows go; there were some when it was posted before.
     const bool posted = store.run(unpostingStatement(), {Value(number)}) > 0;
     if (posted) {
-        adjustReferences(store, type, header, -1);
         creditSourceLines(store, type, header, -1);
-        giveBackFifoLayers(store, type, header);
+        giveBackFifoLayers(store, header);
     }
 }
 

@@ -56,7 +56,13 @@ protected:
             "#2024-03-01#,'CS',1,3,1,2.225,1", "#2024-02-20#,'CS',1,3,1,9,1",
             "#2024-01-02#,'CS',1,4,1,2.675,1",
         };
+        // As a receipt posts them: the cost is the price where no discount applies.
         for (const char* r : rows) sql(std::string("insert into Inv_ItemList(RQ,BillType,Flag,HPID,SL,DJ,CKID) values (") + r + ")");
+        sql("update Inv_ItemList set CBDJ=DJ");
+        // Bought at 10 less 10 %, and a sale of goods 1 returned at 20 that cost 5.
+        sql("insert into HP(ID,BH,PM,JJ) values (5,'005','戊',10)");
+        sql("insert into Inv_ItemList(RQ,BillType,Flag,HPID,SL,DJ,NZK,CBDJ,CKID) values (#2024-01-05#,'CS',1,5,10,10,0.9,9,1)");
+        sql("insert into Inv_ItemList(RQ,BillType,Flag,HPID,SL,DJ,CBDJ,CKID) values (#2024-01-06#,'XT',1,5,10,20,5,1)");
     }
 
     std::unique_ptr<wire::RemoteConnection> conn_;
@@ -208,6 +214,7 @@ TEST_F(ComFunServerTest, Prices) {
         {"YDJQPJ", "2", "2024-01-31", "1", 3.34},  // never received: JJ 3.335 rounded half away from zero
         {"YDJQPJ", "1", "", "1", 0},
         {"YDJQPJ", "4", "2024-01-31", "1", 2.68},
+        {"YDJQPJ", "5", "2024-01-31", "1", 7},    // at cost: (10*9 + 10*5) / 20, not at the prices (15)
         {"LASTCGJJ", "1", "", "", 7},              // the latest receipt, any date
         {"LastCgJj", "3", "", "", 2.23},            // two on one day: the later row, 2.225 rounded
         {"LASTCGJJ", "2", "", "", 0},

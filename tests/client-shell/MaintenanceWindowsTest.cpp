@@ -225,6 +225,9 @@ protected:
                  "insert into Inv_ItemList (RQ,BillType,Flag,DJBH,HPID,HH,SL,DJ,CKID) values (#2024-02-03#,'XSKD',-1,'XK2',1,1,2,5,2)",
                  "insert into Inv_ItemList (RQ,BillType,Flag,DJBH,HPID,HH,SL,DJ,CKID) values (#2024-02-04#,'QTRK',1,'QT1',3,1,1,4,0)",
                  "insert into AppLog (RQ, uName, LogText) values (#2024-02-04#, 'SYS', '登录')",
+                 // At cost, as posted; the sale of goods 1 went at 8 a unit, its cost 5.
+                 "update Inv_ItemList set CBDJ=DJ",
+                 "update Inv_ItemList set DJ=8 where DJBH='XK1' or DJBH='XK2'",
              })
             exec(data_->cn, sql);
     }
@@ -266,7 +269,7 @@ TEST_F(YearEndClosing, CarriesTheClosingStockOverAsOpeningCounts) {
     auto ledger = open(data_->cn, "pTmp", "select count(*), sum(SL*Flag), sum(JE) from Inv_ItemList where BillType='KCPD'");
     EXPECT_EQ(ledger.rows[0][0].asInteger(), 3);
     EXPECT_NEAR(ledger.rows[0][1].asFloat(), 3 - 2 + 1, 1e-9);
-    EXPECT_NEAR(ledger.rows[0][2].asFloat(), 10 - 10 + 4, 1e-9);
+    EXPECT_NEAR(ledger.rows[0][2].asFloat(), 10 - 10 + 4, 1e-9) << "stock valued at its cost, not the sale's price";
     EXPECT_EQ(count("Inv_ItemList"), 3) << "the year's ledger rows are gone";
     EXPECT_EQ(count("CGSHZB") + count("AppLog"), 0);
     EXPECT_EQ(count("HP") + count("Pub_ItemType"), 2) << "master data stays";
