@@ -15,6 +15,7 @@
 #include "server/documents/SaveNotices.h"
 #include "server/documents/Settlement.h"
 #include "server/documents/HeaderRules.h"
+#include "server/documents/LineCopies.h"
 #include "server/documents/LineRenumbering.h"
 #include "server/documents/FifoCosts.h"
 #include "server/documents/ReturnRefunds.h"
@@ -99,6 +100,7 @@ public:
         apply(request_.header, 0, message::kHeaderFailed);
         if (type_.lineKey.empty()) clearRenumberedLines(store_, std::string(type_.lineTable), id_, request_.lines);
         apply(request_.lines, 1, message::kLinesFailed);
+        copyHeaderToLines(store_, type_, id_);
         setFifoCosts(store_, type_, id_);
         if (auto refusal = storedValuesRefusal(store_, type_, id_)) throw Refused{*refusal};
         setReturnCashPart(store_, type_, id_);
