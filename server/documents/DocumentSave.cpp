@@ -8,6 +8,7 @@
 #include "common/DateTime.h"
 #include "server/db/JetLexer.h"
 #include "server/documents/BillNumber.h"
+#include "server/documents/CashAccounts.h"
 #include "server/documents/ChangeLogFields.h"
 #include "server/documents/DocumentMessages.h"
 #include "server/documents/DocumentStore.h"
@@ -104,6 +105,7 @@ public:
         setFifoCosts(store_, type_, id_);
         if (auto refusal = storedValuesRefusal(store_, type_, id_)) throw Refused{*refusal};
         setReturnCashPart(store_, type_, id_);
+        if (auto refusal = cashAccountRefusal(store_, type_, id_)) throw Refused{*refusal};
         if (auto refusal = settledPartyRefusal(store_, type_, id_, settledBefore)) throw Refused{*refusal};
         if (settles)
             if (auto refusal = applySettlement(store_, type_, *settles, id_)) throw Refused{*refusal};
