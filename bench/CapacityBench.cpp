@@ -131,7 +131,8 @@ void cycles(wire::RemoteConnection& c, int goods, Clock::time_point end, std::ve
                          {"SL", Value(double(10 + i))}, {"DJ", Value(2.0)}, {"RECID", Value("client")}});
     const wire::ChangeLog receiptLines = insertLog("pCgsh", lines);
     const wire::ChangeLog receipt = insertLog("pCgshzb", {{{"DJBH", Value("新单")}, {"RQ", Value(kDate)}, {"GYSID", Value(7)},
-                                                           {"CKID", Value(1)}, {"CGLX", Value(2)}, {"JE", Value(72.0)}}});
+                                                           {"CKID", Value(1)}, {"CGLX", Value(2)}, {"FPLX", Value(1)},
+                                                           {"YWY", Value("张三")}, {"JE", Value(72.0)}}});
     const wire::ChangeLog payment =
         insertLog("pCgfkzb", {{{"DJBH", Value("新单")}, {"RQ", Value(kDate)}, {"GYSID", Value(7)}, {"FKLX", Value(1)},
                                {"SFKFSID", Value(1)}, {"ZHID", Value(1)}, {"SYJY", Value(0)}, {"JE", Value(10.0)}}});

@@ -131,8 +131,9 @@ int main(int argc, char** argv) {
                             Value(double(i % 97) + 0.5), Value(17.0), Value(1.0), Value("备注" + std::to_string(i)),
                             Value("20261205101010_" + std::to_string(i))});
     const wire::ChangeLog lineLog = insertLog("pCgsh", lineColumns, lineRows);
-    const wire::ChangeLog header = insertLog("pCgshzb", {"DJBH", "RQ", "GYSID", "CKID", "CGLX", "JE", "CZY"},
-                                             {{Value("新单"), Value("2026-12-05"), Value(7), Value(1), Value(2), Value(0.0), Value("SYS")}});
+    const wire::ChangeLog header =
+        insertLog("pCgshzb", {"DJBH", "RQ", "GYSID", "CKID", "CGLX", "FPLX", "YWY", "JE", "CZY"},
+                  {{Value("新单"), Value("2026-12-05"), Value(7), Value(1), Value(2), Value(1), Value("张三"), Value(0.0), Value("SYS")}});
 
     Calls calls{*conn};
     std::vector<double> saveMs, auditMs, unauditMs;

@@ -8,6 +8,7 @@
 #include "common/DateTime.h"
 #include "server/db/JetLexer.h"
 #include "server/documents/BillNumber.h"
+#include "server/documents/CashAccounts.h"
 #include "server/documents/ChangeLogFields.h"
 #include "server/documents/DocumentMessages.h"
 #include "server/documents/DocumentStore.h"
@@ -15,6 +16,7 @@
 #include "server/documents/SaveNotices.h"
 #include "server/documents/Settlement.h"
 #include "server/documents/HeaderRules.h"
+#include "server/documents/LineCopies.h"
 #include "server/documents/LineRenumbering.h"
 #include "server/documents/FifoCosts.h"
 #include "server/documents/ReturnRefunds.h"
@@ -99,9 +101,11 @@ public:
         apply(request_.header, 0, message::kHeaderFailed);
         if (type_.lineKey.empty()) clearRenumberedLines(store_, std::string(type_.lineTable), id_, request_.lines);
         apply(request_.lines, 1, message::kLinesFailed);
+        copyHeaderToLines(store_, type_, id_);
         setFifoCosts(store_, type_, id_);
         if (auto refusal = storedValuesRefusal(store_, type_, id_)) throw Refused{*refusal};
         setReturnCashPart(store_, type_, id_);
+        if (auto refusal = cashAccountRefusal(store_, type_, id_)) throw Refused{*refusal};
         if (auto refusal = settledPartyRefusal(store_, type_, id_, settledBefore)) throw Refused{*refusal};
         if (settles)
             if (auto refusal = applySettlement(store_, type_, *settles, id_)) throw Refused{*refusal};

@@ -46,17 +46,25 @@ struct SourceLines {
     std::string_view partyField;   // "KHID", in the source's header and the document's
 };
 
+// A value a kind field may hold, with the name the user knows it by.
+struct KindValue {
+    int value;
+    std::string_view name;
+};
+
 // A condition the stored header must meet before a save commits; the client checks the same, the
 // server keeps documents that another path sends from reaching the ledger without them.
 struct HeaderRule {
     enum class Kind {
         Required,  // the field is set: not null, not 0, not blank
         Distinct,  // the field differs from `other` (the out- and in-warehouse of a transfer)
+        OneOf,     // the field holds one of `values` (a kind: purchase type, invoice type, ...)
     };
     Kind kind = Kind::Required;
     std::string_view field;
     std::string_view other;
-    std::string_view message;  // the refusal the user sees
+    std::string_view message;  // the refusal the user sees; for OneOf the caption of the field
+    std::span<const KindValue> values = {};
 };
 
 struct DocumentType {

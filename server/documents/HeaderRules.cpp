@@ -1,5 +1,7 @@
 #include "server/documents/HeaderRules.h"
 
+#include <cstdlib>
+
 #include "server/documents/DocumentMessages.h"
 #include "server/documents/StoredHeader.h"
 
@@ -17,6 +19,18 @@ bool sameKey(const Value* a, const Value* b) {
     if (!isSet(a) || !isSet(b)) return false;
     if (a->type() == Value::Type::Text && b->type() == Value::Type::Text) return a->text() == b->text();
     return a->asFloat() == b->asFloat();
+}
+
+// The refusal of a kind field's value: unset, or none of the rule's values.
+std::optional<std::string> kindRefusal(const HeaderRule& rule, const Value* value) {
+    if (!isSet(value)) return "'" + std::string(rule.message) + "'未录入, 请继续录入!";
+    const double x = value->type() == Value::Type::Text ? std::strtod(value->text().c_str(), nullptr) : value->asFloat();
+    std::string kinds;
+    for (const KindValue& k : rule.values) {
+        if (x == double(k.value)) return std::nullopt;
+        kinds += (kinds.empty() ? "" : "、") + std::to_string(k.value) + " " + std::string(k.name);
+    }
+    return std::string(rule.message) + "无效：" + value->asText() + "，应为 " + kinds + " 之一！";
 }
 
 }  // namespace
@@ -39,6 +53,10 @@ std::optional<std::string> brokenHeaderRule(DocumentStore& store, const Document
     if (auto refusal = postingKindRefusal(type, *header)) return refusal;
     for (const HeaderRule& rule : type.headerRules) {
         const Value* value = header->field(rule.field);
+        if (rule.kind == HeaderRule::Kind::OneOf) {
+            if (auto refusal = kindRefusal(rule, value)) return refusal;
+            continue;
+        }
         const bool broken = rule.kind == HeaderRule::Kind::Required ? !isSet(value)
                                                                       : sameKey(value, header->field(rule.other));
         if (broken) return std::string(rule.message);

@@ -41,6 +41,30 @@ constexpr Reference kHeaderReferences[] = {
     {"CKID", "CK", "仓库"},
     {"DCCID", "CK", "调出仓"},
     {"DRCID", "CK", "调入仓"},
+    {"SFKFSID", "SFKFS", "结算方式"},
+    {"ZHID", "ZH", "账户"},
+    {"QTKCBDLXID", "QTKCBDLX", "库存变动类型"},
+};
+
+// A line column naming a row of a master table, checked when set.
+constexpr Reference kLineReferences[] = {
+    {"CKID", "CK", "仓库"},
+    {"DCCID", "CK", "调出仓"},
+    {"DRCID", "CK", "调入仓"},
+    {"SRZCLBID", "SRZCLB", "收支类别"},
+};
+
+// Numbers of a line or header with a range of their own: a discount is a factor of the price, a tax
+// rate a percentage.
+struct Range {
+    std::string_view column;
+    std::string_view caption;
+    double low, high;
+    std::string_view shown;  // the range as the refusal names it
+};
+constexpr Range kRanges[] = {
+    {"NZK", "折扣", 0, 1, "0 至 1"},
+    {"NSL", "税率", 0, 100, "0 至 100"},
 };
 
 }  // namespace
@@ -93,30 +117,57 @@ std::optional<std::string> goodsValueRefusal(const DocumentType& type, const std
     const double x = v.asFloat();
     if (!std::isfinite(x) || std::fabs(x) > kLargestAmount)
         return place + "的" + column + "数值无效或超出范围，不能保存！";
+    for (const Range& r : kRanges)
+        if (column == r.column && (x < r.low || x > r.high))
+            return place + "的" + std::string(r.caption) + "应在 " + std::string(r.shown) + " 之间，不能保存！";
     const bool quantity = column == "SL";
     if (x < 0 && (!quantity || !negativeQuantityAllowed(type)) && column != "JE")
         return place + (quantity ? "的数量" : "的单价") + "不能为负数，不能保存！";
     return std::nullopt;
 }
 
-// A header that names the goods it posts (an assembly's product) holds them as a line does: goods
-// that exist (when named), and sound numbers.
+// A header that names goods (an assembly's product, a bill of materials) holds them as a line
+// does: goods that exist (when named), and sound numbers where it posts them.
 std::optional<std::string> headerGoodsRefusal(DocumentStore& store, const DocumentType& type, std::int64_t id) {
     const std::string header(type.headerTable);
-    if (type.posting.form == PostingForm::None || !tableHas(store, header, "HPID")) return std::nullopt;
+    const bool goods = tableHas(store, header, "HPID");
     std::vector<std::string> columns;
-    std::string list = "H.HPID, P.ID";
-    for (const char* c : {"SL", "DJ"})
-        if (tableHas(store, header, c)) {
+    std::string list = goods ? "H.HPID, P.ID" : "0, 0";
+    // The numbers of a header that posts them (the product of an assembly, a trade discount).
+    for (const char* c : {"SL", "DJ", "NZK"})
+        if (type.posting.form != PostingForm::None && tableHas(store, header, c)) {
             columns.push_back(c);
             list += ", H." + std::string(c);
         }
-    const auto h = store.select("select " + list + " from " + header + " H left join HP P on H.HPID=P.ID where H.ID=?", {Value(id)}).rows;
+    if (!goods && columns.empty()) return std::nullopt;
+    const auto h = store.select("select " + list + " from " + header + " H" + (goods ? " left join HP P on H.HPID=P.ID" : "") +
+                                    " where H.ID=?",
+                                {Value(id)})
+                       .rows;
     if (h.empty()) return std::nullopt;
     const db::Row& r = h.front();
-    if (!r[0].isNull() && r[0].asFloat() != 0 && r[1].isNull()) return std::string("表头的货品不存在，不能保存！");
+    if (goods && !r[0].isNull() && r[0].asFloat() != 0 && r[1].isNull()) return std::string("表头的货品不存在，不能保存！");
     for (std::size_t i = 0; i < columns.size(); ++i)
         if (auto refusal = goodsValueRefusal(type, "表头", columns[i], r[2 + i])) return refusal;
+    return std::nullopt;
+}
+
+// The keys the lines name beside their goods (warehouses, income and expense classes) name rows
+// that exist.
+std::optional<std::string> lineReferenceRefusal(DocumentStore& store, const DocumentType& type, std::int64_t id) {
+    const std::string lines(type.lineTable);
+    for (const Reference& ref : kLineReferences) {
+        if (!tableHas(store, lines, ref.column)) continue;
+        // A posted line holds its header's copy (LineCopies.h): the header's check names it.
+        if (type.posting.form != PostingForm::None && tableHas(store, type.headerTable, ref.column)) continue;
+        const std::string column(ref.column);
+        const auto rs = store.select("select L.HH from " + lines + " L left join " + std::string(ref.table) + " R on L." + column +
+                                         "=R.ID where L.ZBID=? and L." + column + "<>0 and R.ID is null order by L.HH",
+                                     {Value(id)})
+                            .rows;
+        if (!rs.empty())
+            return lineText(rs[0][0].isNull() ? 0 : rs[0][0].asInteger()) + "的" + std::string(ref.caption) + "不存在，不能保存！";
+    }
     return std::nullopt;
 }
 
@@ -127,7 +178,7 @@ std::optional<std::string> storedValuesRefusal(DocumentStore& store, const Docum
     // The lines, read once: their goods (and whether the goods exist) and their numbers.
     const bool goods = type.goodsLines && tableHas(store, lines, "HPID");
     std::vector<std::string> columns;
-    for (const char* c : {"SL", "DJ", "JE", "NZK", "CBDJ"})
+    for (const char* c : {"SL", "DJ", "JE", "NZK", "NSL", "CBDJ"})
         if (tableHas(store, lines, c)) columns.push_back(c);
     std::string list = "L.HH";
     if (goods) list += ", L.HPID, P.ID";
@@ -158,6 +209,7 @@ std::optional<std::string> storedValuesRefusal(DocumentStore& store, const Docum
     if (goods)
         for (const auto& r : rows)
             if (!r[1].isNull() && r[1].asFloat() != 0 && r[2].isNull()) return lineText(hhOf(r)) + "的货品不存在，不能保存！";
+    if (auto refusal = lineReferenceRefusal(store, type, id)) return refusal;
     if (auto refusal = headerGoodsRefusal(store, type, id)) return refusal;
 
     // The header, read once: its amount, and the parties and warehouses it names (whether they exist).

@@ -27,9 +27,11 @@ std::optional<std::string> numberRefusal(DocumentStore& store, const DocumentTyp
                                          const std::string& number, std::int64_t id);
 
 // After the changes apply: the stored lines and header hold sound values (lines where the type
-// needs them, goods on every line of a goods document and on a posting header that names goods,
-// finite numbers within range, goods, parties and warehouses that exist), and the header's amount JE becomes the sum of its lines' amounts
-// (quantity × price × discount, rounded to the cent) for documents of goods lines.
+// needs them, goods on every line of a goods document, finite numbers within range, a discount
+// factor from 0 to 1 and a tax rate from 0 to 100 per cent, goods, parties, warehouses, payment
+// methods, accounts and classes of header and lines that exist), and the header's amount JE
+// becomes the sum of its lines' amounts (quantity × price × discount, rounded to the cent) for
+// documents of goods lines.
 std::optional<std::string> storedValuesRefusal(DocumentStore& store, const DocumentType& type, std::int64_t id);
 
 }  // namespace qz::server::documents

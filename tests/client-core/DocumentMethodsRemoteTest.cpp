@@ -20,7 +20,8 @@ TEST_F(DocumentMethodsRemoteTest, AReceiptGoesThroughItsLifeInOneCallPerAction) 
     request.headerTable = "CGSHZB";
     request.numberPrefix = "CS";
     request.header = insertLog("pCgshzb", {{{"DJBH", Value("新单")}, {"RQ", Value("2026-12-05")}, {"GYSID", Value(7)},
-                                            {"CKID", Value(1)}}});
+                                            {"CKID", Value(1)}, {"CGLX", Value(2)}, {"FPLX", Value(1)},
+                                            {"YWY", Value("张三")}}});
     request.lines = insertLog("pCgsh", {{{"HH", Value(1)}, {"HPID", Value(1)}, {"SL", Value(3.0)}, {"DJ", Value(2.0)}}});
     const DocumentResult saved = methods.saveDocument(request);
     ASSERT_TRUE(saved.ok) << saved.message.toStdString();

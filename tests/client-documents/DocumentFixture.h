@@ -96,6 +96,10 @@ public:
         return stock[{goodsId, warehouseId}];
     }
     double AveragePrice(std::int64_t, const QDate&, std::int64_t) override { return averagePrice; }
+    std::int64_t MethodAccount(std::int64_t method) override {
+        const auto it = methodAccounts.find(method);
+        return it == methodAccounts.end() ? 0 : it->second;
+    }
 
     int counter = 0;
     bool failLoad = false;
@@ -105,6 +109,7 @@ public:
     std::map<std::pair<std::int64_t, std::int64_t>, double> stock;
     int stockAsked = 0;
     double averagePrice = 0;
+    std::map<std::int64_t, std::int64_t> methodAccounts;  // a payment method's own account
     std::map<std::int64_t, std::vector<std::vector<std::pair<QString, Value>>>> storedLines;
     std::map<std::int64_t, std::vector<std::pair<QString, Value>>> storedHeaders;
 };

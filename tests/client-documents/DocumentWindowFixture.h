@@ -31,6 +31,7 @@ public:
     std::optional<GoodsRow> GoodsById(std::int64_t id, const QString& a) override { return f_.GoodsById(id, a); }
     double StockQty(std::int64_t g, const QDate& d, std::int64_t w) override { return f_.StockQty(g, d, w); }
     double AveragePrice(std::int64_t g, const QDate& d, std::int64_t w) override { return f_.AveragePrice(g, d, w); }
+    std::int64_t MethodAccount(std::int64_t m) override { return f_.MethodAccount(m); }
 
 private:
     FakeServices& f_;
@@ -64,6 +65,7 @@ protected:
             paymentMethods.post();
         }
         paymentMethods.first();
+        services.methodAccounts = {{4, 1}};  // 现金 is paid from its own account; 转账 names none
         for (auto [id, name] : {std::pair{3, "一号仓"}, std::pair{8, "二号仓"}}) {
             warehouses.append();
             warehouses.fieldByName("ID").setValue(Value(id));

@@ -29,6 +29,7 @@ public:
     std::optional<GoodsRow> GoodsById(std::int64_t id, const QString& a) override { return f_.GoodsById(id, a); }
     double StockQty(std::int64_t g, const QDate& d, std::int64_t w) override { return f_.StockQty(g, d, w); }
     double AveragePrice(std::int64_t g, const QDate& d, std::int64_t w) override { return f_.AveragePrice(g, d, w); }
+    std::int64_t MethodAccount(std::int64_t m) override { return f_.MethodAccount(m); }
 
 private:
     FakeServices& f_;
@@ -58,6 +59,7 @@ protected:
         makeList(sfkfs, {"ID", "MC"}, {{Value(1), Value("现金")}, {Value(2), Value("转账")}, {Value(5), Value("支票")}});
         setListNumber(sfkfs, 1, "ZHID", 1);
         setListNumber(sfkfs, 2, "ZHID", 2);  // 支票 has no account of its own
+        services.methodAccounts = {{1, 1}, {2, 2}};  // as the server reads SFKFS
         makeList(zh, {"ID", "MC"}, {{Value(1), Value("现金账户")}, {Value(2), Value("工商银行")}});
 
         savedEnvironment_ = documentEnvironment();

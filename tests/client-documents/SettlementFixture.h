@@ -65,6 +65,7 @@ protected:
         context.rights = DocumentRights::All();
         context.userName = QStringLiteral("张三");
         context.localFolder = QString::fromStdString(folder.path().string());
+        services.methodAccounts = {{3, 1}};  // the default method pays from account 1
     }
 
     SettlementBill& open(const SettlementKind& kind, OpenMode mode = OpenMode::New) {

@@ -41,6 +41,7 @@ public:
     std::optional<GoodsRow> GoodsById(std::int64_t id, const QString& a) override { return f_.GoodsById(id, a); }
     double StockQty(std::int64_t g, const QDate& d, std::int64_t w) override { return f_.StockQty(g, d, w); }
     double AveragePrice(std::int64_t g, const QDate& d, std::int64_t w) override { return f_.AveragePrice(g, d, w); }
+    std::int64_t MethodAccount(std::int64_t m) override { return f_.MethodAccount(m); }
 
 private:
     FakeServices& f_;

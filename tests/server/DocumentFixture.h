@@ -107,12 +107,63 @@ protected:
     }
     std::int64_t count(const std::string& text) { return value(text).asInteger(); }
 
+    // A save as the document's window sends it: a new header is completed with what its window
+    // always fills and the test does not name (party, salesman or handler, kinds), see windowFilled.
     static wire::DocumentReply save(wire::RemoteConnection& c, const std::string& table, const wire::ChangeLog& header,
                                     const wire::ChangeLog& lines, bool numberAtCreation = false,
                                     const std::string& prefix = "") {
+        return saveAsSent(c, table, windowFilled(table, header), lines, numberAtCreation, prefix);
+    }
+    // A save of the change logs as they stand.
+    static wire::DocumentReply saveAsSent(wire::RemoteConnection& c, const std::string& table, const wire::ChangeLog& header,
+                                          const wire::ChangeLog& lines, bool numberAtCreation = false,
+                                          const std::string& prefix = "") {
         return wire::decodeDocumentReply(c.call("SaveDocument", {Value(table), Value(prefix), Value(numberAtCreation),
                                                                  wire::encodeChangeLog(header), wire::encodeChangeLog(lines)})
                                              .result);
+    }
+    // The header's new rows with the fields a clerk cannot leave out added where the log has no
+    // column for them: the fixture's supplier 7 or customer 9, a salesman or handler, the credit
+    // trade kind, a receipt of payables, a refund into the prepayment, the invoice kind 收据 and an
+    // inbound stock change.
+    static wire::ChangeLog windowFilled(const std::string& table, wire::ChangeLog header) {
+        static const std::vector<std::pair<std::string, Fields>> kFilled = {
+            {"CGDDZB", {{"YWY", Value("张三")}}},
+            {"CGSHZB", {{"GYSID", Value(7)}, {"CGLX", Value(2)}, {"FPLX", Value(1)}, {"YWY", Value("张三")}}},
+            {"CGTHZB", {{"GYSID", Value(7)}, {"THLX", Value(2)}}},
+            {"CGFKZB", {{"GYSID", Value(7)}, {"FKLX", Value(1)}}},
+            {"XSDDZB", {{"KHID", Value(9)}, {"YWY", Value("张三")}}},
+            {"XSKDZB", {{"KHID", Value(9)}, {"XSLX", Value(2)}, {"FPLX", Value(1)}, {"YWY", Value("张三")}}},
+            {"XSTHZB", {{"KHID", Value(9)}, {"THLX", Value(2)}}},
+            {"LSKDZB", {{"KHID", Value(9)}, {"XSLX", Value(2)}}},
+            {"XSSKZB", {{"KHID", Value(9)}, {"FKLX", Value(1)}}},
+            {"LLZB", {{"JSR", Value("张三")}}},
+            {"TLZB", {{"JSR", Value("张三")}}},
+            {"CKDBZB", {{"JSR", Value("张三")}}},
+            {"QTKCBDZB", {{"CRLX", Value(2)}}},
+        };
+        auto upper = [](std::string s) {
+            for (auto& ch : s) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+            return s;
+        };
+        const auto filled = std::find_if(kFilled.begin(), kFilled.end(), [&](const auto& f) { return f.first == upper(table); });
+        const bool inserts = !header.rows.empty() && std::all_of(header.rows.begin(), header.rows.end(), [](const auto& r) {
+            return r.kind == wire::UpdateKind::Insert;
+        });
+        if (filled == kFilled.end() || !inserts) return header;
+        for (const auto& [name, value] : filled->second) {
+            const bool named = std::any_of(header.columns.begin(), header.columns.end(),
+                                           [&](const wire::ColumnMeta& c) { return upper(c.name) == name; });
+            if (named) continue;
+            wire::ColumnMeta meta;
+            meta.name = name;
+            header.columns.push_back(meta);
+            for (auto& row : header.rows) {
+                row.newValues.resize(header.columns.size());
+                row.newValues.back() = value;
+            }
+        }
+        return header;
     }
     static wire::DocumentReply audit(wire::RemoteConnection& c, const std::string& table, std::int64_t id, int expected) {
         return wire::decodeDocumentReply(c.call("AuditDocument", {Value(table), Value(id), Value(expected)}).result);

@@ -51,13 +51,15 @@ Fields line(int hh, int hpid, double sl, double dj, Fields more = {}) {
 TEST_F(DocumentPostingTest, EachDocumentTypePostsItsRowsAndUnauditTakesThemAway) {
     sql("insert into QTKCBDLX(ID,MC,RKL) values (1,'盘盈入库',True)");
     sql("insert into QTKCBDLX(ID,MC,RKL) values (2,'报损出库',False)");
+    onlyCashAccount();  // the purchase return's refund in cash
     const Case cases[] = {
         {"purchase receipt: in, supplier, purchase type", "CGSHZB", "pCgshzb", "pCgsh", "CS",
          {{"GYSID", Value(7)}, {"CKID", Value(1)}, {"CGLX", Value(2)}, {"YGID", Value(5)}},
          {line(1, 1, 10, 2), line(2, 2, 5, 3)},
          {{"CS", 1, 1, 1, 10, 2, 2, 20, 7, 1, 2, 5}, {"CS", 1, 2, 2, 5, 3, 3, 15, 7, 1, 2, 5}}},
         {"purchase return: out, return type", "CGTHZB", "pCgthzb", "pCgth", "CT",
-         {{"GYSID", Value(7)}, {"CKID", Value(2)}, {"THLX", Value(1)}, {"YGID", Value(5)}},
+         {{"GYSID", Value(7)}, {"CKID", Value(2)}, {"THLX", Value(1)}, {"YGID", Value(5)}, {"SFKFSID", Value(1)},
+          {"ZHID", Value(1)}},
          {line(1, 1, 4, 2.5)},
          {{"CT", -1, 1, 1, 4, 2.5, 2.5, 10, 7, 2, 1, 5}}},
         {"sales delivery: out at cost, customer, sales type", "XSKDZB", "pXskdzb", "pXskd", "XS",

@@ -56,7 +56,10 @@ TEST_F(LineRenumberingTest, InsertedAndDeletedLinesRenumberWithoutCollision) {
         std::vector<Fields> lines;
         for (int i = 1; i <= 3; ++i) lines.push_back({{"HH", Value(i)}, {"HPID", Value(i)}, {"SL", Value(double(i))}});
         Fields header{{"RQ", Value("2026-12-05")}, {"CKID", Value(1)}};
-        if (std::string(t.headerTable) == "CKZZZB") header.push_back({"BillType", Value("HPZZ")});  // an assembly's kind
+        if (std::string(t.headerTable) == "CKZZZB") {  // an assembly's kind and product
+            for (const Fields::value_type& f : Fields{{"BillType", Value("HPZZ")}, {"HPID", Value(1)}, {"SL", Value(1.0)}})
+                header.push_back(f);
+        }
         const auto saved = save(*conn_, t.headerTable,
                                 insertLog(t.headerProvider, {header}),
                                 insertLog(t.lineProvider, lines));

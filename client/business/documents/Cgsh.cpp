@@ -119,19 +119,6 @@ public:
         if (Field* fplx = m.header().findField(QStringLiteral("FPLX")); fplx && index >= 0) fplx->setValue(Value(index + 1));
         m.setLinesValue(QStringLiteral("NSL"), TaxRateOfInvoiceKind(index + 1).value_or(0));
     }
-    bool BeforeSave(DocumentModel& m) override {
-        const Field* paid = m.header().findField(QStringLiteral("XFJE"));
-        if (!paid || paid->asFloat() == 0) return true;
-        if (intOf(m.header(), "SFKFSID") == 0) {
-            m.prompts().Tell(QStringLiteral("结算方式不能为空！"));
-            return false;
-        }
-        if (intOf(m.header(), "ZHID") == 0) {
-            m.prompts().Tell(QStringLiteral("付款账户不能为空！"));
-            return false;
-        }
-        return true;
-    }
     void Refer(DocumentModel& m) override {
         OpenDocumentRefer(m, QStringLiteral("CGSQZB;CGSQ;CGSH"));
     }

@@ -107,6 +107,15 @@ public:
         return GetPriceByMode(QStringLiteral("YDJQPJ"), QString::number(goodsId), dateText(date),
                               QString::number(warehouseId), lease.dataSet());
     }
+
+    std::int64_t MethodAccount(std::int64_t methodId) override {
+        ScratchLease lease = LeaseFreeDataSet();
+        ClientDataSet& ds = lease.dataSet();
+        ds.close();
+        ds.commandText = QStringLiteral("select ZHID from SFKFS where ID = ") + sqlNumber(methodId);
+        ds.open();
+        return ds.isEmpty() ? 0 : ds.fieldByName(QStringLiteral("ZHID")).asInteger();
+    }
 };
 
 }  // namespace

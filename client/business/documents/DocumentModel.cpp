@@ -16,6 +16,7 @@
 #include "client/dataset/ClientDataSet.h"
 #include "client/dataset/DataSetFile.h"
 #include "client/dataset/DataSetValue.h"
+#include "common/CashDocuments.h"
 
 namespace qz::client {
 
@@ -672,6 +673,30 @@ bool DocumentModel::checkRequiredHeader() {
     return true;
 }
 
+bool DocumentModel::checkCashAccount() {
+    const CashDocument* doc = findCashDocument(config_.headerTable.toStdString());
+    if (!doc) return true;
+    auto number = [&](std::string_view name) -> double {
+        const Field* f = name.empty() ? nullptr : header_.findField(QString::fromUtf8(name.data(), qsizetype(name.size())));
+        return f && !f->isNull() ? f->asFloat() : 0.0;
+    };
+    if (!MovesMoney(*doc, number(doc->cashField), static_cast<long long>(number(doc->kindField)))) return true;
+    auto refuse = [&](std::string_view text, const QString& field) {
+        tell(QString::fromUtf8(text.data(), qsizetype(text.size())));
+        prompts_.FocusField(field);
+        return false;
+    };
+    const std::int64_t method = std::int64_t(number("SFKFSID"));
+    if (method == 0) return refuse(doc->noMethod, QStringLiteral("SFKFSID"));
+    if (number("ZHID") != 0) return true;
+    // No account chosen: the method's own.
+    const std::int64_t account = services_.MethodAccount(method);
+    if (account == 0) return refuse(doc->noAccount, QStringLiteral("ZHID"));
+    if (header_.state() == DataSetState::Browse) header_.edit();
+    setIf(header_, QStringLiteral("ZHID"), Value(account));
+    return true;
+}
+
 void DocumentModel::copyHeaderToLines() {
     if (config_.copyPairs.empty() || !lines_.active() || lines_.isEmpty()) return;
     const auto mark = lines_.bookmark();
@@ -700,6 +725,7 @@ void DocumentModel::saveLinesQuietly() {
 bool DocumentModel::save() {
     if (!open_ || mode_ == OpenMode::View || headerEmpty()) return false;
     if (hooks_ && !hooks_->BeforeSave(*this)) return false;
+    if (!checkCashAccount()) return false;
     DocumentMethods* server = methods();
     if (!server) {
         tell(kNoServer);

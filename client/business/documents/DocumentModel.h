@@ -164,6 +164,7 @@ private:
     bool checkLines();
     bool checkNegativeStock();
     bool checkRequiredHeader();
+    bool checkCashAccount();
     void copyHeaderToLines();
     bool move(int how);
     void setStoredHeader(const std::vector<std::pair<QString, Value>>& values);

@@ -39,6 +39,11 @@ public:
     virtual double StockQty(std::int64_t goodsId, const QDate& date, std::int64_t warehouseId) = 0;
     // The moving-average cost of the goods in the warehouse at the date.
     virtual double AveragePrice(std::int64_t goodsId, const QDate& date, std::int64_t warehouseId) = 0;
+    // The payment method's own account (SFKFS.ZHID); 0 when it names none.
+    virtual std::int64_t MethodAccount(std::int64_t methodId) {
+        (void)methodId;
+        return 0;
+    }
 };
 
 // The services over the data module's connection (Data), for the running program.

@@ -128,17 +128,8 @@ public:
                 setField(h, "SFKFSID", Value(0));
                 setField(h, "ZHID", Value(0));
             }
-            return true;
         }
-        if (intOf(h, "SFKFSID") == 0) {
-            m.prompts().Tell(QStringLiteral("结算方式不能为空！"));
-            return false;
-        }
-        if (intOf(h, "ZHID") == 0) {
-            m.prompts().Tell(QStringLiteral("收款账户不能为空！"));
-            return false;
-        }
-        return true;
+        return true;  // the method and account of money received: the engine's cash check
     }
     void Refer(DocumentModel& m) override {
         if (m.header().findField(QStringLiteral("aKHMC")) &&
