@@ -1,7 +1,7 @@
 // The memory the client's workbook reader takes for workbook bombs of a few hundred kilobytes:
 // "write" makes one (shared: 60,000 repeated shared strings of 1,000 characters named by 2 million
 // cells; inline: 1.8 million inline texts of 250 characters; fanout: one shared text of 30,000
-// characters named by 2 million cells), "read" opens it in a process of its own and reads every
+// characters named by 2 million cells; nested: 30 million elements nested in one cell), "read" opens it in a process of its own and reads every
 // sheet, then prints what the reader held (its text counters), whether it refused, and the
 // process's peak resident memory. Run "read" under /usr/bin/time -v for the same figure.
 #include <QCoreApplication>
@@ -50,6 +50,13 @@ bool writeBomb(const std::string& kind, const std::string& path) {
     } else if (kind == "fanout") {
         shared << "<si><t>" + std::string(30'000, 'C') + "</t></si>";
         rows = 40'000;
+    } else if (kind == "nested") {
+        // 30 million elements, each inside the one before, in one cell's inline text.
+        constexpr int kLevels = 30'000'000;
+        sheet << "<row r=\"1\"><c t=\"inlineStr\"><is>";
+        for (int i = 0; i < kLevels; ++i) sheet << "<a>";
+        for (int i = 0; i < kLevels; ++i) sheet << "</a>";
+        sheet << "</is></c></row>";
     } else {
         return false;
     }
@@ -122,6 +129,6 @@ int main(int argc, char** argv) {
                     Worksheet::kMaxTextBytes >> 20);
         return 0;
     }
-    std::fprintf(stderr, "usage: %s write shared|inline|fanout FILE | read FILE\n", argv[0]);
+    std::fprintf(stderr, "usage: %s write shared|inline|fanout|nested FILE | read FILE\n", argv[0]);
     return 2;
 }

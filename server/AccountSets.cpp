@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <thread>
 #include <system_error>
 
 #include "server/SqlServerLink.h"
@@ -63,31 +65,74 @@ fs::path pgAccountSetPath(const db::ConnectionParts& parts) {
     return fs::path("/postgresql:") / (parts.server.empty() ? "." : parts.server) / parts.catalog / "QzData.mdb";
 }
 
+// A set is made as "<database>_making" and renamed to its name when filled, marked as being made
+// until its row is listed (clearPgBeingMade): what a server killed half-way leaves is known for
+// its own, and dropped by the next attempt to make the set.
+namespace {
+
+constexpr const char* kBeingMade = "qz: being made";
+constexpr int kRenameAttempts = 50;
+
+std::string makingName(const std::string& database) { return database.substr(0, kMaxPgName - 7) + "_making"; }
+
+bool markedBeingMade(db::PgConnection& c, const std::string& database) {
+    const auto comment = c.column("select coalesce(shobj_description(oid, 'pg_database'), '') from pg_database where datname = '" +
+                                  database + "'");
+    return !comment.empty() && comment[0] == kBeingMade;
+}
+
+}  // namespace
+
 void createPgAccountSetDatabase(const db::ConnectionParts& link, const std::string& database) {
+    const std::string making = makingName(database);
     {
         db::PgConnection c = db::PgMaintenanceConnection(link, kLinkTimeoutSeconds);
-        if (pgDatabaseExists(c, database))
-            throw db::DbError("数据库服务器上已有数据库 " + database + "，没有新建帐套");
+        // What an earlier attempt left: the set being filled, or filled and not yet listed (the
+        // caller holds the list, where this number has no row).
+        c.run("DROP DATABASE IF EXISTS " + c.identifier(making) + " WITH (FORCE)");
+        if (pgDatabaseExists(c, database)) {
+            if (!markedBeingMade(c, database)) throw db::DbError("数据库服务器上已有数据库 " + database + "，没有新建帐套");
+            c.run("DROP DATABASE " + c.identifier(database) + " WITH (FORCE)");
+        }
         // C ordering and UTF-8 whatever the server's default: the set's texts sort by its own collation.
         try {
-            c.run("CREATE DATABASE " + c.identifier(database) + " ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0");
+            c.run("CREATE DATABASE " + c.identifier(making) + " ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0");
         } catch (const db::DbError& e) {
             throw db::DbError("不能在数据库服务器上创建数据库 " + database + "（连接配置中的用户需要创建数据库的权限）：" + e.what());
         }
     }
     try {
-        db::ConnectionParts parts = link;
-        parts.catalog = database;
-        db::Database set(parts, kLinkTimeoutSeconds);
-        schema::createPgAccountSet(set);
+        {
+            db::ConnectionParts parts = link;
+            parts.catalog = making;
+            db::Database set(parts, kLinkTimeoutSeconds);
+            schema::createPgAccountSet(set);
+        }
+        db::PgConnection c = db::PgMaintenanceConnection(link, kLinkTimeoutSeconds);
+        c.run("COMMENT ON DATABASE " + c.identifier(making) + " IS '" + kBeingMade + "'");
+        // The filling connection's server process may still be ending a moment after it closed.
+        for (int attempt = 1;; ++attempt) {
+            try {
+                c.run("ALTER DATABASE " + c.identifier(making) + " RENAME TO " + c.identifier(database));
+                break;
+            } catch (const db::DbError&) {
+                if (attempt == kRenameAttempts) throw;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        }
     } catch (...) {
         try {
-            dropPgDatabase(link, database);
+            dropPgDatabase(link, making);
         } catch (const std::exception&) {
             // The first failure is the one reported.
         }
         throw;
     }
+}
+
+void clearPgBeingMade(const db::ConnectionParts& link, const std::string& database) {
+    db::PgConnection c = db::PgMaintenanceConnection(link, kLinkTimeoutSeconds);
+    c.run("COMMENT ON DATABASE " + c.identifier(database) + " IS NULL");
 }
 
 std::string renamePgDatabaseAside(const db::ConnectionParts& link, const std::string& database) {

@@ -41,8 +41,12 @@ std::string pgAccountSetDatabase(std::string_view linkDatabase, std::string_view
 std::filesystem::path pgAccountSetPath(const db::ConnectionParts& parts);
 
 // Makes the database on the link's server and fills it as a new account set (SYS without a
-// password); on any failure the database is dropped again. Raises db::DbError, in Chinese.
+// password); on any failure the database is dropped again. What an attempt killed half-way left
+// (the set being filled, or filled and marked as being made) is dropped first; any other database
+// of the name is refused. Raises db::DbError, in Chinese.
 void createPgAccountSetDatabase(const db::ConnectionParts& link, const std::string& database);
+// The set is listed: its database is no longer one being made.
+void clearPgBeingMade(const db::ConnectionParts& link, const std::string& database);
 // Renames the set's database aside (no connection may reach it under its name) and answers the
 // name it has now; dropPgDatabase then removes it, renamePgDatabase puts it back.
 std::string renamePgDatabaseAside(const db::ConnectionParts& link, const std::string& database);

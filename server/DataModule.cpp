@@ -15,6 +15,8 @@
 #include "server/db/JetLexer.h"
 #include "server/db/LinkConfig.h"
 #include "server/db/SchemaVersion.h"
+#include "server/schema/PgTemplate.h"
+#include "server/schema/QuantityColumns.h"
 #include "server/schema/FifoDraws.h"
 #include "server/schema/GoodsDaySums.h"
 #include "server/schema/LedgerIndexes.h"
@@ -26,6 +28,9 @@
 namespace qz::server {
 
 namespace {
+
+// A statement the command log's guard refused (its log line reads "Not Execute: ...").
+std::string notExecuted(std::string_view sql) { return "语句没有执行（UPDATE 语句中没有 SET）：" + std::string(sql); }
 
 constexpr const char* kLoginNeeded = "请先登录系统";
 constexpr std::size_t kInsertBatchRows = 100;  // rows a server method's line inserts send at once
@@ -116,16 +121,16 @@ DataModule::DataModule(ServerContext& context, std::span<const ProviderDef> prov
     addMethod("GetServerDate", true, [](std::vector<Value>&) { return Value(nowText("%Y-%m-%d")); });
     addMethod("GetServerDateTime", true, [](std::vector<Value>&) { return Value(nowText("%Y-%m-%d %H:%M:%S")); });
     addMethod("Login", true, [this](std::vector<Value>& args) {
-        if (args.size() < 2) throw db::DbError("Login needs the user code and the password");
+        if (args.size() < 2) throw db::DbError("登录需要用户代码和密码");
         return login(args[0].asText(), args[1].asText());
     });
     addMethod("SetFilter", false, [this](std::vector<Value>& args) {
-        if (args.size() != 2) throw db::DbError("SetFilter needs the dataset's name and the filter text");
+        if (args.size() != 2) throw db::DbError("SetFilter 需要数据集的名称和过滤条件");
         const std::string name = args[0].asText();
         bool known = false;
         for (const auto& p : providers_)
             if (db::identEquals(p.query, name)) known = true;
-        if (!known) throw db::DbError("no dataset named " + name);
+        if (!known) throw db::DbError("没有名为 " + name + " 的数据集");
         filters_[lower(name)] = args[1].asText();
         return Value();
     });
@@ -164,7 +169,9 @@ db::Database& DataModule::accountSet() {
             // than a client's statement may; the limit applies from here on. The first connection
             // to the set in this server makes them; the others wait for it and go on.
             context_.checkSetOnce(dbFile_, db::schemaVersion(*cn_), [this] {
+                schema::ensurePgJetLibrary(*cn_);
                 schema::ensurePasswordTable(*cn_);
+                schema::ensureTakenQuantities(*cn_);
                 // The numbering first: a set it upgrades gets its headers' indexes by name, which
                 // the report indexes then find (PostgreSQL would otherwise get each list index twice).
                 schema::ensureDocumentNumbering(*cn_);
@@ -179,7 +186,7 @@ db::Database& DataModule::accountSet() {
             // Every statement run on the account set is logged (and an UPDATE without SET refused),
             // the server's own as well as the client's.
             cn_->setStatementCheck([this](std::string_view sql) {
-                if (!context_.log().check(sql)) throw db::DbError("Not Execute: " + std::string(sql));
+                if (!context_.log().check(sql)) throw db::DbError(notExecuted(sql));
             });
             cn_->setLogHoldLimit(context_.settings().limits.readLogHoldBytes);
         } catch (const std::exception& e) {
@@ -197,6 +204,8 @@ db::Database& DataModule::accountList() {
         auto file = context_.settings().accountListFile();
         if (!std::filesystem::exists(file)) throw db::DbError("找不到帐套列表数据库 " + file.string());
         setDatabase(accounts_, std::make_unique<db::Database>(file.string()));
+        // The list's declared text sizes hold for whatever writes it, as an account set's do.
+        db::ensureValueChecks(*accounts_);
         accounts_->setTimeLimit(context_.settings().limits.statementTime);
     }
     return *accounts_;
@@ -434,7 +443,7 @@ void DataModule::keepPasswords(db::Database& db, const UsersBefore& before) {
 // The account set's connection logs each statement itself; the account list's are logged here.
 void DataModule::logStatement(const db::Database& db, const std::string& sql) {
     if (&db == cn_.get()) return;
-    if (!context_.log().check(sql)) throw db::DbError("Not Execute: " + sql);
+    if (!context_.log().check(sql)) throw db::DbError(notExecuted(sql));
 }
 
 std::int64_t DataModule::run(db::Database& db, const std::string& sql, const std::vector<Value>& params) {
@@ -459,7 +468,7 @@ db::ResultSet DataModule::selectHeld(db::Database& db, const std::string& sql, c
 
 const ProviderDef& DataModule::provider(const std::string& name) const {
     const ProviderDef* def = findProvider(providers_, name);
-    if (!def) throw db::DbError("Provider not found: " + name);
+    if (!def) throw db::DbError("找不到数据提供者：" + name);
     return *def;
 }
 
@@ -480,7 +489,7 @@ const std::vector<std::string>& DataModule::persistentFields(const ProviderDef& 
 
 std::string DataModule::sqlFor(const ProviderDef& def, const std::string& commandText) const {
     std::string sql = commandText.empty() ? std::string(def.storedSql) : commandText;
-    if (sql.empty()) throw db::DbError("No SQL statement for " + std::string(def.name));
+    if (sql.empty()) throw db::DbError("数据提供者 " + std::string(def.name) + " 没有 SQL 语句");
     auto f = filters_.find(lower(def.query));
     if (f != filters_.end() && !f->second.empty()) sql = "select * from (" + sql + ") F where " + f->second;
     return sql;
@@ -655,7 +664,7 @@ std::int64_t DataModule::execute(const wire::ExecuteRequest& request) {
     requireLogin();
     requireAccountListWrite(def);
     const std::string sql = request.commandText.empty() ? std::string(def.storedSql) : request.commandText;
-    if (sql.empty()) throw db::DbError("No SQL statement for " + std::string(def.name));
+    if (sql.empty()) throw db::DbError("数据提供者 " + std::string(def.name) + " 没有 SQL 语句");
     const db::TableAccess access = guardClientSql(sql);
     db::Database& db = databaseOf(def);
     prepareWrite(db);
@@ -818,7 +827,7 @@ bool DataModule::applyLog(db::Database& db, const wire::ChangeLog& log, std::uin
                 }
                 text = insertRows(text, last - r + 1);
             }
-            if (run(db, text, params) == 0) message = "Record not found or changed by another user";
+            if (run(db, text, params) == 0) message = "记录不存在或已被其他用户修改";
         } catch (const std::exception& e) {
             message = e.what();
         }
@@ -882,7 +891,7 @@ wire::ApplyResult DataModule::applyUpdates(const wire::ApplyRequest& request) {
     const ProviderDef& first = provider(request.logs.front().provider);
     for (const auto& log : request.logs) {
         const ProviderDef& def = provider(log.provider);
-        if (def.connection != first.connection) throw db::DbError("one apply request writes one database");
+        if (def.connection != first.connection) throw db::DbError("一次保存只能写入一个数据库");
         requireAccountListWrite(def);
     }
     db::Database& db = databaseOf(first);
@@ -921,9 +930,9 @@ std::vector<Value> DataModule::fetchBlobs(const wire::FetchBlobsRequest& request
     std::vector<Value> out(request.columns.size());
     if (what.empty()) return out;
     auto q = currentRowQuery(view, logToView, row, what);
-    if (!q) throw db::DbError("Unable to find record. No key specified.");
+    if (!q) throw db::DbError("找不到记录：没有指定关键字段");
     auto rs = select(databaseOf(def), q->sql, q->params);
-    if (rs.rows.empty()) throw db::DbError("Record not found or changed by another user");
+    if (rs.rows.empty()) throw db::DbError("记录不存在或已被其他用户修改");
     for (std::size_t i = 0; i < request.columns.size(); ++i)
         for (std::size_t k = 0; k < rs.columns.size(); ++k)
             if (db::identEquals(rs.columns[k].name, request.columns[i].name)) out[i] = rs.rows[0][k];
@@ -932,7 +941,7 @@ std::vector<Value> DataModule::fetchBlobs(const wire::FetchBlobsRequest& request
 
 wire::CallResult DataModule::call(const wire::CallRequest& request) {
     auto it = methods_.find(lower(request.method));
-    if (it == methods_.end()) throw db::DbError("Unknown name: " + request.method);
+    if (it == methods_.end()) throw db::DbError("服务器没有方法 " + request.method);
     if (!it->second.beforeLogin) requireLogin();
     wire::CallResult out;
     out.args = request.args;
@@ -942,7 +951,7 @@ wire::CallResult DataModule::call(const wire::CallRequest& request) {
 
 void DataModule::methodConnectAct(std::vector<Value>& args, Value& result) {
     // DataBaseType, ServerName, DataBaseName (the account set), User, Password.
-    if (args.size() < 3) throw db::DbError("ConnectAct needs the database type, the server name and the account set");
+    if (args.size() < 3) throw db::DbError("ConnectAct 需要数据库类型、服务器名称和帐套");
     // A logged-in connection keeps its set: its user logged in there and nowhere else.
     if (loggedIn()) throw db::DbError("本连接已经登录了帐套，不能再连接其他帐套：请重新连接服务器");
     std::int64_t type = args[0].asInteger();
@@ -958,6 +967,7 @@ void DataModule::methodConnectAct(std::vector<Value>& args, Value& result) {
     closeAccountSet();
     pgLink_.clear();
     dbFile_.clear();
+    accountNo_ = isPlainAccountNo(accountNo) ? accountNo : std::string();
     if (type != kSqliteAccountSet) {
         const ServerSettings& settings = context_.settings();
         const std::string link =

@@ -66,6 +66,8 @@ protected:
     void closeAccountSet();
     bool hasAccountSet() const { return !dbFile_.empty(); }
     const std::filesystem::path& dbFile() const { return dbFile_; }
+    // The number of the set ConnectAct named (on either engine); empty before.
+    const std::string& accountNo() const { return accountNo_; }
     // The account set lives in a PostgreSQL database (the account list records it so, or a set not
     // listed was asked for with a database type other than 0); dbFile() then names it as
     // "/postgresql:/<server>/<database>/QzData.mdb" (pgAccountSetPath) and is no file.
@@ -153,6 +155,7 @@ private:
     PeerInfo peer_;
     std::filesystem::path dbFile_;
     std::string pgLink_;  // the link's connection string; empty: the SQLite file dbFile_
+    std::string accountNo_;
     std::unique_ptr<db::Database> cn_;
     std::unique_ptr<db::Database> accounts_;
     std::mutex databasesMutex_;  // cn_ and accounts_ are set under it, and interrupt() reads them

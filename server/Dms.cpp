@@ -100,7 +100,7 @@ TDatas::TDatas(ServerContext& context, PeerInfo peer) : DataModule(context, data
     addMethod("UploadClient", false, [this](std::vector<Value>& args) {
         if (!isAdministrator()) throw db::DbError("只有系统管理员(SYS)才能上传版本");
         requireAdministratorWithPassword();
-        if (args.size() < 4 || args[3].type() != Value::Type::Blob) throw db::DbError("UploadClient needs the product, file name, version and release");
+        if (args.size() < 4 || args[3].type() != Value::Type::Blob) throw db::DbError("UploadClient 需要产品、文件名、版本和发布文件");
         // Every client is offered the stored release: one it would refuse is not stored.
         if (!VerifyPackedRelease(context_.settings().releasePublicKey, arg(args, 0), arg(args, 2), args[3].blob().bytes))
             throw db::DbError("上传的版本没有正确的发布签名，服务器没有保存：请用 qzsign 签名后再上传。");
@@ -280,7 +280,7 @@ Value TDatas::backupData() {
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &tm);
     // The set's number in the name, and a file of its own: two backups in one second never share one.
-    const std::string accountNo = dbFile().parent_path().filename().string();
+    const std::string accountNo = !this->accountNo().empty() ? this->accountNo() : dbFile().parent_path().filename().string();
     fs::path written;
     try {
         written = SaveScriptAsNewFile(lines, dir / (std::string(stamp) + "_" + accountNo), "_备份数据.txt", kBackupFileMode);
@@ -534,6 +534,11 @@ Value TDatas::createAccountSet(const std::string& no, const std::string& name, c
         } catch (...) {
             dropPgDatabase(*server, database);
             throw;
+        }
+        try {
+            clearPgBeingMade(*server, database);
+        } catch (const std::exception& e) {
+            context_.log().note("CreateAccountSet " + no + ": " + e.what());
         }
         return Value(1);
     }

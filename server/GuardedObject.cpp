@@ -57,6 +57,27 @@ std::string hideServerPaths(std::string_view message, const ServerSettings& sett
     return out;
 }
 
+bool readsAsChinese(std::string_view message) {
+    // A character of the CJK blocks (U+3000 to U+9FFF) or a full-width form (U+FF00 to U+FFEF).
+    for (std::size_t i = 0; i + 2 < message.size(); ++i) {
+        const auto b0 = static_cast<unsigned char>(message[i]);
+        if ((b0 >= 0xE3 && b0 <= 0xE9) || (b0 == 0xEF && static_cast<unsigned char>(message[i + 1]) >= 0xBC &&
+                                           static_cast<unsigned char>(message[i + 1]) <= 0xBF))
+            return true;
+    }
+    return false;
+}
+
+std::string GuardedObject::shownToClient(std::string_view message) {
+    const std::string shown = hideServerPaths(message, context_.settings());
+    if (shown.empty() || readsAsChinese(shown)) {
+        if (shown != message) context_.log().note("error (its paths hidden from the client): " + std::string(message));
+        return shown;
+    }
+    context_.log().note("error (told the client in Chinese): " + std::string(message));
+    return kUntoldError;
+}
+
 GuardedObject::GuardedObject(ServerContext& context, std::unique_ptr<DataModule> module)
     : context_(context), module_(std::move(module)), watched_(std::make_shared<SnapshotWatch::Watched>()) {
     watched_->release = [m = module_.get()] {
@@ -85,9 +106,8 @@ auto GuardedObject::serve(Fn&& fn) -> decltype(fn()) {
     try {
         return fn();
     } catch (const std::exception& e) {
-        std::string shown = hideServerPaths(e.what(), context_.settings());
+        std::string shown = shownToClient(e.what());
         if (shown == e.what()) throw;
-        context_.log().note(std::string("error (its paths hidden from the client): ") + e.what());
         throw db::DbError(shown);
     }
 }
@@ -132,7 +152,7 @@ wire::ApplyResult GuardedObject::applyUpdates(const wire::ApplyRequest& request)
     return serve([&] {
         wire::requireValidText(request);
         wire::ApplyResult result = module_->applyUpdates(request);
-        for (auto& e : result.errors) e.message = hideServerPaths(e.message, context_.settings());
+        for (auto& e : result.errors) e.message = shownToClient(e.message);
         return result;
     });
 }
@@ -148,7 +168,7 @@ wire::BatchResult GuardedObject::executeBatch(const wire::BatchRequest& request)
     return serve([&] {
         wire::requireValidText(request);
         wire::BatchResult result = module_->executeBatch(request);
-        result.message = hideServerPaths(result.message, context_.settings());
+        result.message = shownToClient(result.message);
         return result;
     });
 }

@@ -1,6 +1,6 @@
 // What every request to a server object passes through, whatever it asks: its text checked as
 // UTF-8, its statements bounded in time, its cursors counted, its errors told without the
-// server's paths (the log keeps them), and the object kept from the snapshot watch meanwhile.
+// server's paths and in Chinese (the log keeps the words), and the object kept from the snapshot watch meanwhile.
 #pragma once
 
 #include <memory>
@@ -36,6 +36,8 @@ public:
 private:
     template <class Fn>
     auto serve(Fn&& fn) -> decltype(fn());
+    // The message as the client is told it (hideServerPaths, readsAsChinese); what it hides is logged.
+    std::string shownToClient(std::string_view message);
 
     ServerContext& context_;
     std::unique_ptr<DataModule> module_;
@@ -45,5 +47,10 @@ private:
 // An error message as a client may see it: the data folder and the server's folder are cut from
 // the paths in it, and any other absolute path is shortened to its last component.
 std::string hideServerPaths(std::string_view message, const ServerSettings& settings);
+
+// Whether a message holds Chinese text (a clerk reads only such); one that does not is told the
+// client as kUntoldError, its words kept in the server's log.
+bool readsAsChinese(std::string_view message);
+inline constexpr const char* kUntoldError = "服务器处理请求时出错，详情见服务器日志";
 
 }  // namespace qz::server

@@ -90,7 +90,7 @@ ProviderView describeProvider(const ProviderTable& updated, const ProviderDef& d
             int found = -1;
             for (std::size_t i = 0; i < resultColumns.size(); ++i)
                 if (db::identEquals(resultColumns[i].name, name)) { found = int(i); break; }
-            if (found < 0) throw db::DbError("Field '" + name + "' not found");
+            if (found < 0) throw db::DbError("找不到字段 " + name);
             order.push_back(found);
         }
     } else {
@@ -268,7 +268,7 @@ ChangeLogStatements::Statement ChangeLogStatements::statementOf(const std::strin
         at += n;
     }
     if (kind == 'I') {
-        if (written.empty()) throw db::DbError("No fields to insert into " + tableName_);
+        if (written.empty()) throw db::DbError("没有要写入数据表 " + tableName_ + " 的字段");
         st.text = "insert into " + table_ + " (" + written + ") values (" + marks + ")";
         return st;
     }
@@ -278,7 +278,7 @@ ChangeLogStatements::Statement ChangeLogStatements::statementOf(const std::strin
         if (shape[at + i] == 'v') condition(columns_[i].name + " = ?");
         else if (shape[at + i] == 'n') condition(columns_[i].name + " is null");
     }
-    if (where.empty()) throw db::DbError("Unable to find record. No key specified.");
+    if (where.empty()) throw db::DbError("找不到记录：没有指定关键字段");
     if (kind == 'D') {
         st.text = "delete from " + table_ + where;
         return st;
@@ -301,7 +301,7 @@ ChangeLogStatements::Statement ChangeLogStatements::statementOf(const std::strin
 
 const ChangeLogStatements::Statement* ChangeLogStatements::statementFor(const wire::ChangeRow& row,
                                                                         std::vector<Value>& params) {
-    if (table_.empty()) throw db::DbError("Unable to resolve the table to update");
+    if (table_.empty()) throw db::DbError("不能确定要更新的数据表");
     shapeOf(row, params);
     auto it = statements_.find(shape_);
     if (it == statements_.end()) it = statements_.emplace(shape_, statementOf(shape_)).first;

@@ -22,7 +22,7 @@ struct TransportLimits {
     int maxConnectionsPerHost = 50;                      // MaxConnectionsPerHost = 50
     // A connection closes when its Hello has not come, when it has not logged in, or when it has
     // been silent, this long; zero: never.
-    std::chrono::milliseconds helloTimeout{10000};      // HelloTimeoutSec = 10
+    std::chrono::milliseconds helloTimeout{2000};       // HelloTimeoutSec = 2
     std::chrono::milliseconds loginTimeout{300000};     // LoginTimeoutSec = 300
     std::chrono::milliseconds idleTimeout{86400000};    // IdleTimeoutMin = 1440
     // A reply the client does not read for this long closes the connection (before a login, the

@@ -31,6 +31,7 @@ namespace {
 
 constexpr std::size_t kReceiveChunk = 256 * 1024;
 constexpr std::size_t kMaxErrorMessage = 64 * 1024;
+constexpr const char* kUnknownError = "服务器出现未知错误";
 // Allocations from this size up are mapped on their own, so that freeing them gives the memory
 // back to the system instead of leaving it in the heap.
 constexpr int kMapThreshold = 512 * 1024;
@@ -52,7 +53,13 @@ struct Connection {
     int fd = -1;  // guarded by Impl::mutex once the thread runs
     std::thread thread;
     bool finished = false;
+    // Before its Hello a connection waits apart: strangers that never say it cannot take the
+    // places of clients. Guarded by Impl::mutex.
+    enum class Stage : std::uint8_t { Waiting, Admitted, Dropped } stage = Stage::Waiting;
 };
+
+// Admits the connection at its Hello; why it may not (the connection then closes), or nothing.
+using Admission = std::function<std::optional<std::string>()>;
 
 std::string errorFrame(std::uint32_t requestId, std::string message) {
     if (message.size() > kMaxErrorMessage) message.resize(kMaxErrorMessage);
@@ -162,8 +169,9 @@ private:
 class Session {
 public:
     Session(const ObjectFactory& factory, const PeerInfo& peer, int fd, const std::atomic<bool>& stopping,
-            const TransportLimits& limits, FrameBudget& budget, CallWatch& watch)
-        : factory_(factory), peer_(peer), fd_(fd), stopping_(stopping), limits_(limits), budget_(budget), watch_(watch) {}
+            const TransportLimits& limits, FrameBudget& budget, CallWatch& watch, Admission admit)
+        : factory_(factory), peer_(peer), fd_(fd), stopping_(stopping), limits_(limits), budget_(budget), watch_(watch),
+          admit_(std::move(admit)) {}
 
     std::string serve();
     void destroyObject() { object_.reset(); }
@@ -204,7 +212,7 @@ private:
         } catch (const std::exception& e) {
             reply = errorFrame(frame.requestId, e.what());
         } catch (...) {
-            reply = errorFrame(frame.requestId, "unknown error");
+            reply = errorFrame(frame.requestId, kUnknownError);
         }
         return send(reply);
     }
@@ -229,6 +237,7 @@ private:
     const TransportLimits& limits_;
     FrameBudget& budget_;
     CallWatch& watch_;
+    Admission admit_;
     std::unique_ptr<ServerObject> object_;
     bool largeFrames_ = false;
     Clock::time_point connected_ = Clock::now();
@@ -339,6 +348,10 @@ CloseReason Session::hello(const Frame& frame) {
     } catch (const WireError& e) {
         return std::string("malformed Hello: ") + e.what();
     }
+    if (auto refused = admit_()) {
+        send(errorFrame(frame.requestId, *refused));
+        return "refused at its Hello: " + *refused;
+    }
     try {
         object_ = factory_(hello.progId, peer_);
     } catch (const std::exception& e) {
@@ -346,7 +359,7 @@ CloseReason Session::hello(const Frame& frame) {
         return "creating the object of ProgID '" + hello.progId + "' failed: " + e.what();
     }
     if (!object_) {
-        send(errorFrame(frame.requestId, "no server object has the ProgID '" + hello.progId + "'"));
+        send(errorFrame(frame.requestId, "服务器上没有 ProgID 为“" + hello.progId + "”的对象"));
         return "unknown ProgID '" + hello.progId + "'";
     }
     return send(encodeFrame(MessageType::Ok, frame.requestId, {}));
@@ -379,7 +392,7 @@ CloseReason Session::streamRows(std::uint32_t requestId, Open&& open) {
         return send(errorFrame(requestId, e.what()));
     } catch (...) {
         if (cursor != 0) object_->closeCursor(cursor);
-        return send(errorFrame(requestId, "unknown error"));
+        return send(errorFrame(requestId, kUnknownError));
     }
 }
 
@@ -456,10 +469,11 @@ struct TransportServer::Impl {
     CallWatch watch;
     std::thread watchThread;
 
-    mutable std::mutex mutex;  // guards the fields below and each connection's fd and finished flag
+    mutable std::mutex mutex;  // guards the fields below and each connection's fd, stage and finished flag
     std::list<std::unique_ptr<Connection>> connections;
-    std::size_t openConnections = 0;
-    std::map<std::string, int> openByHost;
+    std::size_t openConnections = 0;  // every stage
+    std::size_t admitted = 0, waiting = 0;
+    std::map<std::string, int> admittedByHost, waitingByHost;
     std::uint64_t nextConnectionId = 1;
 
     void log(const std::string& line) {
@@ -469,8 +483,14 @@ struct TransportServer::Impl {
     }
 
     void acceptLoop();
-    // Why a new connection from `host` is refused; nothing when it may open. Holds `mutex`.
+    // Why a connection from `host` is refused a place among the admitted ones; nothing when it
+    // may have one. Holds `mutex`.
     std::optional<std::string> refusal(const std::string& host) const;
+    // Makes room for one more waiting connection from `host`: the oldest waiting one (of the host
+    // when the host's are as many as it may have) is closed. Holds `mutex`.
+    void makeWaitingRoom(const std::string& host);
+    void leaveStage(Connection& c);  // holds `mutex`
+    std::optional<std::string> admit(Connection& c);
     void refuse(int fd, const std::string& address, const std::string& message);
     void startConnection(int fd, const sockaddr_storage& address, socklen_t length);
     void run(Connection& c);
@@ -484,7 +504,7 @@ void TransportServer::Impl::run(Connection& c) {
         std::lock_guard lock(mutex);
         fd = c.fd;
     }
-    Session session(factory, c.peer, fd, stopping, limits, budget, watch);
+    Session session(factory, c.peer, fd, stopping, limits, budget, watch, [this, &c] { return admit(c); });
     std::string reason;
     try {
         reason = session.serve();
@@ -501,7 +521,7 @@ void TransportServer::Impl::run(Connection& c) {
         c.fd = -1;
         c.finished = true;
         last = --openConnections == 0 && !stopping;
-        if (--openByHost[c.host] <= 0) openByHost.erase(c.host);
+        leaveStage(c);
     }
     if (last && lastClosed) lastClosed();
 }
@@ -519,12 +539,50 @@ void TransportServer::Impl::reapFinished() {
     for (auto& c : done) c->thread.join();
 }
 
+void TransportServer::Impl::leaveStage(Connection& c) {
+    auto drop = [&](std::size_t& all, std::map<std::string, int>& byHost) {
+        --all;
+        if (--byHost[c.host] <= 0) byHost.erase(c.host);
+    };
+    if (c.stage == Connection::Stage::Waiting) drop(waiting, waitingByHost);
+    else if (c.stage == Connection::Stage::Admitted) drop(admitted, admittedByHost);
+    c.stage = Connection::Stage::Dropped;
+}
+
+std::optional<std::string> TransportServer::Impl::admit(Connection& c) {
+    std::lock_guard lock(mutex);
+    if (c.stage != Connection::Stage::Waiting) return std::string("连接已被服务器关闭，请重新连接。");
+    if (auto why = refusal(c.host)) return why;
+    leaveStage(c);
+    c.stage = Connection::Stage::Admitted;
+    ++admitted;
+    ++admittedByHost[c.host];
+    return std::nullopt;
+}
+
+void TransportServer::Impl::makeWaitingRoom(const std::string& host) {
+    const auto it = waitingByHost.find(host);
+    const bool hostFull = limits.maxConnectionsPerHost > 0 && it != waitingByHost.end() &&
+                          it->second >= limits.maxConnectionsPerHost;
+    const bool allFull = limits.maxConnections > 0 && waiting >= std::size_t(limits.maxConnections);
+    if (!hostFull && !allFull) return;
+    for (auto& other : connections) {
+        Connection& o = *other;
+        if (o.stage != Connection::Stage::Waiting || (hostFull && o.host != host)) continue;
+        leaveStage(o);
+        if (o.fd >= 0) ::shutdown(o.fd, SHUT_RDWR);
+        log("connection " + std::to_string(o.peer.connectionId) + " from " + o.peer.address +
+            " closed: no Hello while newer connections came");
+        return;
+    }
+}
+
 std::optional<std::string> TransportServer::Impl::refusal(const std::string& host) const {
-    if (limits.maxConnections > 0 && openConnections >= std::size_t(limits.maxConnections))
+    if (limits.maxConnections > 0 && admitted >= std::size_t(limits.maxConnections))
         return "服务器的连接数已达上限（" + std::to_string(limits.maxConnections) + " 个），请稍后再试。";
     if (limits.maxConnectionsPerHost > 0) {
-        const auto it = openByHost.find(host);
-        if (it != openByHost.end() && it->second >= limits.maxConnectionsPerHost)
+        const auto it = admittedByHost.find(host);
+        if (it != admittedByHost.end() && it->second >= limits.maxConnectionsPerHost)
             return "本机到服务器的连接数已达上限（" + std::to_string(limits.maxConnectionsPerHost) +
                    " 个），请关闭不用的连接后再试。";
     }
@@ -559,12 +617,14 @@ void TransportServer::Impl::startConnection(int fd, const sockaddr_storage& addr
             refuse(fd, c.peer.address, *why);
             return;
         }
+        makeWaitingRoom(c.host);
         c.peer.connectionId = nextConnectionId++;
         connections.push_back(std::move(connection));
         try {
             c.thread = std::thread([this, &c] { run(c); });
             ++openConnections;
-            ++openByHost[c.host];
+            ++waiting;
+            ++waitingByHost[c.host];
             return;
         } catch (const std::system_error& e) {
             failure = "connection " + std::to_string(c.peer.connectionId) + " from " + c.peer.address +

@@ -112,9 +112,38 @@ bool isBuiltInDateFormat(int id) {
     return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58);
 }
 
-pugi::xml_document parse(const std::string& xml) {
+// The shape an .xlsx part may have: the parts of real workbooks are a dozen levels deep. A reader
+// holds each open element while it reads (about 170 bytes a level), and a DOM every element: a
+// small file of nested or of countless empty elements would take gigabytes.
+constexpr int kMaxXmlDepth = 100;
+constexpr std::size_t kMaxIndexElements = 100'000;  // of a part read whole (workbook, relationships)
+
+[[noreturn]] void refuseShape(const std::string& what, const char* why) {
+    throw SheetReadError("无法读取" + what + "：其中的XML" + why + "，文件已损坏或不是Excel工作簿");
+}
+
+// Counts the depth as elements open and close; refuses a part nested too deep.
+void followDepth(QXmlStreamReader::TokenType token, int& depth, const std::string& what) {
+    if (token == QXmlStreamReader::StartElement && ++depth > kMaxXmlDepth)
+        refuseShape(what, ("元素嵌套超过" + std::to_string(kMaxXmlDepth) + "层").c_str());
+    else if (token == QXmlStreamReader::EndElement)
+        --depth;
+}
+
+// A small part read whole, once its depth and its elements are within bounds.
+pugi::xml_document parse(const std::string& xml, const std::string& what) {
     pugi::xml_document doc;
-    if (!xml.empty()) doc.load_buffer(xml.data(), xml.size());
+    if (xml.empty()) return doc;
+    QXmlStreamReader shape(QByteArray::fromRawData(xml.data(), qsizetype(xml.size())));
+    int depth = 0;
+    std::size_t elements = 0;
+    while (!shape.atEnd()) {
+        const QXmlStreamReader::TokenType token = shape.readNext();
+        followDepth(token, depth, what);
+        if (token == QXmlStreamReader::StartElement && ++elements > kMaxIndexElements)
+            refuseShape(what, ("元素超过" + std::to_string(kMaxIndexElements) + "个").c_str());
+    }
+    doc.load_buffer(xml.data(), xml.size());
     return doc;
 }
 
@@ -157,7 +186,7 @@ public:
             if (endsWith(r.type, "/officeDocument")) workbook = r.target;
         std::vector<std::pair<QString, std::string>> sheets;  // name, relationship ID
         {
-            const pugi::xml_document doc = parse(package_.entry(workbook, kMaxIndexPartBytes));
+            const pugi::xml_document doc = parse(package_.entry(workbook, kMaxIndexPartBytes), "工作簿");
             const pugi::xml_node root = xmlChild(doc, "workbook");
             if (!root) throw SheetReadError("无法读取Excel文件“" + path.toStdString() + "”：文件已损坏或不是Excel工作簿");
             const std::string prop = xmlChild(root, "workbookPr").attribute("date1904").value();
@@ -203,7 +232,7 @@ public:
 private:
     std::vector<Relationship> relationships(const std::string& relsEntry, const std::string& sourceFolder) const {
         std::vector<Relationship> out;
-        const pugi::xml_document doc = parse(package_.entry(relsEntry, kMaxIndexPartBytes));
+        const pugi::xml_document doc = parse(package_.entry(relsEntry, kMaxIndexPartBytes), "工作簿的关系");
         for (pugi::xml_node r = xmlChild(doc, "Relationships").first_child(); r; r = r.next_sibling()) {
             if (std::strcmp(xmlLocalName(r), "Relationship") != 0) continue;
             if (std::strcmp(r.attribute("TargetMode").value(), "External") == 0) continue;
@@ -222,6 +251,7 @@ private:
                 const std::function<void(const QXmlStreamReader&, QXmlStreamReader::TokenType)>& take) const {
         QXmlStreamReader xml;
         bool ended = false;
+        int depth = 0;
         std::size_t sinceToken = 0;  // bytes given to the parser since its last token
         package_.read(entry, limit, what, [&](const char* data, std::size_t n) {
             if (ended) return;
@@ -231,6 +261,7 @@ private:
                 const QXmlStreamReader::TokenType token = xml.readNext();
                 if (token == QXmlStreamReader::Invalid) break;  // more data to come, or damage
                 sinceToken = 0;
+                followDepth(token, depth, what);
                 take(xml, token);
                 if (token == QXmlStreamReader::EndDocument) {
                     ended = true;

@@ -151,7 +151,7 @@ void bindValue(sqlite3* db, sqlite3_stmt* st, int index, const Value& v, FieldKi
                 break;
             }
             auto c = canonicalizeDateText(t);
-            if (!c) throw DbError("not a date: '" + t + "'");
+            if (!c) throw DbError("不是日期：“" + t + "”");
             t = kind == FieldKind::Time ? canonicalTimeText(*parseDateText(*c)) : *c;
         }
         rc = sqlite3_bind_text(st, index, t.data(), int(t.size()), SQLITE_TRANSIENT);
@@ -191,8 +191,8 @@ void bindAll(sqlite3* db, sqlite3_stmt* st, const Translation& t, const std::vec
     const int wanted = sqlite3_bind_parameter_count(st);
     const int own = t.literalBindings.empty() ? wanted : std::min(wanted, t.paramCount);
     if (std::size_t(own) > params.size())
-        throw DbError("the statement needs " + std::to_string(own) + " parameters, " +
-                      std::to_string(params.size()) + " given");
+        throw DbError("SQL 语句需要 " + std::to_string(own) + " 个参数，只给了 " +
+                      std::to_string(params.size()) + " 个");
     for (int i = 0; i < own; ++i) {
         FieldKind k = std::size_t(i) < t.paramKinds.size() ? t.paramKinds[std::size_t(i)] : FieldKind::Unknown;
         bindValue(db, st, i + 1, params[std::size_t(i)], k);
@@ -410,7 +410,7 @@ struct Connection {
         if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
             std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
             sqlite3_close(db);
-            throw DbError("cannot open database " + path + ": " + msg);
+            throw DbError("不能打开数据库 " + path + "：" + msg);
         }
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_handler(db, shortBusyWait, nullptr);
@@ -709,7 +709,7 @@ struct Database::Impl {
 Database::Database(const std::string& path, bool create) : d_(std::make_unique<Impl>()) {
     configureSqliteMemory();
     d_->path = path;
-    if (create && std::filesystem::exists(path)) throw DbError("the database file already exists: " + path);
+    if (create && std::filesystem::exists(path)) throw DbError("数据库文件已经存在：" + path);
     d_->clock.walPath = path + "-wal";
     d_->own = std::make_unique<Connection>(path, create, &d_->clock);
     d_->active = d_->own.get();
@@ -774,7 +774,7 @@ std::unique_ptr<Cursor> Database::openCursor(std::string_view jetSql, const std:
     checkStatement(jetSql);
     if (pg_) return pg_->openCursor(jetSql, params);
     BoundStatement b = d_->prepare(jetSql);
-    if (!b.translation->returnsRows) throw DbError("the statement returns no rows");
+    if (!b.translation->returnsRows) throw DbError("SQL 语句不返回记录");
     d_->clock.start();
     return std::make_unique<SqliteCursor>(d_->db(), d_->statements(), std::move(b), params, d_->clock);
 }
@@ -782,7 +782,7 @@ std::unique_ptr<Cursor> Database::openCursor(std::string_view jetSql, const std:
 std::vector<ResultColumn> Database::describe(std::string_view jetSql) {
     if (pg_) return pg_->describe(jetSql);
     BoundStatement b = d_->prepare(jetSql);
-    if (!b.translation->returnsRows) throw DbError("the statement returns no rows");
+    if (!b.translation->returnsRows) throw DbError("SQL 语句不返回记录");
     auto stmt = StatementCache::take(d_->statements(), b.translation->sql.front(), b.translation);
     return columnsOf(stmt.get(), *b.translation);
 }
@@ -876,7 +876,7 @@ void Database::lockKey(std::string_view name) {
 }
 
 std::optional<NumberMoved> Database::takeNumber(const NumberMove& move) {
-    if (!pg_) throw DbError("taking a number in one statement needs PostgreSQL");
+    if (!pg_) throw DbError("只有数据库服务器上的帐套才能在一个语句中取号");
     return pg_->takeNumber(move);
 }
 

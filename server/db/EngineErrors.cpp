@@ -262,6 +262,10 @@ DbError postgresError(const PostgresReport& report, bool connectionLost) {
         return translated("数据库服务器返回错误，详情见服务器日志", Failure::Other, "(no SQLSTATE)", report.message);
     }
     if (code == "57014") return DbError(kStatementTimedOut, Failure::TimedOut, std::string(report.message));
+    // The Jet library's own words (RAISE EXCEPTION), as SQLite's functions give them.
+    if (code == "P0001")
+        for (const SqliteWords& w : kSqliteErrorWords)
+            if (report.message == w.marker) return translated(std::string(w.before), w.failure, code, report.message);
     const Named named = namedBy(report);
     for (const PgRule& rule : kPostgresRules)
         if (code.compare(0, rule.code.size(), rule.code) == 0) return translated(rule.text(named), rule.failure, code, report.message);

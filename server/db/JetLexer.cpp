@@ -18,7 +18,7 @@ bool isIdentChar(unsigned char c) { return isIdentStart(c) || (c >= '0' && c <= 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 [[noreturn]] void fail(const std::string& what, std::size_t pos) {
-    throw TranslateError("syntax error at position " + std::to_string(pos + 1) + ": " + what, pos);
+    throw TranslateError("SQL 语句第 " + std::to_string(pos + 1) + " 个字符处有语法错误：" + what, pos);
 }
 
 }  // namespace
@@ -48,7 +48,7 @@ std::optional<std::string> jetDateLiteral(const std::string& body) {
 
 std::vector<Token> lexJet(std::string_view s) {
     if (s.size() > kMaxStatementBytes)
-        throw TranslateError("the statement is longer than " + std::to_string(kMaxStatementBytes) + " bytes", 0);
+        throw TranslateError("SQL 语句过长：超过 " + std::to_string(kMaxStatementBytes) + " 字节", 0);
     std::vector<Token> out;
     out.reserve(std::min<std::size_t>(s.size() / 4 + 2, 4096));
     std::size_t i = 0;
@@ -58,13 +58,13 @@ std::vector<Token> lexJet(std::string_view s) {
         if (c <= ' ') { ++i; continue; }
         const std::size_t start = i;
         if (out.size() >= kMaxStatementTokens)
-            throw TranslateError("the statement has more than " + std::to_string(kMaxStatementTokens) + " tokens", start);
+            throw TranslateError("SQL 语句过长：超过 " + std::to_string(kMaxStatementTokens) + " 个词", start);
         if (c == '\'' || c == '"') {
             const char q = char(c);
             std::string text;
             ++i;
             for (;;) {
-                if (i >= n) fail("unterminated text literal", start);
+                if (i >= n) fail("文字缺少结尾的引号", start);
                 if (s[i] == q) {
                     if (i + 1 < n && s[i + 1] == q) { text += q; i += 2; continue; }
                     ++i;
@@ -75,21 +75,21 @@ std::vector<Token> lexJet(std::string_view s) {
             out.push_back({Tok::String, std::move(text), start});
         } else if (c == '#') {
             std::size_t end = s.find('#', i + 1);
-            if (end == std::string_view::npos) fail("unterminated date literal", start);
+            if (end == std::string_view::npos) fail("日期缺少结尾的 #", start);
             out.push_back({Tok::Date, std::string(s.substr(i + 1, end - i - 1)), start});
             i = end + 1;
         } else if (c == '[') {
             std::size_t end = s.find(']', i + 1);
-            if (end == std::string_view::npos) fail("unterminated bracketed name", start);
+            if (end == std::string_view::npos) fail("名称缺少结尾的 ]", start);
             out.push_back({Tok::QuotedIdent, std::string(s.substr(i + 1, end - i - 1)), start});
             i = end + 1;
         } else if ((c == 'X' || c == 'x') && i + 1 < n && s[i + 1] == '\'') {
             std::size_t end = s.find('\'', i + 2);
-            if (end == std::string_view::npos) fail("unterminated blob literal", start);
+            if (end == std::string_view::npos) fail("二进制常量缺少结尾的引号", start);
             std::string hex(s.substr(i + 2, end - i - 2));
             for (char h : hex)
-                if (!std::isxdigit(static_cast<unsigned char>(h))) fail("bad blob literal", start);
-            if (hex.size() % 2) fail("bad blob literal", start);
+                if (!std::isxdigit(static_cast<unsigned char>(h))) fail("二进制常量无效", start);
+            if (hex.size() % 2) fail("二进制常量无效", start);
             out.push_back({Tok::BlobLit, std::move(hex), start});
             i = end + 1;
         } else if (isIdentStart(c)) {
@@ -126,8 +126,8 @@ std::vector<Token> lexJet(std::string_view s) {
                     op += d;
             }
             static const std::string_view kOps = "=<>+-*/\\^&(),.;|!%";
-            if (kOps.find(char(c)) == std::string_view::npos) fail(std::string("unexpected character '") + char(c) + "'", start);
-            if (op == "!" || op == "|" || op == "%") fail("unexpected character '" + op + "'", start);
+            if (kOps.find(char(c)) == std::string_view::npos) fail(std::string("不能识别的字符“") + char(c) + "”", start);
+            if (op == "!" || op == "|" || op == "%") fail("不能识别的字符“" + op + "”", start);
             if (op == "!=") op = "<>";
             i += op.size();
             out.push_back({Tok::Op, std::move(op), start});

@@ -50,12 +50,12 @@ public:
         } else if (acceptWord("DROP")) {
             expectWord("TABLE");
             st = std::make_unique<Statement>(Statement::Kind::DropTable);
-            st->table = name("table name");
+            st->table = name("数据表名");
         } else {
-            fail("a statement must begin with SELECT, INSERT, UPDATE, DELETE, CREATE or DROP");
+            fail("语句应以 SELECT、INSERT、UPDATE、DELETE、CREATE 或 DROP 开头");
         }
         while (acceptOp(";")) {}
-        if (peek().kind != Tok::End) fail("unexpected text after the end of the statement");
+        if (peek().kind != Tok::End) fail("语句结束后还有多余的内容");
         st->paramCount = static_cast<int>(paramNames_.size());
         st->paramNames = paramNames_;
         st->literalPins = std::move(literalPins_);
@@ -76,7 +76,7 @@ private:
         explicit Nest(Parser& p) : p_(p) {
             if (++p_.depth_ > kMaxNesting) {
                 --p_.depth_;
-                p_.limitExceeded("the statement nests more than " + std::to_string(kMaxNesting) + " levels deep");
+                p_.limitExceeded("SQL 语句的括号或子查询嵌套超过 " + std::to_string(kMaxNesting) + " 层");
             }
         }
         ~Nest() { --p_.depth_; }
@@ -90,7 +90,7 @@ private:
     [[noreturn]] void limitExceeded(const std::string& what) {
         tooDeep_ = true;
         const Token& t = peek();
-        throw TranslateError(what + " (at position " + std::to_string(t.pos + 1) + ")", t.pos);
+        throw TranslateError(what + "（第 " + std::to_string(t.pos + 1) + " 个字符处）", t.pos);
     }
 
     // Sets the height of a finished node from its children; refuses a tree that grew too tall.
@@ -98,8 +98,7 @@ private:
     void measure(Node& n) {
         n.height = heightOf(n);
         if (n.height > kMaxTreeHeight)
-            limitExceeded("the statement is more than " + std::to_string(kMaxTreeHeight) +
-                          " levels deep (operator chains included)");
+            limitExceeded("SQL 语句的嵌套超过 " + std::to_string(kMaxTreeHeight) + " 层（连续的运算也计算在内）");
     }
     ExprPtr measured(ExprPtr e) {
         measure(*e);
@@ -118,9 +117,8 @@ private:
 
     [[noreturn]] void fail(const std::string& what) const {
         const Token& t = peek();
-        std::string near = t.kind == Tok::End ? "end of text" : "'" + t.text + "'";
-        throw TranslateError("syntax error at position " + std::to_string(t.pos + 1) + " near " + near + ": " + what,
-                             t.pos);
+        const std::string near = t.kind == Tok::End ? "语句末尾" : "“" + t.text + "”附近";
+        throw TranslateError("SQL 语句第 " + std::to_string(t.pos + 1) + " 个字符处（" + near + "）有语法错误：" + what, t.pos);
     }
 
     bool isWord(std::string_view w, std::size_t ahead = 0) const {
@@ -142,10 +140,10 @@ private:
         return true;
     }
     void expectWord(std::string_view w) {
-        if (!acceptWord(w)) fail("expected " + std::string(w));
+        if (!acceptWord(w)) fail("此处应为 " + std::string(w));
     }
     void expectOp(std::string_view o) {
-        if (!acceptOp(o)) fail("expected '" + std::string(o) + "'");
+        if (!acceptOp(o)) fail("此处应为“" + std::string(o) + "”");
     }
 
     std::string name(const char* what) {
@@ -154,7 +152,7 @@ private:
             ++at_;
             return t.text;
         }
-        fail(std::string("expected ") + what);
+        fail(std::string("此处应为") + what);
     }
 
     bool atAliasName() const {
@@ -170,7 +168,7 @@ private:
                 ++at_;
                 return t.text;
             }
-            return name("an alias");
+            return name("别名");
         }
         if (atAliasName()) return next().text;
         return {};
@@ -224,15 +222,15 @@ private:
     SelectCore selectCore() {
         SelectCore core;
         if (acceptWord("DISTINCT")) core.distinct = true;
-        else if (isWord("DISTINCTROW")) fail("DISTINCTROW is not supported");
+        else if (isWord("DISTINCTROW")) fail("不支持 DISTINCTROW");
         else acceptWord("ALL");
         if (acceptWord("TOP")) {
             const Token& t = next();
             pinLiteral(t);
             if (t.kind != Tok::Number || t.text.find_first_of(".eE") != std::string::npos)
-                fail("TOP needs a whole number");
+                fail("TOP 后应为整数");
             core.top = std::stoll(t.text);
-            if (isWord("PERCENT")) fail("TOP n PERCENT is not supported");
+            if (isWord("PERCENT")) fail("不支持 TOP n PERCENT");
         }
         do {
             SelectItem item;
@@ -244,7 +242,7 @@ private:
             }
             core.items.push_back(std::move(item));
         } while (acceptOp(","));
-        if (acceptWord("INTO")) core.intoTable = name("a table name");
+        if (acceptWord("INTO")) core.intoTable = name("数据表名");
         if (acceptWord("FROM")) {
             do core.from.push_back(fromTerm());
             while (acceptOp(","));
@@ -283,7 +281,7 @@ private:
             }
         }
         if (isWord("CROSS") && isWord("JOIN", 1)) { at_ += 2; return "CROSS"; }
-        if (isWord("FULL")) fail("FULL JOIN is not supported");
+        if (isWord("FULL")) fail("不支持 FULL JOIN");
         return {};
     }
 
@@ -349,7 +347,7 @@ private:
         }
         auto t = std::make_unique<FromItem>(FromItem::Kind::Table);
         t->pos = pos;
-        t->table = name("a table name");
+        t->table = name("数据表名");
         t->alias = optionalAlias();
         return t;
     }
@@ -375,7 +373,7 @@ private:
             std::size_t pos = peek().pos;
             if (acceptWord("OR")) left = binary("OR", std::move(left), andExpr(), pos);
             else if (acceptWord("XOR")) left = binary("XOR", std::move(left), andExpr(), pos);
-            else if (isWord("EQV") || isWord("IMP")) fail("EQV and IMP are not supported");
+            else if (isWord("EQV") || isWord("IMP")) fail("不支持 EQV 和 IMP");
             else return left;
         }
     }
@@ -467,7 +465,7 @@ private:
                 }
                 continue;
             }
-            if (negated) fail("expected LIKE, IN or BETWEEN after NOT");
+            if (negated) fail("NOT 后应为 LIKE、IN 或 BETWEEN");
             return left;
         }
     }
@@ -563,7 +561,7 @@ private:
         }
         case Tok::Date: {
             auto canonical = jetDateLiteral(t.text);
-            if (!canonical) fail("not a date: #" + t.text + "#");
+            if (!canonical) fail("不是日期：#" + t.text + "#");
             auto e = std::make_unique<Expr>(Expr::Kind::Date, pos);
             e->literal = t.literal;
             e->text = *canonical;
@@ -603,14 +601,14 @@ private:
                 inner->parenthesized = true;
                 return inner;
             }
-            fail("expected an expression");
+            fail("此处应为表达式");
         case Tok::QuotedIdent:
         case Tok::Ident:
             return identExpr();
         case Tok::End:
-            fail("expected an expression");
+            fail("此处应为表达式");
         }
-        fail("expected an expression");
+        fail("此处应为表达式");
     }
 
     ExprPtr identExpr() {
@@ -634,7 +632,7 @@ private:
             if (isOp("(")) return functionCall(t.text, pos);
             if (isClauseWord(t.text)) {
                 --at_;
-                fail("expected an expression");
+                fail("此处应为表达式");
             }
         }
         std::string first = t.text;
@@ -646,7 +644,7 @@ private:
                 return e;
             }
             const Token& c = next();
-            if (c.kind != Tok::Ident && c.kind != Tok::QuotedIdent) fail("expected a column name after '.'");
+            if (c.kind != Tok::Ident && c.kind != Tok::QuotedIdent) fail("“.”后应为字段名");
             auto e = std::make_unique<Expr>(Expr::Kind::Column, pos);
             e->qualifier = first;
             e->text = c.text;
@@ -699,12 +697,12 @@ private:
     std::unique_ptr<Statement> insertStatement() {
         expectWord("INTO");
         auto st = std::make_unique<Statement>(Statement::Kind::Insert);
-        st->table = name("a table name");
+        st->table = name("数据表名");
         if (isOp("(") && !parenOpensSelect()) {
             ++at_;
             do {
-                std::string col = name("a column name");
-                if (acceptOp(".")) col = name("a column name");
+                std::string col = name("字段名");
+                if (acceptOp(".")) col = name("字段名");
                 st->columns.push_back(col);
             } while (acceptOp(","));
             expectOp(")");
@@ -721,20 +719,20 @@ private:
         } else if (isWord("SELECT") || isOp("(")) {
             st->select = selectStatement();
         } else {
-            fail("expected VALUES or SELECT");
+            fail("此处应为 VALUES 或 SELECT");
         }
         return st;
     }
 
     std::unique_ptr<Statement> updateStatement() {
         auto st = std::make_unique<Statement>(Statement::Kind::Update);
-        st->table = name("a table name");
+        st->table = name("数据表名");
         if (!isWord("SET")) st->alias = optionalAlias();
-        if (joinTypeAhead()) fail("UPDATE over a join is not supported");
+        if (joinTypeAhead()) fail("不支持对联接的多个数据表 UPDATE");
         expectWord("SET");
         do {
-            std::string col = name("a column name");
-            if (acceptOp(".")) col = name("a column name");
+            std::string col = name("字段名");
+            if (acceptOp(".")) col = name("字段名");
             expectOp("=");
             st->columns.push_back(col);
             st->setValues.push_back(expr());
@@ -751,14 +749,14 @@ private:
         auto st = std::make_unique<Statement>(Statement::Kind::Delete);
         if (acceptOp("*")) {
         } else if (!isWord("FROM")) {
-            name("a table name");  // DELETE T.* FROM T
+            name("数据表名");  // DELETE T.* FROM T
             expectOp(".");
             expectOp("*");
         }
         expectWord("FROM");
-        st->table = name("a table name");
+        st->table = name("数据表名");
         st->alias = optionalAlias();
-        if (joinTypeAhead()) fail("DELETE over a join is not supported");
+        if (joinTypeAhead()) fail("不支持对联接的多个数据表 DELETE");
         if (acceptWord("WHERE")) st->where = expr();
         return st;
     }
@@ -766,19 +764,19 @@ private:
     std::unique_ptr<Statement> createStatement() {
         expectWord("TABLE");
         auto st = std::make_unique<Statement>(Statement::Kind::CreateTable);
-        st->table = name("a table name");
+        st->table = name("数据表名");
         expectOp("(");
         do {
             if (isWord("CONSTRAINT") || isWord("PRIMARY") || isWord("UNIQUE"))
-                fail("table constraints are not supported");
+                fail("不支持数据表约束");
             ColumnDef col;
-            col.name = name("a column name");
+            col.name = name("字段名");
             const Token& ty = next();
-            if (ty.kind != Tok::Ident) fail("expected a column type");
+            if (ty.kind != Tok::Ident) fail("此处应为字段类型");
             col.typeName = upper(ty.text);
             if (acceptOp("(")) {
                 const Token& sz = next();
-                if (sz.kind != Tok::Number) fail("expected a size");
+                if (sz.kind != Tok::Number) fail("此处应为长度");
                 col.size = std::stoi(sz.text);
                 if (acceptOp(",")) next();
                 expectOp(")");

@@ -29,9 +29,8 @@ template <class Node>
 void remeasure(Node& n, std::size_t pos) {
     n.height = heightOf(n);
     if (n.height > kMaxTreeHeight)
-        throw TranslateError("the statement is more than " + std::to_string(kMaxTreeHeight) +
-                                 " levels deep (operator chains and select aliases included) (at position " +
-                                 std::to_string(pos + 1) + ")",
+        throw TranslateError("SQL 语句的嵌套超过 " + std::to_string(kMaxTreeHeight) + " 层（连续的运算和字段别名也计算在内）（第 " +
+                                 std::to_string(pos + 1) + " 个字符处）",
                              pos);
 }
 
@@ -327,9 +326,8 @@ void JetResolver::resolveNode(ExprPtr& ep, const Scope& scope, SelectCore* alias
                 if (!it.alias.empty() && identEquals(it.alias, e.text)) {
                     copiedNodes_ += nodeCount(*it.expr);
                     if (copiedNodes_ > kMaxAliasCopyNodes)
-                        throw TranslateError("the select aliases of the statement stand for more than " +
-                                                 std::to_string(kMaxAliasCopyNodes) + " copied terms (at position " +
-                                                 std::to_string(e.pos + 1) + ")",
+                        throw TranslateError("SQL 语句的字段别名代表的表达式超过 " + std::to_string(kMaxAliasCopyNodes) +
+                                                 " 项（第 " + std::to_string(e.pos + 1) + " 个字符处）",
                                              e.pos);
                     ExprPtr copy = cloneExpr(*it.expr);
                     copy->parenthesized = true;

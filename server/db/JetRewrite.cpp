@@ -180,7 +180,7 @@ void normalizeAliasJoins(SelectCore& core) {
             if (type == "LEFT") type = "RIGHT";
             else if (type == "RIGHT") type = "LEFT";
         } else {
-            throw TranslateError("a join of two tables that are already joined is not supported", j.pos);
+            throw TranslateError("不支持再次联接已经联接的两个数据表", j.pos);
         }
         auto side = newSide == rb || newSide == lb ? takeBase(newSide) : cloneFrom(*newSide);
         if (newSide != rb && newSide != lb) inChain.push_back(newName);

@@ -94,11 +94,11 @@ void removeWithCompanions(const fs::path& p) {
 // Flushes a file's or a folder's contents to the disk.
 void syncToDisk(const fs::path& p, bool folder) {
     const int fd = ::open(p.c_str(), (folder ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_CLOEXEC);
-    if (fd < 0) throw DbError("cannot open " + p.string() + ": " + std::strerror(errno));
+    if (fd < 0) throw DbError("不能打开 " + p.string() + "：" + std::strerror(errno));
     const bool synced = ::fsync(fd) == 0;
     const int error = errno;
     ::close(fd);
-    if (!synced) throw DbError("cannot flush " + p.string() + ": " + std::strerror(error));
+    if (!synced) throw DbError("不能写入 " + p.string() + "：" + std::strerror(error));
 }
 
 // Runs a statement on a raw connection; the text of the first column of its first row.
@@ -136,7 +136,7 @@ void vacuumInto(const fs::path& source, const fs::path& target) {
         registerJetFunctions(handle);
         try {
             // The first column is 1 when another connection kept the checkpoint from finishing.
-            if (firstText(handle, "PRAGMA wal_checkpoint(TRUNCATE)") != "0") throw DbError("the database is in use");
+            if (firstText(handle, "PRAGMA wal_checkpoint(TRUNCATE)") != "0") throw DbError("数据库正在使用");
             sqlite3_stmt* stmt = nullptr;
             if (sqlite3_prepare_v2(handle, "VACUUM INTO ?1", -1, &stmt, nullptr) != SQLITE_OK) {
                 error = sqlite3_errmsg(handle);
@@ -150,8 +150,8 @@ void vacuumInto(const fs::path& source, const fs::path& target) {
             error = e.what();
         }
     }
-    if (sqlite3_close(handle) != SQLITE_OK && error.empty()) error = "cannot close " + source.string();
-    if (!error.empty()) throw DbError("compacting " + source.string() + ": " + error);
+    if (sqlite3_close(handle) != SQLITE_OK && error.empty()) error = "不能关闭 " + source.string();
+    if (!error.empty()) throw DbError("压缩数据库 " + source.string() + " 出错：" + error);
 }
 
 // Whether the file is a database SQLite finds sound and that holds at least one table (an empty
@@ -216,24 +216,24 @@ bool CompactAccessDatabase(const std::string& file, const std::string& /*passwor
     const fs::path folder = source.parent_path().empty() ? fs::path(".") : source.parent_path();
     const fs::path aside = folder / kSetAsideName;
     const fs::path target = folder / kCompactedName;
-    if (!present(source)) throw DbError("compacting " + file + ": the database file is missing");
+    if (!present(source)) throw DbError("压缩数据库 " + file + " 出错：数据库文件不存在");
 
     std::exception_ptr failure;
     try {
         removeWithCompanions(target);
         compactionStep("copy");
         vacuumInto(source, target);
-        if (present(withSuffix(source, "-wal"))) throw DbError("compacting " + file + ": the database is in use");
+        if (present(withSuffix(source, "-wal"))) throw DbError("压缩数据库 " + file + " 出错：数据库正在使用");
         // The copy takes the place of the file: it keeps the file's mode, not the one SQLite gives.
         std::error_code modeError;
         fs::permissions(target, fs::status(source).permissions(), fs::perm_options::replace, modeError);
-        if (modeError) throw DbError("cannot set the mode of " + target.string() + ": " + modeError.message());
+        if (modeError) throw DbError("不能设置 " + target.string() + " 的权限：" + modeError.message());
         compactionStep("flush");
         syncToDisk(target, false);
         compactionStep("replace");
         std::error_code ec;
         fs::rename(target, source, ec);
-        if (ec) throw DbError("cannot rename " + target.string() + ": " + ec.message());
+        if (ec) throw DbError("不能重命名 " + target.string() + "：" + ec.message());
         compactionStep("replaced");
         syncToDisk(folder, true);
     } catch (const DbError&) {

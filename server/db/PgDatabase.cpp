@@ -17,6 +17,7 @@
 #include "server/db/PgSharedTables.h"
 #include "server/db/SqlDialect.h"
 #include "server/db/TypeMap.h"
+#include "server/db/ValueCheckFunction.h"
 #include "server/db/WriteConflict.h"
 #include "server/db/WriterQueue.h"
 
@@ -112,11 +113,12 @@ struct Params {
                     break;
                 }
                 auto c = canonicalizeDateText(*text);
-                if (!c) throw DbError("not a date: '" + *text + "'");
+                if (!c) throw DbError("不是日期：“" + *text + "”");
                 text = kind == FieldKind::Time ? canonicalTimeText(*parseDateText(*c)) : *c;
             }
             break;
         case Value::Type::Blob:
+            if (isTextKind(kind)) throw DbError(blobInTextMessage({}, {}), Failure::InvalidValue);
             text = v.blob().bytes;
             type = kByteaOid;
             format = 1;
@@ -139,8 +141,8 @@ struct Params {
 
 Params paramsFor(const Translation& t, const std::vector<Value>& params) {
     if (std::size_t(t.paramCount) > params.size())
-        throw DbError("the statement needs " + std::to_string(t.paramCount) + " parameters, " +
-                      std::to_string(params.size()) + " given");
+        throw DbError("SQL 语句需要 " + std::to_string(t.paramCount) + " 个参数，只给了 " +
+                      std::to_string(params.size()) + " 个");
     Params p;
     p.store.reserve(std::size_t(t.paramCount));
     for (int i = 0; i < t.paramCount; ++i)
@@ -781,7 +783,7 @@ ResultSet PgDatabase::query(std::string_view jetSql, const std::vector<Value>& p
 
 ResultSet PgDatabase::queryHeld(std::string_view jetSql, const std::vector<Value>& params) {
     auto t = d_->translate(jetSql);
-    if (!t->returnsRows || t->sql.size() != 1) throw DbError("only a select of rows can hold them");
+    if (!t->returnsRows || t->sql.size() != 1) throw DbError("只有返回记录的 SELECT 语句才能这样读取");
     return rowsOf(*t, t->sql.front() + " FOR UPDATE", params);
 }
 
@@ -803,13 +805,13 @@ ResultSet PgDatabase::rowsOf(const Translation& t, const std::string& sql, const
 
 std::unique_ptr<Cursor> PgDatabase::openCursor(std::string_view jetSql, const std::vector<Value>& params) {
     auto t = d_->translate(jetSql);
-    if (!t->returnsRows) throw DbError("the statement returns no rows");
+    if (!t->returnsRows) throw DbError("SQL 语句不返回记录");
     return std::make_unique<PgCursor>(*d_, std::move(t), params);
 }
 
 std::vector<ResultColumn> PgDatabase::describe(std::string_view jetSql) {
     auto t = d_->translate(jetSql);
-    if (!t->returnsRows) throw DbError("the statement returns no rows");
+    if (!t->returnsRows) throw DbError("SQL 语句不返回记录");
     // Asked again for every apply of a provider's change log: the server is asked once per text.
     const std::string key(jetSql);
     if (auto it = d_->described.find(key); it != d_->described.end()) return it->second;
@@ -935,7 +937,7 @@ std::optional<NumberMoved> PgDatabase::takeNumber(const NumberMove& move) {
     const std::string sql = numberMoveStatement(move);
     Result r(nullptr, &PQclear);
     if (move.withCommit) {
-        if (!d_->allOrNothing) throw DbError("a number taken with the commit needs an all-or-nothing transaction");
+        if (!d_->allOrNothing) throw DbError("随提交取号需要全部成功或全部撤销的事务");
         // Once the statement is answered the server holds the counter row until the commit ends,
         // and the numbers' order is the row's: the next saver of this process may send its
         // statement then, to wait on the row in the server and take it the moment this commit

@@ -32,14 +32,18 @@ CREATE OR REPLACE FUNCTION jet_canon(t timestamp) RETURNS text
   AS $$ SELECT CASE WHEN t::time = time '00:00' THEN to_char(t, 'YYYY-MM-DD')
                     ELSE to_char(t, 'YYYY-MM-DD HH24:MI:SS') END $$;
 
--- Day serial of the platform (days since 1899-12-30) <-> timestamp, to the second.
+-- Day serial of the platform (days since 1899-12-30) <-> timestamp, to the second. A text is a
+-- day serial, a date (and time) or a time of day; any other text is no date (null).
 CREATE OR REPLACE FUNCTION jet_ts(x double precision) RETURNS timestamp
   LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE
   AS $$ SELECT timestamp '1899-12-30' + make_interval(secs => round(x * 86400)) $$;
 CREATE OR REPLACE FUNCTION jet_ts(x text) RETURNS timestamp
   LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE
-  AS $$ SELECT CASE WHEN x ~ '^\s*-?[0-9]+(\.[0-9]*)?\s*$' THEN jet_ts(x::double precision)
-                    ELSE replace(x, '/', '-')::timestamp END $$;
+  AS $$ SELECT CASE WHEN x COLLATE "C" ~ '^\s*-?[0-9]+(\.[0-9]*)?\s*$' THEN jet_ts(x::double precision)
+                    WHEN x COLLATE "C" ~ '^\s*[0-9]{4}([-/])[0-9]{1,2}\1[0-9]{1,2}( +[0-9]{1,2}:[0-9]{1,2}(:[0-9]{1,2})?)?\s*$'
+                    THEN replace(x COLLATE "C", '/', '-')::timestamp
+                    WHEN x COLLATE "C" ~ '^\s*[0-9]{1,2}:[0-9]{1,2}(:[0-9]{1,2})?\s*$'
+                    THEN timestamp '1899-12-30' + x::time END $$;
 CREATE OR REPLACE FUNCTION jet_serial(x text) RETURNS double precision
   LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE
   AS $$ SELECT extract(epoch FROM jet_ts(x) - timestamp '1899-12-30')::double precision / 86400 $$;
@@ -69,6 +73,14 @@ CREATE OR REPLACE FUNCTION jet_second(x text) RETURNS integer
   LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT floor(extract(second FROM jet_ts(x)))::integer $$;
 CREATE OR REPLACE FUNCTION jet_weekday(x text) RETURNS integer
   LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT extract(dow FROM jet_ts(x))::integer + 1 $$;
+CREATE OR REPLACE FUNCTION jet_hour(x double precision) RETURNS integer
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT extract(hour FROM jet_ts(x))::integer $$;
+CREATE OR REPLACE FUNCTION jet_minute(x double precision) RETURNS integer
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT extract(minute FROM jet_ts(x))::integer $$;
+CREATE OR REPLACE FUNCTION jet_second(x double precision) RETURNS integer
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT floor(extract(second FROM jet_ts(x)))::integer $$;
+CREATE OR REPLACE FUNCTION jet_weekday(x double precision) RETURNS integer
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT extract(dow FROM jet_ts(x))::integer + 1 $$;
 CREATE OR REPLACE FUNCTION jet_year(x double precision) RETURNS integer
   LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT extract(year FROM jet_ts(x))::integer $$;
 CREATE OR REPLACE FUNCTION jet_month(x double precision) RETURNS integer
@@ -93,15 +105,23 @@ CREATE OR REPLACE FUNCTION jet_left(x double precision, n bigint) RETURNS text
 CREATE OR REPLACE FUNCTION jet_right(x double precision, n bigint) RETURNS text
   LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT jet_right(jet_cstr(x), n) $$;
 
--- Val: the number at the start of the text (blanks ignored), 0 when there is none.
+-- Texts are searched under the byte collation: the case-insensitive one of the columns is not
+-- deterministic, and PostgreSQL searches no text under such a collation.
+-- Val: the number at the start of the text (blanks ignored, no exponent), 0 when there is none.
 CREATE OR REPLACE FUNCTION jet_val(x text) RETURNS double precision
   LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
-DECLARE m text;
+DECLARE m text COLLATE "C";
 BEGIN
   IF x IS NULL THEN RAISE EXCEPTION 'Val: invalid use of Null'; END IF;
-  m := substring(translate(x, E' \t\r\n', '') FROM '^[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?');
+  m := substring(translate(x COLLATE "C", E' \t', '') FROM '^([-+]?(?:[0-9]+\.?[0-9]*|\.[0-9]+))');
   RETURN coalesce(m::double precision, 0);
 END $$;
+-- A text read as a number as SQLite reads it: leading blanks skipped, the longest number at the
+-- start, 0 when there is none.
+CREATE OR REPLACE FUNCTION jet_num(x text) RETURNS double precision
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE
+  AS $$ SELECT coalesce(substring(ltrim(x COLLATE "C", E' \t\r\n')
+                                  FROM '^([-+]?(?:[0-9]+\.?[0-9]*|\.[0-9]+)(?:[eE][-+]?[0-9]+)?)')::double precision, 0) $$;
 CREATE OR REPLACE FUNCTION jet_val(x double precision) RETURNS double precision
   LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT x $$;
 
@@ -109,26 +129,28 @@ CREATE OR REPLACE FUNCTION jet_val(x double precision) RETURNS double precision
 -- with yyyy, mm, dd, hh, nn, ss; an empty format writes the value as CStr does.
 CREATE OR REPLACE FUNCTION jet_format(x double precision, f text) RETURNS text
   LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
-DECLARE d integer := 0; v numeric; pattern text;
+DECLARE d integer := 0; v numeric; pattern text; g text COLLATE "C" := f;
 BEGIN
   IF x IS NULL THEN RETURN NULL; END IF;
-  IF f IS NULL OR f = '' THEN RETURN jet_cstr(x); END IF;
-  IF position('.' IN f) > 0 THEN d := length(substring(f FROM position('.' IN f) + 1)); END IF;
+  IF g IS NULL OR g = '' THEN RETURN jet_cstr(x); END IF;
+  IF position('.' IN g) > 0 THEN d := length(substring(g FROM position('.' IN g) + 1)); END IF;
   v := round(x::numeric, d);
-  pattern := CASE WHEN position(',' IN f) > 0 THEN 'FM999,999,999,999,999,990' ELSE 'FM999999999999999990' END;
+  pattern := CASE WHEN position(',' IN g) > 0 THEN 'FM999,999,999,999,999,990' ELSE 'FM999999999999999990' END;
   IF d > 0 THEN pattern := pattern || '.' || repeat('0', d); END IF;
   RETURN to_char(v, pattern);
 END $$;
 CREATE OR REPLACE FUNCTION jet_format(x text, f text) RETURNS text
   LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+DECLARE t text COLLATE "C" := x; g text COLLATE "C" := f;
 BEGIN
-  IF x IS NULL THEN RETURN NULL; END IF;
-  IF x ~ '^\s*[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?\s*$' THEN
-    RETURN jet_format(x::double precision, f);
+  IF t IS NULL THEN RETURN NULL; END IF;
+  IF t ~ '^\s*[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?\s*$' THEN
+    RETURN jet_format(t::double precision, g);
   END IF;
   BEGIN
-    IF f IS NULL OR f = '' THEN RETURN jet_date(x); END IF;
-    RETURN to_char(jet_ts(x), replace(replace(replace(replace(replace(replace(lower(f),
+    IF jet_ts(t) IS NULL THEN RETURN x; END IF;
+    IF g IS NULL OR g = '' THEN RETURN jet_date(t); END IF;
+    RETURN to_char(jet_ts(t), replace(replace(replace(replace(replace(replace(lower(g),
            'yyyy', 'YYYY'), 'mm', 'MM'), 'dd', 'DD'), 'hh', 'HH24'), 'nn', 'MI'), 'ss', 'SS'));
   EXCEPTION WHEN others THEN
     RETURN x;

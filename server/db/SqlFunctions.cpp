@@ -29,12 +29,15 @@ std::string_view textOf(sqlite3_value* v) {
     return t ? std::string_view(reinterpret_cast<const char*>(t), std::size_t(sqlite3_value_bytes(v))) : std::string_view();
 }
 
-// A date argument: canonical or other date text, or a day serial.
+// A date argument: canonical or other date text, or a day serial (also written as a text).
 std::optional<double> serialOf(sqlite3_value* v) {
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
     case SQLITE_FLOAT: return sqlite3_value_double(v);
-    case SQLITE_TEXT: return parseDateText(textOf(v));
+    case SQLITE_TEXT: {
+        if (auto d = parseDateText(textOf(v))) return d;
+        return textToFloat(textOf(v));
+    }
     default: return std::nullopt;
     }
 }

@@ -10,6 +10,7 @@
 #include "common/DateTime.h"
 #include "common/NumberText.h"
 #include "server/db/Database.h"
+#include "server/db/JetFunctions.h"
 #include "server/db/JetLexer.h"
 #include "server/db/SqlDialect.h"
 
@@ -51,7 +52,7 @@ Value textAsDate(const std::string& text, FieldKind kind, std::size_t pos) {
     if (auto c = canonicalizeDateText(text)) return Value(kind == FieldKind::Time ? c->substr(c->size() > 8 ? 11 : 0) : *c);
     // An empty text is no date (Null when stored); any other text must read as one.
     if (text.empty()) return Value();
-    throw TranslateError("not a date: '" + text + "' (at position " + std::to_string(pos + 1) + ")", pos);
+    throw TranslateError("不是日期：“" + text + "”（第 " + std::to_string(pos + 1) + " 个字符处）", pos);
 }
 
 // A number literal where a date is expected: the canonical text of that day serial.
@@ -111,7 +112,7 @@ public:
         if (!pg()) return expr(e);
         if (e.kind == Expr::Kind::Bool) return e.text == "0" ? "FALSE" : "TRUE";
         if (isPredicate(e)) return expr(e);
-        return "(" + expr(e) + " <> 0)";
+        return "(" + numberArg(e) + " <> 0)";
     }
     static bool isPredicate(const Expr& e) {
         switch (e.kind) {
@@ -359,7 +360,7 @@ public:
     }
 
     [[noreturn]] void unsupported(const Expr& e, const std::string& what) {
-        throw TranslateError(what + " (at position " + std::to_string(e.pos + 1) + ")", e.pos);
+        throw TranslateError(what + "（第 " + std::to_string(e.pos + 1) + " 个字符处）", e.pos);
     }
 
     std::string args(const Expr& e, std::size_t from = 0) {
@@ -371,87 +372,95 @@ public:
         return s;
     }
 
-    void arity(const Expr& e, std::size_t lo, std::size_t hi) {
-        if (e.args.size() < lo || e.args.size() > hi)
-            unsupported(e, "wrong number of arguments to " + e.text);
+    // PostgreSQL calls no text function with a number nor a number function with a text, where
+    // SQLite converts: a number given to a text function comes as its text (CStr), a text given
+    // to a number function as the number it starts with, as SQLite reads it.
+    std::string textArg(const Expr& a) {
+        if (pg() && (isNumericKind(a.type.kind) || a.type.kind == FieldKind::Boolean)) return "jet_cstr(" + expr(a) + ")";
+        return expr(a);
+    }
+    std::string numberArg(const Expr& a) {
+        if (pg() && isText(a)) return "jet_num(" + expr(a) + ")";
+        return expr(a);
+    }
+    // A text searched or cut as bytes: PostgreSQL searches no text under the columns' collation,
+    // which is not deterministic.
+    std::string searchedText(const Expr& a) { return pg() ? textArg(a) + " COLLATE \"C\"" : expr(a); }
+    // A date function's argument. PostgreSQL reads jet_date(x) of anything but an exact text or
+    // double as a cast to the domain of that name.
+    std::string dateArg(const Expr& a) {
+        if (!pg()) return expr(a);
+        return isNumericKind(a.type.kind) || a.type.kind == FieldKind::Boolean ? "CAST(" + expr(a) + " AS double precision)"
+                                                                               : "CAST(" + expr(a) + " AS text)";
+    }
+    // coalesce of values that PostgreSQL wants of one type: texts and numbers mixed come as texts.
+    std::string coalesce(const Expr& a, const Expr& b) {
+        const bool asText = mixesTextAndNumbers({&a, &b});
+        return fn("ifnull") + "(" + branch(a, asText) + "," + branch(b, asText) + ")";
     }
 
     std::string function(const Expr& e) {
         const std::string n = lower(e.text);
         if (n == "count" && e.star) return "count(*)";
-        if (n == "sum" || n == "count" || n == "max" || n == "min" || n == "avg") {
-            arity(e, 1, 1);
-            return n + "(" + (e.distinct ? "DISTINCT " : "") + args(e) + ")";
-        }
+        const JetFunction* known = findJetFunction(n);
+        if (!known) unsupported(e, "不支持函数 " + e.text);
+        if (e.args.size() < known->minArgs || e.args.size() > known->maxArgs)
+            unsupported(e, "函数 " + e.text + " 的参数个数不对");
+        const auto arg = [&](std::size_t i) -> const Expr& { return *e.args[i]; };
+        if (n == "sum" || n == "avg")
+            return n + "(" + (e.distinct ? "DISTINCT " : "") + numberArg(arg(0)) + ")";
+        if (n == "count" || n == "max" || n == "min") return n + "(" + (e.distinct ? "DISTINCT " : "") + args(e) + ")";
         if (n == "iif") {
-            arity(e, 3, 3);
             const bool asText = mixesTextAndNumbers({e.args[1].get(), e.args[2].get()});
-            return "CASE WHEN " + cond(*e.args[0]) + " THEN " + branch(*e.args[1], asText) + " ELSE " +
-                   branch(*e.args[2], asText) + " END";
+            return "CASE WHEN " + cond(arg(0)) + " THEN " + branch(arg(1), asText) + " ELSE " + branch(arg(2), asText) + " END";
         }
         if (n == "switch") {
-            if (e.args.empty() || e.args.size() % 2) unsupported(e, "switch needs pairs of condition and value");
+            if (e.args.size() % 2) unsupported(e, "函数 switch 的参数应为成对的条件和值");
             std::vector<const Expr*> values;
             for (std::size_t i = 1; i < e.args.size(); i += 2) values.push_back(e.args[i].get());
             const bool asText = mixesTextAndNumbers(values);
             std::string s = "CASE";
             for (std::size_t i = 0; i < e.args.size(); i += 2)
-                s += " WHEN " + cond(*e.args[i]) + " THEN " + branch(*e.args[i + 1], asText);
+                s += " WHEN " + cond(arg(i)) + " THEN " + branch(arg(i + 1), asText);
             return s + " END";
         }
         if (n == "isnull") {
-            arity(e, 1, 2);
-            if (e.args.size() == 1) return "(" + expr(*e.args[0]) + " IS NULL)";
-            return fn("ifnull") + "(" + args(e) + ")";
+            if (e.args.size() == 1) return "(" + expr(arg(0)) + " IS NULL)";
+            return coalesce(arg(0), arg(1));
         }
         if (n == "nz") {
-            arity(e, 1, 2);
-            return fn("ifnull") + "(" + expr(*e.args[0]) + "," + (e.args.size() > 1 ? expr(*e.args[1]) : "0") + ")";
+            if (e.args.size() > 1) return coalesce(arg(0), arg(1));
+            return fn("ifnull") + "(" + expr(arg(0)) + (pg() && isText(arg(0)) ? ",'0')" : ",0)");
         }
-        static const char* kDateParts[] = {"year", "month", "day", "hour", "minute", "second", "weekday"};
-        for (const char* part : kDateParts)
-            if (n == part) {
-                arity(e, 1, 1);
-                return "jet_" + n + "(" + args(e) + ")";
-            }
-        if (n == "left" || n == "right") {
-            arity(e, 2, 2);
-            return "jet_" + n + "(" + args(e) + ")";
-        }
+        if (n == "year" || n == "month" || n == "day" || n == "hour" || n == "minute" || n == "second" || n == "weekday")
+            return "jet_" + n + "(" + dateArg(arg(0)) + ")";
+        if (n == "cdate" || n == "datevalue") return "jet_date(" + dateArg(arg(0)) + ")";
+        if (n == "now") return "jet_now()";
+        if (n == "date") return "jet_today()";
+        if (n == "left" || n == "right") return "jet_" + n + "(" + expr(arg(0)) + "," + numberArg(arg(1)) + ")";
         if (n == "mid") {
-            arity(e, 2, 3);
-            return fn("substr") + "(" + args(e) + ")";
+            std::string s = fn("substr") + "(" + textArg(arg(0)) + "," + numberArg(arg(1));
+            if (e.args.size() > 2) s += "," + numberArg(arg(2));
+            return s + ")";
         }
-        if (n == "len") { arity(e, 1, 1); return "length(" + args(e) + ")"; }
-        if (n == "ucase") { arity(e, 1, 1); return "upper(" + args(e) + ")"; }
-        if (n == "lcase") { arity(e, 1, 1); return "lower(" + args(e) + ")"; }
-        if (n == "trim" || n == "ltrim" || n == "rtrim") {
-            arity(e, 1, 1);
-            return fn(n.c_str()) + "(" + args(e) + ",' ')";
-        }
-        if (n == "instr") {
-            arity(e, 2, 2);
-            return fn("instr") + "(" + args(e) + ")";
-        }
-        if (n == "abs") { arity(e, 1, 1); return "abs(" + args(e) + ")"; }
-        if (n == "chr") { arity(e, 1, 1); return fn("char") + "(" + args(e) + ")"; }
-        if (n == "format") { arity(e, 1, 2); return "jet_format(" + args(e) + (e.args.size() == 1 ? ",''" : "") + ")"; }
-        if (n == "val") { arity(e, 1, 1); return "jet_val(" + args(e) + ")"; }
-        if (n == "cstr" || n == "str") { arity(e, 1, 1); return "jet_cstr(" + args(e) + ")"; }
-        if (n == "cdbl" || n == "ccur") { arity(e, 1, 1); return "CAST(" + args(e) + (pg() ? " AS double precision)" : " AS REAL)"); }
-        if (n == "clng" || n == "cint") { arity(e, 1, 1); return "jet_round(" + args(e) + ",0)"; }
-        if (n == "int") { arity(e, 1, 1); return "jet_int(" + args(e) + ")"; }
-        if (n == "fix") { arity(e, 1, 1); return "jet_fix(" + args(e) + ")"; }
-        if (n == "round") { arity(e, 1, 2); return "jet_round(" + args(e) + (e.args.size() == 1 ? ",0" : "") + ")"; }
-        if (n == "cdate" || n == "datevalue") { arity(e, 1, 1); return "jet_date(" + args(e) + ")"; }
-        if (n == "now") { arity(e, 0, 0); return "jet_now()"; }
-        if (n == "date") { arity(e, 0, 0); return "jet_today()"; }
-        if (n == "cbool") { arity(e, 1, 1); return "(" + cond(*e.args[0]) + ")"; }
-        if (n == "strcomp") {  // compare 0: by bytes, case counts; 1 (the default): ignoring case
-            arity(e, 2, 3);
-            return "jet_strcomp(" + args(e) + (e.args.size() == 2 ? ",1" : "") + ")";
-        }
-        unsupported(e, "the function " + e.text + " is not supported");
+        if (n == "len") return "length(" + textArg(arg(0)) + ")";
+        if (n == "ucase") return "upper(" + textArg(arg(0)) + ")";
+        if (n == "lcase") return "lower(" + textArg(arg(0)) + ")";
+        if (n == "trim" || n == "ltrim" || n == "rtrim") return fn(n.c_str()) + "(" + textArg(arg(0)) + ",' ')";
+        if (n == "instr") return fn("instr") + "(" + searchedText(arg(0)) + "," + searchedText(arg(1)) + ")";
+        if (n == "chr") return fn("char") + "(" + (pg() ? "CAST(" + numberArg(arg(0)) + " AS integer)" : expr(arg(0))) + ")";
+        if (n == "strcomp") return "jet_strcomp(" + args(e) + (e.args.size() == 2 ? ",1" : "") + ")";
+        if (n == "format") return "jet_format(" + args(e) + (e.args.size() == 1 ? ",''" : "") + ")";
+        if (n == "cstr" || n == "str") return "jet_cstr(" + args(e) + ")";
+        if (n == "val") return "jet_val(" + args(e) + ")";
+        if (n == "abs") return "abs(" + numberArg(arg(0)) + ")";
+        if (n == "cdbl" || n == "ccur") return "CAST(" + numberArg(arg(0)) + (pg() ? " AS double precision)" : " AS REAL)");
+        if (n == "clng" || n == "cint") return "jet_round(" + numberArg(arg(0)) + ",0)";
+        if (n == "int" || n == "fix") return "jet_" + n + "(" + numberArg(arg(0)) + ")";
+        if (n == "round")
+            return "jet_round(" + numberArg(arg(0)) + "," + (e.args.size() > 1 ? numberArg(arg(1)) : std::string("0")) + ")";
+        if (n == "cbool") return "(" + cond(arg(0)) + ")";
+        unsupported(e, "不支持函数 " + e.text);
     }
 
     // ---- FROM ----
@@ -588,7 +597,7 @@ public:
 
     std::string core(const SelectCore& c, bool inCompound) {
         const bool ranked = c.top >= 0 && !c.orderBy.empty();
-        if (ranked && c.distinct) throw TranslateError("TOP with DISTINCT and ORDER BY is not supported", 0);
+        if (ranked && c.distinct) throw TranslateError("不支持同时使用 TOP、DISTINCT 和 ORDER BY", 0);
         const bool record = wantNames_;
         wantNames_ = false;
         // PostgreSQL: stars of the outermost select are expanded, so that every result column
@@ -706,7 +715,7 @@ public:
                 for (const auto& n : names)
                     if (!n.star && identEquals(n.name, e.text)) kind = n.type.kind;
             } else {
-                throw TranslateError("ORDER BY of a UNION names a result column (at position " + std::to_string(e.pos + 1) + ")", e.pos);
+                throw TranslateError("UNION 的 ORDER BY 应使用结果中的字段名（第 " + std::to_string(e.pos + 1) + " 个字符处）", e.pos);
             }
             if (isTextKind(kind)) term = ordered(term);
             order += (i ? ", " : "") + term + direction(s.orderBy[i].desc);
@@ -750,7 +759,7 @@ std::string declaredTypeFor(const ColumnDef& c) {
         return "VARCHAR(" + std::to_string(n) + ") COLLATE JET CHECK(length(" + quoteIdent(c.name) +
                ") <= " + std::to_string(n) + ")";
     }
-    throw TranslateError("the column type " + t + " is not supported", 0);
+    throw TranslateError("不支持字段类型 " + t, 0);
 }
 
 std::string declaredTypeFor(const ExprType& t) {
@@ -810,7 +819,7 @@ EmittedStatement emitStatement(const Statement& st, const JetResolver& resolver,
     case Statement::Kind::Select: {
         const SelectCore& first = st.select->cores[0];
         if (!first.intoTable.empty()) {
-            if (st.select->cores.size() > 1) throw TranslateError("SELECT INTO with UNION is not supported", 0);
+            if (st.select->cores.size() > 1) throw TranslateError("不支持带 UNION 的 SELECT INTO", 0);
             const ResolvedSelect* res = resolver.outputOf(st.select.get());
             std::string create = "CREATE TABLE " + quoteIdent(first.intoTable) + " (";
             std::vector<std::pair<std::string, std::string>> declared;

@@ -1,5 +1,7 @@
 #include "server/db/StatementCache.h"
 
+#include "server/db/EngineErrors.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -43,9 +45,10 @@ StatementCache::Lease StatementCache::take(const std::shared_ptr<StatementCache>
     } else {
         if (sqlite3_prepare_v3(cache->db_, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &lease.stmt_,
                                nullptr) != SQLITE_OK) {
-            std::string msg = sqlite3_errmsg(cache->db_);
+            const std::string msg = sqlite3_errmsg(cache->db_);
+            const int code = sqlite3_extended_errcode(cache->db_);
             sqlite3_finalize(lease.stmt_);
-            throw DbError(msg);
+            throw sqliteError(code, msg);
         }
     }
     lease.cache_ = cache;

@@ -24,10 +24,6 @@ std::string_view textOf(sqlite3_value* v) {
     return t ? std::string_view(reinterpret_cast<const char*>(t), std::size_t(sqlite3_value_bytes(v))) : std::string_view();
 }
 
-std::string_view blobOf(sqlite3_value* v) {
-    const void* b = sqlite3_value_blob(v);
-    return b ? std::string_view(static_cast<const char*>(b), std::size_t(sqlite3_value_bytes(v))) : std::string_view();
-}
 
 std::size_t characters(std::string_view utf8) {
     std::size_t n = 0;
@@ -93,11 +89,13 @@ void checkValues(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
             if (type == SQLITE_BLOB) return fail(ctx, invalidDateMessage(table(), name()), SQLITE_CONSTRAINT);
             continue;
         }
+        // A text column holds texts: the bytes of a blob are no text, whatever they hold.
+        if (type == SQLITE_BLOB) return fail(ctx, blobInTextMessage(table(), name()), SQLITE_CONSTRAINT);
+        if (limit == "t") continue;
         int size = 0;
         if (std::from_chars(limit.data(), limit.data() + limit.size(), size).ec != std::errc{} || size <= 0)
             return fail(ctx, std::string(kValueCheckFunction) + ": bad column " + std::string(entry), SQLITE_ERROR);
-        // A blob is counted as the text its bytes would read as.
-        const std::string_view text = type == SQLITE_TEXT ? textOf(value) : type == SQLITE_BLOB ? blobOf(value) : std::string_view();
+        const std::string_view text = type == SQLITE_TEXT ? textOf(value) : std::string_view();
         if (characters(text) > std::size_t(size)) return fail(ctx, textTooLongMessage(table(), name(), size), SQLITE_CONSTRAINT);
     }
     sqlite3_result_null(ctx);
@@ -111,6 +109,11 @@ std::string textTooLongMessage(const std::string& table, const std::string& colu
 
 std::string numberOutOfRangeMessage(const std::string& table, const std::string& column) {
     return "数据表 " + table + " 的字段 " + column + " 的数值无效或超出范围，不能保存！";
+}
+
+std::string blobInTextMessage(const std::string& table, const std::string& column) {
+    if (table.empty()) return "文字字段不能保存二进制数据，不能保存！";
+    return "数据表 " + table + " 的字段 " + column + " 是文字字段，不能保存二进制数据，不能保存！";
 }
 
 std::string invalidDateMessage(const std::string& table, const std::string& column) {

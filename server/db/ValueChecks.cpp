@@ -39,15 +39,17 @@ bool plainName(const std::string& name) {
     return true;
 }
 
-// The checked columns of a table with their limits ("40": characters, "f": a floating number,
-// "i": an integer, "d": a date). An auto-increment key SQLite keeps an integer itself; long texts
-// and blobs take anything.
+// The checked columns of a table with their limits ("40": characters, "t": a text of any length,
+// "f": a floating number, "i": an integer, "d": a date). An auto-increment key SQLite keeps an
+// integer itself; blob columns take anything.
 std::vector<std::pair<std::string, std::string>> checkedColumns(const TableInfo& table) {
     std::vector<std::pair<std::string, std::string>> out;
     for (const ColumnInfo& c : table.columns) {
         if (!plainName(c.name)) continue;
         if ((c.kind == FieldKind::String || c.kind == FieldKind::FixedChar) && c.size > 0)
             out.emplace_back(c.name, std::to_string(c.size));
+        else if (isTextKind(c.kind))
+            out.emplace_back(c.name, "t");
         else if (isFloatKind(c.kind))
             out.emplace_back(c.name, "f");
         else if ((isIntegerKind(c.kind) && c.kind != FieldKind::AutoInc) || c.kind == FieldKind::Boolean)

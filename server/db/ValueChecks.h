@@ -1,5 +1,5 @@
-// What every write into an account set must keep, whatever path it comes by: a text (or a blob)
-// within its column's declared size, a number in a number column, finite and within range, and no
+// What every write into an account set must keep, whatever path it comes by: a text within its
+// column's declared size (and no blob in a text column), a number in a number column, finite and within range, and no
 // blob for a date. On SQLite, which keeps none of these by itself, each table gets two triggers
 // (insert and update) that hand the row's checked columns to the function qz_checks
 // (ValueCheckFunction.h), which refuses such a value with a message naming the table and the

@@ -26,7 +26,7 @@ Value callSaveDocument(DocumentStore& store, const std::vector<Value>& args) {
         request.header = wire::decodeChangeLog(args[3]);
         request.lines = wire::decodeChangeLog(args[4]);
     } catch (const wire::WireError& e) {
-        throw db::DbError(std::string("SaveDocument: ") + e.what());
+        throw db::DbError(std::string("保存单据的数据无效：") + e.what());
     }
     return wire::encodeDocumentReply(saveDocument(store, std::move(request)));
 }

@@ -30,7 +30,7 @@ namespace qz::server::documents {
 
 namespace {
 
-constexpr const char* kRowChanged = "Record not found or changed by another user";
+constexpr const char* kRowChanged = "记录不存在或已被其他用户修改";
 constexpr const char* kNewDocumentNumber = "新单";
 constexpr int kNumberAttempts = 10000;  // numbers of a month that may already be taken
 

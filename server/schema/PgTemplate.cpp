@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -156,7 +157,7 @@ struct TempFile {
     std::filesystem::path dir;
     TempFile() {
         std::string pattern = (std::filesystem::temp_directory_path() / "qzpgtemplate.XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw db::DbError("cannot make a temporary folder");
+        if (!::mkdtemp(pattern.data())) throw db::DbError("不能创建临时文件夹");
         dir = pattern;
     }
     ~TempFile() {
@@ -165,10 +166,21 @@ struct TempFile {
     }
 };
 
+// The library's text as a mark (FNV-1a), kept as the comment of one of its functions.
+std::string libraryMark() {
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : db::postgresJetLibrary()) h = (h ^ c) * 1099511628211ull;
+    return "qz library " + std::to_string(h);
+}
+
+constexpr const char* kMarkedFunction = "jet_num(text)";
+
+std::string dollarQuoted(std::string_view text) { return "$qzbody$" + std::string(text) + "$qzbody$"; }
+
 }  // namespace
 
 void createPgAccountSet(db::Database& pg) {
-    if (!pg.onPostgres()) throw db::DbError("not a PostgreSQL database");
+    if (!pg.onPostgres()) throw db::DbError("不是数据库服务器上的数据库");
     TempFile temp;
     const std::string file = (temp.dir / "QzData.mdb").string();
     createAccountSet(file);
@@ -177,6 +189,7 @@ void createPgAccountSet(db::Database& pg) {
 
     db::Transaction t(pg);
     pg.executeNative(db::postgresJetLibrary());
+    pg.executeNative("COMMENT ON FUNCTION " + std::string(kMarkedFunction) + " IS " + db::quoteText(libraryMark()));
     std::string ddl;
     const std::vector<std::string> tables = source.tableNames();
     std::vector<std::vector<Column>> columns;
@@ -193,6 +206,15 @@ void createPgAccountSet(db::Database& pg) {
         copyRows(h, pg, table, columns[k++]);
     }
     t.commit();
+}
+
+void ensurePgJetLibrary(db::Database& db) {
+    if (!db.onPostgres()) return;
+    const std::string mark = db::quoteText(libraryMark());
+    // One statement: the library is run only where the mark differs.
+    db.executeNative("DO $qzlib$ BEGIN IF coalesce(obj_description(to_regprocedure('" + std::string(kMarkedFunction) +
+                     "'), 'pg_proc'), '') <> " + mark + " THEN EXECUTE " + dollarQuoted(db::postgresJetLibrary()) +
+                     "; COMMENT ON FUNCTION " + kMarkedFunction + " IS " + mark + "; END IF; END $qzlib$");
 }
 
 std::string pgCreateTableSql(const std::string& table, const std::string& sqliteCreate) {

@@ -14,6 +14,10 @@ namespace qz::schema {
 // database holds a table of the account set already; nothing is left half made.
 void createPgAccountSet(db::Database& pg);
 
+// Brings the Jet function library of a set made by an earlier build to this build's (the
+// functions are replaced; the data is not touched). Nothing on SQLite.
+void ensurePgJetLibrary(db::Database& db);
+
 // The PostgreSQL statements (joined by ";\n") that make the table `table` as the SQLite statement
 // `sqliteCreate` defines it, as an account set's tables are made: declared kinds kept in comments.
 std::string pgCreateTableSql(const std::string& table, const std::string& sqliteCreate);

@@ -291,5 +291,70 @@ TEST(SheetReader, AnAbsurdSheetIsRefusedAndALongOneReadsWhole) {
     }
 }
 
+// Caught: a 206 KB file of nested elements took 5 GB in the goods and employee import: the XML
+// reader holds every open element. Each part of a workbook, streamed or read whole, is refused
+// once it nests deeper than any workbook does, and a part read whole once it holds more elements
+// than any such part does; the message says why, in the user's language.
+TEST(SheetReader, APartOfNestedOrCountlessElementsIsRefusedWithAMessage) {
+    QTemporaryDir dir;
+    const auto nested = [](int levels) {
+        std::string s;
+        for (int i = 0; i < levels; ++i) s += "<a>";
+        for (int i = 0; i < levels; ++i) s += "</a>";
+        return s;
+    };
+    const std::string deep = nested(200'000);
+    std::string countless;
+    for (int i = 0; i < 150'000; ++i) countless += "<a/>";
+    const std::string ns = R"( xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main")";
+    const std::string relsNs = R"( xmlns="http://schemas.openxmlformats.org/package/2006/relationships")";
+    const auto parts = [&](const std::string& sheetInside, const std::string& sharedInside, const std::string& stylesInside,
+                           const std::string& bookInside, const std::string& relsInside) {
+        const std::string type = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+        return std::vector<std::pair<std::string, std::string>>{
+            {"_rels/.rels", "<Relationships" + relsNs + "><Relationship Id=\"r\" Type=\"" + type +
+                                "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+            {"xl/_rels/workbook.xml.rels",
+             "<Relationships" + relsNs + ">" + relsInside + "<Relationship Id=\"a\" Type=\"" + type +
+                 "worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"b\" Type=\"" + type +
+                 "sharedStrings\" Target=\"sharedStrings.xml\"/><Relationship Id=\"c\" Type=\"" + type +
+                 "styles\" Target=\"styles.xml\"/></Relationships>"},
+            {"xl/workbook.xml", "<workbook" + ns + R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)" +
+                                    bookInside + R"(<sheets><sheet name="大表" sheetId="1" r:id="a"/></sheets></workbook>)"},
+            {"xl/worksheets/sheet1.xml", "<worksheet" + ns + "><sheetData><row r=\"1\"><c t=\"inlineStr\"><is><t>货品</t>" +
+                                             sheetInside + "</is></c></row></sheetData></worksheet>"},
+            {"xl/sharedStrings.xml", "<sst" + ns + "><si><t>甲</t>" + sharedInside + "</si></sst>"},
+            {"xl/styles.xml", "<styleSheet" + ns + ">" + stylesInside + "</styleSheet>"},
+        };
+    };
+    struct Case {
+        const char* part;
+        std::vector<std::pair<std::string, std::string>> entries;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a sheet", parts(deep, "", "", "", ""), "嵌套"},
+        {"the shared strings", parts("", deep, "", "", ""), "嵌套"},
+        {"the styles", parts("", "", deep, "", ""), "嵌套"},
+        {"the workbook", parts("", "", "", deep, ""), "嵌套"},
+        {"the relationships", parts("", "", "", "", deep), "嵌套"},
+        {"the workbook of countless elements", parts("", "", "", countless, ""), "元素超过"},
+        {"the relationships of countless elements", parts("", "", "", "", countless), "元素超过"},
+    };
+    const QString path = dir.filePath("nested.xlsx");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.part);
+        QFile::remove(path);
+        writeZip(path, c.entries);
+        EXPECT_LT(QFileInfo(path).size(), 100'000);
+        const std::string error = readingError(path);
+        EXPECT_NE(error.find(c.why), std::string::npos) << error;
+        EXPECT_NE(error.find("无法读取"), std::string::npos) << error;
+    }
+    // The same workbook without them reads.
+    writeZip(path, parts("", "", "", "", ""));
+    EXPECT_EQ(Workbook::open(path).sheet(0).cell(1, 1).asText(), "货品");
+}
+
 }  // namespace
 }  // namespace qz::client

@@ -155,18 +155,18 @@ TEST_F(JetTranslatorTest, ErrorsNameWhatFailed) {
         const char* sql;
         const char* fragment;
     } cases[] = {
-        {"select * from HP where BH = 'abc", "position 29"},
-        {"select ID from HP where", "end of text"},
-        {"select ID HP BH from HP", "position"},
+        {"select * from HP where BH = 'abc", "第 29 个字符"},
+        {"select ID from HP where", "语句末尾"},
+        {"select ID HP BH from HP", "个字符处"},
         {"select distinctrow ID from HP", "DISTINCTROW"},
         {"select top 10 percent ID from HP", "PERCENT"},
         {"select soundex(BH) from HP", "soundex"},
         {"select switch(ID=1) from HP", "switch"},
-        {"select ID from HP where RQ = #2024-13-01#", "not a date"},
-        {"select ID from DOC where RQ < 'abc'", "not a date"},
-        {"update DOC set RQ = '20240131' where ID = 1", "not a date"},
+        {"select ID from HP where RQ = #2024-13-01#", "不是日期"},
+        {"select ID from DOC where RQ < 'abc'", "不是日期"},
+        {"update DOC set RQ = '20240131' where ID = 1", "不是日期"},
         {"select nosuch from HP", "nosuch"},
-        {"select ID from HP; select 1", "after the end"},
+        {"select ID from HP; select 1", "语句结束后"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sql);

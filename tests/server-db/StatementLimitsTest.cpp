@@ -49,8 +49,8 @@ protected:
 };
 
 TEST_F(StatementLimitsTest, TooDeepOrTooLargeStatementsFailWithTheirLimit) {
-    const std::string nesting = "nests more than " + std::to_string(kMaxNesting) + " levels";
-    const std::string height = "more than " + std::to_string(kMaxTreeHeight) + " levels deep";
+    const std::string nesting = "嵌套超过 " + std::to_string(kMaxNesting) + " 层";
+    const std::string height = "的嵌套超过 " + std::to_string(kMaxTreeHeight) + " 层（连续的运算";
     struct Case {
         std::string sql;
         std::string error;
@@ -67,8 +67,8 @@ TEST_F(StatementLimitsTest, TooDeepOrTooLargeStatementsFailWithTheirLimit) {
         {"select * from T" + repeated(" inner join T on 1=1", 1500), height},
         // calls around a long chain of operators count with it
         {"select " + repeated("abs(", 150) + chain("+", 900) + repeated(")", 150) + " as X", height},
-        {"select 'x' as X from T where B = '" + std::string(kMaxStatementBytes, 'y') + "'", "longer than"},
-        {"select 1" + repeated(",1", int(kMaxStatementTokens)) + " from T", "tokens"},
+        {"select 'x' as X from T where B = '" + std::string(kMaxStatementBytes, 'y') + "'", "字节"},
+        {"select 1" + repeated(",1", int(kMaxStatementTokens)) + " from T", "个词"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sql.substr(0, 80));
@@ -77,7 +77,7 @@ TEST_F(StatementLimitsTest, TooDeepOrTooLargeStatementsFailWithTheirLimit) {
     // a select alias stands for its expression: copies that double at each alias are refused
     std::string doubling = "select 1 as A0";
     for (int i = 1; i < 40; ++i) doubling += ", A" + std::to_string(i - 1) + "+A" + std::to_string(i - 1) + " as A" + std::to_string(i);
-    EXPECT_NE(errorOf(doubling + " from T").find("copied terms"), std::string::npos);
+    EXPECT_NE(errorOf(doubling + " from T").find("字段别名代表的表达式超过"), std::string::npos);
     // the connection goes on serving
     EXPECT_EQ(formatResultSet(db_->query("select A, B from T")), "A\tB\n1\tx\n");
 }

@@ -95,7 +95,7 @@ TEST_F(ValueChecksTest, WritesBeyondADeclaredSizeOrRangeAreRefusedNamingTheField
     db.commit();
 }
 
-// A blob of 5,000,000 bytes in a VARCHAR(40), a text 'abc' in a FLOAT price and a NaN quantity
+// A blob of 5,000,000 bytes in a VARCHAR(40) (any blob in a text column), a text 'abc' in a FLOAT price and a NaN quantity
 // (which SQLite binds as NULL) were stored: every storage class is checked against its column now.
 TEST_F(ValueChecksTest, EveryStorageClassIsCheckedAgainstItsColumn) {
     Database db(file);
@@ -111,9 +111,12 @@ TEST_F(ValueChecksTest, EveryStorageClassIsCheckedAgainstItsColumn) {
         std::string refusal;  // empty: stored
     };
     const Case cases[] = {
-        {"update HP set PM=? where ID=1", {bigBlob}, "数据表 HP 的字段 PM 最多 40 个字符"},
-        {"update HP set DW=? where ID=1", {Value(Blob{"四个汉字"})}, ""},  // a blob counts the characters its bytes read as
-        {"update HP set DW=? where ID=1", {Value(Blob{"五个汉字多"})}, "数据表 HP 的字段 DW 最多 4 个字符"},
+        {"update HP set PM=? where ID=1", {bigBlob}, "数据表 HP 的字段 PM 是文字字段，不能保存二进制数据"},
+        // a text column holds no blob, whatever its bytes read as
+        {"update HP set DW=? where ID=1", {Value(Blob{"四个汉字"})}, "数据表 HP 的字段 DW 是文字字段，不能保存二进制数据"},
+        {"update HP set DW=? where ID=1", {Value(Blob{"五个汉字多"})}, "数据表 HP 的字段 DW 是文字字段，不能保存二进制数据"},
+        {"update HP set DW='四个汉字' where ID=1", {}, ""},
+        {"update HP set DW='五个汉字多' where ID=1", {}, "数据表 HP 的字段 DW 最多 4 个字符"},
         {"update HP set BH=? where ID=1", {Value(std::string(100'000, 'c'))}, "数据表 HP 的字段 BH 最多 20 个字符"},
         {"update HP set JJ='abc' where ID=1", {}, "数据表 HP 的字段 JJ 的数值无效或超出范围"},
         {"update HP set JJ=? where ID=1", {Value(Blob{"1"})}, "字段 JJ 的数值无效或超出范围"},

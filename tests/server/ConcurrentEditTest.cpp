@@ -88,7 +88,7 @@ TEST_F(ConcurrentEditTest, AFieldChangedMeanwhileFailsTheSecondWriterOfThatField
             continue;
         }
         ASSERT_EQ(second.errors.size(), 1u);
-        EXPECT_NE(second.errors[0].message.find("changed by another user"), std::string::npos);
+        EXPECT_NE(second.errors[0].message.find("已被其他用户修改"), std::string::npos);
         ASSERT_FALSE(second.errors[0].currentValues.empty());
         EXPECT_EQ(second.errors[0].currentValues[field], FieldValue(afterA[field])) << "the reconcile dialog shows A's value";
         const auto kept = rowOf(open(*b, k.provider), 2);

@@ -117,7 +117,7 @@ TEST_F(DatasTest, ClientTextDecidesTheTableAndMustKeepPersistentFields) {
     EXPECT_EQ(open(*c, "pTmp", "select SL from CGTH").rows[0][0].asFloat(), 8);
 
     // A client text that lacks a persistent field fails naming it.
-    EXPECT_NE(errorOf([&] { open(*c, "pCgsh", "select RECID from CGSH"); }).find("not found"), std::string::npos);
+    EXPECT_NE(errorOf([&] { open(*c, "pCgsh", "select RECID from CGSH"); }).find("找不到字段"), std::string::npos);
     // Provider names ignore case.
     EXPECT_NO_THROW(open(*c, "pRS_ZJ"));
     EXPECT_NE(errorOf([&] { open(*c, "pNoSuch"); }).find("pNoSuch"), std::string::npos);
@@ -155,7 +155,7 @@ TEST_F(DatasTest, ErrorLimitDecidesWhatIsCommitted) {
     gone.oldValues[std::size_t(id)] = Value(404);
     auto missing = c->applyUpdates({{ChangeLog{"pKh", "", p.columns, {gone}}}, 0});
     ASSERT_EQ(missing.errors.size(), 1u);
-    EXPECT_NE(missing.errors[0].message.find("not found"), std::string::npos);
+    EXPECT_NE(missing.errors[0].message.find("记录不存在"), std::string::npos) << missing.errors[0].message;
 
     exec(*c, "insert into AppLog(RQ,uName,SJ) values (#2024-01-01#,'a','10:00:00')");
     auto logRows = open(*c, "pAppLog");
@@ -164,17 +164,17 @@ TEST_F(DatasTest, ErrorLimitDecidesWhatIsCommitted) {
     edit.newValues[std::size_t(columnIndex(logRows, "uName"))] = Value("x");
     auto keyless = c->applyUpdates({{ChangeLog{"pAppLog", "", logRows.columns, {edit}}}, 0});
     ASSERT_EQ(keyless.errors.size(), 1u);
-    EXPECT_NE(keyless.errors[0].message.find("No key"), std::string::npos);
+    EXPECT_NE(keyless.errors[0].message.find("没有指定关键字段"), std::string::npos);
 }
 
 TEST_F(DatasTest, CommandLogGuardsAndKeepsWholeLines) {
     auto c = login();
     CommandLog& log = app_->context().log();
-    EXPECT_NE(errorOf([&] { exec(*c, "update KH where ID=1"); }).find("Not Execute"), std::string::npos);
+    EXPECT_NE(errorOf([&] { exec(*c, "update KH where ID=1"); }).find("语句没有执行"), std::string::npos);
     EXPECT_EQ(log.text().rfind("Not Execute: update KH where ID=1", 0), 0u);
     EXPECT_EQ(exec(*c, "UpDaTe KH sEt BZ='x' where ID=1"), 1);
     // "SET" inside a value lets a statement pass the guard (SQLite then judges it).
-    EXPECT_EQ(errorOf([&] { exec(*c, "update KH where BZ='SETTLE'"); }).find("Not Execute"), std::string::npos);
+    EXPECT_EQ(errorOf([&] { exec(*c, "update KH where BZ='SETTLE'"); }).find("语句没有执行"), std::string::npos);
     // The server's own statements stand in the log beside the client's: the login reads the user.
     EXPECT_NE(log.text().find("select ID, uCode from AppUser where uCode = ?"), std::string::npos);
     // A statement that does not parse is refused and still stands in the log.

@@ -32,9 +32,9 @@ TEST_F(DeepStatementTest, DeepStatementsFailAndTheServerGoesOnServing) {
 
     // after it, on the account set: the error names the limit
     auto user = login();
-    EXPECT_NE(errorOf([&] { open(*user, "pTmp", deepParens); }).find("levels"), std::string::npos);
-    EXPECT_NE(errorOf([&] { open(*user, "pTmp", longChain); }).find("levels"), std::string::npos);
-    EXPECT_NE(errorOf([&] { exec(*user, "update AppUser set uName = uName" + repeated("&''", 9000)); }).find("levels"),
+    EXPECT_NE(errorOf([&] { open(*user, "pTmp", deepParens); }).find("层"), std::string::npos);
+    EXPECT_NE(errorOf([&] { open(*user, "pTmp", longChain); }).find("层"), std::string::npos);
+    EXPECT_NE(errorOf([&] { exec(*user, "update AppUser set uName = uName" + repeated("&''", 9000)); }).find("层"),
               std::string::npos);
     EXPECT_EQ(open(*user, "pTmp", "select 1+1 as X from AppUser where uCode = 'SYS'").rows.at(0).at(0).asInteger(), 2);
     EXPECT_EQ(open(*connect(), "dspAccounts").rows.size(), 0u);

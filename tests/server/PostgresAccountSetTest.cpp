@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -127,11 +128,22 @@ TEST_F(PostgresAccountSet, RemoteMethodsOnTheDatabaseServer) {
     EXPECT_EQ(open(*c, "pKh").rows.size(), 1u);  // the account set stays open
 
     exec(*c, "update KH set BZ='O''Brien' where ID=1");
-    EXPECT_EQ(c->call("BackupData", {Value("")}).result.asInteger(), 1);
-    std::filesystem::path file;
-    for (const auto& e : std::filesystem::directory_iterator(root_ / "backup")) file = e.path();
-    ASSERT_FALSE(file.empty());
-    EXPECT_NE(file.filename().string().find(parts_.catalog), std::string::npos);
+    // Named by the set's number as a file set's backups are ("<stamp>_001_备份数据.txt", not by the
+    // database's name), and the kept number counts them by that name.
+    std::ofstream(root_ / "BackInfo.ini") << "[Back]\nKeep=2\n";
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(c->call("BackupData", {Value("")}).result.asInteger(), 1);
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(root_ / "backup")) files.push_back(e.path());
+    ASSERT_EQ(files.size(), 2u);
+    std::sort(files.begin(), files.end());
+    const std::filesystem::path file = files.back();
+    for (const auto& f : files) {
+        const std::string name = f.filename().string();
+        EXPECT_EQ(name.find('_'), 14u) << name;
+        EXPECT_EQ(name.substr(14, 5), "_001_") << name;
+        EXPECT_EQ(name.find(parts_.catalog), std::string::npos) << name;
+        EXPECT_NE(name.find("备份数据"), std::string::npos) << name;
+    }
     std::ifstream in(file, std::ios::binary);
     const std::string text = gbkToUtf8(std::string((std::istreambuf_iterator<char>(in)), {}));
     EXPECT_NE(text.find("delete from KH\r\n"), std::string::npos);
@@ -233,6 +245,104 @@ TEST_F(PostgresListedSet, ASetMadeOnTheDatabaseServerIsListedAndReachedWhateverT
     EXPECT_EQ(std::count(left.begin(), left.end(), database), 0);
     EXPECT_EQ(std::count(left.begin(), left.end(), database + "_deleting"), 0);
     EXPECT_EQ(open(*admin, "dspAccounts").rows.size(), 0u);
+}
+
+// A server killed while it made a set on the database server (新建帐套) left a database that
+// refused that number for good ("数据库服务器上已有数据库"). Whatever step the kill came at, the
+// next attempt makes the set; a database of the name that is no half-made set is still refused.
+TEST_F(PostgresListedSet, ASetHalfMadeByAKilledServerIsMadeAgainByTheNextAttempt) {
+    auto admin = login();
+    ASSERT_EQ(admin->call("SetPassword", {Value("SYS"), Value(""), Value("pw")}).result.asInteger(), 1);
+    const auto& cluster = qz::testing::PostgresCluster::shared();
+    struct Case {
+        const char* step;  // where the kill came
+        std::string no;
+        std::function<void(const std::string& database)> leave;  // what it left
+        bool made;
+    };
+    const std::vector<Case> cases = {
+        {"while the set was being filled", "201",
+         [&](const std::string& d) {
+             ASSERT_TRUE(cluster.createDatabase(d + "_making"));
+             ASSERT_TRUE(cluster.sql("create table hp (id integer)", d + "_making"));
+         },
+         true},
+        {"after the set was filled, before it was listed", "202",
+         [&](const std::string& d) {
+             ASSERT_TRUE(cluster.createDatabase(d));
+             ASSERT_TRUE(cluster.sql("create table hp (id integer)", d));
+             ASSERT_TRUE(cluster.sql("comment on database \"" + d + "\" is 'qz: being made'"));
+         },
+         true},
+        {"no kill: another database of that name", "203",
+         [&](const std::string& d) {
+             ASSERT_TRUE(cluster.createDatabase(d));
+             ASSERT_TRUE(cluster.sql("create table kept (id integer)", d));
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        const std::string database = link_ + "_" + c.no;
+        c.leave(database);
+        const std::string error =
+            errorOf([&] { admin->call("CreateAccountSet", {Value(c.no), Value("帐套"), Value(""), Value(1)}); });
+        if (!c.made) {
+            EXPECT_NE(error.find("已有数据库"), std::string::npos) << error;
+            EXPECT_TRUE(cluster.sql("select * from kept", database)) << "the other database is kept";
+            continue;
+        }
+        ASSERT_EQ(error, "") << app_->context().log().text();
+        auto clerk = connect();
+        ASSERT_EQ(clerk->call("ConnectAct", {Value(0), Value(""), Value(c.no), Value(""), Value("")}).result.asInteger(), 0);
+        ASSERT_GT(clerk->call("Login", {Value("sys"), Value("")}).result.asInteger(), 0);
+        exec(*clerk, "insert into GYS(ID,BH,MC) values (1,'G','甲')");
+        const auto left = databases();
+        EXPECT_EQ(std::count(left.begin(), left.end(), database + "_making"), 0);
+    }
+    const wire::DataPacket accounts = open(*admin, "dspAccounts");
+    EXPECT_EQ(accounts.rows.size(), 2u);
+}
+
+// The account list kept names of 300 characters in its columns of 50: every write to the list
+// holds the declared sizes, whatever engine the set is made on.
+TEST_F(PostgresListedSet, TheAccountListHoldsItsDeclaredSizes) {
+    auto admin = login();
+    ASSERT_EQ(admin->call("SetPassword", {Value("SYS"), Value(""), Value("pw")}).result.asInteger(), 1);
+    const std::string fifty = [] {
+        std::string s;
+        for (int i = 0; i < 50; ++i) s += "帐";
+        return s;
+    }();
+    const std::string long300 = [] {
+        std::string s;
+        for (int i = 0; i < 300; ++i) s += "名";
+        return s;
+    }();
+    int made = 0;
+    for (const int engine : {0, 1}) {
+        for (const char* field : {"AccountName", "CompanyName"}) {
+            SCOPED_TRACE(std::string(field) + (engine ? " on the database server" : " in a file"));
+            const std::string no = std::to_string(300 + engine * 10 + (std::string(field) == "AccountName" ? 1 : 2));
+            const bool name = std::string(field) == "AccountName";
+            const std::string error = errorOf([&] {
+                admin->call("CreateAccountSet",
+                            {Value(no), Value(name ? long300 : std::string("帐套")), Value(name ? std::string() : long300), Value(engine)});
+            });
+            EXPECT_NE(error.find(std::string(field) + " 最多 50 个字符"), std::string::npos) << error;
+            const auto left = databases();
+            EXPECT_EQ(std::count(left.begin(), left.end(), link_ + "_" + no), 0);
+            EXPECT_FALSE(std::filesystem::exists(root_ / "data" / no / "QzData.mdb"));
+            // The declared size itself is held.
+            ASSERT_EQ(admin->call("CreateAccountSet", {Value(no), Value(fifty), Value(fifty), Value(engine)}).result.asInteger(), 1)
+                << app_->context().log().text();
+            ++made;
+        }
+    }
+    const wire::DataPacket accounts = open(*admin, "dspAccounts");
+    ASSERT_EQ(accounts.rows.size(), std::size_t(made));
+    const int name = columnIndex(accounts, "AccountName");
+    for (const auto& row : accounts.rows) EXPECT_EQ(row[std::size_t(name)].asText(), fifty);
 }
 
 // The lines of every receipt (68,484 of them in a firm's set) failed at their first opening: the

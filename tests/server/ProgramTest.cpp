@@ -4,6 +4,8 @@
 #include "common/RemoteConnection.h"
 #include "server/Registration.h"
 #include "server/SingleInstance.h"
+#include "server/db/PgLink.h"
+#include "support/PostgresAccountSet.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -184,6 +187,71 @@ TEST_F(ProgramTest, AServerStartedForClientsEndsWithItsLastClient) {
     second.reset();
     EXPECT_EQ(exitCode(server), 0) << "the last client gone, the server ends\n" << errorOutput(0);
     EXPECT_NE(errorOutput(0).find("the last client has gone"), std::string::npos) << errorOutput(0);
+}
+
+// 新建帐套 on the database server, the server killed (kill -9) while it fills the new set: the
+// database it left refused that number for good ("数据库服务器上已有数据库"). The next attempt, by
+// the server started again, makes the set.
+TEST_F(ProgramTest, AServerKilledWhileMakingASetLeavesNothingThatBlocksItsNumber) {
+    QZ_REQUIRE_POSTGRES();
+    const std::string link = "qzkilled" + std::to_string(::getpid());
+    std::ofstream(dir / "QzServer.ini") << qz::testing::pgServerIni(qz::testing::pgParts(link));
+    const std::string database = link + "_101";
+    const auto admin = [&](std::uint16_t port, const std::string& password) {
+        auto c = std::make_unique<wire::RemoteConnection>();
+        c->setPort(port);
+        c->open();
+        EXPECT_EQ(c->call("ConnectAct", {Value(0), Value(""), Value("001"), Value(""), Value("")}).result.asInteger(), 0);
+        EXPECT_GT(c->call("Login", {Value("SYS"), Value(password)}).result.asInteger(), 0);
+        return c;
+    };
+
+    const std::uint16_t port = freePort();
+    const pid_t server = startHeadless(port);
+    ASSERT_TRUE(serving(server, port)) << errorOutput(0);
+    fs::create_directories(data / "001");
+    fs::copy_file(data / "QzData.mdb", data / "001" / "QzData.mdb");
+    auto sys = admin(port, "");
+    ASSERT_EQ(sys->call("SetPassword", {Value("SYS"), Value(""), Value("pw")}).result.asInteger(), 1);
+    std::thread making([&] {
+        try {
+            sys->call("CreateAccountSet", {Value("101"), Value("远程帐套"), Value(""), Value(1)});
+        } catch (const wire::RemoteError&) {
+            // the server is killed under the call
+        }
+    });
+    // Killed once the set's database is there on the database server, being filled.
+    bool seen = false;
+    for (const auto deadline = std::chrono::steady_clock::now() + kHangGuard; !seen && std::chrono::steady_clock::now() < deadline;) {
+        const auto names = db::ListPgDatabases(qz::testing::pgParts("postgres"), 10);
+        seen = std::any_of(names.begin(), names.end(), [&](const std::string& n) { return n.rfind(database, 0) == 0; });
+        if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(::kill(server, SIGKILL), 0);
+    ::waitpid(server, nullptr, 0);
+    making.join();
+    ASSERT_TRUE(seen) << "the set's database was made";
+
+    const std::uint16_t again = freePort();
+    const pid_t restarted = startHeadless(again);
+    ASSERT_TRUE(serving(restarted, again)) << errorOutput(1);
+    auto sys2 = admin(again, "pw");
+    std::string error;
+    try {
+        EXPECT_EQ(sys2->call("CreateAccountSet", {Value("101"), Value("远程帐套"), Value(""), Value(1)}).result.asInteger(), 1);
+    } catch (const wire::RemoteError& e) {
+        error = e.what();
+    }
+    EXPECT_EQ(error.find("已有数据库"), std::string::npos) << error;
+    // Made now, or made whole by the first attempt before the kill: the set opens and takes rows.
+    wire::RemoteConnection clerk;
+    clerk.setPort(again);
+    clerk.open();
+    ASSERT_EQ(clerk.call("ConnectAct", {Value(0), Value(""), Value("101"), Value(""), Value("")}).result.asInteger(), 0);
+    ASSERT_GT(clerk.call("Login", {Value("sys"), Value("")}).result.asInteger(), 0) << errorOutput(1);
+    clerk.execute({"pTmp", "insert into GYS(ID,BH,MC) values (1,'G','甲')", {}});
+    const auto names = db::ListPgDatabases(qz::testing::pgParts("postgres"), 10);
+    EXPECT_EQ(std::count(names.begin(), names.end(), database + "_making"), 0);
 }
 
 TEST_F(ProgramTest, SwitchesRegisterAndASecondStartEndsTheFirstCopy) {

@@ -17,8 +17,14 @@ Fields deliveryLine(int hh, int hpid, double sl, const std::string& srcNo, int s
             {"RQ", Value("2026-12-05")}, {"SRCNO", Value(srcNo)},     {"SRCSEQ", Value(srcSeq)}};
 }
 
-class SalesOrderDeliveryTest : public DocumentFixture {
+template <class Base>
+class OrderDeliveries : public Base {
 protected:
+    using Base::Base;
+    using Base::conn_;
+    using Base::sql;
+    using Base::value;
+    using Base::save;
     wire::DocumentReply saveOrder(const std::vector<Fields>& lines) {
         auto r = save(*conn_, "XSDDZB", insertLog("pXsddzb", {{{"RQ", Value("2026-12-01")}, {"KHID", Value(9)}}}),
                       insertLog("pXsdd", lines));
@@ -36,6 +42,34 @@ protected:
         return value("select refSL from XSDD where ZBID=" + std::to_string(orderId) + " and HH=" + std::to_string(hh)).asFloat();
     }
 };
+
+class SalesOrderDeliveryTest : public OrderDeliveries<DocumentFixture> {};
+
+class FractionalDelivery : public OrderDeliveries<EngineDocumentFixture> {
+protected:
+    FractionalDelivery() : OrderDeliveries<EngineDocumentFixture>("qz_frac_") {}
+};
+
+// A delivery of 0.4 taken from an order line could not be audited on PostgreSQL ("数据格式无效：
+// “0.4”"): the line's delivered quantity was a whole number. Fractions add up on both engines.
+TEST_P(FractionalDelivery, FractionsTakenFromAnOrderLineAddUp) {
+    const auto order = saveOrder({orderLine(1, 1, 1)});
+    ASSERT_TRUE(order.ok) << order.message;
+    for (const double part : {0.4, 0.6}) {
+        SCOPED_TRACE(part);
+        const auto delivery = saveDelivery({deliveryLine(1, 1, part, order.number, 1)});
+        ASSERT_TRUE(delivery.ok) << delivery.message;
+        const auto audited = audit(*conn_, "XSKDZB", delivery.id, 0);
+        EXPECT_TRUE(audited.ok) << audited.message;
+    }
+    EXPECT_DOUBLE_EQ(delivered(order.id, 1), 1.0);
+    const auto beyond = saveDelivery({deliveryLine(1, 1, 0.1, order.number, 1)});
+    ASSERT_TRUE(beyond.ok) << beyond.message;
+    EXPECT_FALSE(audit(*conn_, "XSKDZB", beyond.id, 0).ok) << "the line is taken whole";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, FractionalDelivery, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& p) { return std::string(p.param == 0 ? "SQLite" : "PostgreSQL"); });
 
 // The order list's stamp "执行完毕" and its 已提数量 column read these quantities: a delivery that
 // is only saved has shipped nothing, an audited one has, an unaudited one no longer has.

@@ -99,7 +99,10 @@ TEST_F(SecurityTest, NoClientStatementReachesThePasswordTable) {
 
     // Nothing ran: no copy, no row, no changed customer, and both passwords still work.
     EXPECT_EQ(open(*sys, "pTmp", "select count(*) from KH where ID in (98, 99) or MC = 'x' or BZ = 'b'").rows[0][0].asInteger(), 0);
-    EXPECT_TRUE(contains(errorOf([&] { open(*sys, "pTmp", "select * from HashCopy"); }), "HashCopy"));
+    {
+        const std::string missing = errorOf([&] { open(*sys, "pTmp", "select * from HashCopy"); });
+        EXPECT_TRUE(contains(missing, "HashCopy")) << missing;
+    }
     EXPECT_TRUE(canLogIn("SYS", ""));
     EXPECT_TRUE(canLogIn("U1", "u1pw"));
 }

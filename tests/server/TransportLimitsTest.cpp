@@ -277,6 +277,32 @@ TEST_F(TransportLimitsTest, ConnectionsWithoutLoginTimeOut) {
     EXPECT_EQ(user->call("Login", {}).result, Value(1));
 }
 
+// Caught: 300 raw connections that never said Hello filled the host's 50 places for 10 seconds and
+// a real clerk from that host was refused. Connections wait apart until their Hello, as many as
+// the places, the oldest closed for a newer one; the clerk's Hello gives him a place.
+TEST_F(TransportLimitsTest, SilentConnectionsCannotKeepAClerkOut) {
+    TransportLimits limits;  // the defaults: 50 places a host
+    start(limits);
+    EXPECT_LE(limits.helloTimeout, std::chrono::seconds(2));
+    constexpr int kSilent = 300;
+    std::vector<int> silent;
+    for (int i = 0; i < kSilent; ++i) silent.push_back(rawConnect());
+    // Each one past the places closed an older one: the first 250 are closed once the last is in.
+    const auto closedByServer = [](int fd) {
+        char buffer[256];
+        for (;;) {
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n == 0) return true;
+            if (n < 0) return false;  // the hang guard
+        }
+    };
+    EXPECT_TRUE(closedByServer(silent[kSilent - limits.maxConnectionsPerHost - 1]));
+    auto clerk = connect(true);
+    EXPECT_EQ(clerk->call("Login", {}).result, Value(1));
+    EXPECT_TRUE(eventually([&] { return server->connectionCount() <= std::size_t(limits.maxConnectionsPerHost) + 1; }));
+    for (int fd : silent) ::close(fd);
+}
+
 TEST_F(TransportLimitsTest, IdleConnectionIsClosedAndTheClientToldWhy) {
     TransportLimits limits;
     limits.idleTimeout = std::chrono::milliseconds(100);

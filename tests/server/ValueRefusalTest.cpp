@@ -4,6 +4,7 @@
 // number with a blank that made a second document of the same visible number.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 #include "DocumentFixture.h"
@@ -45,7 +46,7 @@ TEST_P(ValueRefusalTest, DocumentsRefuseValuesNoColumnHolds) {
     };
     const std::vector<Case> cases = {
         {"a blob of 5,000,000 bytes in a VARCHAR(40)", {{"BZ", Value(Blob{std::string(5'000'000, 'b')})}}, {},
-         "BZ 最多 40 个字符", "内容过长（最多 40 个字符）"},
+         "BZ 是文字字段，不能保存二进制数据", "文字字段不能保存二进制数据"},
         {"a text where the price belongs", {}, {{"DJ", Value("abc")}}, "DJ", "数据格式无效：“abc”"},
         {"a quantity that is not a number", {}, {{"SL", Value(nan)}}, db::kInvalidNumber, db::kInvalidNumber},
         {"a price that is not a number", {}, {{"DJ", Value(nan)}}, db::kInvalidNumber, db::kInvalidNumber},
@@ -124,8 +125,7 @@ TEST_P(ValueRefusalTest, ProviderAppliesAndBoundValuesAreChecked) {
         conn_->applyUpdates({{changeLog("pGys", suppliers, suppliers.rows[0], {{"BH", bigBlob}})}, 0});
     EXPECT_FALSE(applied.committed);
     ASSERT_EQ(applied.errors.size(), 1u);
-    EXPECT_TRUE(contains(applied.errors[0].message, GetParam() == 0 ? "BH 最多 12 个字符" : "内容过长（最多 12 个字符）"))
-        << applied.errors[0].message;
+    EXPECT_TRUE(contains(applied.errors[0].message, "不能保存二进制数据")) << applied.errors[0].message;
 
     wire::ExecuteRequest bound{"pTmp", "update GYS set BH=? where ID=7", {bigBlob}};
     EXPECT_NE(errorOf([&] { conn_->execute(bound); }), "");
@@ -138,6 +138,44 @@ TEST_P(ValueRefusalTest, ProviderAppliesAndBoundValuesAreChecked) {
     EXPECT_TRUE(contains(errorOf([&] { conn_->execute(bound); }), db::kInvalidNumber));
     EXPECT_EQ(value("select BH from GYS where ID=7").asText(), "G7");
     EXPECT_EQ(value("select count(*) from HP where ID=1 and JJ=0").asInteger(), 1);
+}
+
+// A blob written into a text column was kept as its bytes on SQLite and as its hex escape on
+// PostgreSQL. A text column holds texts: a blob there is refused on both engines, short or long,
+// in a sized text or a long one, by a change log or by a bound value, inserted or updated.
+TEST_P(ValueRefusalTest, ABlobInATextColumnIsRefused) {
+    sql("insert into YG(ID,BH,XM) values (90,'Y90','甲')");
+    const auto suppliers = rowsOf(*conn_, "pGys", "ID", 7);
+    ASSERT_EQ(suppliers.rows.size(), 1u);
+    const Value blob(Blob{"abc"});
+    struct Case {
+        const char* what;
+        std::function<std::string()> write;
+    };
+    const auto bound = [&](const char* text) {
+        return [&, text] { return errorOf([&] { conn_->execute({"pTmp", text, {blob}}); }); };
+    };
+    const Case cases[] = {
+        {"a change log into VARCHAR(12)",
+         [&] {
+             const auto applied = conn_->applyUpdates({{changeLog("pGys", suppliers, suppliers.rows[0], {{"MC", blob}})}, 0});
+             return applied.errors.empty() ? std::string() : applied.errors[0].message;
+         }},
+        {"an update of a VARCHAR", bound("update GYS set BZ=? where ID=7")},
+        {"an insert into a VARCHAR", bound("insert into GYS(ID,BH,MC) values (91,'G91',?)")},
+        {"an update of a long text", bound("update YG set GRJL=? where ID=90")},
+        {"an insert into a long text", bound("insert into YG(ID,BH,XM,GRJL) values (92,'Y92','乙',?)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(contains(c.write(), "不能保存二进制数据"));
+    }
+    EXPECT_EQ(value("select count(*) from GYS where ID=91").asInteger(), 0);
+    EXPECT_EQ(value("select count(*) from YG where ID=92 or GRJL is not null").asInteger(), 0);
+    for (const char* column : {"MC", "BZ"})
+        EXPECT_EQ(value(std::string("select ") + column + " from GYS where ID=7").asText(),
+                  suppliers.rows[0][std::size_t(columnIndex(suppliers, column))].asText())
+            << column;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ValueRefusalTest, ::testing::Values(0, 1), engineName);

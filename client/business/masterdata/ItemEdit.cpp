@@ -339,15 +339,16 @@ void TfrmItemEdit::FormClose(CloseAction& action) {
 void TfrmItemEdit::dsOnNewRecord(ClientDataSet& ds) {
     // The new ID is drawn by the server, so that two clients adding goods never take the same.
     if (ds.state() == DataSetState::Insert && ds.connection()) {
-        const std::int64_t id = GetNextID(kTable, *ds.connection());
-        ds.fieldByName(QStringLiteral("ID")).setAsInteger(id);
-        // The code follows the stored codes, not the ID: a new goods cancelled used up an ID.
+        // The code follows the stored codes, not the ID: a new goods cancelled used up an ID. It
+        // is read first, so that a failed read uses up none.
         ClientDataSet& tmp = Scratch();
         tmp.close();
         tmp.commandText = LargestGoodsCodeSql();
         tmp.open();
         const QString code = NextGoodsCode(tmp.isEmpty() ? 0 : tmp.field(0)->asFloat());
         tmp.close();
+        const std::int64_t id = GetNextID(kTable, *ds.connection());
+        ds.fieldByName(QStringLiteral("ID")).setAsInteger(id);
         ds.fieldByName(QStringLiteral("BH")).setAsString(code);
         ds.fieldByName(QStringLiteral("BARCODE")).setAsString(code);
     }
