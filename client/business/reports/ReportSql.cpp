@@ -125,7 +125,7 @@ namespace {
 // The audit, dates and class of the expense and income documents (headers Z, lines M).
 QString expenseWhere(const ReportSqlEnv& env, std::int64_t classId, const QDate& end, const QDate& start) {
     QString c = QStringLiteral(" where  uFlag= ") + env.auditedFlag() + ReportDateRange(env.dbType, true, start, end, QStringLiteral("Z.RQ"));
-    if (classId > 0) c += QStringLiteral(" and M.SRZCLBID = ") + QString::number(classId);
+    if (classId != 0) c += QStringLiteral(" and M.SRZCLBID = ") + QString::number(classId);
     return c;
 }
 

@@ -49,7 +49,9 @@ QString BuildAccountFlowSQL(const ReportSqlEnv& env, const QDate& end, const std
 QString BuildAccountFlowSumsSQL(const ReportSqlEnv& env, const QDate& end, const QDate& start);
 
 // Expense lines (JEA, summary ZYA, supplier as Vender) and other-income lines (JEB, ZYB,
-// customer) of audited documents in the period; classId 0 for every class.
+// customer) of audited documents in the period; classId 0 for every class, kNoExpenseClass for
+// none (a class name that names no class).
+inline constexpr std::int64_t kNoExpenseClass = -1;
 QString BuildExpenseIncomeSQL(const ReportSqlEnv& env, std::int64_t classId, const QDate& end, const QDate& start);
 // The same lines summed per type (LX) and class (SRZCLBID): JEA, JEB.
 QString BuildExpenseIncomeSumsSQL(const ReportSqlEnv& env, std::int64_t classId, const QDate& end, const QDate& start);

@@ -245,10 +245,12 @@ void fillClasses(TFrmGridReport& r) {
     combo->setEditText(text);
 }
 
+// 0 for every class; a name that names no class gives an ID no class has, which selects no line.
 std::int64_t classId(TFrmGridReport& r) {
     const QString name = r.FilterText(QStringLiteral("CombLB"));
     if (name.isEmpty()) return 0;
-    return GetSQLValue(QStringLiteral("select ID from SRZCLB where MC = ") + sqlQuote(name)).asInteger();
+    const Value id = GetSQLValue(QStringLiteral("select ID from SRZCLB where MC = ") + sqlQuote(name));
+    return id.isNull() ? kNoExpenseClass : id.asInteger();
 }
 
 QString expenseLines(TFrmGridReport& r) {
