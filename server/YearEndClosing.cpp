@@ -23,7 +23,9 @@ std::string warehouseText(const Value& v) {
 
 std::vector<ClosingStock> ReadClosingStock(const SqlRunner& sql) {
     const db::ResultSet rs = sql.select(
-        " select  HPID,CKID,SX1,SX2,SX3,SX4,SX5,SX6, sum(M.SL*Flag) as SL,  sum(M.SL*DJ*Flag) as JE  from Inv_ItemList M"
+        // The value at the ledger's cost, as the stock reports close with it: a sale's row carries
+        // its sale price in DJ.
+        " select  HPID,CKID,SX1,SX2,SX3,SX4,SX5,SX6, sum(M.SL*Flag) as SL,  sum(M.SL*CBDJ*Flag) as JE  from Inv_ItemList M"
         " group by HPID,CKID,SX1,SX2,SX3,SX4,SX5,SX6");
     std::vector<ClosingStock> out;
     out.reserve(rs.rows.size());

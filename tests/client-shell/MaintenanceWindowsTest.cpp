@@ -216,14 +216,15 @@ protected:
     void SetUp() override {
         MaintenanceWindows::SetUp();
         // Warehouse 1: goods 1 in at 3 units worth 10, goods 2 in and out (nothing left);
-        // warehouse 2: goods 1 short by 2; no warehouse: goods 3, one unit worth 4.
+        // warehouse 2: goods 1 short by 2, sold at 5.00 and costing 10/3 each; no warehouse: goods
+        // 3, one unit worth 4.
         for (const char* sql : {
-                 "insert into Inv_ItemList (RQ,BillType,Flag,DJBH,HPID,HH,SL,DJ,CKID,SX1) values (#2024-02-01#,'CGSH',1,'CS1',1,1,3,3.3333333333333335,1,'红')",
-                 "insert into Inv_ItemList (RQ,BillType,Flag,DJBH,HPID,HH,SL,DJ,CKID) values (#2024-02-01#,'CGSH',1,'CS1',2,2,0.3,2,1)",
-                 "insert into Inv_ItemList (RQ,BillType,Flag,DJBH,HPID,HH,SL,DJ,CKID) values (#2024-02-02#,'XSKD',-1,'XK1',2,1,0.1,2,1)",
-                 "insert into Inv_ItemList (RQ,BillType,Flag,DJBH,HPID,HH,SL,DJ,CKID) values (#2024-02-02#,'XSKD',-1,'XK1',2,2,0.2,2,1)",
-                 "insert into Inv_ItemList (RQ,BillType,Flag,DJBH,HPID,HH,SL,DJ,CKID) values (#2024-02-03#,'XSKD',-1,'XK2',1,1,2,5,2)",
-                 "insert into Inv_ItemList (RQ,BillType,Flag,DJBH,HPID,HH,SL,DJ,CKID) values (#2024-02-04#,'QTRK',1,'QT1',3,1,1,4,0)",
+                 "insert into Inv_ItemList (RQ,BillType,Flag,DJBH,HPID,HH,SL,DJ,CBDJ,CKID,SX1) values (#2024-02-01#,'CGSH',1,'CS1',1,1,3,3.3333333333333335,3.3333333333333335,1,'红')",
+                 "insert into Inv_ItemList (RQ,BillType,Flag,DJBH,HPID,HH,SL,DJ,CBDJ,CKID) values (#2024-02-01#,'CGSH',1,'CS1',2,2,0.3,2,2,1)",
+                 "insert into Inv_ItemList (RQ,BillType,Flag,DJBH,HPID,HH,SL,DJ,CBDJ,CKID) values (#2024-02-02#,'XSKD',-1,'XK1',2,1,0.1,2,2,1)",
+                 "insert into Inv_ItemList (RQ,BillType,Flag,DJBH,HPID,HH,SL,DJ,CBDJ,CKID) values (#2024-02-02#,'XSKD',-1,'XK1',2,2,0.2,2,2,1)",
+                 "insert into Inv_ItemList (RQ,BillType,Flag,DJBH,HPID,HH,SL,DJ,CBDJ,CKID) values (#2024-02-03#,'XSKD',-1,'XK2',1,1,2,5,3.3333333333333335,2)",
+                 "insert into Inv_ItemList (RQ,BillType,Flag,DJBH,HPID,HH,SL,DJ,CBDJ,CKID) values (#2024-02-04#,'QTRK',1,'QT1',3,1,1,4,4,0)",
                  "insert into AppLog (RQ, uName, LogText) values (#2024-02-04#, 'SYS', '登录')",
              })
             exec(data_->cn, sql);
@@ -261,12 +262,13 @@ TEST_F(YearEndClosing, CarriesTheClosingStockOverAsOpeningCounts) {
     EXPECT_NEAR(lines.rows[0][3].asFloat(), 10.0 / 3.0, 1e-9);
     EXPECT_EQ(lines.rows[0][4].asText(), "红");
     EXPECT_EQ(lines.rows[1][2].asFloat(), -2) << "a shortage carries over as a negative opening";
+    EXPECT_NEAR(lines.rows[1][3].asFloat(), 10.0 / 3.0, 1e-9) << "at its cost, not at the price it was sold for";
     EXPECT_EQ(lines.rows[1][5].asText(), "2_" + std::to_string(lines.rows[1][6].asInteger())) << "HH runs on across documents";
 
     auto ledger = open(data_->cn, "pTmp", "select count(*), sum(SL*Flag), sum(JE) from Inv_ItemList where BillType='KCPD'");
     EXPECT_EQ(ledger.rows[0][0].asInteger(), 3);
     EXPECT_NEAR(ledger.rows[0][1].asFloat(), 3 - 2 + 1, 1e-9);
-    EXPECT_NEAR(ledger.rows[0][2].asFloat(), 10 - 10 + 4, 1e-9);
+    EXPECT_NEAR(ledger.rows[0][2].asFloat(), 10 - 2 * 10.0 / 3.0 + 4, 1e-9);
     EXPECT_EQ(count("Inv_ItemList"), 3) << "the year's ledger rows are gone";
     EXPECT_EQ(count("CGSHZB") + count("AppLog"), 0);
     EXPECT_EQ(count("HP") + count("Pub_ItemType"), 2) << "master data stays";

@@ -105,5 +105,8 @@ QString BuildLedgerByPartySQL(const QString& cond, int side);
 // the ledger's cost (SL x CBDJ), as in 库存明细帐. Goods without opening, receipt and issue are left
 // out.
 QString BuildStockBalanceSQL(const ReportSqlEnv& env, const QString& cond, const QDate& start, bool perWarehouse);
+// The value at cost (SL x CBDJ) of the ledger rows under cond, as one row and column: with cond
+// bounding the dates at an end, the stock value 库存总帐 closes with there.
+QString BuildStockValueSQL(const QString& cond);
 
 }  // namespace qz::client

@@ -98,9 +98,8 @@ QString departmentSubtotals(TFrmGridReport& r) {
 }
 
 QString requisitionShare(TFrmGridReport& r) {
-    // The stock value at the end date.
-    const Value v = GetSQLValue(QStringLiteral(" select sum(flag*sl*dj) as amount From Inv_ItemList M  where 1=1 ") +
-                                ReportDateRange(kAccessDb, false, {}, r.EndDate()));
+    // The stock value at the end date, at the ledger's cost as 库存总帐 closes with it.
+    const Value v = GetSQLValue(BuildStockValueSQL(ReportDateRange(kAccessDb, false, {}, r.EndDate())));
     const double stock = v.isNull() ? 0 : v.asFloat();
     if (stock == 0) return {};
     return QStringLiteral(" select MC,JE,JE*100/(JE+") + sqlNumber(stock) + QStringLiteral(") as Rate from (") +
