@@ -82,7 +82,7 @@ LedgerRun readLedger(qz::wire::RemoteConnection& c, const QString& sql, const QD
     if (opened) report.fetchAll();
     out.openMs = msSince(begin);
     begin = Clock::now();
-    if (!opened || !client::FillStockLedgerBalances(report, scratch, 0, start, end))
+    if (!opened || !client::FillStockLedgerBalances(report, scratch, 0, {}, start, end))
         throw std::runtime_error(client::lastSqlError().toStdString());
     out.fillMs = msSince(begin);
     client::Field& sld = report.fieldByName(QStringLiteral("SLD"));

@@ -351,7 +351,7 @@ std::vector<ReportDef> makeDefs() {
     d.back().cellParams = ledgerCells;
     d.back().afterRun = [](TFrmGridReport& r) {
         ScratchLease tmp = LeaseFreeDataSet();
-        if (!FillStockLedgerBalances(*r.cdsQry, *tmp, r.Env().dbType, r.StartDate(), r.EndDate())) showMessage(lastSqlError());
+        if (!FillStockLedgerBalances(*r.cdsQry, *tmp, r.Env().dbType, r.BuildReportFilter(), r.StartDate(), r.EndDate())) showMessage(lastSqlError());
     };
 
     d.push_back({"TFrmRPTCkkcHz", u"库存总帐", {fItemType, fItem, fStock, fItemNo, fItemInfor, {K::Check, "chkCK", u"分仓库显示"}},
