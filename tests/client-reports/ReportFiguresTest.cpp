@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -74,7 +75,12 @@ protected:
         ASSERT_NE(c->lineEdit(), nullptr) << combo;
         c->lineEdit()->selectAll();
         QTest::keyClick(c->lineEdit(), Qt::Key_Delete);
-        QTest::keyClicks(c->lineEdit(), text);
+        // Key events carrying each character (keyClicks takes ASCII alone).
+        for (const QChar ch : text) {
+            QTest::sendKeyEvent(QTest::Press, c->lineEdit(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, c->lineEdit(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        }
+        ASSERT_EQ(c->currentText(), text);
     }
     static void pick(TFrmGridReport* w, const char* control, const QString& text, const QString& ids) {
         QWidget* c = w->Control(QString::fromLatin1(control));

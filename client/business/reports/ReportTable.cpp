@@ -248,7 +248,8 @@ void fillClasses(TFrmGridReport& r) {
 std::int64_t classId(TFrmGridReport& r) {
     const QString name = r.FilterText(QStringLiteral("CombLB"));
     if (name.isEmpty()) return 0;
-    const Value id = GetSQLValue(QStringLiteral("select ID from SRZCLB where MC = ") + sqlQuote(name));
+    // max() gives one row, Null when no class has the name.
+    const Value id = GetSQLValue(QStringLiteral("select max(ID) from SRZCLB where MC = ") + sqlQuote(name));
     return id.isNull() ? kNoExpenseClass : id.asInteger();
 }
 
