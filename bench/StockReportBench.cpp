@@ -2,13 +2,14 @@
 // years), beside PostgreSQL on the same rows and the same report texts: one server in this
 // process serves an SQLite account set and one in a throw-away PostgreSQL cluster. Each report is
 // asked through the transport and read whole, as a report window asks it; medians of five after
-// one run to warm up; each figure's rows and sums are checked equal on both engines. The item
-// ledger of every goods is read as its window reads it: the rows into a client dataset, then the
-// running balance put in by the report code.
+// one run on each to warm up, the engines taking turns run by run; each figure's rows and sums
+// are checked equal on both engines. The item ledger of every goods is read as its window reads
+// it: the rows into a client dataset, then the running balance put in by the report code.
 //
 //   bench_stock_report            the server's settings as shipped
 //   bench_stock_report --no-map   [Limits] PageCacheMB=2, MemoryMapMB=0 (SQLite's own defaults)
 //   bench_stock_report --quick    128,000 rows only
+//   bench_stock_report --largest  1,024,000 rows only
 //   bench_stock_report --print-sql  each report's text; runs nothing
 #include <algorithm>
 #include <array>
@@ -82,7 +83,7 @@ LedgerRun readLedger(qz::wire::RemoteConnection& c, const QString& sql, const QD
     if (opened) report.fetchAll();
     out.openMs = msSince(begin);
     begin = Clock::now();
-    if (!opened || !client::FillStockLedgerBalances(report, scratch, 0, start, end))
+    if (!opened || !client::FillStockLedgerBalances(report, scratch, 0, {}, start, end))
         throw std::runtime_error(client::lastSqlError().toStdString());
     out.fillMs = msSince(begin);
     client::Field& sld = report.fieldByName(QStringLiteral("SLD"));
@@ -90,31 +91,32 @@ LedgerRun readLedger(qz::wire::RemoteConnection& c, const QString& sql, const QD
     return out;
 }
 
-double ledgerMs(qz::wire::RemoteConnection& c, const QString& sql, const QDate& start, const QDate& end, LedgerRun& last) {
-    last = readLedger(c, sql, start, end);
-    std::vector<double> ms;
-    for (int i = 0; i < 3; ++i) {
-        const auto begin = Clock::now();
-        last = readLedger(c, sql, start, end);
-        ms.push_back(msSince(begin));
-    }
-    return median(ms);
-}
-
 const QDate kLedgerStart(2024, 4, 1), kLedgerEnd(2024, 9, 30);
 
 QString ledgerOfAllGoodsSQL() { return client::BuildStockLedgerReportSQL(client::ReportSqlEnv{}, {}, kLedgerStart, kLedgerEnd, false); }
 
+// As compareOnBoth: a warm-up on each engine, then the engines take turns, five runs each.
 void ledgerOfAllGoods(qz::wire::RemoteConnection& sqlite, qz::wire::RemoteConnection* pg) {
     const QString sql = ledgerOfAllGoodsSQL();
-    LedgerRun a, b;
-    const double sqliteMs = ledgerMs(sqlite, sql, kLedgerStart, kLedgerEnd, a);
     const char* name = "库存明细帐 of all goods (+ balances)";
+    LedgerRun a = readLedger(sqlite, sql, kLedgerStart, kLedgerEnd), b;
+    if (pg) b = readLedger(*pg, sql, kLedgerStart, kLedgerEnd);
+    std::vector<double> onSqlite, onPg;
+    for (int i = 0; i < 5; ++i) {
+        auto begin = Clock::now();
+        a = readLedger(sqlite, sql, kLedgerStart, kLedgerEnd);
+        onSqlite.push_back(msSince(begin));
+        if (!pg) continue;
+        begin = Clock::now();
+        b = readLedger(*pg, sql, kLedgerStart, kLedgerEnd);
+        onPg.push_back(msSince(begin));
+    }
+    const double sqliteMs = median(onSqlite);
     if (!pg) {
         std::printf("%-36s %9d %12.0f\n", name, a.rows, sqliteMs);
         return;
     }
-    const double pgMs = ledgerMs(*pg, sql, kLedgerStart, kLedgerEnd, b);
+    const double pgMs = median(onPg);
     const bool same = a.rows == b.rows && std::fabs(a.balances - b.balances) <= 1e-9 * std::max(1.0, a.balances);
     std::printf("%-36s %9d %12.0f %12.0f %9.2f%s\n", name, a.rows, sqliteMs, pgMs, sqliteMs / pgMs,
                 same ? "" : "  WARNING: the engines disagree");
@@ -125,10 +127,11 @@ void ledgerOfAllGoods(qz::wire::RemoteConnection& sqlite, qz::wire::RemoteConnec
 
 int main(int argc, char** argv) {
     try {
-        bool noMap = false, quick = false;
+        bool noMap = false, quick = false, largest = false;
         for (int i = 1; i < argc; ++i) {
             noMap = noMap || std::strcmp(argv[i], "--no-map") == 0;
             quick = quick || std::strcmp(argv[i], "--quick") == 0;
+            largest = largest || std::strcmp(argv[i], "--largest") == 0;
             if (std::strcmp(argv[i], "--print-sql") == 0) {
                 for (const Report& r : reports()) std::printf("-- %s\n%s\n", r.name, r.sql.toUtf8().constData());
                 std::printf("-- 库存明细帐 of all goods\n%s\n", ledgerOfAllGoodsSQL().toUtf8().constData());
@@ -153,6 +156,7 @@ int main(int argc, char** argv) {
                     "report (median of 5, transport)", "rows", "SQLite ms", "PG ms", "SQLite/PG");
         for (int size : kSizes) {
             if (quick && size != kSizes[0]) break;
+            if (largest && size != std::end(kSizes)[-1]) continue;
             qz::bench::emptyTables(local, std::array{"Inv_ItemList"});
             auto begin = Clock::now();
             qz::bench::fillLedger(local, size);

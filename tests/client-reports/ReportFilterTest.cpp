@@ -24,8 +24,8 @@ TEST(ReportFilterTest, EachControlGivesItsCondition) {
         {"CombItem", "螺丝", "", " and H.PM like '%螺丝%' escape '\\'"},
         {"CombItem", "50%_x", "", " and H.PM like '%50\\%\\_x%' escape '\\'"},
         {"CombItemType", "钢材", "", " and  (L.ItemType= 2 or L.ItemType In( select ItemType from Pub_ItemType where ParentCode=2))"},
-        {"CombItemType", "没有", "", " and  (L.ItemType= 0 or L.ItemType In( select ItemType from Pub_ItemType where ParentCode=0))"},
-        {"CombItemType", "坏", "", " and  (L.ItemType= 0 or L.ItemType In( select ItemType from Pub_ItemType where ParentCode=0))"},
+        {"CombItemType", "没有", "", " and 1=0"},  // no category of that name: no row, not the top-level ones
+        {"CombItemType", "坏", "", " and 1=0"},
         {"CombVendor", "甲'乙", "", " and K.MC = '甲''乙'"},
         {"CombVIPCardID", "007", "", " and P.VIPCardID ='007'"},
         {"CombVIPName", "王", "", " and P.VIPName ='王'"},

@@ -79,10 +79,10 @@ QString OldStockLedgerReportSQL(const ReportSqlEnv& env, const QString& filter, 
                       QStringLiteral(" as DJA ") + QStringLiteral(" from (") + BuildStockLedgerSQL(QString()) + filter +
                       QStringLiteral(" and M.RQ <") + SqlDate(db, start) + QStringLiteral(") m") + QStringLiteral(" group by hpid") +
                       QStringLiteral(" ) a left join hp b on a.hpid=b.id where SLA <> 0");
-    const QString running = QStringLiteral(" select a.*, (select sum(sl*flag) from Inv_ItemList where hpid=a.hpid and rq<=a.rq) as "
-                                           "SLD, (select sum(sl*cbdj*flag) from Inv_ItemList where hpid=a.hpid and rq<=a.rq) as "
-                                           "JED from (") +
-                            BuildStockLedgerSQL(period) + QStringLiteral(") a");
+    // The balance of the item's ledger rows under the report's filter up to the row's date.
+    const QString upTo = StockLedgerSumFrom(filter + QStringLiteral(" and M.hpid=a.hpid and M.rq<=a.rq"));
+    const QString running = QStringLiteral(" select a.*, (select sum(M.sl*M.flag)") + upTo + QStringLiteral(") as SLD, (select sum(M.sl*M.cbdj*M.flag)") +
+                            upTo + QStringLiteral(") as JED from (") + BuildStockLedgerSQL(period) + QStringLiteral(") a");
     const QString h = inOutOnly ? QStringLiteral(" select (BH+'_'+PM ) as BHPM") : QStringLiteral("select '' as BHPM");
     const QString c = h + QStringLiteral(",DJBH as ZBID_BH, RQ, RQ as RQ_orderby,id,DJ,BH,PM,GG") + env.attrFields +
                       QStringLiteral(",DW,TypeName,") + billTypeNameSwitch() + QStringLiteral(" 0.0 as SLA,0.0 as DJA,0.0 as JEA,") +
@@ -412,17 +412,19 @@ TEST_F(ReportSqlRewriteTest, PerWarehouseSummaryGivesTheRowsOfTheTwoStepText) {
             }
 }
 
-// 库存明细帐: the running balance of every movement, with all items and with each filter, with
-// and without "only movements"; the balances put in by the report code.
+// 库存明细帐: the running balance of every movement under the report's filter, with all items and
+// with each filter, with and without "only movements"; the balances put in by the report code.
 TEST_F(ReportSqlRewriteTest, StockLedgerGivesTheBalancesOfTheCorrelatedText) {
     ClientDataSet scratch;
     scratch.setConnection(&data_->cn);
     scratch.providerName = "pTmp";
-    const auto fillBalances = [&](ClientDataSet& ds) { EXPECT_TRUE(FillStockLedgerBalances(ds, scratch, 0, start(), end())); };
     for (const ReportSqlEnv& env : envs())
         for (const QString& f : filters())
             for (bool inOutOnly : {false, true}) {
                 SCOPED_TRACE(f.toStdString() + (inOutOnly ? " only movements" : ""));
+                const auto fillBalances = [&](ClientDataSet& ds) {
+                    EXPECT_TRUE(FillStockLedgerBalances(ds, scratch, 0, f, start(), end()));
+                };
                 expectSame(OldStockLedgerReportSQL(env, f, start(), end(), inOutOnly),
                            BuildStockLedgerReportSQL(env, f, start(), end(), inOutOnly), true, fillBalances);
             }
@@ -909,7 +911,7 @@ TEST_F(DocumentReportRewriteTest, RewrittenReportsKeepTheFixturesRows) {
     for (const FrozenReport& r : frozenReports()) {
         SCOPED_TRACE(r.name);
         std::function<void(ClientDataSet&)> fill;
-        if (r.ledger) fill = [&](ClientDataSet& ds) { EXPECT_TRUE(FillStockLedgerBalances(ds, scratch, 0, start(), end())); };
+        if (r.ledger) fill = [&](ClientDataSet& ds) { EXPECT_TRUE(FillStockLedgerBalances(ds, scratch, 0, {}, start(), end())); };
         QStringList expected;
         for (const char* row : r.rows) expected << QString::fromUtf8(row);
         EXPECT_EQ(run(r.sql(attributes), true, fill).rows.join(u'\n').toStdString(), expected.join(u'\n').toStdString());

@@ -106,7 +106,7 @@ TEST_F(ReportSqlTest, StockLedgerRunsTheBalanceThroughThePeriod) {
     scratch.setConnection(&data_->cn);
     scratch.providerName = "pTmp";
     const auto rows = query(BuildStockLedgerReportSQL(env, itemNo("A01"), start(), end(), false), [&](ClientDataSet& ds) {
-        EXPECT_TRUE(FillStockLedgerBalances(ds, scratch, 0, start(), end()));
+        EXPECT_TRUE(FillStockLedgerBalances(ds, scratch, 0, itemNo("A01"), start(), end()));
     });
     EXPECT_EQ(column(rows, "ZBID_BH"), QStringList({"", "期初结存", "CS2402030001", "LL2402100001", "TL2402100001",
                                                     "XS2402290001", "期末结存"}));

@@ -52,7 +52,7 @@ TEST_F(RequisitionReports, DepartmentShareReadsAsAPercentage) {
         if (ds.fieldByName(QStringLiteral("MC")).asString() == QStringLiteral("试验部")) row = ds.recNo() - 1;
     ASSERT_GE(row, 0);
     const double amount = scalar("select sum(SL*DJ) from LL where ZBID=71");
-    const double stock = scalar("select sum(Flag*SL*DJ) from Inv_ItemList where RQ<=#2026-12-31#");
+    const double stock = scalar("select sum(Flag*SL*CBDJ) from Inv_ItemList where RQ<=#2026-12-31#");  // at cost
     const QString expected = QString::number(amount * 100 / (amount + stock), 'f', 1) + u'%';
     int rateColumn = -1;
     for (int c = 0; c < grid.columnCount(); ++c)

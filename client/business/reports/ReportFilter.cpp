@@ -16,6 +16,8 @@ FilterListScope FilterListScope::OfUser() {
     return s;
 }
 
+const QString kSelectsNothing = QStringLiteral(" and 1=0");
+
 namespace {
 
 bool named(const QString& name, const char* what) { return name.compare(QLatin1String(what), Qt::CaseInsensitive) == 0; }
@@ -41,12 +43,14 @@ QString idCondition(const QString& name, const QString& ids) {
     return QString::fromUtf8(kind->condition).arg(u'(' + list + u')');
 }
 
+// A name that names no category selects nothing: a code of 0 would select the top-level
+// categories, whose parent code is 0.
 QString itemTypeCondition(const QString& text, const ItemTypeLookup& itemTypeOf) {
     QString code = itemTypeOf ? itemTypeOf(text.trimmed()) : QString();
     try {
-        code = code.trimmed().isEmpty() ? QStringLiteral("0") : sqlNumberText(code);
+        code = sqlNumberText(code.trimmed());
     } catch (const SqlValueError&) {
-        code = QStringLiteral("0");
+        return kSelectsNothing;
     }
     return QStringLiteral(" and  (L.ItemType= ") + code +
            QStringLiteral(" or L.ItemType In( select ItemType from Pub_ItemType where ParentCode=") + code + QStringLiteral("))");

@@ -32,6 +32,9 @@ QString FilterComboListSQL(const QString& comboName, const FilterListScope& scop
 // Whether a text chooses nothing: empty (after trimming) or "所有".
 bool IsNoFilterText(const QString& text);
 
+// The condition of a filter whose text names nothing there is: it selects no row.
+extern const QString kSelectsNothing;
+
 // The goods-category code of a category name ("" when there is none).
 using ItemTypeLookup = std::function<QString(const QString& typeName)>;
 

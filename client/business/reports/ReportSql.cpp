@@ -28,6 +28,9 @@ ReportSqlEnv ReportSqlEnv::OfUser() {
 
 namespace {
 
+// A ledger row's value at cost: what its goods entered or left the stock at.
+const QString kLedgerCost = QStringLiteral("M.SL * M.CBDJ");
+
 // One branch of the account flow: a document's cash part (audited, nonZero <> 0 when given) or
 // one side of a bank transfer (no payment method, no number).
 struct AccountFlowBranch {
@@ -125,7 +128,7 @@ namespace {
 // The audit, dates and class of the expense and income documents (headers Z, lines M).
 QString expenseWhere(const ReportSqlEnv& env, std::int64_t classId, const QDate& end, const QDate& start) {
     QString c = QStringLiteral(" where  uFlag= ") + env.auditedFlag() + ReportDateRange(env.dbType, true, start, end, QStringLiteral("Z.RQ"));
-    if (classId > 0) c += QStringLiteral(" and M.SRZCLBID = ") + QString::number(classId);
+    if (classId != 0) c += QStringLiteral(" and M.SRZCLBID = ") + QString::number(classId);
     return c;
 }
 
@@ -283,6 +286,10 @@ QString BuildLedgerByPartySQL(const QString& cond, int side) {
            QStringLiteral(" and BillType =") + billType + cond;
 }
 
+QString BuildStockValueSQL(const QString& cond) {
+    return QStringLiteral(" select sum(") + kLedgerCost + QStringLiteral(" * M.Flag) as amount") + StockLedgerSumFrom(cond);
+}
+
 QString BuildStockBalanceSQL(const ReportSqlEnv& env, const QString& cond, const QDate& start, bool perWarehouse) {
     const int db = env.dbType;
     const QString before = QStringLiteral("M.RQ < ") + SqlDate(db, start);
@@ -292,7 +299,7 @@ QString BuildStockBalanceSQL(const ReportSqlEnv& env, const QString& cond, const
     // A movement's value at the ledger's cost, as 库存明细帐 and its running balance count it: a
     // sale's discount and tax belong to its price, so its goods leave, and a sales return's come
     // back, at their cost alone.
-    const QString value = QStringLiteral("M.SL * M.CBDJ");
+    const QString value = kLedgerCost;
     auto sum = [](const QString& term, const char* name) {
         return QStringLiteral(" sum(") + term + QStringLiteral(") as ") + QLatin1String(name);
     };

@@ -49,7 +49,9 @@ QString BuildAccountFlowSQL(const ReportSqlEnv& env, const QDate& end, const std
 QString BuildAccountFlowSumsSQL(const ReportSqlEnv& env, const QDate& end, const QDate& start);
 
 // Expense lines (JEA, summary ZYA, supplier as Vender) and other-income lines (JEB, ZYB,
-// customer) of audited documents in the period; classId 0 for every class.
+// customer) of audited documents in the period; classId 0 for every class, kNoExpenseClass for
+// none (a class name that names no class).
+inline constexpr std::int64_t kNoExpenseClass = -1;
 QString BuildExpenseIncomeSQL(const ReportSqlEnv& env, std::int64_t classId, const QDate& end, const QDate& start);
 // The same lines summed per type (LX) and class (SRZCLBID): JEA, JEB.
 QString BuildExpenseIncomeSumsSQL(const ReportSqlEnv& env, std::int64_t classId, const QDate& end, const QDate& start);
@@ -103,5 +105,8 @@ QString BuildLedgerByPartySQL(const QString& cond, int side);
 // the ledger's cost (SL x CBDJ), as in 库存明细帐. Goods without opening, receipt and issue are left
 // out.
 QString BuildStockBalanceSQL(const ReportSqlEnv& env, const QString& cond, const QDate& start, bool perWarehouse);
+// The value at cost (SL x CBDJ) of the ledger rows under cond, as one row and column: with cond
+// bounding the dates at an end, the stock value 库存总帐 closes with there.
+QString BuildStockValueSQL(const QString& cond);
 
 }  // namespace qz::client

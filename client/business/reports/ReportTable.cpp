@@ -98,9 +98,8 @@ QString departmentSubtotals(TFrmGridReport& r) {
 }
 
 QString requisitionShare(TFrmGridReport& r) {
-    // The stock value at the end date.
-    const Value v = GetSQLValue(QStringLiteral(" select sum(flag*sl*dj) as amount From Inv_ItemList M  where 1=1 ") +
-                                ReportDateRange(kAccessDb, false, {}, r.EndDate()));
+    // The stock value at the end date, at the ledger's cost as 库存总帐 closes with it.
+    const Value v = GetSQLValue(BuildStockValueSQL(ReportDateRange(kAccessDb, false, {}, r.EndDate())));
     const double stock = v.isNull() ? 0 : v.asFloat();
     if (stock == 0) return {};
     return QStringLiteral(" select MC,JE,JE*100/(JE+") + sqlNumber(stock) + QStringLiteral(") as Rate from (") +
@@ -245,10 +244,13 @@ void fillClasses(TFrmGridReport& r) {
     combo->setEditText(text);
 }
 
+// 0 for every class; a name that names no class gives an ID no class has, which selects no line.
 std::int64_t classId(TFrmGridReport& r) {
     const QString name = r.FilterText(QStringLiteral("CombLB"));
     if (name.isEmpty()) return 0;
-    return GetSQLValue(QStringLiteral("select ID from SRZCLB where MC = ") + sqlQuote(name)).asInteger();
+    // max() gives one row, Null when no class has the name.
+    const Value id = GetSQLValue(QStringLiteral("select max(ID) from SRZCLB where MC = ") + sqlQuote(name));
+    return id.isNull() ? kNoExpenseClass : id.asInteger();
 }
 
 QString expenseLines(TFrmGridReport& r) {
@@ -350,7 +352,7 @@ std::vector<ReportDef> makeDefs() {
     d.back().cellParams = ledgerCells;
     d.back().afterRun = [](TFrmGridReport& r) {
         ScratchLease tmp = LeaseFreeDataSet();
-        if (!FillStockLedgerBalances(*r.cdsQry, *tmp, r.Env().dbType, r.StartDate(), r.EndDate())) showMessage(lastSqlError());
+        if (!FillStockLedgerBalances(*r.cdsQry, *tmp, r.Env().dbType, r.BuildReportFilter(), r.StartDate(), r.EndDate())) showMessage(lastSqlError());
     };
 
     d.push_back({"TFrmRPTCkkcHz", u"库存总帐", {fItemType, fItem, fStock, fItemNo, fItemInfor, {K::Check, "chkCK", u"分仓库显示"}},

@@ -46,7 +46,8 @@ Value nullable(const std::optional<double>& v) { return v ? Value(*v) : Value();
 
 }  // namespace
 
-bool FillStockLedgerBalances(ClientDataSet& report, ClientDataSet& scratch, int dbType, const QDate& start, const QDate& end) {
+bool FillStockLedgerBalances(ClientDataSet& report, ClientDataSet& scratch, int dbType, const QString& filter, const QDate& start,
+                             const QDate& end) {
     Field* goods = report.findField(QStringLiteral("HPID"));
     Field* date = report.findField(QStringLiteral("RQ"));
     Field* sld = report.findField(QStringLiteral("SLD"));
@@ -62,20 +63,21 @@ bool FillStockLedgerBalances(ClientDataSet& report, ClientDataSet& scratch, int 
     if (ids.size() <= kListedGoods) {
         QStringList list;
         for (std::int64_t id : ids) list << QString::number(id);
-        listed = QStringLiteral(" and HPID in (") + list.join(u',') + u')';
+        listed = QStringLiteral(" and M.HPID in (") + list.join(u',') + u')';
     }
     // Before start per goods, then every movement of the period in goods and date order (the
     // ledger's index gives the goods; a sort per goods the dates), added up through each date.
     std::map<std::int64_t, RunningSum> running;
-    if (!OpenSQL(scratch, QStringLiteral("select HPID, sum(SL*Flag) as S, sum(SL*CBDJ*Flag) as J from Inv_ItemList where RQ <") +
-                              SqlDate(dbType, start) + listed + QStringLiteral(" group by HPID")))
+    if (!OpenSQL(scratch, QStringLiteral("select M.HPID, sum(M.SL*M.Flag) as S, sum(M.SL*M.CBDJ*M.Flag) as J") +
+                              StockLedgerSumFrom(filter + QStringLiteral(" and M.RQ <") + SqlDate(dbType, start) + listed) +
+                              QStringLiteral(" group by M.HPID")))
         return false;
     scratch.fetchAll();
     for (scratch.first(); !scratch.eof(); scratch.next())
         if (!scratch.field(0)->isNull()) running[scratch.field(0)->asInteger()].add(*scratch.field(1), *scratch.field(2));
-    if (!OpenSQL(scratch, QStringLiteral("select HPID, RQ, SL*Flag as S, SL*CBDJ*Flag as J from Inv_ItemList where RQ >=") +
-                              SqlDate(dbType, start) + QStringLiteral(" and RQ <") + SqlDate(dbType, end.addDays(1)) + listed +
-                              QStringLiteral(" order by HPID, RQ")))
+    if (!OpenSQL(scratch, QStringLiteral("select M.HPID, M.RQ, M.SL*M.Flag as S, M.SL*M.CBDJ*M.Flag as J") +
+                              StockLedgerSumFrom(filter + ReportDateRange(dbType, true, start, end) + listed) +
+                              QStringLiteral(" order by M.HPID, M.RQ")))
         return false;
     scratch.fetchAll();
     std::map<GoodsDay, RunningSum> upTo;
