@@ -80,7 +80,7 @@ protected:
         sqlite3* raw = nullptr;
         ASSERT_EQ(sqlite3_open((root_ / "data" / "001" / "QzData.mdb").c_str(), &raw), SQLITE_OK);
         const std::string trigger = "CREATE TRIGGER fail_total BEFORE UPDATE ON LLZB WHEN OLD.ID = " + std::to_string(id) +
-                                    " BEGIN SELECT RAISE(ABORT, 'injected failure'); END";
+                                    " BEGIN SELECT RAISE(ABORT, '注入的故障'); END";
         char* error = nullptr;
         EXPECT_EQ(sqlite3_exec(raw, trigger.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
         sqlite3_free(error);
@@ -112,9 +112,9 @@ TEST_F(CostRecomputeServer, AFailingStatementWritesNothingAndIsReported) {
     const std::string before = written();
     const RecomputeResult r = RecomputeCosts(ds("Tmp"), data_->cn);
     EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.error.indexOf("injected failure"), -1) << r.error.toStdString();
+    EXPECT_NE(r.error.indexOf("注入的故障"), -1) << r.error.toStdString();
     EXPECT_EQ(RecomputeMessage(r).indexOf("成功"), -1) << "no success after a failed statement";
-    EXPECT_NE(RecomputeMessage(r).indexOf("injected failure"), -1);
+    EXPECT_NE(RecomputeMessage(r).indexOf("注入的故障"), -1);
     EXPECT_EQ(written(), before) << "the totals before the failing one are rolled back with it";
 }
 

@@ -48,7 +48,7 @@ protected:
         sqlite3* raw = nullptr;
         ASSERT_EQ(sqlite3_open((root_ / "data" / "001" / "QzData.mdb").c_str(), &raw), SQLITE_OK);
         const std::string trigger = "CREATE TRIGGER fail_ledger BEFORE INSERT ON Inv_ItemList WHEN NEW.CKID = " +
-                                    std::to_string(ck) + " BEGIN SELECT RAISE(ABORT, 'injected failure'); END";
+                                    std::to_string(ck) + " BEGIN SELECT RAISE(ABORT, '注入的故障'); END";
         EXPECT_EQ(sqlite3_exec(raw, trigger.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(raw);
     }
@@ -102,7 +102,7 @@ TEST_F(OpeningStockServer, AFailureLeavesNothingBehind) {
     failLedgerRowsOfWarehouse(2);
     const OpeningStockResult r = ImportOpeningStock(ds("Tmp"), data_->cn, date());
     EXPECT_FALSE(r.ok());
-    EXPECT_NE(r.error.indexOf("injected failure"), -1) << r.error.toStdString();
+    EXPECT_NE(r.error.indexOf("注入的故障"), -1) << r.error.toStdString();
     EXPECT_NE(OpeningStockMessage(r).indexOf("期初库存导入失败"), -1);
     EXPECT_EQ(rows("select count(*) from KCPDZB"), (std::vector<std::vector<std::string>>{{"0"}}));
     EXPECT_EQ(rows("select count(*) from KCPD"), (std::vector<std::vector<std::string>>{{"0"}}));

@@ -98,7 +98,7 @@ std::string engineName(const ::testing::TestParamInfo<int>& p) { return p.param 
 // paid less the cost of what was issued, in both reports, for either costing method.
 TEST_P(StockAtCostServerTest, StockIsWorthWhatWasPaidLessTheCostIssued) {
     const Fields discounted{{"NZK", Value(0.9)}, {"NSL", Value(13.0)}};
-    const auto receipt = saveAndAudit("CGSHZB", "pCgsh", {{"GYSID", Value(7)}, {"CKID", Value(1)}, {"CGLX", Value(2)}},
+    const auto receipt = saveAndAudit("CGSHZB", "pCgsh", {{"GYSID", Value(7)}, {"CKID", Value(1)}, {"CGLX", Value(2)}, {"FPLX", Value(1)}, {"YWY", Value("张三")}},
                                       {line(1, 1, 100, 10, discounted), line(2, 3, 100, 10, discounted)});
     const auto back = saveAndAudit("CGTHZB", "pCgth", {{"GYSID", Value(7)}, {"CKID", Value(1)}, {"THLX", Value(2)}},
                                    {line(1, 1, 10, 10, discounted), line(2, 3, 10, 10, discounted)});
@@ -111,7 +111,7 @@ TEST_P(StockAtCostServerTest, StockIsWorthWhatWasPaidLessTheCostIssued) {
     tmp.providerName = "pTmp";
     const double average = GetAveragePrice(QStringLiteral("1"), QString::fromLatin1(kDay), QStringLiteral("1"), tmp);
     EXPECT_DOUBLE_EQ(average, 9) << "the moving average of what was paid";
-    saveAndAudit("LLZB", "pLl", {{"CKID", Value(1)}}, {line(1, 1, 30, average), line(2, 3, 30, 0)});
+    saveAndAudit("LLZB", "pLl", {{"CKID", Value(1)}, {"JSR", Value("张三")}}, {line(1, 1, 30, average), line(2, 3, 30, 0)});
     const double issued = 30 * 9 + 30 * 9;
 
     ReportSqlEnv env;
@@ -128,7 +128,7 @@ TEST_P(StockAtCostServerTest, StockIsWorthWhatWasPaidLessTheCostIssued) {
     scratch.setConnection(&data_->cn);
     scratch.providerName = "pTmp";
     const auto ledger = query(BuildStockLedgerReportSQL(env, {}, start, end, false),
-                              [&](ClientDataSet& ds) { EXPECT_TRUE(FillStockLedgerBalances(ds, scratch, databaseType_, start, end)); });
+                              [&](ClientDataSet& ds) { EXPECT_TRUE(FillStockLedgerBalances(ds, scratch, databaseType_, {}, start, end)); });
     double closing = 0;
     int closings = 0;
     for (const auto& r : ledger)
