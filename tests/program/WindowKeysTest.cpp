@@ -27,6 +27,8 @@
 #include "client/dataset/ClientDataSet.h"
 #include "client/ui/ComJbzl.h"
 #include "client/ui/DBGrid.h"
+#include "client/ui/TreeModelUnit.h"
+#include "client/ui/stDBTree.h"
 
 namespace qz::client::testing {
 namespace {
@@ -308,6 +310,51 @@ TEST_F(WindowKeys, AMenuButtonIsShownOnlyWithCommandsInIt) {
     EXPECT_GT(buttons, 20);
     for (const char* where : {"mnuGys:btnOther", "mnuCgsh:btnOther"})
         EXPECT_TRUE(hidden.contains(QLatin1String(where))) << where << " among " << hidden.join(u',').toStdString();
+}
+
+// 删除 (Ctrl+D) in the region, department and category trees deletes the row the clerk chose in the
+// grid, and its question names it; it deleted the tree's node and asked "确定要删除吗?".
+TEST_F(WindowKeys, DeleteInATreeWindowTakesTheRowChosenInTheGrid) {
+    const struct {
+        const char* command;
+        const char* table;
+        const char* key;
+        const char* name;
+    } cases[] = {{"mnuDq", "DQ", "ID", "MC"}, {"mnuBm", "BM", "ID", "MC"}, {"mnuHplb", "Pub_ItemType", "ItemType", "TypeName"}};
+    main_->show();
+    QApplication::setActiveWindow(main_);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const std::string insert = std::string("insert into ") + c.table + " (" + c.key + ", " + c.name + ", ParentCode) values ";
+        run(insert + "(80, '全区', 0)");
+        run(insert + "(81, '东区', 80)");
+        run(insert + "(82, '西区', 80)");
+        closeChildren(true);
+        auto* w = dynamic_cast<TTreeModelFrm*>(main_->runCommand(QLatin1String(c.command)).window);
+        ASSERT_NE(w, nullptr);
+        QApplication::processEvents();
+        ASSERT_TRUE(w->stDBTree1->selectKey(QStringLiteral("81")));
+        w->stDBTree1->setFocus();
+        QApplication::processEvents();
+        // The clerk goes to 西区 in the grid.
+        ClientDataSet& rows = *w->dsMast();
+        w->DBGrid1->setFocus();
+        QApplication::processEvents();
+        for (int i = 0; i < 24 && rows.fieldByName(QLatin1String(c.name)).asString() != QStringLiteral("西区"); ++i) {
+            QTest::keyClick(w->DBGrid1, i < 12 ? Qt::Key_Down : Qt::Key_Up);
+            QApplication::processEvents();
+        }
+        ASSERT_EQ(rows.fieldByName(QLatin1String(c.name)).asString(), QStringLiteral("西区"));
+        messages.shown.clear();
+        messages.answer = MsgAnswer::Yes;
+        QTest::keyClick(w->DBGrid1, Qt::Key_D, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_TRUE(messages.shown.contains(QStringLiteral("确定要删除【西区】吗?"))) << messages.shown.join(u'|').toStdString();
+        const std::string count = std::string("select count(*) from ") + c.table + " where " + c.key + "=";
+        EXPECT_EQ(scalar(count + "82"), 0) << "the row chosen in the grid goes";
+        EXPECT_EQ(scalar(count + "81"), 1) << "the tree's node stays";
+        run(std::string("delete from ") + c.table + " where " + c.key + " in (80, 81, 82)");
+    }
 }
 
 TEST_F(WindowKeys, TabLeavesAListOfRowsForTheNextControl) {
