@@ -268,7 +268,10 @@ TEST_F(CashWindowTest, AClassCodeTypedAndEnterTakesTheClass) {
         w.DBGrid1->setFocus();
         w.DBGrid1->setCurrentIndex(w.DBGrid1->model()->index(0, 0));
         QApplication::processEvents();
-        QTest::keyClicks(QApplication::focusWidget(), QLatin1String(c.typed));
+        for (const QChar ch : QString::fromLatin1(c.typed)) {  // the first opens the cell's editor
+            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+            QApplication::processEvents();
+        }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QApplication::processEvents();
         lines.first();
