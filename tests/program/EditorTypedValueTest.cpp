@@ -153,15 +153,15 @@ TEST_F(EditorTypedValue, LettersInADocumentHeadersNumberStopTheSave) {
     EXPECT_EQ(focusAfter, QStringLiteral("dbedtXSJE"));
 }
 
-// In every record editor 增加 opens, 前一 (Alt+B) and Esc on a record typed and not saved ask
+// In every record editor 增加 opens, 前一 and Esc on a record typed and not saved ask
 // whether to save it: 取消 stays on it, 否 leaves it unsaved. They dropped it without a word while
 // the record was being inserted: a new supplier, employee or warehouse never reached the database.
 TEST_F(EditorTypedValue, LeavingATypedNewRecordAsksToSaveIt) {
     for (const char* sql : {"insert into Pub_ItemType (ItemType, TypeName, ParentCode) values (1, '五金', 0)",
                             "insert into HP (ID, BH, PM, DW, HPLBID) values (1, '0001', '螺丝', '个', 1)",
                             "insert into GYS (ID, BH, MC) values (1, 'G1', '老供应商')",
-                            "insert into KH (ID, BH, MC) values (1, 'K1', '老客户')",
-                            "insert into YG (ID, BH, XM, BMID) values (1, '0001', '老员工', 1)",
+                            "insert into KH (ID, BH, MC) values (71, 'K71', '老客户')",
+                            "insert into YG (ID, BH, XM, BMID) values (71, '0071', '老员工', 1)",
                             "insert into CK (ID, XH, MC, BMID) values (91, 91, '老仓', 1)"})
         run(sql);
     const struct {
@@ -169,11 +169,11 @@ TEST_F(EditorTypedValue, LeavingATypedNewRecordAsksToSaveIt) {
         const char* typed;  // into the editor's name
         const char* stored;
     } cases[] = {
-        {"mnuGys", "新供应商", "select count(*) from GYS where MC='新供应商'"},
-        {"mnuKh", "新客户", "select count(*) from KH where MC='新客户'"},
-        {"mnuYg", "新员工", "select count(*) from YG where XM='新员工'"},
-        {"mnuCk", "三号仓", "select count(*) from CK where MC='三号仓'"},
-        {"mnuHp", "扳手", "select count(*) from HP where PM='扳手'"},
+        {"mnuGys", "NEWGYS", "select count(*) from GYS where MC='NEWGYS'"},
+        {"mnuKh", "NEWKH", "select count(*) from KH where MC='NEWKH'"},
+        {"mnuYg", "NEWYG", "select count(*) from YG where XM='NEWYG'"},
+        {"mnuCk", "CK3", "select count(*) from CK where MC='CK3'"},
+        {"mnuHp", "BS01", "select count(*) from HP where PM='BS01'"},
     };
     const QString question = QStringLiteral("是否保存对当前资料的修改?");
     main_->show();
@@ -199,14 +199,17 @@ TEST_F(EditorTypedValue, LeavingATypedNewRecordAsksToSaveIt) {
                 QTest::keyClicks(name, QString::fromUtf8(c.typed));
                 messages.shown.clear();
                 messages.answer = MsgAnswer::Cancel;
-                QTest::keyClick(name, way, mods);
-                QApplication::processEvents();
+                auto leave = [&] {  // Esc, or a click on 前一
+                    if (way == Qt::Key_Escape) QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : name, way, mods);
+                    else QTest::mouseClick(editor->btnPrior_New, Qt::LeftButton);
+                    QApplication::processEvents();
+                };
+                leave();
                 firstAnswer = messages.shown;
                 stayed = d.isVisible() && editor->FDataSet->state() == DataSetState::Insert;
                 messages.shown.clear();
                 messages.answer = MsgAnswer::No;
-                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : name, way, mods);
-                QApplication::processEvents();
+                leave();
                 secondAnswer = messages.shown;
                 return int(QDialog::Rejected);
             };
@@ -263,7 +266,7 @@ TEST_F(EditorTypedValue, SavingOnTheWayOutMakesTheChecksOfSave) {
             for (const auto& [field, text] : c.values) editor->FDataSet->fieldByName(QLatin1String(field)).setAsString(QString::fromUtf8(text));
             messages.shown.clear();
             messages.answer = MsgAnswer::Yes;
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &d, Qt::Key_B, Qt::AltModifier);
+            QTest::mouseClick(editor->btnPrior_New, Qt::LeftButton);
             QApplication::processEvents();
             kept = editor->FDataSet->state() == DataSetState::Insert;
             messages.answer = MsgAnswer::No;

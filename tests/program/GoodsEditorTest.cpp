@@ -131,10 +131,12 @@ TEST_F(GoodsEditor, ACategoryChosenByEnterHandsTheFocusToTheName) {
         QApplication::processEvents();
         QTest::keyClick(edit, Qt::Key_Return);
         QApplication::processEvents();
-        QWidget* f = QApplication::focusWidget();
+        d.activateWindow();
+        QApplication::processEvents();
+        QWidget* f = d.focusWidget();
         afterPick = f ? f->objectName() : QString();
         if (f) {
-            QTest::keyClicks(f, QStringLiteral("扳手"));
+            QTest::keyClicks(f, QStringLiteral("BS01"));
             QTest::keyClick(f, Qt::Key_Tab);
             QApplication::processEvents();
         }
@@ -143,10 +145,10 @@ TEST_F(GoodsEditor, ACategoryChosenByEnterHandsTheFocusToTheName) {
         return int(QDialog::Rejected);
     };
     list.aNew->trigger();
-    EXPECT_EQ(picker, "选择货品类别");
+    EXPECT_EQ(picker, "选择上级货品类别");
     EXPECT_EQ(category, "五金");
     EXPECT_EQ(afterPick, "RzDBEdit_Name");
-    EXPECT_EQ(name, "扳手");
+    EXPECT_EQ(name, "BS01");
 }
 
 }  // namespace

@@ -160,7 +160,7 @@ TEST_F(PersonnelEntry, AProcessIsSavedOnlyWithItsTrade) {
         shown = true;
         QApplication::processEvents();
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &d, Qt::Key_N, Qt::ControlModifier);
-        QTest::keyClicks(w->RzDBEdit1, QStringLiteral("锁边"));
+        QTest::keyClicks(w->RzDBEdit1, QStringLiteral("SB01"));
         messages.shown.clear();
         QTest::keyClick(w->RzDBEdit1, Qt::Key_S, Qt::ControlModifier);
         EXPECT_EQ(messages.shown, QStringList{"计件工种不能为空！"});
@@ -172,7 +172,7 @@ TEST_F(PersonnelEntry, AProcessIsSavedOnlyWithItsTrade) {
     };
     processes->trigger();
     EXPECT_TRUE(shown);
-    EXPECT_EQ(scalar("select count(*) from Gz_GXu where F_Name = '锁边' and F_GzID = 1"), 1);
+    EXPECT_EQ(scalar("select count(*) from Gz_GXu where F_Name = 'SB01' and F_GzID = 1"), 1);
 }
 
 // A piece-work row saved from its editor shows its 计件工序 in the list at once; the name stayed

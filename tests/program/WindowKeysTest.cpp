@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QTreeWidget>
+#include <QButtonGroup>
 #include <QRadioButton>
 #include <QToolButton>
 
