@@ -76,6 +76,7 @@ QString TLoginFlow::PrepareShow() {
     const fs::path reports = context_.HomeDir() / "Reports";
     if (!fs::exists(reports)) fs::create_directories(reports);
     const QString user = QString::fromStdString(IniFile(context_.SysConfigFile()).readString("login", "user", ""));
+    userRemembered_ = !user.isEmpty();
     return user.isEmpty() ? QStringLiteral("SYS") : user;
 }
 
@@ -223,6 +224,10 @@ void TfrmLogin::FormShow() {
         showMessage(errorText(e));
     }
     btnOk->setEnabled(ready_ && !cbCode->currentText().isEmpty());
+    // With the code remembered the password is what is typed first: it goes into the hidden field,
+    // never into the code in clear.
+    if (flow_.UserRemembered() && !cbCode->currentText().isEmpty()) edtPassword->setFocus(Qt::OtherFocusReason);
+    else cbCode->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmLogin::btnOkClick() {

@@ -38,6 +38,8 @@ public:
     // Showing: the folders System (its absence means the first start: the web address opens
     // once) and Reports; answers the user code to propose: the remembered one, else "SYS".
     QString PrepareShow();
+    // A user code was remembered from the last login (PrepareShow read it).
+    bool UserRemembered() const { return userRemembered_; }
     // OK: the code must be in the user list (any letter case), the server must accept the
     // password; then the user and the company settings are loaded.
     LoginCheck Check(const QString& code, const QString& password);
@@ -50,6 +52,7 @@ private:
     TNetCardInfo& context_;
     TData& data_;
     TSystemFunctionRight& right_;
+    bool userRemembered_ = false;
 };
 
 class TfrmLogin : public TFrmRoot {

@@ -22,6 +22,7 @@
 #include "client/core/Global.h"
 #include "client/core/MessageSink.h"
 #include "client/ui/ComEdit.h"
+#include "client/ui/MenuButton.h"
 #include "client/ui/ComJbzlModel.h"
 #include "client/ui/ConfirmDelete.h"
 #include "client/ui/DBGrid.h"
@@ -150,6 +151,7 @@ TfrmComJbzl::TfrmComJbzl(QWidget* parent) : TFrmAddTab(parent) {
     PopOther->setObjectName(QStringLiteral("PopOther"));
     btnOther->setMenu(PopOther);
     btnOther->setPopupMode(QToolButton::InstantPopup);
+    ShowWhileMenuHoldsCommands(*btnOther);
     addToolSeparator();
     btnExcel = makeButton("btnExcel", QStringLiteral("导出"), "export");
     btnExcel->setPopupMode(QToolButton::InstantPopup);

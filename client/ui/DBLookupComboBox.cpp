@@ -1,11 +1,14 @@
 #include "client/ui/DBLookupComboBox.h"
 
 #include <QAbstractItemView>
+#include <QFocusEvent>
 #include <QItemSelectionModel>
 
 #include "client/core/ComFun.h"
 #include "client/dataset/ClientDataSet.h"
 #include "client/dataset/DataSetModel.h"
+
+#include <exception>
 
 namespace qz::client {
 
@@ -57,8 +60,26 @@ void DBLookupComboBox::reloadList() {
     showValue();
 }
 
-void DBLookupComboBox::showPopup() {
+void DBLookupComboBox::refreshList() {
+    // Rows another window or client has added since the list was read are offered too.
+    if (list_ && list_->active() && list_->connection() && !list_->providerName.isEmpty() && list_->changeCount() == 0 &&
+        list_->state() == DataSetState::Browse) {
+        try {
+            list_->refresh();
+        } catch (const std::exception&) {
+            // The rows read before stay offered.
+        }
+    }
     reloadList();
+}
+
+void DBLookupComboBox::focusInEvent(QFocusEvent* e) {
+    refreshList();
+    QComboBox::focusInEvent(e);
+}
+
+void DBLookupComboBox::showPopup() {
+    refreshList();
     QComboBox::showPopup();
     // Without a value the list opens on its first row, highlighted: Down goes to the second and
     // Enter takes the first, as the clerk sees them.

@@ -29,7 +29,13 @@ public:
 
     // Reads the list's rows again and shows the current value.
     void reloadList();
+    // Reads the list's rows again from the server (when nothing of it is being edited), then
+    // reloads: on entering the control and before its list drops down.
+    void refreshList();
     void showPopup() override;
+
+protected:
+    void focusInEvent(QFocusEvent* e) override;
 
 private:
     void showValue();

@@ -3,6 +3,7 @@
 #include "client/ui/PickerKeys.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -20,6 +21,8 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QButtonGroup>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTabBar>
@@ -100,6 +103,80 @@ bool tabLeavesDateEdit(QObject* target, const QKeyEvent& e) {
     return false;
 }
 
+// The table view the target is or edits a cell of.
+QTableView* gridOf(QObject* target) {
+    for (QObject* o = target; o && o->isWidgetType(); o = o->parent()) {
+        if (auto* grid = qobject_cast<QTableView*>(o)) return grid;
+        if (static_cast<QWidget*>(o)->isWindow()) break;
+    }
+    return nullptr;
+}
+
+// The first (or last) column of a view the user sees.
+int edgeColumn(const QTableView& grid, bool last) {
+    const QHeaderView* h = grid.horizontalHeader();
+    const int n = h->count();
+    for (int i = 0; i < n; ++i) {
+        const int logical = h->logicalIndex(last ? n - 1 - i : i);
+        if (!grid.isColumnHidden(logical)) return logical;
+    }
+    return -1;
+}
+
+// Inside a grid Tab and Shift+Tab move from cell to cell. Ctrl+Tab and Ctrl+Shift+Tab leave it for
+// the next or previous control of the window (a document's header is the one before its lines), and
+// so do Tab on its last cell and Shift+Tab on its first: the tab order goes on past the grid.
+bool tabLeavesGrid(QObject* target, const QKeyEvent& e) {
+    if (e.type() != QEvent::KeyPress || (e.key() != Qt::Key_Tab && e.key() != Qt::Key_Backtab) || (e.modifiers() & Qt::AltModifier))
+        return false;
+    QTableView* grid = gridOf(target);
+    if (!grid) return false;
+    const bool forward = e.key() == Qt::Key_Tab && !(e.modifiers() & Qt::ShiftModifier);
+    QWidget* scope = formOf(grid);
+    if (!scope) scope = grid->window();
+    if (e.modifiers() & Qt::ControlModifier) return stepFocus(scope, grid, forward);
+    if (target != grid || !grid->model() || !grid->tabKeyNavigation()) return false;
+    const QModelIndex at = grid->currentIndex();
+    const int rows = grid->model()->rowCount(grid->rootIndex());
+    const bool atEdge = !at.isValid() || rows == 0 ||
+                        (forward ? at.row() == rows - 1 && at.column() == edgeColumn(*grid, true)
+                                 : at.row() == 0 && at.column() == edgeColumn(*grid, false));
+    return atEdge && stepFocus(scope, grid, forward);
+}
+
+bool tabLeavesControl(QObject* target, const QKeyEvent& e) { return tabLeavesDateEdit(target, e) || tabLeavesGrid(target, e); }
+
+// The arrow keys in a radio group check the next or previous choice, as they do in the radio groups
+// the clerks know (Qt moved the focus only, past a choice nothing was checked in).
+bool arrowChecksRadio(QObject* target, const QKeyEvent& e) {
+    auto* radio = qobject_cast<QRadioButton*>(target);
+    if (!radio || e.type() != QEvent::KeyPress || (e.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    int step = 0;
+    if (e.key() == Qt::Key_Right || e.key() == Qt::Key_Down) step = 1;
+    else if (e.key() == Qt::Key_Left || e.key() == Qt::Key_Up) step = -1;
+    if (step == 0) return false;
+    QList<QAbstractButton*> peers;
+    if (radio->group()) {
+        peers = radio->group()->buttons();
+    } else if (radio->autoExclusive() && radio->parentWidget()) {
+        for (QRadioButton* r : radio->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+            if (r->autoExclusive() && !r->group()) peers << r;
+    }
+    peers.removeIf([radio](QAbstractButton* b) { return b != radio && (!b->isVisible() || !b->isEnabled()); });
+    if (peers.size() < 2 || !peers.contains(radio)) return false;
+    // In the order they are seen: row by row, left to right.
+    QWidget* window = radio->window();
+    std::stable_sort(peers.begin(), peers.end(), [window](QAbstractButton* a, QAbstractButton* b) {
+        const QPoint pa = a->mapTo(window, QPoint(0, 0)), pb = b->mapTo(window, QPoint(0, 0));
+        return std::pair(pa.y(), pa.x()) < std::pair(pb.y(), pb.x());
+    });
+    const int n = int(peers.size());
+    QAbstractButton* next = peers[(int(peers.indexOf(radio)) + step + n) % n];
+    next->setFocus(Qt::TabFocusReason);
+    if (!next->isChecked()) next->click();
+    return true;
+}
+
 // Alt+Down in a date with a calendar opens the calendar under it, as it opens a combo's list or a
 // picker; Qt took it for Down and stepped the date back.
 bool altDownOpensCalendar(QObject* target, const QKeyEvent& e) {
@@ -152,6 +229,7 @@ public:
         }
         if (e == redelivering_) return false;
         if (altDownOpensCalendar(watched, *static_cast<QKeyEvent*>(e))) return true;
+        if (arrowChecksRadio(watched, *static_cast<QKeyEvent*>(e))) return true;
         if (watched->isWidgetType()) {
             if (const FormAccelerator a = FindFormAccelerator(static_cast<QWidget*>(watched), keyOf(e))) {
                 a.Run();
@@ -161,7 +239,7 @@ public:
         }
         TFrmRoot* form = formOf(watched);
         auto* key = static_cast<QKeyEvent*>(e);
-        if (!form || !form->KeyPreview()) return tabLeavesDateEdit(watched, *key);
+        if (!form || !form->KeyPreview()) return tabLeavesControl(watched, *key);
         const QPointer<TFrmRoot> alive(form);
         const QPointer<QObject> target(watched);
         const Qt::KeyboardModifiers mods = key->modifiers();
@@ -210,7 +288,7 @@ private:
     }
 
     void deliver(QObject* target, QKeyEvent* e) {
-        if (tabLeavesDateEdit(target, *e)) return;
+        if (tabLeavesControl(target, *e)) return;
         QEvent* const previous = redelivering_;
         redelivering_ = e;
         QCoreApplication::sendEvent(target, e);
@@ -631,9 +709,11 @@ void TFrmRoot::done(int result) {
 }
 
 void TFrmRoot::keyPressEvent(QKeyEvent* e) {
-    // Esc closes only through the form's key handlers, not as a dialog's rejection.
+    // Esc closes through the form's key handlers, not as a dialog's rejection; a form that does not
+    // preview its keys is closed here, when no control of it took the key.
     if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
         e->accept();
+        if (!KeyPreview()) Close();
         return;
     }
     QDialog::keyPressEvent(e);

@@ -7,12 +7,14 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QToolButton>
 
 #include <algorithm>
 #include <utility>
 
 #include "client/ui/FrmRoot.h"
+#include "client/ui/LayoutOrder.h"
 
 namespace qz::client {
 
@@ -22,6 +24,17 @@ const char kOpenerName[] = "qzPickerOpener";
 
 // The edit whose picker a key is opening, while it opens.
 QPointer<QLineEdit> gOpening;
+
+// A button in the edit's own row: the smallest container holding both holds no other field.
+bool besideEdit(const QWidget& button, const QLineEdit& edit) {
+    QWidget* row = button.parentWidget();
+    while (row && !row->isAncestorOf(&edit)) row = row->parentWidget();
+    if (!row || row->isWindow()) return false;
+    const auto inputs = row->findChildren<QWidget*>();
+    return std::none_of(inputs.begin(), inputs.end(), [&](const QWidget* w) {
+        return w != &edit && !edit.isAncestorOf(w) && !qobject_cast<const QAbstractButton*>(w) && IsInputControl(w);
+    });
+}
 
 class PickerOpener : public QObject {
 public:
@@ -57,7 +70,14 @@ public:
         if (QWidget* window = edit->window(); edit->hasFocus() || window->focusWidget() == edit) {
             TFrmRoot* form = nullptr;
             for (QWidget* w = edit; w && !form; w = w->parentWidget()) form = qobject_cast<TFrmRoot*>(w);
-            SelectNextControl(form ? static_cast<QWidget*>(form) : window);
+            QWidget* scope = form ? static_cast<QWidget*>(form) : window;
+            SelectNextControl(scope);
+            // On to the next field: a command button beside the edit (新增 next to a category) is
+            // passed over, so that what is typed next lands in a field.
+            for (int i = 0; i < 4; ++i) {
+                auto* b = qobject_cast<QPushButton*>(scope->focusWidget());
+                if (!b || !besideEdit(*b, *edit) || !SelectNextControl(scope)) break;
+            }
         }
         return true;
     }

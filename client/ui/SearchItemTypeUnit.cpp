@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "client/ui/WindowBaseHooks.h"
 #include "client/ui/stDBTree.h"
 
 namespace qz::client {
@@ -15,7 +16,7 @@ TSearchItemTypeFrm::TSearchItemTypeFrm(QWidget* parent) : TSearchModalFrm(parent
 bool PickTreeParent(const QString& kind, const QString& ownKey, QString& key, QString& text, QWidget* owner) {
     auto picker = std::make_unique<TSearchItemTypeFrm>(owner);
     picker->SetKind(kind, ownKey);
-    if (picker->exec() != QDialog::Accepted) return false;
+    if (ExecModal(*picker) != QDialog::Accepted) return false;
     key = picker->FSelKey;
     text = picker->FSelText;
     return true;

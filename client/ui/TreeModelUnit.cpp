@@ -111,6 +111,12 @@ TTreeModelFrm::TTreeModelFrm(QWidget* parent) : TFrmAddTab(parent) {
     buildActions();
 
     DBGrid1->onDblClick = [this] { DBGrid1DblClick(); };
+    // Which of the two the clerk chose a row in last: the grid or the tree.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now) return;
+        if (now == DBGrid1 || DBGrid1->isAncestorOf(now)) gridChosen_ = true;
+        else if (now == stDBTree1 || stDBTree1->isAncestorOf(now)) gridChosen_ = false;
+    });
     DBGrid1->onTitleClick = [](DBGridColumn& column) { SortGridByColumn(column); };
     stDBTree1->OnChanging = [this](const QModelIndex&) {
         if (!editing(dsMast_)) return true;
@@ -338,16 +344,19 @@ void TTreeModelFrm::asCancelDSExecute() {
 }
 
 void TTreeModelFrm::acDeleteExecute() {
-    const QModelIndex node = stDBTree1->Selected();
+    if (!dsMast_ || !dsMast_->active()) return;
     DBTreeModel* tree = stDBTree1->treeModel();
-    if (!node.isValid() || tree->isRoot(node) || !dsMast_ || !dsMast_->active()) return;
+    // The row deleted is the one the clerk chose: the grid's row when he chose it in the grid,
+    // else the tree's node.
+    const QModelIndex node = gridChosen_ && !dsMast_->isEmpty() ? tree->indexOfCurrentRow() : stDBTree1->Selected();
+    if (!node.isValid() || tree->isRoot(node)) return;
     if (tree->hasChildNodes(node)) {
         tell(this, QStringLiteral("存在子节点，不能删除！"), QStringLiteral("删除出错"), MsgIcon::Error);
         return;
     }
-    // The row deleted is the selected node's, whatever row the grid showed.
-    if (!LocateSelected() || dsMast_->isEmpty()) return;
-    if (ask(this, QStringLiteral("确定要删除吗?"), QStringLiteral("资料删除"), true) != MsgAnswer::Yes) return;
+    if (!tree->locateDataSet(node) || dsMast_->isEmpty()) return;
+    const QString question = QStringLiteral("确定要删除【%1】吗?").arg(tree->captionOf(node));
+    if (ask(this, question, QStringLiteral("资料删除"), true) != MsgAnswer::Yes) return;
     try {
         dsMast_->deleteRecord();
     } catch (const Abort&) {

@@ -165,6 +165,7 @@ private:
     QPointer<ClientDataSet> dsMast_;
     std::vector<QMetaObject::Connection> dataSetConnections_;
     bool followingKey_ = false;  // children rows are being moved to a new key
+    bool gridChosen_ = false;    // the grid, not the tree, had the focus last
 };
 
 }  // namespace qz::client

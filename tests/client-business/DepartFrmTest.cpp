@@ -229,7 +229,7 @@ TEST_F(DepartFrmTest, DeleteGuards) {
     }
     select("5");
     form->acDeleteExecute();
-    EXPECT_EQ(messages.shown.last(), "确定要删除吗?");
+    EXPECT_EQ(messages.shown.last(), "确定要删除【仓储部】吗?");
     EXPECT_EQ(serverRow(5), "");
     EXPECT_FALSE(form->stDBTree1->treeModel()->indexOfKey("5").isValid());
 }

@@ -240,7 +240,7 @@ TEST_F(FrmDqTest, DeleteGuards) {
 
     select("3");
     form->acDeleteExecute();
-    EXPECT_EQ(messages.shown.last(), "确定要删除吗?");
+    EXPECT_EQ(messages.shown.last(), "确定要删除【上海】吗?");
     EXPECT_EQ(serverRow(3), "");
     EXPECT_FALSE(form->stDBTree1->treeModel()->indexOfKey("3").isValid());
     EXPECT_EQ(serverRow(2), "华东/1");

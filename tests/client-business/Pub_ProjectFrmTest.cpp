@@ -106,7 +106,7 @@ TEST_F(Pub_ProjectFrmTest, KindsReadByCaptionKeepCaptionAndStay) {
     // A value goes after the question.
     select("36");
     form->acDeleteExecute();
-    EXPECT_EQ(messages.shown.last(), "确定要删除吗?");
+    EXPECT_EQ(messages.shown.last(), "确定要删除【千克】吗?");
     EXPECT_EQ(countNamed("千克"), 0);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTest>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -241,6 +242,48 @@ TEST_F(CashWindowTest, EachTwinOpensTheClassPickerOfItsKind) {
         window->resize(900, 480);
         QApplication::processEvents();
         EXPECT_TRUE(window->grab().save(QStringLiteral("/tmp/%1.png").arg(QLatin1String(c.key))));
+        window->Close();
+        delete window.data();
+        model.reset();
+        header.emptyDataSet();
+        lines.close();
+    }
+}
+
+// A class code typed into the 编号 cell and Enter take the class, as a goods code does in a goods
+// document; an unknown code opens the class picker with it. The typing was swallowed: the cell
+// waited for the goods drop-down, which lines without goods never show.
+TEST_F(CashWindowTest, AClassCodeTypedAndEnterTakesTheClass) {
+    struct Case {
+        const char* key;
+        const char* typed;
+        const char* name;  // the class taken; none: the picker opens with the text
+    };
+    for (const Case& c : {Case{"TfrmFykz", "ZC01", "差旅费"}, Case{"TfrmQtsr", "SR01", "利息收入"}, Case{"TfrmFykz", "ZZ", nullptr}}) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.typed);
+        pickerCalls.clear();
+        TfrmCashBill& w = QLatin1String(c.key) == QLatin1String("TfrmFykz") ? static_cast<TfrmCashBill&>(show<TfrmFykz>())
+                                                                            : static_cast<TfrmCashBill&>(show<TfrmQtsr>());
+        w.activateWindow();
+        w.DBGrid1->setFocus();
+        w.DBGrid1->setCurrentIndex(w.DBGrid1->model()->index(0, 0));
+        QApplication::processEvents();
+        for (const QChar ch : QString::fromLatin1(c.typed)) {  // the first opens the cell's editor
+            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+            QApplication::processEvents();
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        lines.first();
+        EXPECT_EQ(lines.fieldByName("aBH").asString(), QLatin1String(c.typed));
+        if (c.name) {
+            EXPECT_EQ(lines.fieldByName("aMC").asString(), QString::fromUtf8(c.name));
+            EXPECT_TRUE(pickerCalls.isEmpty()) << pickerCalls.join('|').toStdString();
+            EXPECT_EQ(w.DBGrid1->currentIndex().column(), 2) << "on to 金额";
+        } else {
+            ASSERT_EQ(pickerCalls.size(), 1);
+            EXPECT_TRUE(pickerCalls.front().endsWith("|ZZ")) << pickerCalls.front().toStdString();
+        }
         window->Close();
         delete window.data();
         model.reset();

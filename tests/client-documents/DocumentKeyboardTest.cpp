@@ -239,6 +239,49 @@ TEST_F(DocumentKeyboardTest, EscInACellBeingEditedTakesBackTheTypingOnly) {
     EXPECT_EQ(asked.shown.front().text, "保存单据吗?");
 }
 
+// From the lines the header is a key away: Ctrl+Shift+Tab leaves the grid for the header (what was
+// being typed in a cell is kept) and Shift+Tab walks back to 折扣; Ctrl+Tab leaves the grid forward,
+// and so does Tab on the last cell. Tab, Shift+Tab and Ctrl+Tab went round the cells for ever.
+TEST_F(DocumentKeyboardTest, TheHeaderIsAKeyAwayFromTheLines) {
+    TfrmPurIn& w = openActive("I");
+    auto inGrid = [&] {
+        QWidget* f = QApplication::focusWidget();
+        return f && (f == w.DBGrid1 || w.DBGrid1->isAncestorOf(f));
+    };
+    auto toCell = [&](int row, int col) {
+        w.DBGrid1->setFocus();
+        w.DBGrid1->setCurrentIndex(w.DBGrid1->model()->index(row, col));
+        QApplication::processEvents();
+    };
+    toCell(0, column(w, "aBH"));
+    type("ls");
+    key(Qt::Key_Return);
+    ASSERT_EQ(lines.fieldByName("aBH").asString(), "A001");
+    ASSERT_EQ(w.DBGrid1->currentIndex().column(), column(w, "SL"));
+    type("7");
+    ASSERT_TRUE(inGrid());
+    key(Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_FALSE(inGrid());
+    EXPECT_TRUE(w.Panel3->isAncestorOf(QApplication::focusWidget())) << focusName().toStdString();
+    EXPECT_DOUBLE_EQ(lines.fieldByName("SL").asFloat(), 7) << "the quantity typed is kept";
+    for (int i = 0; i < 12 && focusName() != "dbedtXSJE"; ++i) key(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(focusName(), "dbedtXSJE");
+
+    toCell(0, column(w, "SL"));
+    key(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_FALSE(inGrid()) << "Ctrl+Tab leaves the grid forward";
+
+    const int lastRow = w.DBGrid1->model()->rowCount() - 1;
+    int lastColumn = w.DBGrid1->columnCount() - 1;
+    while (lastColumn > 0 && w.DBGrid1->isColumnHidden(lastColumn)) --lastColumn;
+    toCell(lastRow, lastColumn);
+    key(Qt::Key_Tab);
+    EXPECT_FALSE(inGrid()) << "Tab on the last cell goes on past the grid";
+    toCell(0, column(w, "SL"));
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(inGrid()) << "Tab inside the grid moves from cell to cell";
+}
+
 // A saved layout (格式) that moves 金额 forward: typing in the column now standing where 金额 stood
 // (折扣) sets the discount. The amount's editor was fixed to that place, so the discount typed was
 // taken as an amount and rewrote the price.

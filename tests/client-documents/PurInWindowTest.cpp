@@ -210,7 +210,6 @@ TEST_F(PurInWindowTest, TheRuledAmountIsNotOverdrawnByItsPlainText) {
 TEST_F(PurInWindowTest, HeaderDiscountIsRoundedAndGoesToEveryLine) {
     TfrmPurIn& w = open("I");
     header.fieldByName("NZK").setValue(Value(0.87));
-    w.dbedtXSJEExit();
     EXPECT_DOUBLE_EQ(header.fieldByName("NZK").asFloat(), 0.9);
     lines.last();
     EXPECT_DOUBLE_EQ(lines.fieldByName("NZK").asFloat(), 0.9);

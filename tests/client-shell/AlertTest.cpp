@@ -3,7 +3,10 @@
 // and the pending list it opens, apart from the lists the user has open.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QPointer>
+#include <QTest>
 #include <QMdiArea>
 
 #include "client-shell/MainFormFixture.h"
@@ -123,6 +126,21 @@ TEST_F(AuditAlert, MenuShowsZeroCountsAndTheSwitchHoldsForTheNextStart) {
     qz::testing::MessageCapture messages;
     EXPECT_EQ(ShowAuditAlert(*main_, *data_, global_->Right, QStringLiteral("other"), false, home_ / "SysConfig.ini"), nullptr);
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("提醒类型不正确！")});
+}
+
+// Caught: Esc left 系统提示 open (the reminder does not preview its keys, and the dialog's own Esc was
+// held back for the forms that do).
+TEST_F(AuditAlert, EscClosesTheReminder) {
+    TFrmAlert* w = show(false);
+    ASSERT_NE(w, nullptr);
+    const QPointer<TFrmAlert> alive(w);
+    w->activateWindow();
+    w->GridAudit->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), w->GridAudit);
+    QTest::keyClick(w->GridAudit, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(!alive || !alive->isVisible());
 }
 
 }  // namespace

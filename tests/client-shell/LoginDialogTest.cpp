@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QTest>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -150,6 +151,34 @@ TEST_F(LoginWindow, EnterMovesFromCodeToPasswordToOk) {
     EXPECT_EQ(window_->focusWidget(), window_->btnOk);
     EXPECT_TRUE(window_->isVisible());
     EXPECT_TRUE(right_.UserCode.isEmpty());
+}
+
+// A password typed at once lands in the password, hidden, when the code is remembered; without one
+// the focus is on the code. The window opened on the remembered code and the password showed in
+// clear there.
+TEST_F(LoginWindow, ARememberedCodeOpensOnThePassword) {
+    for (const char* remembered : {"u2", ""}) {
+        SCOPED_TRACE(remembered);
+        IniFile ini(home_ / "SysConfig.ini");
+        ini.writeString("login", "user", remembered);
+        if (!window_) window_ = new TfrmLogin(*context_, *data_, right_);
+        open();
+        window_->activateWindow();
+        QApplication::processEvents();
+        QWidget* f = QApplication::focusWidget();
+        ASSERT_NE(f, nullptr);
+        QTest::keyClicks(f, QStringLiteral("pw"));
+        if (*remembered) {
+            EXPECT_EQ(f, window_->edtPassword);
+            EXPECT_EQ(window_->edtPassword->text(), "pw");
+            EXPECT_EQ(window_->cbCode->currentText(), "u2");
+        } else {
+            EXPECT_NE(f, window_->edtPassword) << "no code remembered: the code is typed first";
+            EXPECT_TRUE(window_->edtPassword->text().isEmpty());
+        }
+        window_->btnCancel->click();
+        delete window_;
+    }
 }
 
 TEST_F(LoginWindow, CancelAndEscapeStillRememberTheCode) {

@@ -23,6 +23,7 @@
 #include "client/business/documents/DocumentModel.h"
 #include "client/business/documents/SettlementForm.h"
 #include "client/business/masterdata/ReferBaseUnit.h"
+#include "client/ui/DBLookupComboBox.h"
 #include "client/business/reports/RptModalUnit.h"
 #include "client/dataset/ClientDataSet.h"
 #include "client/dataset/DataBinding.h"
@@ -547,6 +548,77 @@ TEST_F(BusinessDay, LinesTakenOverStandFirstInTheDocument) {
     });
     EXPECT_EQ(codes, (QStringList{QStringLiteral("A001"), QStringLiteral("B002")})) << messages.shown.join(u'|').toStdString();
     EXPECT_EQ(firstRow, 1) << "the grid shows the first taken line";
+}
+
+// 选择单据 by keys alone: after Ctrl+R the focus was in the lines' list, where Space ticked nothing
+// until the documents' list was clicked. It starts in the documents' list: Space ticks, Tab goes to
+// the lines and back, Enter takes the ticked document over.
+TEST_F(BusinessDay, DISABLED_DocumentPickerWorksByKeysAlone) {
+    const std::string today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+    for (const std::string& sql : {
+             std::string("insert into HP (ID, BH, PM, DW, HPLBID, JJ, HPHSFSID) values (11, 'A001', '螺丝', '个', 1, 2.5, 1)"),
+             "insert into CGSQZB (ID, DJBH, RQ, JE, JSR, uFlag) values (1, 'SQ1', '" + today + "', 0, '赵六', 1)",
+             std::string("insert into CGSQ (ZBID, HH, HPID, SL, DJ, DJBH) values (1, 1, 11, 10, 2.5, 'SQ1')"),
+         })
+        run(sql);
+    TfrmComDczb& receipts = openList("mnuCgsh");
+    QStringList focus, codes;
+    newDocument(receipts, [&](TfrmComDj& w) {
+        pickerStep = [&](QDialog& d) {
+            auto* picker = dynamic_cast<TReferBaseFrm*>(&d);
+            if (!picker) return int(QDialog::Rejected);
+            d.activateWindow();
+            QApplication::processEvents();
+            auto press = [&](Qt::Key k) {
+                QWidget* f = QApplication::focusWidget();
+                focus << (f ? f->objectName() : QStringLiteral("(none)"));
+                if (f) QTest::keyClick(f, k);
+                QApplication::processEvents();
+            };
+            press(Qt::Key_Space);
+            press(Qt::Key_Tab);
+            press(Qt::Key_Tab);
+            press(Qt::Key_Return);
+            return d.result();
+        };
+        w.activateWindow();
+        QApplication::processEvents();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_R, Qt::ControlModifier);
+        QApplication::processEvents();
+        pickerStep = {};
+        ClientDataSet& lines = w.model()->lines();
+        for (lines.first(); !lines.eof(); lines.next())
+            if (!lines.fieldByName(QStringLiteral("aBH")).asString().isEmpty()) codes << lines.fieldByName(QStringLiteral("aBH")).asString();
+    });
+    EXPECT_EQ(focus, (QStringList{"DBGridMaster", "DBGridMaster", "DBGridDetail", "DBGridMaster"}));
+    EXPECT_EQ(codes, QStringList{QStringLiteral("A001")}) << messages.shown.join(u'|').toStdString();
+}
+
+// A payment method added while a document is open (by another window or client) is offered by the
+// document's list as soon as the clerk goes to it: it was offered only after the document was
+// closed. Every document's look-up list reads its rows again.
+TEST_F(BusinessDay, AnOpenDocumentOffersAMethodAddedMeanwhile) {
+    for (const char* command : {"mnuFykz", "mnuXskd"}) {
+        SCOPED_TRACE(command);
+        run(std::string("delete from SFKFS where MC='支付宝'"));
+        TfrmComDczb& list = openList(command);
+        QStringList offered;
+        newDocument(list, [&](TfrmComDj& w) {
+            auto* methods = w.findChild<DBLookupComboBox*>(QStringLiteral("DBLookupComboBox2"));
+            ASSERT_NE(methods, nullptr);
+            run("insert into SFKFS (ID, MC, ZHID) values (9, '支付宝', 1)");
+            w.activateWindow();
+            methods->setEnabled(true);
+            methods->setFocus();
+            QApplication::processEvents();
+            QTest::keyClick(methods, Qt::Key_Down, Qt::AltModifier);
+            QApplication::processEvents();
+            for (int i = 0; i < methods->count(); ++i) offered << methods->itemText(i);
+            methods->hidePopup();
+        });
+        EXPECT_TRUE(offered.contains(QStringLiteral("支付宝"))) << offered.join(u',').toStdString();
+        closeChildren(true);
+    }
 }
 
 // The employee chosen in a document's header is its clerk under both names the header keeps

@@ -5,12 +5,16 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "ProgramFixture.h"
 #include "client/dataset/ClientDataSet.h"
 #include "client/dataset/Field.h"
 #include "client/ui/ComEdit.h"
 #include "client/ui/ComJbzl.h"
+#include "client/ui/SearchItemTypeUnit.h"
+#include "client/ui/stDBTree.h"
+#include "client/ui/stDBTreeModel.h"
 
 namespace qz::client::testing {
 namespace {
@@ -96,6 +100,55 @@ TEST_F(GoodsEditor, SaveAndNewStartsWhereTheEditorOpened) {
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(u'|').toStdString();
     EXPECT_EQ(opened, "RzDBEdit_ID");
     EXPECT_EQ(afterNew, opened);
+}
+
+// The category chosen by keys (Enter opens its picker, Enter takes the category) hands the focus on
+// to 货品名称, where the name typed next lands. The focus stopped on the category's 新增 button,
+// and the name typed there was lost.
+TEST_F(GoodsEditor, ACategoryChosenByEnterHandsTheFocusToTheName) {
+    TfrmComJbzl& list = openList();
+    QString picker, afterPick, name, category;
+    modalStep = [&](QDialog& d) {
+        if (auto* tree = dynamic_cast<TSearchItemTypeFrm*>(&d)) {
+            picker = d.windowTitle();
+            d.activateWindow();
+            QApplication::processEvents();
+            QWidget* f = QApplication::focusWidget();
+            for (int i = 0; i < 4 && tree->stDBTree1->treeModel()->captionOf(tree->stDBTree1->Selected()) != QStringLiteral("五金"); ++i) {
+                QTest::keyClick(f ? f : tree->stDBTree1, Qt::Key_Down);
+                QApplication::processEvents();
+            }
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : tree->stDBTree1, Qt::Key_Return);
+            QApplication::processEvents();
+            return d.result();
+        }
+        auto* editor = dynamic_cast<TfrmComEdit*>(&d);
+        if (!editor) return int(QDialog::Rejected);
+        d.activateWindow();
+        auto* edit = d.findChild<QLineEdit*>(QStringLiteral("RzDBButtonEdit1"));
+        if (!edit) return int(QDialog::Rejected);
+        edit->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(edit, Qt::Key_Return);
+        QApplication::processEvents();
+        d.activateWindow();
+        QApplication::processEvents();
+        QWidget* f = d.focusWidget();
+        afterPick = f ? f->objectName() : QString();
+        if (f) {
+            QTest::keyClicks(f, QStringLiteral("BS01"));
+            QTest::keyClick(f, Qt::Key_Tab);
+            QApplication::processEvents();
+        }
+        name = editor->FDataSet->fieldByName(QStringLiteral("PM")).asString();
+        category = editor->FDataSet->fieldByName(QStringLiteral("aHPLBMC")).asString();
+        return int(QDialog::Rejected);
+    };
+    list.aNew->trigger();
+    EXPECT_EQ(picker, "选择上级货品类别");
+    EXPECT_EQ(category, "五金");
+    EXPECT_EQ(afterPick, "RzDBEdit_Name");
+    EXPECT_EQ(name, "BS01");
 }
 
 }  // namespace

@@ -141,6 +141,40 @@ TEST_F(PersonnelEntry, ATradeIsSavedOnlyWithItsName) {
     EXPECT_EQ(rows("select F_Name from Gz_GZong").rows.at(0)[0].asText(), "FR01");
 }
 
+// 计件工序 by keys: a process saved without its 计件工种 vanished from the window for good (the
+// window lists processes with their trade). Ctrl+S without a trade is refused, naming it and going
+// back to it; with the trade chosen by the arrow key it is saved.
+TEST_F(PersonnelEntry, AProcessIsSavedOnlyWithItsTrade) {
+    run("delete from Gz_GXu");
+    run("delete from Gz_GZong");
+    run("insert into Gz_GZong (ID, F_Name) values (1, '缝纫')");
+    TRs_SingleFrm& list = openList("mnuJjgz");
+    QAction* processes = nullptr;
+    for (QAction* a : list.PopOther->actions())
+        if (a->text() == QStringLiteral("计件工序")) processes = a;
+    ASSERT_NE(processes, nullptr);
+    bool shown = false;
+    modalStep = [&](QDialog& d) {
+        auto* w = dynamic_cast<TGz_GXuFrm*>(&d);
+        if (!w) return int(QDialog::Rejected);
+        shown = true;
+        QApplication::processEvents();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &d, Qt::Key_N, Qt::ControlModifier);
+        QTest::keyClicks(w->RzDBEdit1, QStringLiteral("SB01"));
+        messages.shown.clear();
+        QTest::keyClick(w->RzDBEdit1, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(messages.shown, QStringList{"计件工种不能为空！"});
+        EXPECT_EQ(QApplication::focusWidget(), w->RzDBLookupComboBox1);
+        EXPECT_EQ(scalar("select count(*) from Gz_GXu"), 0);
+        QTest::keyClick(w->RzDBLookupComboBox1, Qt::Key_Down);
+        QTest::keyClick(w->RzDBLookupComboBox1, Qt::Key_S, Qt::ControlModifier);
+        return int(QDialog::Rejected);
+    };
+    processes->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(scalar("select count(*) from Gz_GXu where F_Name = 'SB01' and F_GzID = 1"), 1);
+}
+
 // A piece-work row saved from its editor shows its 计件工序 in the list at once; the name stayed
 // empty until the list was opened again. The employee is taken by his code typed and Enter.
 TEST_F(PersonnelEntry, ANewPieceWorkRowShowsItsOperation) {

@@ -6,6 +6,9 @@
 #include <QAction>
 #include <QDateEdit>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
 
 #include <optional>
 
@@ -152,6 +155,60 @@ TEST_F(ReportDrillDown, TheRowsDocumentOpensWithItsKindAndNewMakesThatKind) {
         };
         drillDown(c.report, type);
         EXPECT_TRUE(opened) << "the double click opens the row's document";
+        modalStep = {};
+    }
+}
+
+// Enter on a report's row opens what a double click on it opens (the row's document, or the
+// report under the row): Enter moved to the filter row instead.
+TEST_F(ReportDrillDown, EnterOnARowOpensWhatADoubleClickOpens) {
+    const struct {
+        const char* report;
+        const char16_t* type;  // the row's LX; null: the first row
+    } cases[] = {
+        {"mnuBbCkkcMx", u"采购收货"}, {"mnuBbCkkcMx", u"库存调整"}, {"mnuBbSzLsz", u"帐户转入"}, {"mnuBbCkkcHz", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.report);
+        // What the row opens: the dialogs shown and the windows added, by their titles.
+        auto opens = [&](bool byEnter) {
+            closeChildren(true);
+            auto* report = dynamic_cast<TFrmRptModal*>(main_->runCommand(QLatin1String(c.report)).window);
+            if (!report) return QStringList{"no report"};
+            report->dtpRqa->setDate(QDate(2026, 1, 1));
+            report->dtpRqb->setDate(QDate(2026, 12, 31));
+            report->btnFind->trigger();
+            ClientDataSet& rows = *report->cdsQry;
+            rows.first();
+            if (c.type)
+                while (!rows.eof() && rows.fieldByName(QStringLiteral("LX")).asString() != QString::fromUtf16(c.type)) rows.next();
+            if (rows.eof()) return QStringList{"no row"};
+            const int row = rows.currentRow();
+            DBGrid& grid = *report->DBGrid1;
+            report->activateWindow();
+            grid.setFocus();
+            grid.setCurrentIndex(grid.model()->index(row, 0));
+            QApplication::processEvents();
+            const QStringList before = modalTitles;
+            QStringList children;
+            for (QMdiSubWindow* f : main_->MdiArea()->subWindowList()) children << f->windowTitle();
+            if (byEnter) {
+                QTest::keyClick(&grid, Qt::Key_Return);
+            } else {
+                const QRect cell = grid.visualRect(grid.model()->index(row, 0));
+                QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+            }
+            QApplication::processEvents();
+            QStringList opened = modalTitles.mid(before.size());
+            for (QMdiSubWindow* f : main_->MdiArea()->subWindowList())
+                if (!children.contains(f->windowTitle())) opened << f->windowTitle();
+            return opened;
+        };
+        modalStep = [](QDialog&) { return int(QDialog::Rejected); };
+        const QStringList byClick = opens(false);
+        const QStringList byEnter = opens(true);
+        EXPECT_FALSE(byClick.isEmpty()) << "the double click opens something";
+        EXPECT_EQ(byEnter, byClick);
         modalStep = {};
     }
 }

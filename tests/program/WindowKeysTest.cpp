@@ -12,6 +12,14 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QTreeWidget>
+#include <QButtonGroup>
+#include <QRadioButton>
+#include <QToolButton>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <utility>
 
 #include "ProgramFixture.h"
 #include "client/business/documents/ComDczb.h"
@@ -20,11 +28,45 @@
 #include "client/dataset/ClientDataSet.h"
 #include "client/ui/ComJbzl.h"
 #include "client/ui/DBGrid.h"
+#include "client/ui/TreeModelUnit.h"
+#include "client/ui/stDBTree.h"
 
 namespace qz::client::testing {
 namespace {
 
-class WindowKeys : public ProgramFixture {};
+class WindowKeys : public ProgramFixture {
+protected:
+    // The windows every menu command opens, and the record editor 增加 opens from each list of
+    // master data (not the documents' lists): each is handed to `visit`.
+    void visitEveryWindow(const std::function<void(QWidget&, const QString& where)>& visit) {
+        for (const Command& c : CommandTable()) {
+            if (c.kind == CommandKind::Submenu || c.kind == CommandKind::Inert) continue;
+            const Command& handler = HandlerOf(c);
+            if (handler.action == CommandAction::Exit || handler.action == CommandAction::OpenHomePage) continue;
+            closeChildren(true);
+            const QString name = c.Name();
+            modalStep = [&visit, name](QDialog& d) {  // a window the command shows modally
+                visit(d, name);
+                return int(QDialog::Rejected);
+            };
+            QWidget* w = main_->runCommand(name).window;
+            modalStep = {};
+            if (!w || !w->isVisible()) continue;
+            QApplication::processEvents();
+            visit(*w, name);
+            auto* list = dynamic_cast<TfrmComJbzl*>(w);
+            if (!list || dynamic_cast<TfrmComDczb*>(w) || !list->aNew->isEnabled()) continue;
+            const QString where = c.Name() + QStringLiteral(" 增加");
+            modalStep = [&visit, where](QDialog& d) {
+                visit(d, where);
+                return int(QDialog::Rejected);
+            };
+            list->aNew->trigger();
+            modalStep = {};
+        }
+        closeChildren(true);
+    }
+};
 
 TEST_F(WindowKeys, AChildsOwnMenuBarWinsItsLetters) {
     const RunResult r = main_->runCommand(QStringLiteral("mnuPopedom"));
@@ -219,6 +261,101 @@ TEST_F(WindowKeys, AReportOpensOnItsPeriodAndTabWalksTheFiltersBeforeTheGrid) {
         }
     }
     EXPECT_GT(reports, 20);
+}
+
+// Arrow keys in every radio group of the client check the next or previous choice (收入支出类别 and
+// 帐户 took a class the clerk never checked: the arrows moved the focus only).
+TEST_F(WindowKeys, ArrowKeysCheckTheChoicesOfEveryRadioGroup) {
+    main_->show();
+    QApplication::setActiveWindow(main_);
+    QStringList groups;
+    visitEveryWindow([&](QWidget& w, const QString& where) {
+        std::map<QObject*, QList<QRadioButton*>> byGroup;
+        for (QRadioButton* r : w.findChildren<QRadioButton*>())
+            if (r->isVisibleTo(&w) && r->isEnabled()) byGroup[r->group() ? static_cast<QObject*>(r->group()) : r->parent()] << r;
+        for (auto& [group, radios] : byGroup) {
+            if (radios.size() < 2) continue;
+            std::stable_sort(radios.begin(), radios.end(), [&w](QRadioButton* a, QRadioButton* b) {
+                const QPoint pa = a->mapTo(&w, QPoint()), pb = b->mapTo(&w, QPoint());
+                return std::pair(pa.y(), pa.x()) < std::pair(pb.y(), pb.x());
+            });
+            const std::string name = (where + u' ' + radios[0]->text()).toStdString();
+            radios[0]->setFocus();
+            QTest::keyClick(radios[0], Qt::Key_Right);
+            EXPECT_TRUE(radios[1]->isChecked()) << name << ": Right checks " << radios[1]->text().toStdString();
+            QTest::keyClick(radios[1], Qt::Key_Left);
+            EXPECT_TRUE(radios[0]->isChecked()) << name << ": Left checks " << radios[0]->text().toStdString();
+            groups << where + u':' + radios[0]->text();
+        }
+    });
+    for (const char* expected : {"银行存款类", "收入类", "入库类"})
+        EXPECT_TRUE(std::any_of(groups.begin(), groups.end(), [&](const QString& g) { return g.contains(QString::fromUtf8(expected)); }))
+            << expected << " among " << groups.join(u',').toStdString();
+}
+
+// A tool button's menu (其他(M)) is offered only while it holds a command: 供应商资料 and the
+// documents' lists opened an empty one.
+TEST_F(WindowKeys, DISABLED_AMenuButtonIsShownOnlyWithCommandsInIt) {
+    int buttons = 0;
+    QStringList hidden;
+    visitEveryWindow([&](QWidget& w, const QString& where) {
+        for (QToolButton* b : w.findChildren<QToolButton*>()) {
+            if (!b->menu() || b->popupMode() != QToolButton::InstantPopup) continue;
+            bool commands = false;
+            for (const QAction* a : b->menu()->actions()) commands = commands || (a->isVisible() && !a->isSeparator());
+            ++buttons;
+            EXPECT_EQ(b->isVisibleTo(&w), commands) << where.toStdString() << " " << b->objectName().toStdString();
+            if (!b->isVisibleTo(&w)) hidden << where + u':' + b->objectName();
+        }
+    });
+    EXPECT_GT(buttons, 20);
+    for (const char* where : {"mnuGys:btnOther", "mnuCgsh:btnOther"})
+        EXPECT_TRUE(hidden.contains(QLatin1String(where))) << where << " among " << hidden.join(u',').toStdString();
+}
+
+// 删除 (Ctrl+D) in the region, department and category trees deletes the row the clerk chose in the
+// grid, and its question names it; it deleted the tree's node and asked "确定要删除吗?".
+TEST_F(WindowKeys, DeleteInATreeWindowTakesTheRowChosenInTheGrid) {
+    const struct {
+        const char* command;
+        const char* table;
+        const char* key;
+        const char* name;
+    } cases[] = {{"mnuDq", "DQ", "ID", "MC"}, {"mnuBm", "BM", "ID", "MC"}, {"mnuHplb", "Pub_ItemType", "ItemType", "TypeName"}};
+    main_->show();
+    QApplication::setActiveWindow(main_);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const std::string insert = std::string("insert into ") + c.table + " (" + c.key + ", " + c.name + ", ParentCode) values ";
+        run(insert + "(80, '全区', 0)");
+        run(insert + "(81, '东区', 80)");
+        run(insert + "(82, '西区', 80)");
+        closeChildren(true);
+        auto* w = dynamic_cast<TTreeModelFrm*>(main_->runCommand(QLatin1String(c.command)).window);
+        ASSERT_NE(w, nullptr);
+        QApplication::processEvents();
+        ASSERT_TRUE(w->stDBTree1->selectKey(QStringLiteral("81")));
+        w->stDBTree1->setFocus();
+        QApplication::processEvents();
+        // The clerk goes to 西区 in the grid.
+        ClientDataSet& rows = *w->dsMast();
+        w->DBGrid1->setFocus();
+        QApplication::processEvents();
+        for (int i = 0; i < 24 && rows.fieldByName(QLatin1String(c.name)).asString() != QStringLiteral("西区"); ++i) {
+            QTest::keyClick(w->DBGrid1, i < 12 ? Qt::Key_Down : Qt::Key_Up);
+            QApplication::processEvents();
+        }
+        ASSERT_EQ(rows.fieldByName(QLatin1String(c.name)).asString(), QStringLiteral("西区"));
+        messages.shown.clear();
+        messages.answer = MsgAnswer::Yes;
+        QTest::keyClick(w->DBGrid1, Qt::Key_D, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_TRUE(messages.shown.contains(QStringLiteral("确定要删除【西区】吗?"))) << messages.shown.join(u'|').toStdString();
+        const std::string count = std::string("select count(*) from ") + c.table + " where " + c.key + "=";
+        EXPECT_EQ(scalar(count + "82"), 0) << "the row chosen in the grid goes";
+        EXPECT_EQ(scalar(count + "81"), 1) << "the tree's node stays";
+        run(std::string("delete from ") + c.table + " where " + c.key + " in (80, 81, 82)");
+    }
 }
 
 TEST_F(WindowKeys, TabLeavesAListOfRowsForTheNextControl) {

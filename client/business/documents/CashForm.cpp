@@ -90,7 +90,14 @@ TfrmCashBill::TfrmCashBill(const CashKind& kind, QWidget* parent, std::unique_pt
     // The class column's button; the goods picker of the engine has no place here.
     DBGrid1->onDblClick = [this] { DBGrid1EditButtonClick(); };
     // Queued: the picker opens once the field change that found nothing has finished.
-    connect(bill_.get(), &CashBill::classNotFound, this, [this] { DBGrid1EditButtonClick(); }, Qt::QueuedConnection);
+    // The code cell is the picker's, wherever Enter has moved the cursor meanwhile.
+    connect(bill_.get(), &CashBill::classNotFound, this, [this] {
+        const int row = model() && model()->lines().active() ? model()->lines().currentRow() : -1;
+        for (int c = 0; c < DBGrid1->columnCount() && row >= 0 && DBGrid1->model(); ++c)
+            if (DBGrid1->column(c).fieldName().compare(QStringLiteral("aBH"), Qt::CaseInsensitive) == 0)
+                DBGrid1->setCurrentIndex(DBGrid1->model()->index(row, c));
+        DBGrid1EditButtonClick();
+    }, Qt::QueuedConnection);
 }
 
 TfrmCashBill::~TfrmCashBill() {

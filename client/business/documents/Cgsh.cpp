@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include <tuple>
+#include <utility>
 
 #include "client/business/documents/DocumentRefer.h"
 #include "client/business/documents/DocumentEnvironment.h"
@@ -104,14 +105,20 @@ public:
         set("CGLX", Value(2));  // credit: the purchase payment settles it
         set("YWY", Value());
         if (const Field* ck = h.findField(QStringLiteral("CKID"))) showName(h, *ck);
+        discount_ = discountOf(h);
     }
     void LineNewRecord(DocumentModel& m, ClientDataSet& lines) override {
         if (Field* nsl = lines.findField(QStringLiteral("NSL")))
             if (const auto rate = TaxRateOfInvoiceKind(intOf(m.header(), "FPLX"))) nsl->setValue(Value(*rate));
     }
+    void AfterLinesLoaded(DocumentModel& m) override { discount_ = discountOf(m.header()); }
     void HeaderFieldChanged(DocumentModel& m, Field& f) override {
         // A warehouse or account chosen: its name for the list's column.
         if (showName(m.header(), f)) return;
+        if (f.fieldName().compare(QStringLiteral("NZK"), Qt::CaseInsensitive) == 0) {
+            discountChanged(m, f);
+            return;
+        }
         // The invoice kind chosen: its code and the tax rate of every line.
         if (f.fieldName().compare(QStringLiteral("aFPLX"), Qt::CaseInsensitive) != 0) return;
         static const QStringList kinds{QStringLiteral("收据"), QStringLiteral("普通发票"), QStringLiteral("增值税发票")};
@@ -122,6 +129,34 @@ public:
     void Refer(DocumentModel& m) override {
         OpenDocumentRefer(m, QStringLiteral("CGSQZB;CGSQ;CGSH"));
     }
+
+private:
+    // The header discount written, however the clerk left the field: rounded to one decimal, the
+    // default of new lines and every line's; cleared to 0 (none) it clears the lines' too, to 1,
+    // while a 0 written over 0 leaves the lines' own discounts.
+    void discountChanged(DocumentModel& m, Field& nzk) {
+        if (busy_ || !m.actionState().editable) return;
+        busy_ = true;
+        const double before = std::exchange(discount_, nzk.asFloat());
+        if (nzk.asFloat() == 0) {
+            if (before != 0) m.setLinesValue(QStringLiteral("NZK"), 1);
+        } else {
+            const double rounded = QString::asprintf("%.1f", nzk.asFloat()).toDouble();
+            if (rounded != nzk.asFloat()) nzk.setValue(Value(rounded));
+            discount_ = rounded;
+            m.setDefaultDiscount(rounded);
+            m.setLinesValue(QStringLiteral("NZK"), rounded);
+        }
+        busy_ = false;
+    }
+
+    static double discountOf(const ClientDataSet& h) {
+        const Field* f = h.findField(QStringLiteral("NZK"));
+        return f ? f->asFloat() : 0;
+    }
+
+    double discount_ = 0;  // the header discount as last written
+    bool busy_ = false;
 };
 
 TfrmPurIn::TfrmPurIn(QWidget* parent) : TfrmComDj(parent), hooks_(std::make_unique<Hooks>()) {
@@ -191,7 +226,6 @@ TfrmPurIn::TfrmPurIn(QWidget* parent) : TfrmComDj(parent), hooks_(std::make_uniq
             [this] { PickHeader(QLatin1String(kSupplierPickerKey), QStringLiteral("GYS"), QStringLiteral("GYSID"), QStringLiteral("aGYSMC")); });
     connect(btnEmp, &QToolButton::clicked, this,
             [this] { PickHeader(QLatin1String(kEmployeePickerKey), QString(), QStringLiteral("YGID"), QStringLiteral("YWY")); });
-    connect(dbedtXSJE, &QLineEdit::editingFinished, this, [this] { dbedtXSJEExit(); });
     connect(DBComboBoxCGLX, qOverload<int>(&QComboBox::activated), this, [this](int index) {
         if (!model() || !model()->actionState().editable) return;
         ClientDataSet& h = model()->header();
@@ -230,28 +264,6 @@ void TfrmPurIn::showPurchaseType() {
     DBComboBoxCGLX->setCurrentIndex(cglx && !model()->headerEmpty() ? int(cglx->asInteger()) - 1 : -1);
     const Field* fplx = h.findField(QStringLiteral("FPLX"));
     DBComboBox2->setCurrentIndex(fplx && !model()->headerEmpty() ? int(fplx->asInteger()) - 1 : -1);
-}
-
-void TfrmPurIn::dbedtXSJEExit() {
-    if (!model() || !model()->actionState().editable) return;
-    ClientDataSet& h = model()->header();
-    Field* nzk = h.findField(QStringLiteral("NZK"));
-    const double before = nzk ? nzk->asFloat() : 0;
-    if (DataBinding* b = DataBinding::of(dbedtXSJE)) b->commit();
-    if (!nzk) return;
-    // Every line takes the header's discount; a discount cleared to 0 (none) clears the lines' too,
-    // to 1 (a 0 only passed through leaves the lines' own discounts).
-    if (nzk->asFloat() == 0) {
-        if (before != 0) model()->setLinesValue(QStringLiteral("NZK"), 1);
-        RefreshActions();
-        return;
-    }
-    const double rounded = QString::asprintf("%.1f", nzk->asFloat()).toDouble();
-    if (h.state() == DataSetState::Browse) h.edit();
-    nzk->setValue(Value(rounded));
-    model()->setDefaultDiscount(rounded);
-    model()->setLinesValue(QStringLiteral("NZK"), rounded);
-    RefreshActions();
 }
 
 }  // namespace qz::client

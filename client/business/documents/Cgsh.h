@@ -36,9 +36,6 @@ public:
     QLineEdit *DBEdit5, *DBEdit4, *DBEdit1, *DBEdit2;
     DBLookupComboBox *DBLookupComboBox2, *DBLookupComboBox3;
 
-    // The header discount typed: rounded to one decimal, the default of new lines and every line's.
-    void dbedtXSJEExit();
-
 protected:
     DocumentSetup Setup() override;
     void BindHeaderControls(ClientDataSet& header) override;

@@ -769,8 +769,9 @@ void TfrmComDj::FormKeyPress(QChar& key) {
         DBGrid1->setFocus();
         return;
     }
-    // Typing in the goods code cell opens the drop-down with what is typed.
-    if (focusWidget() == DBGrid1 && key.isPrint() && !key.isSpace() && onGoodsCodeCell()) {
+    // Typing in the goods code cell opens the drop-down with what is typed; a code cell of lines
+    // without goods (a class code) takes the typing into its own editor.
+    if (focusWidget() == DBGrid1 && key.isPrint() && !key.isSpace() && onGoodsCodeCell() && model_->lines().findField(QStringLiteral("aPM"))) {
         const QString typed(key);
         key = QChar();
         run([this, typed] { ShowGoodsCombo(typed); });

@@ -56,7 +56,7 @@ public:
     QWidget* Control(const QString& fieldName) const;
 
     void FormShow() override;
-    void btnOk_NewClick() override;
+    void AfterRecordSaved() override { StorePendingPhoto(); }
     void btnInsert_NewClick() override;
     void btnPrior_NewClick() override;
     void btnNext_NewClick() override;

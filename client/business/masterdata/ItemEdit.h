@@ -53,7 +53,8 @@ public:
     void FormClose(CloseAction& action) override;
     void dsOnNewRecord(ClientDataSet& dataSet) override;
     void SetDuplicateValue() override;
-    void btnOk_NewClick() override;
+    bool SaveRefused() override { return StockLimitsRefused(); }
+    void AfterRecordSaved() override { storePendingPicture(FLastID); }
     void btnInsert_NewClick() override;
     void btnNext_NewClick() override;
     void btnPrior_NewClick() override;

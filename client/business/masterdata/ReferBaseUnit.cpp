@@ -136,6 +136,10 @@ void TReferBaseFrm::FormShow() {
     dtpRqa->setDate(today.addDays(-1));
     dtpRqb->setDate(today);
     RunGuarded([this] { OpenMaster(); });
+    // The work starts in the documents' list: Space ticks the first one at once.
+    DBGridMaster->setFocus(Qt::OtherFocusReason);
+    if (DBGridMaster->model() && DBGridMaster->model()->rowCount() > 0 && !DBGridMaster->currentIndex().isValid())
+        DBGridMaster->setCurrentIndex(DBGridMaster->model()->index(0, 0));
 }
 
 QString TReferBaseFrm::GetMasterSQL() {
@@ -224,6 +228,22 @@ void TReferBaseFrm::SetDocumentTicked(bool ticked) {
 
 void TReferBaseFrm::FormKeyDown(int& key, Qt::KeyboardModifiers shift) {
     const bool plain = !(shift & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier));
+    // Tab and Shift+Tab go from one list to the other (a take typed in the lines is kept).
+    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !(shift & (Qt::ControlModifier | Qt::AltModifier))) {
+        QWidget* f = focusWidget();
+        const bool inLines = f && (f == DBGridDetail || DBGridDetail->isAncestorOf(f));
+        if (inLines || f == DBGridMaster) {
+            key = 0;
+            DBGrid* to = inLines ? DBGridMaster : DBGridDetail;
+            RunGuarded([this, to] {
+                to->setFocus(Qt::TabFocusReason);
+                if (cdsDetail->active()) cdsDetail->checkBrowseMode();
+                if (to->model() && to->model()->rowCount() > 0 && !to->currentIndex().isValid())
+                    to->setCurrentIndex(to->model()->index(0, to == DBGridDetail ? DBGridDetail->columnCount() - 1 : 0));
+            });
+            return;
+        }
+    }
     if (plain && focusWidget() == DBGridMaster && (key == Qt::Key_Space || key == Qt::Key_Return)) {
         const int pressed = key;
         key = 0;

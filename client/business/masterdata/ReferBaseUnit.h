@@ -42,7 +42,8 @@ public:
     QString GetDetailSQL(const QString& detailTable, const QString& targetType) override;
 
     void FormShow() override;
-    // In the documents' list Space ticks the document (or clears it) and Enter confirms, as 确定.
+    // In the documents' list Space ticks the document (or clears it) and Enter confirms, as 确定; Tab
+    // goes from one list to the other.
     void FormKeyDown(int& key, Qt::KeyboardModifiers shift) override;
     void btnOkClick();
     // Ticks the current document and all its lines, or clears them.

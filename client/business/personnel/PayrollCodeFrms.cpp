@@ -8,6 +8,7 @@
 #include "client/core/Dm.h"
 #include "client/core/MessageSink.h"
 #include "client/dataset/ClientDataSet.h"
+#include "client/dataset/Field.h"
 #include "client/ui/DBGrid.h"
 #include "client/ui/DBGridColumn.h"
 #include "client/ui/DBLookupComboBox.h"
@@ -54,10 +55,16 @@ void TPayrollCodeFrm::acSaveExecute() {
     if (!CommitEdits()) return;
     const ClientDataSet* ds = dsMast();
     const bool editing = ds && (ds->state() == DataSetState::Insert || ds->state() == DataSetState::Edit);
-    if (editing && RzDBEdit1 && RzDBEdit1->text().trimmed().isEmpty()) {
-        ShowMessageBox({nameLabel_ + QStringLiteral("不能为空！"), QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Information, this});
-        RzDBEdit1->setFocus();
-        return;
+    auto refuse = [this](const QString& label, QWidget* control) {
+        ShowMessageBox({label + QStringLiteral("不能为空！"), QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Information, this});
+        control->setFocus();
+    };
+    if (editing && RzDBEdit1 && RzDBEdit1->text().trimmed().isEmpty()) return refuse(nameLabel_, RzDBEdit1);
+    // A row without the record it belongs to (a process without its trade) would vanish from the
+    // list, which joins that record.
+    for (const RequiredChoice& r : requiredChoices_) {
+        const Field* f = editing ? ds->findField(r.field) : nullptr;
+        if (f && (f->isNull() || f->asInteger() == 0)) return refuse(r.label, r.control);
     }
     TSingleTableFrm_1::acSaveExecute();
 }
@@ -83,6 +90,7 @@ TGz_GXuFrm::TGz_GXuFrm(QWidget* parent) : TPayrollCodeFrm(parent) {
     RzDBLookupComboBox1->setObjectName(QStringLiteral("RzDBLookupComboBox1"));
     EditForm()->addRow(QStringLiteral("计件工种："), RzDBLookupComboBox1);
     BindEdit(RzDBLookupComboBox1, QStringLiteral("F_GzID"));
+    requiredChoices_.push_back({RzDBLookupComboBox1, QStringLiteral("F_GzID"), QStringLiteral("计件工种")});
     if (Data) RzDBLookupComboBox1->setListSource(&Data->dataSet(QStringLiteral("Gz_GZong")), QStringLiteral("ID"),
                                                  QStringLiteral("F_Name"));
 }

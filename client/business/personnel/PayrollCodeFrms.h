@@ -4,9 +4,14 @@
 // caption, table and SQL; the window then shows itself modally and is freed when it closes.
 #pragma once
 
+#include <QString>
+
+#include <vector>
+
 #include "client/business/personnel/SingleTableFrm_1.h"
 
 class QLineEdit;
+class QWidget;
 
 namespace qz::client {
 
@@ -29,6 +34,12 @@ public:
 protected:
     QLineEdit* AddEdit(const char* name, const QString& label, const QString& fieldName);
     QString nameLabel_;  // the name's label without its colon: "计件工种", "名称"
+    // A chosen record the row must name (its key field not 0), with its control and label.
+    struct RequiredChoice {
+        QWidget* control;
+        QString field, label;
+    };
+    std::vector<RequiredChoice> requiredChoices_;
 };
 
 class TGz_GZongFrm : public TPayrollCodeFrm {

@@ -355,6 +355,16 @@ void collectTabStops(const QLayout& layout, std::vector<QWidget*>& out) {
 
 }  // namespace
 
+void TFrmRptModal::FormKeyDown(int& key, Qt::KeyboardModifiers shift) {
+    const bool plain = !(shift & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier));
+    if (key == Qt::Key_Return && plain && focusWidget() == DBGrid1 && DBGrid1->currentIndex().isValid() && DBGrid1->onDblClick) {
+        key = 0;
+        DBGrid1->onDblClick();
+        return;
+    }
+    TFrmAddTab::FormKeyDown(key, shift);
+}
+
 void TFrmRptModal::FormShow() {
     TFrmAddTab::FormShow();
     if (focusPlaced_) return;

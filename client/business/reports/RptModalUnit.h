@@ -109,6 +109,8 @@ public:
     // the focus on the first of them (on the grid when there is none).
     void FormShow() override;
     void FormClose(CloseAction& action) override;
+    // Enter on a row of the grid opens what a double click on it opens.
+    void FormKeyDown(int& key, Qt::KeyboardModifiers shift) override;
 
     QString ReportSQL() const { return FReportSQL; }
     bool RunOnSetBillType() const { return FRunOnSetBillType; }
