@@ -62,7 +62,7 @@ protected:
             rows.fieldByName(QStringLiteral("BJGX")).setAsString(QStringLiteral("="));
             rows.fieldByName(QStringLiteral("SZ")).setAsString(QStringLiteral("A001"));
             rows.post();
-            chosen = QStringLiteral("(H.BH='A001')");
+            chosen = QStringLiteral("货品编号 = A001");  // as the clerk reads it; the condition is the pick's IDs
             filter->btnOkClick();
             return d.result();
         }
@@ -126,7 +126,8 @@ TEST_F(Pickers, EveryKeyOfTheTablePicksARowForEveryKindItAnswers) {
             } else {
                 EXPECT_EQ(result->names, chosen);
             }
-            if (key != QLatin1String("TdlgFilter_New")) EXPECT_FALSE(result->ids.isEmpty());
+            EXPECT_FALSE(result->ids.isEmpty());
+            if (key == QLatin1String("TdlgFilter_New")) EXPECT_EQ(result->ids, QStringLiteral("(H.BH='A001')"));
         }
     }
 }
