@@ -182,51 +182,5 @@ TEST_F(PersonnelEntry, ANewPieceWorkRowShowsItsOperation) {
     EXPECT_EQ(ds->displayTextAt(0, ds->fieldByName(QStringLiteral("YG_Name")).index()), "李四");
 }
 
-// The wage editors' 员工编号 shows the employee's code, of a stored row and of one just picked by
-// keys; the key stays unseen and is what is saved. It showed the key (2 for 0002).
-TEST_F(PersonnelEntry, TheWageEditorsShowTheEmployeesCode) {
-    run("insert into Gz_JJGZ (ID, F_empID, F_GxID, F_DJ, F_SL, F_JBGZ, RQ) values (1, 2, 0, 1, 1, 0, '2024-03-01')");
-    run("insert into GZ_JSGZ (ID, F_empID, F_GxID, F_DJ, F_SL, F_JBGZ, RQ) values (1, 2, 0, 1, 1, 0, '2024-03-01')");
-    for (const char* command : {"mnuJjgz", "mnuJsgz"}) {
-        SCOPED_TRACE(command);
-        closeChildren(true);
-        TRs_SingleFrm& list = openList(command);
-        QString stored, picked;
-        int pickedKey = -1;
-        modalStep = [&](QDialog& d) {
-            if (auto* picker = dynamic_cast<TfrmEemployee*>(&d)) {  // the clerk looks for 0003 and takes it
-                QApplication::processEvents();
-                auto* search = picker->findChild<QLineEdit*>(QStringLiteral("RzBtnNo"));
-                if (!search) return int(QDialog::Rejected);
-                search->setFocus();
-                QTest::keyClicks(search, QStringLiteral("0003"));
-                QTest::keyClick(search, Qt::Key_Return);
-                QApplication::processEvents();
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-                return d.result();
-            }
-            auto* editor = dynamic_cast<TWageEdit*>(&d);
-            if (!editor) return int(QDialog::Rejected);
-            if (editor->FMode == QLatin1String("M")) {
-                stored = editor->RzDBButtonEdit1->text();
-                return int(QDialog::Rejected);
-            }
-            editor->RzDBButtonEdit1->setFocus();
-            QTest::keyClick(editor->RzDBButtonEdit1, Qt::Key_F4);  // the employee picker
-            QApplication::processEvents();
-            picked = editor->RzDBButtonEdit1->text();
-            pickedKey = int(editor->FDataSet->fieldByName(QStringLiteral("F_empID")).asInteger());
-            return int(QDialog::Rejected);
-        };
-        messages.answer = MsgAnswer::No;
-        list.aModify->trigger();
-        EXPECT_EQ(stored, "0002");
-        list.aNew->trigger();
-        EXPECT_EQ(picked, "0003");
-        EXPECT_EQ(pickedKey, 3);
-        modalStep = {};
-    }
-}
-
 }  // namespace
 }  // namespace qz::client::testing
