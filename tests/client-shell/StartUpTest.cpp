@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -364,8 +365,10 @@ TEST_F(SplashTest, ThePictureSharedWithAboutSaysNothingAboutStarting) {
         QPainter painter(&device);
         PaintStartPicture(painter, info);
     }
+    std::vector<qz::testing::DrawnText> texts = device.texts();  // line by line, each left to right
+    std::stable_sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.baseline < b.baseline - 0.5; });
     QString drawn;
-    for (const qz::testing::DrawnText& t : device.texts()) drawn += t.text + u'|';
+    for (const qz::testing::DrawnText& t : texts) drawn += t.text;
     EXPECT_TRUE(drawn.contains(info.Title)) << drawn.toStdString();
     EXPECT_TRUE(drawn.contains(info.Version)) << drawn.toStdString();
     EXPECT_FALSE(drawn.contains(QStringLiteral("启动"))) << drawn.toStdString();
