@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include <QAction>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QTest>
 
 #include "ProgramFixture.h"
@@ -81,8 +84,7 @@ void expectWhole(const std::vector<DrawnText>& texts, const QRect& cell, const Q
 // Every figure the lines and the footer of the grid show, read back from what they draw.
 void expectFiguresWhole(DBGrid& grid) {
     QHeaderView& header = *grid.horizontalHeader();
-    const std::vector<DrawnText> cells = drawnBy(*grid.viewport());
-    const ClientDataSet& lines = *grid.dataSet();
+    ClientDataSet& lines = *grid.dataSet();
     int figures = 0;
     for (int c = 0; c < grid.columnCount(); ++c) {
         const DBGridColumn& column = grid.column(c);
@@ -94,8 +96,23 @@ void expectFiguresWhole(DBGrid& grid) {
             if (text.isEmpty()) continue;
             const std::string where = column.caption().toStdString() + " of line " + std::to_string(row + 1) + " (" + text.toStdString() + ")";
             // A ruled amount is drawn digit by digit, cents included, without point, commas and sign.
-            if (IsAmountColumn(column.fieldName())) text.removeIf([](QChar ch) { return !ch.isDigit(); });
-            expectWhole(cells, grid.visualRect(at), text, where);
+            if (IsAmountColumn(column.fieldName()))
+                text = QString::number(std::abs(QString(text).remove(u',').toDouble()), 'f', 2).remove(u'.');
+            // Drawn by the grid's own delegate in a cell of the column's width.
+            const QRect cell(QPoint(0, 0), grid.visualRect(at).size());
+            QStyleOptionViewItem option;
+            option.initFrom(grid.viewport());
+            option.rect = cell;
+            option.font = grid.font();
+            option.fontMetrics = grid.fontMetrics();
+            option.widget = &grid;
+            option.state = QStyle::State_Enabled;
+            DrawnTexts device(cell.size());
+            {
+                QPainter painter(&device);
+                grid.itemDelegateForIndex(at)->paint(&painter, option, at);
+            }
+            expectWhole(device.texts(), cell, text, where);
             ++figures;
         }
         for (int r = 0; r < grid.footerRowCount(); ++r) {

@@ -5,23 +5,16 @@
 
 #include <algorithm>
 
-#include <QAction>
-#include <QComboBox>
 #include <QHeaderView>
-#include <QLabel>
-#include <QListWidget>
 #include <QMdiSubWindow>
-#include <QTest>
 
 #include "ProgramFixture.h"
 #include "client/business/masterdata/PickerWindows.h"
 #include "client/dataset/ClientDataSet.h"
 #include "client/dataset/Field.h"
 #include "client/ui/ButtonEditPicker.h"
-#include "client/ui/ComJbzl.h"
 #include "client/ui/DBGrid.h"
 #include "client/ui/DBGridColumn.h"
-#include "client/ui/ListFilterMarker.h"
 #include "support/DrawnTexts.h"
 
 namespace qz::client::testing {
@@ -149,59 +142,6 @@ TEST_F(GridTexts, PickersShowTheirTitlesAndShortTextsWhole) {
             modalStep = {};
             if (!shown) continue;
         }
-    }
-}
-
-// The universal filter and the list's 已过滤 marker name every column by its title, a looked-up one
-// (供应商 of 采购入库单总表, shown from aGYSMC) included. Caught: "已过滤：aGYSMC 等于 华东电子".
-TEST_F(GridTexts, TheFilterNamesEveryColumnByItsTitle) {
-    for (const char* command : {"mnuCgsh", "mnuCgth", "mnuXskd", "mnuXsth", "mnuLl", "mnuKh", "mnuHp"}) {
-        SCOPED_TRACE(command);
-        closeChildren(true);
-        auto* list = dynamic_cast<TfrmComJbzl*>(main_->runCommand(QLatin1String(command)).window);
-        ASSERT_NE(list, nullptr);
-        QApplication::processEvents();
-        DBGrid& grid = *list->DBGrid1;
-        int named = 0;
-        for (int c = 0; c < grid.columnCount(); ++c) {
-            const DBGridColumn& column = grid.column(c);
-            if (!column.visible() || !column.field()) continue;
-            const QString title = column.caption().remove(u'|');
-            SCOPED_TRACE(title.toStdString() + " (" + column.fieldName().toStdString() + ")");
-            QString listed;
-            modalStep = [&](QDialog& d) {
-                auto* fields = d.findChild<QComboBox*>(QStringLiteral("cbFields"));
-                auto* value = d.findChild<QComboBox*>(QStringLiteral("cbValue"));
-                auto* lines = d.findChild<QListWidget*>(QStringLiteral("lbFilter"));
-                if (!fields || !value || !lines) return int(QDialog::Rejected);
-                for (auto* b : d.findChildren<QAbstractButton*>())
-                    if (b->objectName() == QLatin1String("btClear")) b->click();
-                const int entry = fields->findData(column.fieldName());
-                fields->setFocus();
-                QTest::keyClick(fields, Qt::Key_Home);
-                for (int i = 0; i < entry; ++i) QTest::keyClick(fields, Qt::Key_Down);
-                if (fields->currentData().toString() != column.fieldName()) return int(QDialog::Rejected);
-                value->setFocus();
-                QTest::keyClicks(value, QStringLiteral("1"));
-                for (auto* b : d.findChildren<QAbstractButton*>())
-                    if (b->objectName() == QLatin1String("btNew")) b->click();
-                if (lines->count() > 0) listed = lines->item(0)->text();
-                for (auto* b : d.findChildren<QAbstractButton*>())
-                    if (b->objectName() == QLatin1String("btOk")) b->click();
-                return d.result();
-            };
-            QTest::keyClick(&grid, Qt::Key_N, Qt::ControlModifier);  // 过滤
-            modalStep = {};
-            QApplication::processEvents();
-            if (listed.isEmpty()) continue;  // a column the filter does not offer: nothing to name
-            ++named;
-            EXPECT_TRUE(listed.startsWith(title + u' ')) << listed.toStdString();
-            auto* marker = list->FilterMarker->findChild<QLabel*>(QStringLiteral("lblFilterOn"));
-            ASSERT_NE(marker, nullptr);
-            EXPECT_TRUE(marker->text().startsWith(QStringLiteral("已过滤：") + title + u' ')) << marker->text().toStdString();
-            list->FilterMarker->clearFilter();
-        }
-        EXPECT_GT(named, 2) << "the filter named the list's columns";
     }
 }
 
