@@ -9,7 +9,9 @@
 #include <QBarSet>
 #include <QChart>
 #include <QComboBox>
+#include <QChartView>
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
