@@ -251,7 +251,7 @@ TEST_F(Pickers, AReportFilterIsTakenBackByItsClearButtonOrDelete) {
 TEST_F(Pickers, TheItemConditionSelectsTheGoods) {
     const auto result = RunPicker(QStringLiteral("TdlgFilter_New"), PickRequest{});
     ASSERT_TRUE(result.has_value());
-    EXPECT_EQ(scalar(("select ID from HP H where " + result->names).toStdString()), 11);
+    EXPECT_EQ(scalar(("select ID from HP H where " + result->ids).toStdString()), 11);  // the condition is the pick's IDs
 }
 
 }  // namespace
