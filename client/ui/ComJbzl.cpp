@@ -315,7 +315,7 @@ void TfrmComJbzl::Borrow() {
         connect(&ds, &ClientDataSet::currentChanged, this, [this] { sDataChange(nullptr); }),
         connect(&ds, &ClientDataSet::layoutChanged, this, [this] { SetButton(); }),
     };
-    FilterMarker->watch(&ds);
+    FilterMarker->watch(&ds, DBGrid1);
 }
 
 void TfrmComJbzl::RebindDataSet(ClientDataSet* dataSet) {

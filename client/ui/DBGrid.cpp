@@ -6,6 +6,9 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QScrollBar>
+#include <QStyleOptionHeader>
+#include <QStyleOptionViewItem>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -22,8 +25,43 @@
 namespace qz::client {
 
 namespace {
+
 constexpr int kDefaultColumnWidth = 64;  // the platform's default column width
+constexpr int kMeasuredRows = 2000;       // the rows whose texts widen their columns
+constexpr int kLongestTextWidth = 320;    // a text column grows no wider for its cells
+constexpr const char* kFitScheduled = "qzFitScheduled";
+constexpr const char* kMeasured = "qzMeasuredWidths";  // per column, what it needs
+constexpr const char* kResizing = "qzResizing";
+
+// The cells or footers changed: the columns are fitted to them again on the next turn of the event
+// loop (a burst of changes costs one pass).
+void fitSoon(QObject& grid, std::function<void()> fit) {
+    if (grid.property(kFitScheduled).toBool()) return;
+    grid.setProperty(kFitScheduled, true);
+    QTimer::singleShot(0, &grid, [&grid, fit = std::move(fit)] {
+        grid.setProperty(kFitScheduled, false);
+        fit();
+    });
 }
+
+}  // namespace
+
+// The titles of the grid: a section's title needs what the style draws around it, every line of
+// it and, while it shows one, the sort mark.
+class TitleHeader : public QHeaderView {
+public:
+    explicit TitleHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+    int titleWidth(int logical, bool marked) const {
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.section = logical;
+        option.text = model() ? model()->headerData(logical, orientation(), Qt::DisplayRole).toString() : QString();
+        option.fontMetrics = fontMetrics();
+        QSize size = style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
+        if (marked && isSortIndicatorShown()) size.rwidth() += size.height() + style()->pixelMetric(QStyle::PM_HeaderMargin, &option, this);
+        return size.width();
+    }
+};
 
 QColor platformColor(int bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
@@ -33,6 +71,7 @@ DBGrid::DBGrid(QWidget* parent)
       footer_(new DBGridFooter(*this)),
       fixedColor_(platformColor(10272462)),
       footerColor_(platformColor(15724519)) {
+    setHorizontalHeader(new TitleHeader(this));
     setModel(model_);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -50,6 +89,8 @@ DBGrid::DBGrid(QWidget* parent)
     footer_->hide();
     applyTitleStyle();
     connect(model_, &QAbstractItemModel::modelReset, this, &DBGrid::applyGroupSpans);
+    // A total computed anew may need a wider column.
+    connect(footer_, &DBGridFooter::textsComputed, this, [this] { fitSoon(*this, [this] { applyColumnGeometry(); }); });
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DBGrid::titleClicked);
     connect(horizontalHeader(), &QHeaderView::sectionResized, footer_, qOverload<>(&QWidget::update));
     // A title border dragged: the column keeps that width when the grid lays its columns out again.
@@ -139,8 +180,6 @@ void DBGrid::reload() {
     footer_->invalidate();
     if (dataSet_) syncFromDataSet(dataSet_->currentRow());
 }
-
-void DBGrid::dataChangedInDataSet() { footer_->invalidate(); }
 
 DBGridColumn& DBGrid::addColumn(const QString& fieldName, const QString& title, int width) {
     if (!ownColumns_) {
@@ -438,7 +477,6 @@ void DBGrid::updateTabNavigation() { setTabKeyNavigation(!(rowSelect_ && readOnl
 
 void DBGrid::setAutoFitColWidths(bool on) {
     autoFit_ = on;
-    setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     applyColumnGeometry();
 }
 
@@ -596,7 +634,11 @@ void DBGrid::placeFilterRow() {
 
 void DBGrid::resizeEvent(QResizeEvent* event) {
     QTableView::resizeEvent(event);
-    if (autoFit_) applyColumnGeometry();
+    if (autoFit_) {
+        setProperty(kResizing, true);
+        applyColumnGeometry();
+        setProperty(kResizing, false);
+    }
     placeFooter();
     placeFilterRow();
 }
@@ -616,12 +658,61 @@ void DBGrid::columnChanged(DBGridColumn& column) {
 }
 
 int DBGrid::baseWidth(const DBGridColumn& c) const {
-    int width = kDefaultColumnWidth;
-    if (c.width() > 0) width = c.width();
-    else if (Field* f = c.field(); f && f->displayWidth > 0) width = f->displayWidth * fontMetrics().averageCharWidth() + 8;
-    // Never narrower than its title (the lowest line of a banded one), with room for the sort mark.
-    const QString title = useMultiTitle_ ? c.title().section(u'|', -1) : c.title();
-    return std::max(width, horizontalHeader()->fontMetrics().horizontalAdvance(title) + 14);
+    if (c.width() > 0) return c.width();
+    if (Field* f = c.field(); f && f->displayWidth > 0) return f->displayWidth * fontMetrics().averageCharWidth() + 8;
+    return autoFit_ ? kDefaultColumnWidth : horizontalHeader()->defaultSectionSize();
+}
+
+namespace {
+
+// The width each column of the grid needs for its title, its cells (a long text only so far) and
+// its footers; 0 for a hidden column.
+std::vector<int> neededWidths(const DBGrid& grid, const DBGridFooter& footer, const std::function<int(const DBGridColumn&)>& given) {
+    const auto* header = static_cast<const TitleHeader*>(grid.horizontalHeader());
+    const QAbstractItemModel& model = *grid.model();
+    std::vector<int> needed(std::size_t(grid.columnCount()), 0);
+    std::vector<int> widestRow(needed.size(), -1), widestText(needed.size(), 0);
+    const QFontMetrics metrics = grid.fontMetrics();
+    const int cellMargin = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1) + (grid.showGrid() ? 1 : 0);
+    const int rows = std::min(model.rowCount(), kMeasuredRows);
+    for (int i = 0; i < grid.columnCount(); ++i) {
+        const DBGridColumn& c = grid.column(i);
+        if (!c.visible()) continue;
+        int& need = needed[std::size_t(i)];
+        need = header->titleWidth(i, c.sortMarker() != SortMarker::None);
+        for (int r = 0; r < grid.footerRowCount(); ++r)
+            if (const QString text = footer.shownText(r, i); !text.isEmpty()) need = std::max(need, footer.textWidth(text));
+        const Field* f = c.field();
+        const bool figure = f && (isNumericKind(f->kind()) || isDateKind(f->kind()));
+        int cells = 0;
+        for (int row = 0; row < rows; ++row) {
+            if (grid.isGroupRow(row)) continue;
+            const int w = metrics.horizontalAdvance(model.index(row, i).data(Qt::DisplayRole).toString());
+            if (w > widestText[std::size_t(i)]) widestText[std::size_t(i)] = w, widestRow[std::size_t(i)] = row;
+        }
+        if (widestRow[std::size_t(i)] >= 0) {
+            cells = widestText[std::size_t(i)] + cellMargin;
+            // A cell drawn its own way (ruled amounts) says what it needs.
+            const QModelIndex at = model.index(widestRow[std::size_t(i)], i);
+            QStyleOptionViewItem option;
+            option.initFrom(grid.viewport());
+            option.font = grid.font();
+            option.fontMetrics = metrics;
+            option.rect = QRect(0, 0, header->sectionSize(i), grid.rowHeight());
+            cells = std::max(cells, grid.itemDelegateForIndex(at)->sizeHint(option, at).width() + (grid.showGrid() ? 1 : 0));
+        }
+        // Figures are shown whole whatever their size; a long text only so far.
+        if (!figure) cells = std::min(cells, std::max(kLongestTextWidth, given(c)));
+        need = std::max(need, cells);
+    }
+    return needed;
+}
+
+}  // namespace
+
+void DBGrid::dataChangedInDataSet() {
+    footer_->invalidate();
+    fitSoon(*this, [this] { applyColumnGeometry(); });
 }
 
 void DBGrid::applyColumnGeometry() {
@@ -629,31 +720,60 @@ void DBGrid::applyColumnGeometry() {
     placingColumns_ = true;
     int marked = -1;
     Qt::SortOrder order = Qt::AscendingOrder;
+    // A new size of the grid changes no content: the widths measured last serve.
+    QList<int> measured = property(kMeasured).value<QList<int>>();
+    if (!property(kResizing).toBool() || measured.size() != columnCount()) {
+        const std::vector<int> fresh = neededWidths(*this, *footer_, [this](const DBGridColumn& c) { return baseWidth(c); });
+        measured = QList<int>(fresh.begin(), fresh.end());
+        setProperty(kMeasured, QVariant::fromValue(measured));
+    }
+    const QList<int>& needed = measured;
     std::vector<int> widths(columns_.size(), 0);
-    int total = 0;
     for (int i = 0; i < columnCount(); ++i) {
         DBGridColumn& c = column(i);
         setColumnHidden(i, !c.visible());
-        const bool explicitWidth = c.width() > 0 || (c.field() && c.field()->displayWidth > 0);
-        if (explicitWidth || autoFit_) widths[std::size_t(i)] = baseWidth(c);
-        if (c.visible()) total += widths[std::size_t(i)];
+        if (c.visible()) widths[std::size_t(i)] = std::max(baseWidth(c), needed[i]);
         if (c.sortMarker() != SortMarker::None) {
             marked = i;
             order = c.sortMarker() == SortMarker::Up ? Qt::AscendingOrder : Qt::DescendingOrder;
         }
     }
-    // Fitting: each visible column gets its share of the client width; the last one takes the rest
-    // of the rounding.
+    // Fitting: the visible columns share the client width in proportion to their own widths, none
+    // below what it needs; the last one takes the rest of the rounding. When the needs alone
+    // overflow the client width, each column gets what it needs and the grid scrolls.
     const int available = viewport()->width();
-    if (autoFit_ && total > 0 && available > 0) {
-        int used = 0, last = -1;
+    if (autoFit_ && available > 0) {
+        std::vector<int> fitting;
+        int neededTotal = 0;
         for (int i = 0; i < columnCount(); ++i)
-            if (column(i).visible()) last = i;
-        for (int i = 0; i < columnCount(); ++i) {
-            if (!column(i).visible()) continue;
-            int& w = widths[std::size_t(i)];
-            w = i == last ? std::max(1, available - used) : std::max(1, int(std::lround(double(w) * available / total)));
-            used += w;
+            if (column(i).visible()) fitting.push_back(i), neededTotal += needed[i];
+        if (neededTotal >= available) {
+            for (int i : fitting) widths[std::size_t(i)] = needed[i];
+        } else if (!fitting.empty()) {
+            // Columns whose share falls below their need are held at it; the rest share what is left.
+            std::vector<bool> held(columns_.size(), false);
+            for (bool changed = true; changed;) {
+                changed = false;
+                int room = available;
+                double weights = 0;
+                for (int i : fitting) {
+                    if (held[std::size_t(i)]) room -= needed[i];
+                    else weights += baseWidth(column(i));
+                }
+                int used = 0, last = -1;
+                for (int i : fitting)
+                    if (!held[std::size_t(i)]) last = i;
+                for (int i : fitting) {
+                    int& w = widths[std::size_t(i)];
+                    if (held[std::size_t(i)]) {
+                        w = needed[i];
+                        continue;
+                    }
+                    w = i == last ? room - used : int(std::lround(baseWidth(column(i)) * room / std::max(weights, 1.0)));
+                    used += w;
+                    if (w < needed[i]) held[std::size_t(i)] = changed = true;
+                }
+            }
         }
     }
     for (int i = 0; i < columnCount(); ++i)

@@ -6,6 +6,10 @@
 // grouping of the rows by fields. The selected row follows the dataset's current record and
 // moves it. With no columns of its own the grid shows one column per visible field.
 //
+// A column is never narrower than every line of its title, its footers and its cells need (a text
+// column grows so far only; a long text is elided); the widths follow the data on the next turn
+// of the event loop after a change.
+//
 // Painting touches only the visible rows; footer totals are computed once per change of the data
 // (on the next turn of the event loop), never while painting.
 #pragma once
@@ -70,8 +74,8 @@ public:
     bool isReadOnly() const { return readOnly_; }
     void setRowSelect(bool on);  // whole rows selected (the default) or single cells
     bool rowSelect() const { return rowSelect_; }
-    // Visible columns share the client width in proportion to their widths (no horizontal
-    // scrolling); the columns' own widths stay as set.
+    // Visible columns share the client width in proportion to their widths, none below what it
+    // needs (the grid scrolls sideways when the needs overflow); the columns' own widths stay as set.
     void setAutoFitColWidths(bool on);
     bool autoFitColWidths() const { return autoFit_; }
     void setRowHeight(int pixels);

@@ -12,6 +12,8 @@
 
 namespace qz::client {
 
+int DBGridFooter::textWidth(const QString& text) const { return fontMetrics().horizontalAdvance(text) + 2 * kTextMargin + 2; }
+
 DBGridFooter::DBGridFooter(DBGrid& grid) : QWidget(&grid), grid_(grid) {
     setObjectName(QStringLiteral("footer"));
     setAutoFillBackground(false);
@@ -38,10 +40,17 @@ QString DBGridFooter::text(int footerRow, int column) {
     return column >= 0 && column < int(row.size()) ? row[std::size_t(column)] : QString();
 }
 
+QString DBGridFooter::shownText(int footerRow, int column) const {
+    if (footerRow < 0 || footerRow >= int(texts_.size())) return {};
+    const auto& row = texts_[std::size_t(footerRow)];
+    return column >= 0 && column < int(row.size()) ? row[std::size_t(column)] : QString();
+}
+
 void DBGridFooter::computeIfStale() {
     if (!stale_ || computing_) return;
     compute();
     update();
+    emit textsComputed();
 }
 
 void DBGridFooter::compute() {
@@ -112,7 +121,7 @@ void DBGridFooter::paintEvent(QPaintEvent*) {
             if (text.isEmpty()) continue;
             const DBGridColumn& column = grid_.column(c);
             const Qt::Alignment align = column.footer(r).alignment.value_or(column.alignment());
-            const QRect inner = cell.adjusted(3, 0, -4, 0);
+            const QRect inner = cell.adjusted(kTextMargin, 0, -kTextMargin - 1, 0);
             p.setPen(palette().color(QPalette::WindowText));
             p.drawText(inner, int(align), fontMetrics().elidedText(text, Qt::ElideRight, inner.width()));
             p.setPen(line);

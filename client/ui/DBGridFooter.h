@@ -20,13 +20,20 @@ public:
 
     void invalidate();  // the data or the footers changed
     QString text(int footerRow, int column);  // computes stale totals first
+    QString shownText(int footerRow, int column) const;  // as last computed
     int computations() const { return computations_; }
     int preferredHeight() const;
+    // The width a cell needs to show the text whole.
+    int textWidth(const QString& text) const;
+
+signals:
+    void textsComputed();  // after the totals were computed anew
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    static constexpr int kTextMargin = 3;
     void computeIfStale();
     void compute();
 

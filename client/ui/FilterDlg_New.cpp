@@ -60,12 +60,14 @@ void TdlgFilter_New::FormShow() {
 
 void TdlgFilter_New::btnOkClick() {
     QString refusal;
-    const auto condition = model_.condition(&refusal);
+    QString shown;
+    const auto condition = model_.condition(&refusal, &shown);
     if (!condition) {
         ShowMessageBox({refusal, windowTitle(), MsgButtons::Ok, MsgIcon::Warning});
         return;
     }
     FFilterText = *condition;
+    FShownText = shown;
     accept();
 }
 
@@ -86,12 +88,14 @@ ItemFilterRunner& itemFilterRunner() {
 bool ShowItemFilterDialog() {
     TdlgFilter_New& dialog = dlgFilter_New();
     dialog.FFilterText.clear();
+    dialog.FShownText.clear();
     return itemFilterRunner()(dialog) == QDialog::Accepted;
 }
 
 std::optional<PickResult> TItemFilterPicker::pick(const PickRequest&) {
     if (!ShowItemFilterDialog()) return std::nullopt;
-    return PickResult{QString(), dlgFilter_New().FFilterText};
+    // The condition is kept as the pick's IDs; the control shows what the clerk chose.
+    return PickResult{dlgFilter_New().FFilterText, dlgFilter_New().FShownText};
 }
 
 }  // namespace qz::client

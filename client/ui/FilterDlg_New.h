@@ -24,6 +24,7 @@ public:
     DBGrid* dgTable() const { return dgTable_; }
 
     QString FFilterText;  // the condition built on OK
+    QString FShownText;   // the same as the clerk reads it
 
     void btnOkClick();  // builds the condition; a refused row keeps the dialog open
 

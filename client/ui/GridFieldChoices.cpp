@@ -12,7 +12,7 @@ std::vector<FieldChoice> gridFieldChoices(const DBGrid* grid, const ClientDataSe
             const DBGridColumn& column = grid->column(i);
             const Field* f = column.field();
             if (!f) continue;  // a column without a field is left out
-            out.push_back({column.caption(), f->fieldName()});
+            out.push_back({column.caption().replace(u'|', QString()), f->fieldName()});
         }
         return out;
     }
@@ -22,6 +22,12 @@ std::vector<FieldChoice> gridFieldChoices(const DBGrid* grid, const ClientDataSe
         if (f->visible) out.push_back({f->caption(), f->fieldName()});
     }
     return out;
+}
+
+QString fieldTitle(const std::vector<FieldChoice>& choices, const Field& field) {
+    for (const FieldChoice& c : choices)
+        if (c.fieldName.compare(field.fieldName(), Qt::CaseInsensitive) == 0 && !c.title.isEmpty()) return c.title;
+    return field.caption();
 }
 
 ControlsDisabled::ControlsDisabled(ClientDataSet& dataSet) : dataSet_(dataSet) { dataSet_.disableControls(); }

@@ -10,6 +10,7 @@ namespace qz::client {
 
 class ClientDataSet;
 class DBGrid;
+class Field;
 
 struct FieldChoice {
     QString title;
@@ -17,6 +18,8 @@ struct FieldChoice {
 };
 
 std::vector<FieldChoice> gridFieldChoices(const DBGrid* grid, const ClientDataSet* dataSet);
+// The title under which the choices show the field; its caption when none shows it.
+QString fieldTitle(const std::vector<FieldChoice>& choices, const Field& field);
 
 // A scope in which the dataset's controls are disabled.
 class ControlsDisabled {

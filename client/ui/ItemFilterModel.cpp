@@ -47,7 +47,7 @@ QStringList ItemFilterModel::comparisons() {
             QStringLiteral(">="), QStringLiteral("<="), kContains};
 }
 
-std::optional<QString> ItemFilterModel::condition(QString* refusal) {
+std::optional<QString> ItemFilterModel::condition(QString* refusal, QString* shown) {
     auto refuse = [&](const QString& message) -> std::optional<QString> {
         if (refusal) *refusal = message;
         return std::nullopt;
@@ -59,7 +59,7 @@ std::optional<QString> ItemFilterModel::condition(QString* refusal) {
     const int compare = ds2_.fieldByName(QStringLiteral("BJGX")).index();
     const int value = ds2_.fieldByName(QStringLiteral("SZ")).index();
 
-    QString out;
+    QString out, text;
     int clauses = 0;
     for (int row = 0; row < ds2_.visibleRowCount(); ++row) {
         const QString sz = QString::fromStdString(ds2_.valueAt(row, value).asText());
@@ -71,12 +71,17 @@ std::optional<QString> ItemFilterModel::condition(QString* refusal) {
             return refuse(QStringLiteral("“%1”的逻辑只能是“与”或“或”！").arg(name));
         if (!comparisons().contains(bjgx))
             return refuse(QStringLiteral("“%1”的比较关系只能是 =、<>、>、<、>=、<= 或 包含！").arg(name));
-        if (clauses > 0) out += link == QStringLiteral("或") ? QStringLiteral(" or ") : QStringLiteral(" and ");
+        if (clauses > 0) {
+            out += link == QStringLiteral("或") ? QStringLiteral(" or ") : QStringLiteral(" and ");
+            text += u' ' + (link == QStringLiteral("或") ? link : defaultLink()) + u' ';
+        }
+        text += name + u' ' + bjgx + u' ' + sz;
         const QString target = QStringLiteral("H.") + QString::fromStdString(ds2_.valueAt(row, column).asText());
         if (bjgx == kContains) out += u'(' + target + QStringLiteral(" like ") + sqlLike(sz, LikeMatch::Contains) + u')';
         else out += u'(' + target + bjgx + sqlQuote(sz) + u')';
         ++clauses;
     }
+    if (shown) *shown = text;
     return clauses > 1 ? u'(' + out + u')' : out;
 }
 

@@ -27,8 +27,9 @@ public:
     // The condition of the rows with a value: "(H.BH='01')", clauses joined by " and "/" or " and
     // wrapped in one pair of parentheses when there are several, so that a caller's " and " + the
     // condition keeps its own terms. Empty when no row has a value. A link or comparison not in
-    // the lists answers nullopt with the message in *refusal.
-    std::optional<QString> condition(QString* refusal = nullptr);
+    // the lists answers nullopt with the message in *refusal. *shown gets the condition as the
+    // clerk reads it: "货品编号 包含 A01 与 助记码 = LS".
+    std::optional<QString> condition(QString* refusal = nullptr, QString* shown = nullptr);
 
 private:
     ClientDataSet ds2_{QStringLiteral("ds2")};

@@ -146,12 +146,13 @@ std::optional<KingCondition> KingCondition::parse(const QString& line) {
     return out;
 }
 
-std::optional<QString> kingConditionError(const Field& field, int op, const QString& value) {
+std::optional<QString> kingConditionError(const Field& field, int op, const QString& value, const QString& name) {
+    const QString shown = name.isEmpty() ? field.caption() : name;
     if (!offers(field.kind(), op))
-        return QStringLiteral("“%1”不能用“%2”比较，请重新选择条件！").arg(field.caption(), kingOperatorCaption(op));
+        return QStringLiteral("“%1”不能用“%2”比较，请重新选择条件！").arg(shown, kingOperatorCaption(op));
     if (readOperand(value, field.kind(), field.displayValues)) return std::nullopt;
     return QStringLiteral("“%1”的比较值%2，请重新输入！")
-        .arg(field.caption(), QString::fromStdString(conversionError(value.toStdString(), field.kind())));
+        .arg(shown, QString::fromStdString(conversionError(value.toStdString(), field.kind())));
 }
 
 QString kingValueText(const Value& value, const Field& field) {
@@ -266,13 +267,14 @@ QString kingLinkCaption(int link) {
     return link == kKingLinkOr ? QStringLiteral("或者") : QStringLiteral("并且");
 }
 
-QString kingLineText(const ClientDataSet& dataSet, const QString& line, bool first) {
+QString kingLineText(const ClientDataSet& dataSet, const QString& line, bool first, const std::vector<FieldChoice>& titles) {
     const auto c = KingCondition::parse(line);
     if (!c) return line;
     const Field* f = dataSet.findField(c->fieldName);
     QString text;
     if (!first) text = kingLinkCaption(c->link) + u' ';
-    return text + (f ? f->caption() : c->fieldName) + u' ' + kingOperatorCaption(c->op) + u' ' + c->value + QStringLiteral(" ;");
+    const QString name = f ? fieldTitle(titles, *f) : c->fieldName;
+    return text + name + u' ' + kingOperatorCaption(c->op) + u' ' + c->value + QStringLiteral(" ;");
 }
 
 }  // namespace qz::client

@@ -17,6 +17,7 @@
 #include <span>
 #include <vector>
 
+#include "client/ui/GridFieldChoices.h"
 #include "common/FieldKind.h"
 #include "common/Value.h"
 
@@ -54,7 +55,8 @@ struct KingCondition {
 
 // Why the value cannot be compared with the field by the operator (a Chinese message), or
 // nothing when it can.
-std::optional<QString> kingConditionError(const Field& field, int op, const QString& value);
+// The field is named by `name` (the title the user reads), its caption when empty.
+std::optional<QString> kingConditionError(const Field& field, int op, const QString& value, const QString& name = {});
 
 // A value of the field as the value list offers it, in the form kingConditionError accepts.
 QString kingValueText(const Value& value, const Field& field);
@@ -99,8 +101,9 @@ void ApplyKingFilter(ClientDataSet& dataSet, const QStringList& lines);
 
 // "并且", "或者"
 QString kingLinkCaption(int link);
-// A stored line as the user reads it, under the dataset's field captions: "并且 名称 包含 钢 ;"
-// (no link on the first line); an unreadable line as it is stored.
-QString kingLineText(const ClientDataSet& dataSet, const QString& line, bool first);
+// A stored line as the user reads it: "并且 名称 包含 钢 ;" (no link on the first line), each field
+// under the title of its choice (a grid column's) or else its caption; an unreadable line as it
+// is stored.
+QString kingLineText(const ClientDataSet& dataSet, const QString& line, bool first, const std::vector<FieldChoice>& titles = {});
 
 }  // namespace qz::client

@@ -82,7 +82,7 @@ void KingFilterModel::collectValues() {
 
 void KingFilterModel::select(int row) { selected_ = row >= 0 && row < int(lines_.size()) ? row : -1; }
 
-QString KingFilterModel::lineText(int row) const { return kingLineText(dataSet_, lines_.value(row), row == 0); }
+QString KingFilterModel::lineText(int row) const { return kingLineText(dataSet_, lines_.value(row), row == 0, fields_); }
 
 QString KingFilterModel::definedLine(QString* refusal) const {
     const Field* f = chosenField();
@@ -90,7 +90,7 @@ QString KingFilterModel::definedLine(QString* refusal) const {
         *refusal = QStringLiteral("请选择要过滤的字段！");
         return {};
     }
-    if (const auto error = kingConditionError(*f, operatorCode_, value)) {
+    if (const auto error = kingConditionError(*f, operatorCode_, value, fieldTitle(fields_, *f))) {
         *refusal = *error;
         return {};
     }

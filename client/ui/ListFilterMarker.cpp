@@ -6,6 +6,8 @@
 #include <QToolButton>
 
 #include "client/dataset/ClientDataSet.h"
+#include "client/ui/DBGrid.h"
+#include "client/ui/GridFieldChoices.h"
 #include "client/ui/KingFilterCondition.h"
 
 namespace qz::client {
@@ -34,9 +36,10 @@ ListFilterMarker::ListFilterMarker(QWidget* window, QWidget* parent) : QWidget(p
     setVisible(false);
 }
 
-void ListFilterMarker::watch(ClientDataSet* dataSet) {
+void ListFilterMarker::watch(ClientDataSet* dataSet, const DBGrid* grid) {
     disconnect(layout_);
     dataSet_ = dataSet;
+    grid_ = grid;
     if (dataSet) layout_ = connect(dataSet, &ClientDataSet::layoutChanged, this, [this] { refresh(); });
     refresh();
 }
@@ -55,8 +58,9 @@ void ListFilterMarker::refresh() {
     clear_->setEnabled(on);
     if (on) {
         const QStringList lines = FilterConditionStore::conditions(*dataSet_);
+        const std::vector<FieldChoice> titles = gridFieldChoices(grid_, dataSet_);
         QStringList texts;
-        for (int i = 0; i < lines.size(); ++i) texts << kingLineText(*dataSet_, lines[i], i == 0);
+        for (int i = 0; i < lines.size(); ++i) texts << kingLineText(*dataSet_, lines[i], i == 0, titles);
         label_->setText(QStringLiteral("已过滤：") + texts.join(u' '));
     }
     setVisible(on);

@@ -14,14 +14,16 @@ class QToolButton;
 namespace qz::client {
 
 class ClientDataSet;
+class DBGrid;
 
 class ListFilterMarker : public QWidget {
 public:
     // The clear action's shortcut acts within `window`.
     ListFilterMarker(QWidget* window, QWidget* parent);
 
-    // Follows the dataset's filtering (null: nothing to show).
-    void watch(ClientDataSet* dataSet);
+    // Follows the dataset's filtering (null: nothing to show); a field is named by the title of
+    // the grid's column that shows it.
+    void watch(ClientDataSet* dataSet, const DBGrid* grid = nullptr);
     // Shown while the dataset is filtered by stored conditions.
     bool filterOn() const;
     // Drops the dataset's conditions: every row is back.
@@ -33,6 +35,7 @@ public:
 
 private:
     QPointer<ClientDataSet> dataSet_;
+    QPointer<const DBGrid> grid_;
     QMetaObject::Connection layout_;
     QLabel* label_;
     QToolButton* button_;

@@ -37,7 +37,7 @@ const ButtonEditKind kKinds[] = {
     {"RzButtonEdit_Dept",      "TSearchItemTypeFrm",  "Depart", "report", W::DepartmentIDs,  "", ""},
     {"RzButtonEdit_Emp",       "TfrmEemployee",       "",       "",       W::TextAndIDs,     "", ""},
     {"EMPLOYEE",               "",                    "",       "",       W::ScopeEmployees, "", ""},
-    {"RzButtonEdit_ItemInfor", "TdlgFilter_New",      "",       "",       W::TextOnly,       "", ""},
+    {"RzButtonEdit_ItemInfor", "TdlgFilter_New",      "",       "",       W::TextAndIDs,     "", ""},
     {"RzButtonEdit_Stock",     "TMultiSelectFrm",     "STOCK",  "",       W::TextAndIDs,     " and C.Id in %1", ""},
     {"RzButtonEdit_KH",        "TMultiSelectFrm",     "CUST",   "",       W::TextAndIDs,     " and K.Id in %1", " and K.Id = %1"},
     {"RzButtonEdit_GYS",       "TMultiSelectFrm",     "GYS",    "",       W::TextAndIDs,     " and K.Id in %1", " and K.Id = %1"},
@@ -192,9 +192,6 @@ void TProcAllButtonObj::writeBack(const ButtonEditKind& kind, QWidget* control, 
         }
     };
     switch (kind.writeBack) {
-    case W::TextOnly:
-        SetControlText(control, result.names);
-        break;
     case W::TextAndIDs:
     case W::TargetGroup:
     case W::BoundAttribute: {

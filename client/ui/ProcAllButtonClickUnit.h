@@ -29,7 +29,6 @@ struct PickResult;
 // What a pick writes back besides the control's text and ID list.
 enum class PickWriteBack {
     TextAndIDs,        // text := names, IDs := ids
-    TextOnly,          // text := the picker's text (the item-condition dialog)
     DepartmentIDs,     // text := name, IDs := id, then the control's department condition
     TargetGroup,       // also TargetDataSet: gID := ids, gName := names
     TargetEmployee,    // only TargetDataSet: YGID := id, aYGMC := name

@@ -423,13 +423,13 @@ TEST_F(EmployeeWindow, PictureViewerOutsidePickerMode) {
     EXPECT_EQ(window_->FShowPic, nullptr);
 }
 
-// Caught: the stay-on-top viewer stayed over every other window after the employee list was left.
-// The viewer is a panel inside the list's work area, never a window of its own.
-TEST_F(EmployeeWindow, PictureViewerIsAPanelOfTheListNotAWindow) {
+// The viewer is one titled window of the list (it goes with it), however often the list is activated.
+TEST_F(EmployeeWindow, PictureViewerIsOneTitledWindowOfTheList) {
     window_->FormActivate();
     ASSERT_NE(window_->FShowPic, nullptr);
-    EXPECT_FALSE(window_->FShowPic->isWindow());
-    EXPECT_TRUE(window_->isAncestorOf(window_->FShowPic));
+    EXPECT_TRUE(window_->FShowPic->isWindow());
+    EXPECT_EQ(window_->FShowPic->windowTitle(), QStringLiteral("图片(双击放大)"));
+    EXPECT_EQ(window_->FShowPic->parent(), window_);
     window_->FormActivate();
     EXPECT_EQ(window_->findChildren<TFrmShowPic*>().size(), 1) << "one viewer however often the list is activated";
 }

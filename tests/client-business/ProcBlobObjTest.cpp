@@ -152,7 +152,7 @@ TEST_F(ProcBlobObjTest, PictureWindowOpensACopyInTheTemporaryFolder) {
     });
     TFrmShowPic window;
     EXPECT_EQ(window.windowTitle(), QStringLiteral("图片(双击放大)"));
-    EXPECT_EQ(window.toolTip(), QStringLiteral("图片(双击放大)")) << "a panel shows its hint over the picture";
+    EXPECT_TRUE(window.isWindow() && (window.windowFlags() & Qt::WindowStaysOnTopHint)) << "a window of its own, over the others";
     EXPECT_EQ(window.size(), QSize(193, 180));
 
     TProcBlobObj store(QStringLiteral("hp_pict"));

@@ -3,20 +3,26 @@
 // draws the table's rows and can be saved and printed.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QComboBox>
+#include <QChartView>
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineSeries>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPieSeries>
 #include <QPrinter>
+#include <QScreen>
+#include <QTest>
 #include <QSpinBox>
 #include <QTemporaryDir>
 
@@ -403,6 +409,48 @@ TEST_F(AnalysisWindowTest, HeadCountChartRunsWhenOpened) {
     w->SetDimension(QStringLiteral("名族"));
     EXPECT_TRUE(messages_.shown.isEmpty()) << messages_.shown.join("\n").toStdString();
     EXPECT_EQ(w->Chart()->title(), QStringLiteral("名族分析"));
+}
+
+}  // namespace
+}  // namespace qz::client::testing
+
+namespace qz::client::testing {
+namespace {
+
+// What the screen shows of a widget: its part of the window's backing store.
+QImage onScreen(QWidget& widget) {
+    QWidget* window = widget.window();
+    const QPoint at = widget.mapTo(window, QPoint(0, 0));
+    return window->screen()->grabWindow(window->winId(), at.x(), at.y(), widget.width(), widget.height()).toImage();
+}
+
+// A line chart switched to another dimension shows nothing of the chart before it: a point label
+// of the last chart ("4175") stayed on the screen over the new one. What the screen shows of the
+// chart is what a fresh drawing of it shows.
+TEST_F(AnalysisWindowTest, ALineChartSwitchedToAnotherDimensionShowsNothingOfTheLastOne) {
+    auto* w = click<TFrmRptModal_Tu>("mnu_XS_Static_Chart");
+    ASSERT_NE(w, nullptr);
+    w->dtpRqa->setDate({2024, 1, 1});
+    w->dtpRqb->setDate({2024, 12, 31});
+    if (QMdiSubWindow* frame = w->MdiSubWindow()) frame->showMaximized();
+    w->SetSeriesKind(QStringLiteral("lineseries"));
+    QCoreApplication::processEvents();
+    const QList<QAbstractButton*> dimensions = w->RadioGroupFX->findChildren<QAbstractButton*>();
+    ASSERT_GE(dimensions.size(), 2);
+    int compared = 0;
+    for (QAbstractButton* dimension : dimensions) {
+        SCOPED_TRACE(dimension->text().toStdString());
+        QTest::mouseClick(dimension, Qt::LeftButton);  // the chart is drawn again at once
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(tableRows(*w).empty());
+        const QImage shown = onScreen(*w->DBChart1);
+        ASSERT_FALSE(shown.isNull());
+        const QImage fresh = w->DBChart1->grab().toImage().convertToFormat(shown.format());
+        EXPECT_TRUE(shown == fresh) << "the screen keeps pixels the chart no longer draws";
+        ++compared;
+    }
+    EXPECT_EQ(compared, dimensions.size());
 }
 
 }  // namespace

@@ -43,7 +43,8 @@ TEST(ReportFilterTest, EachControlGivesItsCondition) {
         {"RzButtonEdit_ItemNO", "A01", "", " and H.BH ='A01'"},
         {"RzButtonEdit_ItemNO", "A'01", "", " and H.BH ='A''01'"},
         {"RzButtonEdit_Emp", "张三", "1", " and Y.XM  = '张三'"},
-        {"RzButtonEdit_ItemInfor", "(H.GG like '%M6%')", "", " and (H.GG like '%M6%')"},
+        {"RzButtonEdit_ItemInfor", "规格 包含 M6", "(H.GG like '%M6%')", " and (H.GG like '%M6%')"},
+        {"RzButtonEdit_ItemInfor", "A01%' escape '\\')", "", ""},  // the text shown is never SQL
         {"RzButtonEdit_Dept", "生产部", "1", ""},
         {"combitem", "螺丝", "", ""},  // conditions match names exactly
     };

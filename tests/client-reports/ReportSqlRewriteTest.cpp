@@ -663,7 +663,7 @@ protected:
                 ReportFilterFragment({"CombItemType", "原料", {}}, [](const QString&) { return QStringLiteral("1"); }),
                 ReportFilterFragment({"RzButtonEdit_Emp", "张三", {}}, {}),
                 ReportFilterFragment({"CombItem", "螺", {}}, {}),
-                ReportFilterFragment({"RzButtonEdit_ItemInfor", "H.GG = 'M6'", {}}, {})};
+                ReportFilterFragment({"RzButtonEdit_ItemInfor", "规格 = M6", "H.GG = 'M6'"}, {})};
     }
 };
 

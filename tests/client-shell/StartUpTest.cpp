@@ -10,8 +10,10 @@
 #include <QPushButton>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTimer>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,10 +24,12 @@
 #include "client/core/MessageSink.h"
 #include "client/shell/Login.h"
 #include "client/shell/NetCardInfo.h"
+#include "client/shell/ProgramPictures.h"
 #include "client/shell/SeverAdress.h"
 #include "client/shell/Start.h"
 #include "client/shell/StartUp.h"
 #include "client/shell/ZTLogin.h"
+#include "support/DrawnTexts.h"
 #include "support/MessageCapture.h"
 #include "support/TestApplication.h"
 
@@ -350,6 +354,26 @@ TEST_F(ProgramStartUp, EveryEndingLeavesNoWindowAndNoDataModule) {
         for (QWidget* w : QApplication::topLevelWidgets())
             EXPECT_FALSE(w->isVisible()) << c.name << ": " << w->metaObject()->className();
     }
+}
+
+// The start window's picture is 关于's too: it names the program and its version and says nothing
+// about starting. Caught: 关于 showed "正在启动，请稍候……", drawn into start.jpg.
+TEST_F(SplashTest, ThePictureSharedWithAboutSaysNothingAboutStarting) {
+    const TVersionInfo info;
+    qz::testing::DrawnTexts device(QSize(400, 300));
+    {
+        QPainter painter(&device);
+        PaintStartPicture(painter, info);
+    }
+    std::vector<qz::testing::DrawnText> texts = device.texts();  // line by line, each left to right
+    std::stable_sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.baseline < b.baseline - 0.5; });
+    QString drawn;
+    for (const qz::testing::DrawnText& t : texts) drawn += t.text;
+    EXPECT_TRUE(drawn.contains(info.Title)) << drawn.toStdString();
+    EXPECT_TRUE(drawn.contains(info.Version)) << drawn.toStdString();
+    EXPECT_FALSE(drawn.contains(QStringLiteral("启动"))) << drawn.toStdString();
+    EXPECT_FALSE(drawn.contains(QStringLiteral("请稍候"))) << drawn.toStdString();
+    EXPECT_EQ(StartPicture(info).size(), QSize(400, 300));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // the pop-up menu, the double click and the platform's colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -12,6 +14,7 @@
 
 #include "client/dataset/ClientDataSet.h"
 #include "client/ui/DBGrid.h"
+#include "support/DrawnTexts.h"
 #include "support/MessageCapture.h"
 #include "support/TestApplication.h"
 
@@ -85,6 +88,67 @@ TEST_F(DBGridTest, AColumnIsAsWideAsItsTitle) {
     EXPECT_GT(header->sectionSize(0), metrics.horizontalAdvance(QStringLiteral("货品类别")));
     EXPECT_EQ(header->sectionSize(1), 150);
     EXPECT_GT(header->sectionSize(2), metrics.horizontalAdvance(QStringLiteral("本期发生额")));
+}
+
+// What a widget draws, read back: the texts drawn inside a cell of it, joined left to right; each
+// must lie inside the cell.
+QString drawnIn(QWidget& widget, const QRect& cell) {
+    qz::testing::DrawnTexts device(widget.size());
+    widget.render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
+    std::vector<qz::testing::DrawnText> texts = device.texts();  // line by line, each left to right
+    std::stable_sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.baseline < b.baseline - 0.5; });
+    QString read;
+    for (const qz::testing::DrawnText& t : texts) {
+        if (t.baseline <= cell.top() || t.baseline > cell.bottom() + 1 || t.left + t.width <= cell.left() || t.left >= cell.right() + 1)
+            continue;
+        read += t.text;
+        EXPECT_GE(t.left, cell.left() - 0.5) << t.text.toStdString() << " starts left of its cell";
+        EXPECT_LE(t.left + t.width, cell.right() + 1.5) << t.text.toStdString() << " ends right of its cell";
+    }
+    return read;
+}
+
+// Every column shows its title (each line of it), its figures and its total whole, whatever width
+// it was given, fitted to the client width or not (the grid then scrolls). Caught: 9,999,999.99 in
+// a column of 64 pixels elided, a total as 11,998,…, titles like 期初应收 cut in the fitted lists.
+TEST_F(DBGridTest, EveryColumnShowsItsTitleFiguresAndTotalWhole) {
+    setAmount(1, 999999999.99);
+    setAmount(2, -12345678.9);
+    for (bool fit : {false, true}) {
+        for (int given : {1, 30, 64}) {
+            SCOPED_TRACE(std::string(fit ? "fitted" : "as given") + ", " + std::to_string(given) + " pixels");
+            DBGrid grid;
+            grid.setDataSet(&ds_);
+            grid.addColumn("BH", QStringLiteral("编号"), given).setFooter({FooterValueType::StaticText, {}, QStringLiteral("合计"), {}, {}});
+            grid.addColumn("SL", QStringLiteral("期初数量"), given).setFooter({FooterValueType::Sum, {}, {}, {}, {}});
+            grid.addColumn("JE", QStringLiteral("期初应收|本期发生额"), given).setFooter({FooterValueType::Sum, {}, {}, {}, {}});
+            grid.setFooterRowCount(1);
+            grid.setSumListActive(true);
+            grid.setAutoFitColWidths(fit);
+            grid.resize(fit ? 260 : 900, 200);
+            grid.show();
+            QApplication::processEvents();
+            QApplication::processEvents();
+            QHeaderView& header = *grid.horizontalHeader();
+            auto* footer = grid.findChild<QWidget*>(QStringLiteral("footer"));
+            ASSERT_NE(footer, nullptr);
+            for (int c = 0; c < grid.columnCount(); ++c) {
+                grid.scrollTo(grid.model()->index(0, c));  // a fitted grid too narrow for its columns scrolls
+                QApplication::processEvents();
+                const int x = header.sectionViewportPosition(c), w = header.sectionSize(c);
+                const QString title = grid.model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+                EXPECT_EQ(drawnIn(*header.viewport(), QRect(x, 0, w, header.height())), QString(title).remove(u'\n')) << "title of " << c;
+                for (int row = 0; row < grid.model()->rowCount(); ++row) {
+                    const QModelIndex at = grid.model()->index(row, c);
+                    EXPECT_EQ(drawnIn(*grid.viewport(), grid.visualRect(at)), at.data().toString()) << "row " << row << " of " << c;
+                }
+                EXPECT_EQ(drawnIn(*footer, QRect(x, 0, w, grid.rowHeight())), grid.footerText(0, c)) << "total of " << c;
+            }
+            if (fit) {
+                EXPECT_GE(header.length(), grid.viewport()->width()) << "the fitted columns fill the client width";
+            }
+        }
+    }
 }
 
 TEST_F(DBGridTest, FooterRowsShowSumsCountsAndTexts) {

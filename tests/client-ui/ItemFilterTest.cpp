@@ -43,31 +43,34 @@ TEST(ItemFilterTest, RowsMakeAQuotedConditionOverTheGoodsTable) {
         const char* what;
         std::array<RowInput, 3> rows;
         const char* expected;
+        const char* shown;  // as the clerk reads it
     };
     const Case cases[] = {
-        {"all values empty: OK with an empty condition", {{{nullptr, nullptr, ""}, {nullptr, nullptr, ""}, {nullptr, nullptr, ""}}}, ""},
-        {"a name that contains", {{{nullptr, nullptr, ""}, {nullptr, nullptr, "钢"}, {nullptr, nullptr, ""}}}, "(H.PM like '%钢%' escape '\\')"},
-        {"a code that equals", {{{nullptr, "=", "01"}, {nullptr, nullptr, ""}, {nullptr, nullptr, ""}}}, "(H.BH='01')"},
+        {"all values empty: OK with an empty condition", {{{nullptr, nullptr, ""}, {nullptr, nullptr, ""}, {nullptr, nullptr, ""}}}, "", ""},
+        {"a name that contains", {{{nullptr, nullptr, ""}, {nullptr, nullptr, "钢"}, {nullptr, nullptr, ""}}}, "(H.PM like '%钢%' escape '\\')", "货品名称 包含 钢"},
+        {"a code that equals", {{{nullptr, "=", "01"}, {nullptr, nullptr, ""}, {nullptr, nullptr, ""}}}, "(H.BH='01')", "货品编号 = 01"},
         {"a quote is doubled, never ends the text", {{{nullptr, "=", "O'Neil' or 1=1 --"}, {nullptr, nullptr, ""}, {nullptr, nullptr, ""}}},
-         "(H.BH='O''Neil'' or 1=1 --')"},
+         "(H.BH='O''Neil'' or 1=1 --')", "货品编号 = O'Neil' or 1=1 --"},
         {"a typed % and _ find themselves, not any text", {{{nullptr, nullptr, "50%_"}, {nullptr, nullptr, ""}, {nullptr, nullptr, ""}}},
-         "(H.BH like '%50\\%\\_%' escape '\\')"},
+         "(H.BH like '%50\\%\\_%' escape '\\')", "货品编号 包含 50%_"},
         {"the default link is and", {{{nullptr, ">=", "A"}, {nullptr, nullptr, "钢"}, {nullptr, nullptr, ""}}},
-         "((H.BH>='A') and (H.PM like '%钢%' escape '\\'))"},
+         "((H.BH>='A') and (H.PM like '%钢%' escape '\\'))", "货品编号 >= A 与 货品名称 包含 钢"},
         {"或 joins with or", {{{nullptr, "<>", "A"}, {"或", nullptr, "钢"}, {nullptr, nullptr, ""}}},
-         "((H.BH<>'A') or (H.PM like '%钢%' escape '\\'))"},
+         "((H.BH<>'A') or (H.PM like '%钢%' escape '\\'))", "货品编号 <> A 或 货品名称 包含 钢"},
         {"与 joins with and, the first row's link is not used", {{{"或", "<", "9"}, {nullptr, nullptr, ""}, {"与", "<=", "gg"}}},
-         "((H.BH<'9') and (H.ZJM<='gg'))"},
+         "((H.BH<'9') and (H.ZJM<='gg'))", "货品编号 < 9 与 助记码 <= gg"},
         {"three clauses stay inside one pair of parentheses", {{{nullptr, ">", "1"}, {"或", "=", "钢"}, {"与", nullptr, "g"}}},
-         "((H.BH>'1') or (H.PM='钢') and (H.ZJM like '%g%' escape '\\'))"},
+         "((H.BH>'1') or (H.PM='钢') and (H.ZJM like '%g%' escape '\\'))", "货品编号 > 1 或 货品名称 = 钢 与 助记码 包含 g"},
     };
     for (const Case& c : cases) {
         ItemFilterModel model;
         type(model, c.rows);
         QString refusal;
-        const auto condition = model.condition(&refusal);
+        QString shown;
+        const auto condition = model.condition(&refusal, &shown);
         ASSERT_TRUE(condition.has_value()) << c.what << ": " << refusal.toStdString();
         EXPECT_EQ(*condition, QString::fromUtf8(c.expected)) << c.what;
+        EXPECT_EQ(shown, QString::fromUtf8(c.shown)) << c.what;
     }
 }
 

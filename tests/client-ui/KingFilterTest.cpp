@@ -82,6 +82,26 @@ struct FilterCase {
 };
 
 // Each case names what a clerk would see go wrong if the comparison were wrong.
+// A field without a label of its own (a looked-up name such as aGYSMC) is named by the title of the
+// grid column that shows it, in the condition list, the marker's text and the refusals; a field no
+// column shows keeps its caption. Caught: "已过滤：aGYSMC 等于 华东电子".
+TEST_F(KingFilterTest, FieldsAreNamedByTheirColumnTitles) {
+    DBGrid grid;
+    grid.setDataSet(&ds_);
+    grid.addColumn("DJ", QStringLiteral("供应商"));
+    grid.addColumn("RQ", QStringLiteral("开单|日期"));
+    const std::vector<FieldChoice> titles = gridFieldChoices(&grid, &ds_);
+    const struct {
+        const char* line;
+        const char* shown;
+    } cases[] = {{"0;DJ;0;5", "供应商 等于 5 ;"}, {"1;RQ;2;2024-01-01", "或者 开单日期 大于 2024-01-01 ;"}, {"0;MC;10;钢", "并且 名称 包含 钢 ;"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(kingLineText(ds_, QString::fromUtf8(c.line), QLatin1String(c.line).startsWith(QLatin1String("0;DJ")), titles).toStdString(), c.shown);
+    EXPECT_TRUE(kingConditionError(ds_.fieldByName("RQ"), 0, QStringLiteral("abc"), fieldTitle(titles, ds_.fieldByName("RQ")))
+                    .value_or(QString())
+                    .startsWith(QStringLiteral("“开单日期”")));
+}
+
 TEST_F(KingFilterTest, ConditionsCompareByTheFieldKind) {
     const std::vector<FilterCase> cases = {
         {"integers by value: 10 and 100 are greater than 9 (as text they are not)", {"0;SL;2;9"}, {"钢管", "钢板"}},

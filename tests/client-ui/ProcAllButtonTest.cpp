@@ -171,10 +171,11 @@ TEST_F(ButtonDispatcher, SinglePicksKeepTheirIDWithoutBrackets) {
 
     QLineEdit* item = edit("RzButtonEdit_ItemInfor");
     item->setText(QStringLiteral("(H.PM like '%钢%')"));
-    answer({}, QStringLiteral("(H.BH='01')"));
+    answer(QStringLiteral("(H.BH='01')"), QStringLiteral("货品编号 = 01"));
     obj_.ButtonClick(item);
     EXPECT_EQ(script().requests.back().second.currentText, QStringLiteral("(H.PM like '%钢%')"));
-    EXPECT_EQ(item->text(), QStringLiteral("(H.BH='01')"));
+    EXPECT_EQ(item->text(), QStringLiteral("货品编号 = 01")) << "the condition as the clerk reads it";
+    EXPECT_EQ(ControlIDs(item), QStringLiteral("(H.BH='01')")) << "the condition itself kept unseen";
 }
 
 TEST_F(ButtonDispatcher, ReportConditionsTakeOnlyNumbers) {

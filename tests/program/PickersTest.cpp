@@ -62,7 +62,7 @@ protected:
             rows.fieldByName(QStringLiteral("BJGX")).setAsString(QStringLiteral("="));
             rows.fieldByName(QStringLiteral("SZ")).setAsString(QStringLiteral("A001"));
             rows.post();
-            chosen = QStringLiteral("(H.BH='A001')");
+            chosen = QStringLiteral("货品编号 = A001");  // as the clerk reads it; the condition is the pick's IDs
             filter->btnOkClick();
             return d.result();
         }
@@ -126,7 +126,8 @@ TEST_F(Pickers, EveryKeyOfTheTablePicksARowForEveryKindItAnswers) {
             } else {
                 EXPECT_EQ(result->names, chosen);
             }
-            if (key != QLatin1String("TdlgFilter_New")) EXPECT_FALSE(result->ids.isEmpty());
+            EXPECT_FALSE(result->ids.isEmpty());
+            if (key == QLatin1String("TdlgFilter_New")) EXPECT_EQ(result->ids, QStringLiteral("(H.BH='A001')"));
         }
     }
 }
@@ -250,7 +251,7 @@ TEST_F(Pickers, AReportFilterIsTakenBackByItsClearButtonOrDelete) {
 TEST_F(Pickers, TheItemConditionSelectsTheGoods) {
     const auto result = RunPicker(QStringLiteral("TdlgFilter_New"), PickRequest{});
     ASSERT_TRUE(result.has_value());
-    EXPECT_EQ(scalar(("select ID from HP H where " + result->names).toStdString()), 11);
+    EXPECT_EQ(scalar(("select ID from HP H where " + result->ids).toStdString()), 11);  // the condition is the pick's IDs
 }
 
 }  // namespace

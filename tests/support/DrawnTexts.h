@@ -16,8 +16,9 @@ namespace qz::testing {
 
 struct DrawnText {
     QString text;
-    double left = 0;   // device x of the text's start
-    double width = 0;  // its advance
+    double left = 0;      // device x of the text's start
+    double width = 0;     // its advance
+    double baseline = 0;  // device y of its baseline
 };
 
 class DrawnTexts : public QPaintDevice {
@@ -72,7 +73,7 @@ private:
         void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
         void drawTextItem(const QPointF& p, const QTextItem& item) override {
             const QPointF at = transform_.map(p);
-            owner_.texts_.push_back({item.text(), at.x(), item.width() * transform_.m11()});
+            owner_.texts_.push_back({item.text(), at.x(), item.width() * transform_.m11(), at.y()});
         }
         Type type() const override { return QPaintEngine::User; }
 

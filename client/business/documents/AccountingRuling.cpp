@@ -86,6 +86,21 @@ int AccountingRulingDelegate::widestDigits(const QModelIndex& index) const {
     return widest;
 }
 
+namespace {
+
+int usualDigitCellWidth(const QFontMetrics& metrics) { return metrics.horizontalAdvance(QLatin1Char('8')) + 4; }
+
+}  // namespace
+
+QSize AccountingRulingDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    const DBGridColumn* column = grid_.columnAt(index.column());
+    if (!column || !IsAmountColumn(column->fieldName())) return size;
+    const std::optional<double> amount = amountIn(index);
+    if (amount) size.setWidth(AccountingDigitCount(*amount) * usualDigitCellWidth(option.fontMetrics) + 2);
+    return size;
+}
+
 void AccountingRulingDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const DBGridColumn* column = grid_.columnAt(index.column());
     if (!column || !IsAmountColumn(column->fieldName())) {
@@ -103,7 +118,7 @@ void AccountingRulingDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     if (option.state & QStyle::State_Selected) painter->fillRect(option.rect, option.palette.highlight());
     const QRect cell = option.rect;
     const int digit = option.fontMetrics.horizontalAdvance(QLatin1Char('8'));
-    const int w = AccountingDigitCellWidth(cell.width(), widestDigits(index), digit + 4, digit + 1);
+    const int w = AccountingDigitCellWidth(cell.width(), widestDigits(index), usualDigitCellWidth(option.fontMetrics), digit + 1);
     const AccountingRuling ruling = AccountingRulingOf(amount.value_or(0), cell.width(), w);
     painter->save();
     for (const AccountingRuling::Rule& rule : ruling.rules) {

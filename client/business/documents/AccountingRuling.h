@@ -4,6 +4,8 @@
 // every group of three digits, light grey elsewhere; a negative amount in red. A column whose
 // widest amount needs more cells than its width holds gets narrower cells (down to the width of a
 // digit); an amount that does not fit even so shows an overflow mark, never a part of its digits.
+// A cell asks for room for every digit of its amount at the usual cell width, so the grid widens
+// the column to its widest amount.
 #pragma once
 
 #include <QColor>
@@ -48,6 +50,7 @@ class AccountingRulingDelegate : public QStyledItemDelegate {
 public:
     explicit AccountingRulingDelegate(DBGrid& grid);
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 protected:
     const DBGrid& grid() const { return grid_; }

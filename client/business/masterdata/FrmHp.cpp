@@ -301,7 +301,7 @@ void TfrmHp::pmnType_DeleteClick() {
 void TfrmHp::RzButtonEdit_ItemInforButtonClick() {
     if (!ShowItemFilterDialog()) return;
     FItemFilter = dlgFilter_New().FFilterText.trimmed();
-    RzButtonEdit_ItemInfor->setText(FItemFilter.isEmpty() ? kAll : FItemFilter);
+    RzButtonEdit_ItemInfor->setText(FItemFilter.isEmpty() ? kAll : dlgFilter_New().FShownText);
 }
 
 void TfrmHp::ShowPictureWindow() {

@@ -93,6 +93,9 @@ TFrmChartReport::TFrmChartReport(const QString& pageControl, const QString& char
     DBChart1 = new QChartView(new QChart, PageControl);
     DBChart1->setObjectName(QStringLiteral("DBChart1"));
     DBChart1->setRenderHint(QPainter::Antialiasing);
+    // A point label stands above the series' own area: only a whole repaint clears the labels of
+    // the chart drawn before.
+    DBChart1->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
     DBChart1->chart()->setBackgroundBrush(Qt::white);
     DBChart1->chart()->legend()->setAlignment(Qt::AlignRight);
     auto* chartTab = new QWidget(PageControl);

@@ -92,9 +92,9 @@ QString ReportFilterFragment(const FilterControlValue& c, const ItemTypeLookup& 
         return idCondition(n, c.ids);
     if (n == QLatin1String("RzButtonEdit_ItemNO")) return QStringLiteral(" and H.BH =") + sqlQuote(text);
     if (n == QLatin1String("RzButtonEdit_Emp")) return QStringLiteral(" and Y.XM  = ") + sqlQuote(text);
-    // The item-condition dialog writes a condition over H.<column> with its values quoted; the
-    // edit is read-only, so nothing typed reaches here.
-    if (n == QLatin1String("RzButtonEdit_ItemInfor")) return QStringLiteral(" and ") + text;
+    // The item-condition dialog keeps its condition over H.<column>, values quoted, as the pick's
+    // IDs; the edit shows it as it reads and is read-only.
+    if (n == QLatin1String("RzButtonEdit_ItemInfor")) return c.ids.trimmed().isEmpty() ? QString() : QStringLiteral(" and ") + c.ids.trimmed();
     return {};
 }
 
