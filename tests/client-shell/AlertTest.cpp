@@ -15,6 +15,7 @@
 #include "client/dataset/ClientDataSet.h"
 #include "client/shell/AlertUnit.h"
 #include "client/shell/Main.h"
+#include "client/ui/DBGrid.h"
 #include "client/ui/FrmBase.h"
 #include "client/ui/WindowBaseHooks.h"
 #include "client/ui/WindowRegistry.h"
