@@ -179,7 +179,7 @@ TEST_F(EditorTypedValue, LeavingATypedNewRecordAsksToSaveIt) {
     main_->show();
     QApplication::setActiveWindow(main_);
     for (const auto& c : cases) {
-        for (const Qt::Key way : {Qt::Key_Escape}) {
+        for (const Qt::Key way : {Qt::Key_Escape, Qt::Key_B}) {
             const Qt::KeyboardModifiers mods = way == Qt::Key_B ? Qt::AltModifier : Qt::NoModifier;
             SCOPED_TRACE(std::string(c.command) + (way == Qt::Key_B ? " 前一" : " Esc"));
             closeChildren(true);
@@ -225,7 +225,7 @@ TEST_F(EditorTypedValue, LeavingATypedNewRecordAsksToSaveIt) {
     }
 }
 
-// Esc answered 是 saves through the checks 保存 makes: goods with minimum stock 5 and maximum 0,
+// 前一 answered 是 saves through the checks 保存 makes: goods with minimum stock 5 and maximum 0,
 // goods of a name and specification another holds, a supplier of another's 简称 are refused and
 // stay unsaved; a sound record is saved. 是 saved past the checks.
 TEST_F(EditorTypedValue, SavingOnTheWayOutMakesTheChecksOfSave) {
@@ -266,9 +266,9 @@ TEST_F(EditorTypedValue, SavingOnTheWayOutMakesTheChecksOfSave) {
             for (const auto& [field, text] : c.values) editor->FDataSet->fieldByName(QLatin1String(field)).setAsString(QString::fromUtf8(text));
             messages.shown.clear();
             messages.answer = MsgAnswer::Yes;
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &d, Qt::Key_Escape);
+            QTest::mouseClick(editor->btnPrior_New, Qt::LeftButton);
             QApplication::processEvents();
-            kept = d.isVisible() && editor->FDataSet->state() == DataSetState::Insert;
+            kept = editor->FDataSet->state() == DataSetState::Insert;
             messages.answer = MsgAnswer::No;
             return int(QDialog::Rejected);
         };
@@ -281,7 +281,7 @@ TEST_F(EditorTypedValue, SavingOnTheWayOutMakesTheChecksOfSave) {
         if (c.refusal) {
             ASSERT_EQ(messages.shown.size(), 2) << messages.shown.join(u'|').toStdString();
             EXPECT_TRUE(messages.shown.at(1).contains(QString::fromUtf8(c.refusal))) << messages.shown.at(1).toStdString();
-            EXPECT_TRUE(kept) << "the refused record stays in the open editor";
+            EXPECT_TRUE(kept) << "the refused record stays in the editor";
         } else {
             EXPECT_EQ(messages.shown.size(), 1) << messages.shown.join(u'|').toStdString();
         }
