@@ -157,10 +157,7 @@ void TfrmComEdit::Prepare() {
         else FDataSet->insert();
     }
     Borrow();
-    if (isNew) {
-        dsOnNewRecord(*FDataSet);
-        SnapshotValues();  // what the clerk types is told from what a new record starts with
-    }
+    if (isNew) dsOnNewRecord(*FDataSet);
     UpdateNavigation();
     ShowFirstPage();
     InstallPickerKeys(this);
@@ -310,10 +307,9 @@ bool TfrmComEdit::ApplyChanges() {
     return true;
 }
 
-bool TfrmComEdit::SaveRecord() {
+bool TfrmComEdit::Save(const QString& next) {
     ShowFirstPage();
     if (!CommitControls()) return false;
-    if (SaveRefused()) return false;
     if (editing(*FDataSet)) {
         SetDuplicateValue();
         if (const auto test = ParseDuplicateValue(FDuplicateValue)) {
@@ -329,21 +325,17 @@ bool TfrmComEdit::SaveRecord() {
             }
         }
     }
-    WaitCursor wait;
-    if (editing(*FDataSet)) FDataSet->post();
-    if (!ApplyChanges()) return false;
-    MyAfterApplyUpdates();
-    if (const Field* id = FDataSet->findField(QStringLiteral("ID"))) FLastID = id->asString();
-    AfterRecordSaved();
-    return true;
-}
-
-bool TfrmComEdit::Save(const QString& next) {
-    if (!SaveRecord()) return false;
-    if (next == QLatin1String("1")) {
-        if (FMode == QLatin1String("A")) FDataSet->append();
-        else FDataSet->insert();
-        FocusWhereRecordStarts();  // as when the editor opened on a new record
+    {
+        WaitCursor wait;
+        if (editing(*FDataSet)) FDataSet->post();
+        if (!ApplyChanges()) return false;
+        MyAfterApplyUpdates();
+        if (const Field* id = FDataSet->findField(QStringLiteral("ID"))) FLastID = id->asString();
+        if (next == QLatin1String("1")) {
+            if (FMode == QLatin1String("A")) FDataSet->append();
+            else FDataSet->insert();
+            FocusWhereRecordStarts();  // as when the editor opened on a new record
+        }
     }
     UpdateNavigation();
     if (next == QLatin1String("0")) {
@@ -362,49 +354,20 @@ void TfrmComEdit::btnCancel_NewClick() {
     done(QDialog::Rejected);
 }
 
-bool TfrmComEdit::RecordTyped() const {
-    if (!FDataSet || !FDataSet->active()) return false;
-    if (FDataSet->changeCount() > 0) return true;
-    if (!editing(*FDataSet)) return false;
-    for (int i = 0; i < FDataSet->fieldCount(); ++i) {
-        const Field& f = *FDataSet->field(i);
-        if (f.fieldClass() != FieldClass::Data) continue;
-        const Value before = std::size_t(i) < FOldValues.size() ? FOldValues[std::size_t(i)] : Value();
-        if (f.value() != before) return true;
-    }
-    return false;
-}
-
 bool TfrmComEdit::PendingChangesResolved() {
-    if (!FDataSet || !FDataSet->active()) return true;
     if (!CommitControls()) return false;
-    if (!RecordTyped()) {
-        // Nothing typed: a new record left untouched is not kept.
-        if (editing(*FDataSet)) FDataSet->cancel();
-        return true;
-    }
+    if (FDataSet->state() == DataSetState::Edit) FDataSet->post();
+    if (FDataSet->changeCount() == 0) return true;
     switch (ShowMessageBox({QStringLiteral("是否保存对当前资料的修改?"), QStringLiteral("资料保存"), MsgButtons::YesNoCancel,
                             MsgIcon::Question, this})) {
-        case MsgAnswer::Yes:  // with every check 保存 makes
-            try {
-                return SaveRecord();
-            } catch (const Abort&) {
-                return false;  // refused, the user was told
-            } catch (const std::exception& e) {
-                ShowMessageBox({QString::fromUtf8(e.what()), QStringLiteral("资料保存"), MsgButtons::Ok, MsgIcon::Error, this});
-                return false;
-            }
-        case MsgAnswer::No:
-            if (editing(*FDataSet)) FDataSet->cancel();
-            if (FDataSet->changeCount() > 0) FDataSet->cancelUpdates();
+        case MsgAnswer::Yes:
+            if (editing(*FDataSet)) FDataSet->post();
+            if (!ApplyChanges()) return false;
+            MyAfterApplyUpdates();
             return true;
+        case MsgAnswer::No: FDataSet->cancelUpdates(); return true;
         default: return false;
     }
-}
-
-void TfrmComEdit::FormCloseQuery(bool& canClose) {
-    // Esc or the title bar's close on a record typed and not saved asks as 前一 and 后一 do.
-    if (canClose && FDataSet) canClose = PendingChangesResolved();
 }
 
 void TfrmComEdit::btnPrior_NewClick() {

@@ -85,19 +85,11 @@ public:
     virtual void sDataChange(Field*) {}
     virtual void MyAfterApplyUpdates() {}
     virtual void SetDuplicateValue() {}
-    // A subclass's own checks before a save: true when it refused (and told the user).
-    virtual bool SaveRefused() { return false; }
-    // After the record reached the server (FLastID is its ID): what goes with it (a picture).
-    virtual void AfterRecordSaved() {}
     Value OldValue(const QString& fieldName) const;
 
     // Saves: argument "0" closes with OK, "1" starts another new record. False when the save
     // stopped (missing field, duplicate, server refusal).
     bool Save(const QString& next);
-    // The one save of the record, whatever the way out of it (保存, 新增, 前一 or 后一 answered 是,
-    // Esc answered 是): the subclass's checks, required fields, the duplicate test, the server.
-    bool SaveRecord();
-    void FormCloseQuery(bool& canClose) override;
 
 protected:
     // The form of the first page for a subclass's controls (the record number kept hidden and
@@ -118,8 +110,7 @@ private:
     void Borrow();
     void GiveBack();
     void SnapshotValues();
-    bool PendingChangesResolved();  // prior/next/close: false when the user cancelled
-    bool RecordTyped() const;       // the record holds values typed and not saved
+    bool PendingChangesResolved();  // prior/next: false when the user cancelled
     void UpdateNavigation();
     void ShowFirstPage();
     bool ApplyChanges();

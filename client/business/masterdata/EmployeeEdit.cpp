@@ -399,8 +399,13 @@ void TfrmEmployeeEdit::StorePendingPhoto() {
     FPictureFile.clear();
 }
 
+void TfrmEmployeeEdit::btnOk_NewClick() {
+    if (Save(QStringLiteral("0"))) StorePendingPhoto();
+}
+
 void TfrmEmployeeEdit::btnInsert_NewClick() {
     if (!Save(QStringLiteral("1"))) return;
+    StorePendingPhoto();
     FPictureFile.clear();
     Image1->clear();
 }

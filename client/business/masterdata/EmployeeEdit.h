@@ -56,7 +56,7 @@ public:
     QWidget* Control(const QString& fieldName) const;
 
     void FormShow() override;
-    void AfterRecordSaved() override { StorePendingPhoto(); }
+    void btnOk_NewClick() override;
     void btnInsert_NewClick() override;
     void btnPrior_NewClick() override;
     void btnNext_NewClick() override;

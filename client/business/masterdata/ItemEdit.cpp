@@ -404,8 +404,16 @@ void TfrmItemEdit::storePendingPicture(const QString& id) {
     FPictureFile.clear();
 }
 
+void TfrmItemEdit::btnOk_NewClick() {
+    if (StockLimitsRefused()) return;
+    if (!Save(QStringLiteral("0"))) return;
+    storePendingPicture(FLastID);
+}
+
 void TfrmItemEdit::btnInsert_NewClick() {
+    if (StockLimitsRefused()) return;
     if (!Save(QStringLiteral("1"))) return;
+    storePendingPicture(FLastID);
     clearPicture();
     RzPageClient->setCurrentIndex(0);
 }

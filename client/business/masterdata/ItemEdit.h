@@ -53,8 +53,7 @@ public:
     void FormClose(CloseAction& action) override;
     void dsOnNewRecord(ClientDataSet& dataSet) override;
     void SetDuplicateValue() override;
-    bool SaveRefused() override { return StockLimitsRefused(); }
-    void AfterRecordSaved() override { storePendingPicture(FLastID); }
+    void btnOk_NewClick() override;
     void btnInsert_NewClick() override;
     void btnNext_NewClick() override;
     void btnPrior_NewClick() override;
