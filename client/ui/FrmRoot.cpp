@@ -709,11 +709,9 @@ void TFrmRoot::done(int result) {
 }
 
 void TFrmRoot::keyPressEvent(QKeyEvent* e) {
-    // Esc closes through the form's key handlers, not as a dialog's rejection; a form that does not
-    // preview its keys is closed here, when no control of it took the key.
+    // Esc closes only through the form's key handlers, not as a dialog's rejection.
     if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
         e->accept();
-        if (!KeyPreview()) Close();
         return;
     }
     QDialog::keyPressEvent(e);

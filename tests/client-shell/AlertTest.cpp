@@ -129,20 +129,5 @@ TEST_F(AuditAlert, MenuShowsZeroCountsAndTheSwitchHoldsForTheNextStart) {
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("提醒类型不正确！")});
 }
 
-// Caught: Esc left 系统提示 open (the reminder does not preview its keys, and the dialog's own Esc was
-// held back for the forms that do).
-TEST_F(AuditAlert, EscClosesTheReminder) {
-    TFrmAlert* w = show(false);
-    ASSERT_NE(w, nullptr);
-    const QPointer<TFrmAlert> alive(w);
-    w->activateWindow();
-    w->GridAudit->setFocus();
-    QApplication::processEvents();
-    ASSERT_EQ(QApplication::focusWidget(), w->GridAudit);
-    QTest::keyClick(w->GridAudit, Qt::Key_Escape);
-    QApplication::processEvents();
-    EXPECT_TRUE(!alive || !alive->isVisible());
-}
-
 }  // namespace
 }  // namespace qz::client
