@@ -1,4 +1,5 @@
 #include "server/schema/DocumentNumbering.h"
+#include "server/schema/SqliteSchemaText.h"
 
 #include <sqlite3.h>
 
@@ -54,18 +55,6 @@ std::string widenedNumber(const std::string& createSql) {
     return createSql;
 }
 
-std::string createSqlOf(sqlite3* h, const std::string& table) {
-    sqlite3_stmt* st = nullptr;
-    std::string out;
-    if (sqlite3_prepare_v2(h, "SELECT sql FROM sqlite_master WHERE type='table' AND name=?1", -1, &st, nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
-        if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
-            out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    }
-    sqlite3_finalize(st);
-    return out;
-}
-
 // SQLite keeps a column's declared type only in the table's CREATE text; the stored values do not
 // depend on the size, so the text is rewritten in place (the schema version moves on, so that
 // every connection reads it again).
@@ -75,17 +64,10 @@ std::string widenOnSqlite(db::Database& db, const std::vector<std::string>& tabl
         const std::string before = createSqlOf(db.handle(), t);
         const std::string after = widenedNumber(before);
         if (after != before)
-            sql += "UPDATE sqlite_master SET sql = " + db::quoteText(after) + " WHERE type = 'table' AND name = " +
-                   db::quoteText(t) + ";\n";
+            sql += createSqlUpdate(t, after);
     }
     if (sql.empty()) return sql;
-    sqlite3_stmt* st = nullptr;
-    int version = 0;
-    if (sqlite3_prepare_v2(db.handle(), "PRAGMA schema_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        version = sqlite3_column_int(st, 0);
-    sqlite3_finalize(st);
-    return "PRAGMA writable_schema=ON;\n" + sql + "PRAGMA schema_version=" + std::to_string(version + 1) +
-           ";\nPRAGMA writable_schema=OFF;\n";
+    return schemaRewriteScript(db, sql);
 }
 
 std::string pgName(const std::string& n) { return db::quoteIdentFor(db::SqlDialect::Postgres, n); }

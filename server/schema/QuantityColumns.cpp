@@ -1,4 +1,5 @@
 #include "server/schema/QuantityColumns.h"
+#include "server/schema/SqliteSchemaText.h"
 
 #include <sqlite3.h>
 
@@ -37,18 +38,6 @@ std::vector<Found> narrowColumns(db::Database& db) {
     return out;
 }
 
-std::string createSqlOf(sqlite3* h, const std::string& table) {
-    sqlite3_stmt* st = nullptr;
-    std::string out;
-    if (sqlite3_prepare_v2(h, "SELECT sql FROM sqlite_master WHERE type='table' AND name=?1", -1, &st, nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
-        if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
-            out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    }
-    sqlite3_finalize(st);
-    return out;
-}
-
 bool nameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 // The CREATE TABLE text with the definition of `column` (its type and constraints, up to the
@@ -84,17 +73,11 @@ std::string onSqlite(db::Database& db, const std::vector<Found>& narrow) {
         std::string sql = createSqlOf(db.handle(), t);
         for (const Found& f : narrow)
             if (f.table == t) sql = floatColumn(sql, f.column);
-        schema += "UPDATE sqlite_master SET sql = " + db::quoteText(sql) + " WHERE type = 'table' AND name = " + db::quoteText(t) + ";\n";
+        schema += createSqlUpdate(t, sql);
     }
-    sqlite3_stmt* st = nullptr;
-    int version = 0;
-    if (sqlite3_prepare_v2(db.handle(), "PRAGMA schema_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        version = sqlite3_column_int(st, 0);
-    sqlite3_finalize(st);
     // The declared type lives only in the CREATE text; the values are then stored again as
     // floating numbers (a text "3" as 3, a text that is no number as 0).
-    return "PRAGMA writable_schema=ON;\n" + schema + "PRAGMA schema_version=" + std::to_string(version + 1) +
-           ";\nPRAGMA writable_schema=OFF;\n" + values;
+    return schemaRewriteScript(db, schema) + values;
 }
 
 std::string pgName(const std::string& n) { return db::quoteIdentFor(db::SqlDialect::Postgres, n); }
