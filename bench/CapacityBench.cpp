@@ -165,9 +165,9 @@ void fifoCycles(wire::RemoteConnection& c, int goods, Clock::time_point end, std
                          {"SL", Value(double(10 + i))}, {"DJ", Value(2.0 + i)}, {"RECID", Value("client")}});
     const wire::ChangeLog receiptLines = insertLog("pCgsh", lines);
     const wire::ChangeLog receipt = insertLog("pCgshzb", {{{"DJBH", Value("新单")}, {"RQ", Value(kDate)}, {"GYSID", Value(7)},
-                                                           {"CKID", Value(1)}, {"CGLX", Value(2)}, {"JE", Value(0.0)}}});
+                                                           {"CKID", Value(1)}, {"CGLX", Value(2)}, {"FPLX", Value(1)}, {"YWY", Value("张三")}, {"JE", Value(0.0)}}});
     const wire::ChangeLog requisition =
-        insertLog("pLlzb", {{{"DJBH", Value("新单")}, {"RQ", Value(kDate)}, {"CKID", Value(1)}, {"JE", Value(0.0)}}});
+        insertLog("pLlzb", {{{"DJBH", Value("新单")}, {"RQ", Value(kDate)}, {"CKID", Value(1)}, {"JSR", Value("张三")}, {"JE", Value(0.0)}}});
     const wire::ChangeLog requisitionLines =
         insertLog("pLl", {{{"HH", Value(1)}, {"RQ", Value(kDate)}, {"CKID", Value(1)}, {"HPID", Value(goods)}, {"SL", Value(30.0)},
                            {"DJ", Value(0.0)}, {"RECID", Value("client")}}});
