@@ -109,16 +109,6 @@ void TfrmSysUserEdit::dsBeforePost(ClientDataSet& ds) {
     postingNew_ = ds.state() == DataSetState::Insert;
 }
 
-void TfrmSysUserEdit::btnPrior_NewClick() {
-    TfrmComEdit::btnPrior_NewClick();
-    takeGroupHint();
-}
-
-void TfrmSysUserEdit::btnNext_NewClick() {
-    TfrmComEdit::btnNext_NewClick();
-    takeGroupHint();
-}
-
 void TfrmSysUserEdit::btnInsert_NewClick() {
     TfrmComEdit::btnInsert_NewClick();
     SetControlIDs(RzDBButtonEdit_Group, QString());
@@ -126,8 +116,8 @@ void TfrmSysUserEdit::btnInsert_NewClick() {
     RzDBEdit_ID->setFocus();
 }
 
-void TfrmSysUserEdit::btnOk_NewClick() {
-    if (!CommitControls()) return;
+bool TfrmSysUserEdit::SaveRecord() {
+    if (!CommitControls()) return false;
     if (FDataSet && RzDBButtonEdit_YG->text().trimmed().isEmpty()) {
         if (FDataSet->state() == DataSetState::Browse) FDataSet->edit();
         FDataSet->fieldByName(QStringLiteral("YGID")).setAsInteger(0);
@@ -138,10 +128,9 @@ void TfrmSysUserEdit::btnOk_NewClick() {
         && FDataSet->changeCount() == 0) {
         SetUserPassword(*FDataSet->connection(), FDataSet->fieldByName(QStringLiteral("uCode")).asString(), RzDBEdit2->text());
         RzDBEdit2->clear();
-        done(QDialog::Accepted);
-        return;
+        return true;
     }
-    TfrmComEdit::btnOk_NewClick();
+    return TfrmComEdit::SaveRecord();
 }
 
 void TfrmSysUserEdit::SetDuplicateValue() {

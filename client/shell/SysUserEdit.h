@@ -27,15 +27,18 @@ public:
     void FormShow() override;
     void dsOnNewRecord(ClientDataSet& dataSet) override;
     void dsBeforePost(ClientDataSet& dataSet) override;
-    void btnPrior_NewClick() override;
-    void btnNext_NewClick() override;
     void btnInsert_NewClick() override;
-    void btnOk_NewClick() override;
+    // An employee's name cleared clears the employee; a password typed alone for a stored user is
+    // set without saving the row.
+    bool SaveRecord() override;
     void SetDuplicateValue() override;
     void MyAfterApplyUpdates() override;
     void RzDBButtonEdit_GroupButtonClick(QLineEdit* edit);
 
     bool PasswordShown() const;
+
+protected:
+    void RecordMoved() override { takeGroupHint(); }
 
 private:
     void takeGroupHint();

@@ -203,9 +203,9 @@ void TSystemSetFrm::UpdatePeriodControls() {
     cbKJQJ->setEnabled(choice == 3);
 }
 
-void TSystemSetFrm::btnOk_NewClick() {
-    if (!FDataSet || !FDataSet->active() || FDataSet->isEmpty()) return;
-    if (!CommitControls()) return;
+bool TSystemSetFrm::SaveRecord() {
+    if (!FDataSet || !FDataSet->active() || FDataSet->isEmpty()) return false;
+    if (!CommitControls()) return false;
     if (FDataSet->state() == DataSetState::Browse) FDataSet->edit();
     QStringList margins;
     for (QLineEdit* e : marginEdits()) margins << e->text().trimmed();
@@ -215,7 +215,7 @@ void TSystemSetFrm::btnOk_NewClick() {
     if (result != SettingsSave::Saved) {
         // The window stays open with what was entered.
         ShowMessageBox({SettingsSaveMessage(result), kCaption, MsgButtons::Ok, MsgIcon::Warning, this});
-        return;
+        return false;
     }
     FSaved = true;
     FOldAuditNum = cbAuditNum->currentText().toInt();
@@ -225,7 +225,7 @@ void TSystemSetFrm::btnOk_NewClick() {
     period.kjqj = cbKJQJ->currentText().toInt();
     SavePeriodSettings(SettingsFile(), period);
     if (Global && Data) Global->Right.LoadCompanyInfo(Data->dataSet(QStringLiteral("Tmp")));
-    done(QDialog::Accepted);
+    return true;
 }
 
 void TSystemSetFrm::RzBitBtnPrintModalClick() {

@@ -46,7 +46,8 @@ public:
     QString SettingsFile() const;  // System/SystemSet.ini beside the client
 
     void FormShow() override;
-    void btnOk_NewClick() override;
+    // Saves the settings and this workstation's list period; refused, the window stays as entered.
+    bool SaveRecord() override;
     void RadioGroup1Click() { UpdatePeriodControls(); }
     void UpdatePeriodControls();
     void RzBitBtnPrintModalClick();

@@ -4,6 +4,7 @@
 #include "client/ui/PickerKeys.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -157,7 +158,10 @@ void TfrmComEdit::Prepare() {
         else FDataSet->insert();
     }
     Borrow();
-    if (isNew) dsOnNewRecord(*FDataSet);
+    if (isNew) {
+        dsOnNewRecord(*FDataSet);
+        SnapshotValues();  // what the clerk types is told from what a new record starts with
+    }
     UpdateNavigation();
     ShowFirstPage();
     InstallPickerKeys(this);
@@ -307,7 +311,7 @@ bool TfrmComEdit::ApplyChanges() {
     return true;
 }
 
-bool TfrmComEdit::Save(const QString& next) {
+bool TfrmComEdit::SaveRecord() {
     ShowFirstPage();
     if (!CommitControls()) return false;
     if (editing(*FDataSet)) {
@@ -325,17 +329,20 @@ bool TfrmComEdit::Save(const QString& next) {
             }
         }
     }
-    {
-        WaitCursor wait;
-        if (editing(*FDataSet)) FDataSet->post();
-        if (!ApplyChanges()) return false;
-        MyAfterApplyUpdates();
-        if (const Field* id = FDataSet->findField(QStringLiteral("ID"))) FLastID = id->asString();
-        if (next == QLatin1String("1")) {
-            if (FMode == QLatin1String("A")) FDataSet->append();
-            else FDataSet->insert();
-            FocusWhereRecordStarts();  // as when the editor opened on a new record
-        }
+    WaitCursor wait;
+    if (editing(*FDataSet)) FDataSet->post();
+    if (!ApplyChanges()) return false;
+    MyAfterApplyUpdates();
+    if (const Field* id = FDataSet->findField(QStringLiteral("ID"))) FLastID = id->asString();
+    return true;
+}
+
+bool TfrmComEdit::Save(const QString& next) {
+    if (!SaveRecord()) return false;
+    if (next == QLatin1String("1")) {
+        if (FMode == QLatin1String("A")) FDataSet->append();
+        else FDataSet->insert();
+        FocusWhereRecordStarts();  // as when the editor opened on a new record
     }
     UpdateNavigation();
     if (next == QLatin1String("0")) {
@@ -349,44 +356,82 @@ void TfrmComEdit::btnInsert_NewClick() { Save(QStringLiteral("1")); }
 void TfrmComEdit::btnOk_NewClick() { Save(QStringLiteral("0")); }
 
 void TfrmComEdit::btnCancel_NewClick() {
-    if (editing(*FDataSet)) FDataSet->cancel();
-    if (FDataSet->changeCount() > 0) FDataSet->cancelUpdates();
+    // Drops what was typed as it stands: no check, no question.
+    DropRecord();
     done(QDialog::Rejected);
 }
 
+void TfrmComEdit::DropRecord() {
+    if (editing(*FDataSet)) FDataSet->cancel();
+    if (FDataSet->changeCount() > 0) FDataSet->cancelUpdates();
+}
+
+bool TfrmComEdit::RecordTyped() const {
+    if (FDataSet->changeCount() > 0) return true;
+    if (!editing(*FDataSet)) return false;
+    for (int i = 0; i < FDataSet->fieldCount(); ++i) {
+        const Field& f = *FDataSet->field(i);
+        if (f.fieldClass() != FieldClass::Data) continue;
+        const Value before = std::size_t(i) < FOldValues.size() ? FOldValues[std::size_t(i)] : Value();
+        if (f.value() != before) return true;
+    }
+    return false;
+}
+
 bool TfrmComEdit::PendingChangesResolved() {
+    if (!FDataSet || !FDataSet->active()) return true;
     if (!CommitControls()) return false;
-    if (FDataSet->state() == DataSetState::Edit) FDataSet->post();
-    if (FDataSet->changeCount() == 0) return true;
+    if (!RecordTyped()) {
+        if (editing(*FDataSet)) FDataSet->cancel();
+        return true;
+    }
     switch (ShowMessageBox({QStringLiteral("是否保存对当前资料的修改?"), QStringLiteral("资料保存"), MsgButtons::YesNoCancel,
                             MsgIcon::Question, this})) {
-        case MsgAnswer::Yes:
-            if (editing(*FDataSet)) FDataSet->post();
-            if (!ApplyChanges()) return false;
-            MyAfterApplyUpdates();
-            return true;
-        case MsgAnswer::No: FDataSet->cancelUpdates(); return true;
+        case MsgAnswer::Yes: {
+            bool saved = false;
+            RunGuarded([&] { saved = SaveRecord(); });  // refused: the clerk stays on the record
+            return saved;
+        }
+        case MsgAnswer::No: DropRecord(); return true;
         default: return false;
     }
 }
 
-void TfrmComEdit::btnPrior_NewClick() {
-    if (!PendingChangesResolved()) return;
-    FDataSet->prior();
-    UpdateNavigation();
+void TfrmComEdit::closeEvent(QCloseEvent* e) {
+    if (isVisible() && !PendingChangesResolved()) {
+        e->ignore();
+        return;
+    }
+    TFrmRoot::closeEvent(e);
 }
 
-void TfrmComEdit::btnNext_NewClick() {
+void TfrmComEdit::btnPrior_NewClick() { Step(-1); }
+void TfrmComEdit::btnNext_NewClick() { Step(1); }
+
+void TfrmComEdit::Step(int by) {
+    const bool isNew = FDataSet->state() == DataSetState::Insert;
+    const int at = FDataSet->recNo();  // where a new record stands among the stored ones
+    const int stored = FDataSet->recordCount();
     if (!PendingChangesResolved()) return;
-    FDataSet->next();
+    if (isNew && FDataSet->recordCount() == stored) {
+        // The new record went: 后一 lands on the record that stood after it, 前一 on the one before.
+        FDataSet->setRecNo(by > 0 ? at : at - 1);
+    } else if (by > 0) {
+        FDataSet->next();
+    } else {
+        FDataSet->prior();
+    }
     UpdateNavigation();
+    RecordMoved();
 }
 
 void TfrmComEdit::UpdateNavigation() {
     if (!FDataSet || !FDataSet->active()) return;
     const int recNo = FDataSet->recNo();
+    // A new record stands among the stored ones: before the current one, or after the last.
+    const int count = FDataSet->recordCount() + (FDataSet->state() == DataSetState::Insert ? 1 : 0);
     btnPrior_New->setEnabled(recNo > 1);
-    btnNext_New->setEnabled(recNo > 0 && recNo < FDataSet->recordCount());
+    btnNext_New->setEnabled(recNo > 0 && recNo < count);
 }
 
 }  // namespace qz::client

@@ -1,8 +1,10 @@
 // TfrmComEdit: the modal editor of one record of a master-data table. It edits the current record
 // of a dataset that a list or picker already shows, through data-aware controls; numbers new
 // records (ID = max + 1, BH = ID in four digits), checks required fields and duplicates before
-// posting, applies each save to the server at once and steps to the prior or next record. While
-// shown it has borrowed the dataset's event handlers and puts them back when it closes.
+// posting, applies each save to the server at once and steps to the prior or next record. A record
+// typed and not saved is never left without the question 是否保存对当前资料的修改? (前一, 后一, Esc,
+// the window's close); 是 saves it as 保存 does, with every check. 取消 drops it without asking.
+// While shown it has borrowed the dataset's event handlers and puts them back when it closes.
 //
 // A subclass builds its controls on TabSheet_JBXX (or further pages) and binds them with
 // BindControl; in its FormShow, before the inherited one, it sets FRequiredFields and FTableName
@@ -18,6 +20,7 @@
 #include "client/core/DataSetEventSave.h"
 #include "client/ui/FrmRoot.h"
 
+class QCloseEvent;
 class QFormLayout;
 class QFrame;
 class QLineEdit;
@@ -87,6 +90,11 @@ public:
     virtual void SetDuplicateValue() {}
     Value OldValue(const QString& fieldName) const;
 
+    // The one save of the record, whatever the way out of it (保存, 新增, and 是 to the question of
+    // 前一, 后一, Esc or the window's close): the controls' text, the duplicate test, the required
+    // fields, the server. A subclass puts its own checks before the inherited one and what goes with
+    // the record (a picture) after it. False when it stopped; the user was told.
+    virtual bool SaveRecord();
     // Saves: argument "0" closes with OK, "1" starts another new record. False when the save
     // stopped (missing field, duplicate, server refusal).
     bool Save(const QString& next);
@@ -104,13 +112,23 @@ protected:
     bool CommitControls();
     // The scratch dataset on the edited dataset's connection (provider "pTmp").
     ClientDataSet& Scratch();
+    // 前一 or 后一 has moved to another record (not when the clerk stayed on a refused one).
+    virtual void RecordMoved() {}
+    // Esc and the window's close ask about a record typed and not saved; 取消 and 保存 close by done().
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void Prepare();
     void Borrow();
     void GiveBack();
     void SnapshotValues();
-    bool PendingChangesResolved();  // prior/next: false when the user cancelled
+    // Before leaving the record (前一, 后一, Esc, close): asks when it was typed; 是 saves it through
+    // SaveRecord, 否 drops it; false: the clerk stays on it (取消 to the question, or a refused save).
+    // Untouched, a new record is dropped and an opened one left as it was.
+    bool PendingChangesResolved();
+    bool RecordTyped() const;  // values typed and not saved, or saved and refused by the server
+    void DropRecord();
+    void Step(int by);  // 前一 (-1) and 后一 (1)
     void UpdateNavigation();
     void ShowFirstPage();
     bool ApplyChanges();

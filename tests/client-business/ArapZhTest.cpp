@@ -145,8 +145,8 @@ TEST_F(AccountWindow, DeleteOfUsedAccountRefused) {
 }
 
 // 取消 in the editor drops what was typed without a word (it said "'帐户名称'未录入" twice and kept
-// the editor when the name was emptied), for a new and an existing account, by click and by Esc;
-// nothing reaches the server.
+// the editor when the name was emptied), for a new and an existing account; Esc asks whether to
+// save what was typed, and 否 drops it as unchecked; nothing reaches the server.
 TEST_F(AccountWindow, CancelDropsTheChangesWithoutChecking) {
     exec("insert into ZH (ID, MC, YHL, QCJE) values (1, '现金', 0, 0)");
     window_->OpenDataSet();
@@ -160,11 +160,14 @@ TEST_F(AccountWindow, CancelDropsTheChangesWithoutChecking) {
                 else QTest::mouseClick(e.btnCancel_New, Qt::LeftButton);
                 closed = !e.isVisible();
             });
+            messages_.answer = byKey ? MsgAnswer::No : MsgAnswer::Ok;
             open->trigger();
             const std::string which = open->text().toStdString() + (byKey ? " Esc" : " click");
             EXPECT_TRUE(closed) << which;
-            EXPECT_TRUE(messages_.shown.isEmpty()) << which << ": " << messages_.shown.join("|").toStdString();
+            const QStringList asked = byKey ? QStringList{"是否保存对当前资料的修改?"} : QStringList{};
+            EXPECT_EQ(messages_.shown, asked) << which;
             messages_.shown.clear();
+            messages_.answer = MsgAnswer::Ok;
         }
     EXPECT_EQ(serverRows(), QStringList({"1:现金:0:"}));
     EXPECT_EQ(window_->FDataSet->recordCount(), 1);

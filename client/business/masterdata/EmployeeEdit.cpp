@@ -399,25 +399,19 @@ void TfrmEmployeeEdit::StorePendingPhoto() {
     FPictureFile.clear();
 }
 
-void TfrmEmployeeEdit::btnOk_NewClick() {
-    if (Save(QStringLiteral("0"))) StorePendingPhoto();
+bool TfrmEmployeeEdit::SaveRecord() {
+    if (!TfrmComEdit::SaveRecord()) return false;
+    StorePendingPhoto();
+    return true;
 }
 
 void TfrmEmployeeEdit::btnInsert_NewClick() {
     if (!Save(QStringLiteral("1"))) return;
-    StorePendingPhoto();
     FPictureFile.clear();
     Image1->clear();
 }
 
-void TfrmEmployeeEdit::btnPrior_NewClick() {
-    TfrmComEdit::btnPrior_NewClick();
-    FPictureFile.clear();
-    LoadPhoto();
-}
-
-void TfrmEmployeeEdit::btnNext_NewClick() {
-    TfrmComEdit::btnNext_NewClick();
+void TfrmEmployeeEdit::RecordMoved() {
     FPictureFile.clear();
     LoadPhoto();
 }

@@ -56,10 +56,8 @@ public:
     QWidget* Control(const QString& fieldName) const;
 
     void FormShow() override;
-    void btnOk_NewClick() override;
+    bool SaveRecord() override;  // the photo chosen for a new employee goes with him
     void btnInsert_NewClick() override;
-    void btnPrior_NewClick() override;
-    void btnNext_NewClick() override;
     void dsOnNewRecord(ClientDataSet& dataSet) override;
     void sDataChange(Field* field) override;
     void SetDuplicateValue() override;
@@ -85,6 +83,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void RecordMoved() override;  // the photo of the employee moved to
 
 private:
     bool RowIsStored() const;

@@ -404,28 +404,20 @@ void TfrmItemEdit::storePendingPicture(const QString& id) {
     FPictureFile.clear();
 }
 
-void TfrmItemEdit::btnOk_NewClick() {
-    if (StockLimitsRefused()) return;
-    if (!Save(QStringLiteral("0"))) return;
+bool TfrmItemEdit::SaveRecord() {
+    if (StockLimitsRefused()) return false;
+    if (!TfrmComEdit::SaveRecord()) return false;
     storePendingPicture(FLastID);
+    return true;
 }
 
 void TfrmItemEdit::btnInsert_NewClick() {
-    if (StockLimitsRefused()) return;
     if (!Save(QStringLiteral("1"))) return;
-    storePendingPicture(FLastID);
     clearPicture();
     RzPageClient->setCurrentIndex(0);
 }
 
-void TfrmItemEdit::btnNext_NewClick() {
-    TfrmComEdit::btnNext_NewClick();
-    FPictureFile.clear();
-    showCurrentPicture();
-}
-
-void TfrmItemEdit::btnPrior_NewClick() {
-    TfrmComEdit::btnPrior_NewClick();
+void TfrmItemEdit::RecordMoved() {
     FPictureFile.clear();
     showCurrentPicture();
 }

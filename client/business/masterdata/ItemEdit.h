@@ -53,10 +53,8 @@ public:
     void FormClose(CloseAction& action) override;
     void dsOnNewRecord(ClientDataSet& dataSet) override;
     void SetDuplicateValue() override;
-    void btnOk_NewClick() override;
+    bool SaveRecord() override;  // the stock limits and the code first, the picture after
     void btnInsert_NewClick() override;
-    void btnNext_NewClick() override;
-    void btnPrior_NewClick() override;
 
     void RzDBButtonEdit1ButtonClick();
     void RzDBEdit_IDExit();
@@ -82,6 +80,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void RecordMoved() override;  // the picture of the record moved to
 
 private:
     void buildAttributeEditors();
