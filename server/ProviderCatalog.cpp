@@ -389,10 +389,10 @@ constexpr std::string_view kScWtjg =
 constexpr std::string_view kGzGxu =
     "select A.*,B.F_Name as GzName from Gz_GXu A,Gz_GZong B where A.F_GzID=B.ID";
 constexpr std::string_view kGzJjgz =
-    "select Z.*, B.F_Name as Gx_Name, Y.XM as YG_Name\n"
+    "select Z.*, B.F_Name as Gx_Name, Y.XM as YG_Name, Y.BH as F_Code\n"
     "from (Gz_JJGZ Z left join Gz_GXu B on Z.F_GxID=B.ID) left join YG Y on Z.F_empID=Y.ID";
 constexpr std::string_view kGzJsgz =
-    "select Z.*, B.F_Name as Gx_Name, Y.XM as YG_Name\n"
+    "select Z.*, B.F_Name as Gx_Name, Y.XM as YG_Name, Y.BH as F_Code\n"
     "from (Gz_JSGZ Z left join Gz_GongZ B on Z.F_GxID=B.ID) left join YG Y on Z.F_empID=Y.ID";
 // The employee's code and name, category, position, wage card, and department.
 constexpr std::string_view kGzMonth =
@@ -641,8 +641,8 @@ constexpr std::array kDatas = std::to_array<ProviderDef>({
     {"pGz_GZong", "Gz_GZong", "select * from Gz_GZong", "Gz_GZong", "ID", "", kAll, ""},
     {"pGz_GXu", "Gz_GXu", kGzGxu, "Gz_GXu", "ID", "", kAll, "GzName"},
     {"pGz_GongZ", "Gz_GongZ", "select * from Gz_GongZ", "Gz_GongZ", "ID", "", kAll, ""},
-    {"pGz_JJGZ", "Gz_JJGZ", kGzJjgz, "Gz_JJGZ", "ID", "", kAll, "Gx_Name,YG_Name"},
-    {"pGz_JSGZ", "Gz_JSGZ", kGzJsgz, "Gz_JSGZ", "ID", "", kAll, "Gx_Name,YG_Name"},
+    {"pGz_JJGZ", "Gz_JJGZ", kGzJjgz, "Gz_JJGZ", "ID", "", kAll, "Gx_Name,YG_Name,F_Code"},
+    {"pGz_JSGZ", "Gz_JSGZ", kGzJsgz, "Gz_JSGZ", "ID", "", kAll, "Gx_Name,YG_Name,F_Code"},
     {"pGz_Item", "Gz_Item", "select * from Gz_Item", "Gz_Item", "ID", "", kAll, ""},
     {"pGz_Monthzb", "Gz_Monthzb", "select * from Gz_MonthZb", "Gz_MonthZb", "ID", "", kAll, ""},
     {"pGz_Month", "Gz_Month", kGzMonth, "Gz_Month", "ZBID,YGID", "", kAll,

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -150,6 +151,15 @@ void TFrmAlert::FormClose(CloseAction& action) {
     IniFile(sysConfig_).writeBool("login", "showaudit", RzCheckBox1->isChecked());
     main_.Windows().UpdateWindowTab(this, -1, Caption());
     action = CloseAction::caFree;
+}
+
+void TFrmAlert::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        Close();
+        return;
+    }
+    TFrmBase::keyPressEvent(e);
 }
 
 void TFrmAlert::Fill(const QString& sql) {

@@ -58,6 +58,10 @@ public:
 
     void Fill(const QString& sql);
 
+protected:
+    // Esc that no control took closes the reminder (it does not preview its keys).
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
     TfrmMain& main_;
     std::filesystem::path sysConfig_;

@@ -10,6 +10,7 @@
 #include "client/ui/DBGrid.h"
 #include "client/ui/Icons.h"
 #include "client/ui/KingFilterCondition.h"
+#include "client/ui/WindowBaseHooks.h"
 
 namespace qz::client {
 
@@ -147,7 +148,7 @@ void TKingFilter::lbFilterDblClick() {
 // ---- the component ---------------------------------------------------------------------------
 
 TKingFilterDialog::Runner& TKingFilterDialog::runner() {
-    static Runner run = [](TKingFilter& dialog) { return dialog.exec() == QDialog::Accepted; };
+    static Runner run = [](TKingFilter& dialog) { return ExecModal(dialog) == QDialog::Accepted; };
     return run;
 }
 

@@ -145,6 +145,26 @@ QLayout* holdingLayout(QLayout* layout, const QWidget* w) {
     return nullptr;
 }
 
+// The layout among the root's that holds `inner` as one of its items, else null.
+QLayout* outerLayout(QLayout* root, const QLayout* inner) {
+    if (!root || root == inner) return nullptr;
+    for (int i = 0; i < root->count(); ++i) {
+        QLayout* item = root->itemAt(i)->layout();
+        if (!item) continue;
+        if (item == inner) return root;
+        if (QLayout* found = outerLayout(item, inner)) return found;
+    }
+    return nullptr;
+}
+
+// The label of a form's row that is a layout (an edit with its button).
+QString labelOfRow(QLayout* root, QLayout* row) {
+    auto* form = qobject_cast<QFormLayout*>(outerLayout(root, row));
+    if (!form) return {};
+    QWidget* label = form->labelForField(row);
+    return label ? labelText(label) : QString();
+}
+
 }  // namespace
 
 QString ShownLabelOf(const QWidget* control) {
@@ -158,7 +178,8 @@ QString ShownLabelOf(const QWidget* control) {
         const QWidget* parent = w->parentWidget();
         if (!parent) break;
         if (QLayout* layout = holdingLayout(parent->layout(), w)) {
-            const QString text = labelInLayout(layout, w);
+            QString text = labelInLayout(layout, w);
+            if (text.isEmpty() && layout != parent->layout()) text = labelOfRow(parent->layout(), layout);
             if (!text.isEmpty()) return text;
         }
     }

@@ -147,10 +147,12 @@ TEST_F(PayrollWindows, PieceWorkCopiesThePriceAndTotals) {
 
         // Without an employee the row is refused, naming the field by its label.
         e.btnOk_New->click();
-        EXPECT_EQ(messages_.shown, QStringList{"'员工ID'未录入, 请继续录入!"});
+        EXPECT_EQ(messages_.shown, QStringList{"'员工编号'未录入, 请继续录入!"});
         EXPECT_TRUE(e.isVisible());
         e.RzDBButtonEdit1Button->click();
         EXPECT_EQ(d.fieldByName("YG_Name").asString(), "管理员");
+        EXPECT_EQ(e.RzDBButtonEdit1->text(), d.fieldByName("F_Code").asString()) << "员工编号 shows the employee's code";
+        EXPECT_FALSE(e.RzDBButtonEdit1->text().isEmpty());
         e.btnOk_New->click();
     });
     grab(list, "Rs_SingleFrm_JJGZ");

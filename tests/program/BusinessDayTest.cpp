@@ -553,7 +553,7 @@ TEST_F(BusinessDay, LinesTakenOverStandFirstInTheDocument) {
 // 选择单据 by keys alone: after Ctrl+R the focus was in the lines' list, where Space ticked nothing
 // until the documents' list was clicked. It starts in the documents' list: Space ticks, Tab goes to
 // the lines and back, Enter takes the ticked document over.
-TEST_F(BusinessDay, DISABLED_DocumentPickerWorksByKeysAlone) {
+TEST_F(BusinessDay, DocumentPickerWorksByKeysAlone) {
     const std::string today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
     for (const std::string& sql : {
              std::string("insert into HP (ID, BH, PM, DW, HPLBID, JJ, HPHSFSID) values (11, 'A001', '螺丝', '个', 1, 2.5, 1)"),
@@ -567,6 +567,8 @@ TEST_F(BusinessDay, DISABLED_DocumentPickerWorksByKeysAlone) {
         pickerStep = [&](QDialog& d) {
             auto* picker = dynamic_cast<TReferBaseFrm*>(&d);
             if (!picker) return int(QDialog::Rejected);
+            int result = QDialog::Rejected;  // the picker frees itself once Enter closed it
+            QObject::connect(&d, &QDialog::finished, &d, [&result](int r) { result = r; });
             d.activateWindow();
             QApplication::processEvents();
             auto press = [&](Qt::Key k) {
@@ -579,7 +581,7 @@ TEST_F(BusinessDay, DISABLED_DocumentPickerWorksByKeysAlone) {
             press(Qt::Key_Tab);
             press(Qt::Key_Tab);
             press(Qt::Key_Return);
-            return d.result();
+            return result;
         };
         w.activateWindow();
         QApplication::processEvents();

@@ -216,5 +216,55 @@ TEST_F(PersonnelEntry, ANewPieceWorkRowShowsItsOperation) {
     EXPECT_EQ(ds->displayTextAt(0, ds->fieldByName(QStringLiteral("YG_Name")).index()), "李四");
 }
 
+// The wage editors' 员工编号 shows the employee's code, of a stored row and of one chosen by keys
+// (0003 typed, Enter, Enter in the picker); the key stays unseen and is what is saved, and a row
+// without an employee is refused naming 员工编号. It showed the key (2 for 0002).
+TEST_F(PersonnelEntry, TheWageEditorsShowTheEmployeesCode) {
+    for (const char* command : {"mnuJjgz", "mnuJsgz"}) {
+        SCOPED_TRACE(command);
+        const std::string table = std::string(command) == "mnuJjgz" ? "Gz_JJGZ" : "GZ_JSGZ";
+        run("delete from " + table);
+        run("insert into " + table + " (ID, F_empID, F_GxID, F_DJ, F_SL, F_JBGZ, RQ) values (1, 2, 0, 1, 1, 0, date())");
+        closeChildren(true);
+        TRs_SingleFrm& list = openList(command);
+        QString stored, picked;
+        int pickedKey = -1;
+        modalStep = [&](QDialog& d) {
+            if (dynamic_cast<TfrmEemployee*>(&d)) {  // opened looking for the code typed: Enter takes him
+                QApplication::processEvents();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                return d.result();
+            }
+            auto* editor = dynamic_cast<TWageEdit*>(&d);
+            if (!editor) return int(QDialog::Rejected);
+            if (editor->FMode == QLatin1String("M")) {
+                stored = editor->RzDBButtonEdit1->text();
+                return int(QDialog::Rejected);
+            }
+            messages.shown.clear();
+            editor->btnOk_New->click();
+            EXPECT_EQ(messages.shown, QStringList{QStringLiteral("'员工编号'未录入, 请继续录入!")});
+            editor->RzDBButtonEdit1->setFocus();
+            QApplication::processEvents();
+            QTest::keyClicks(editor->RzDBButtonEdit1, QStringLiteral("0003"));
+            QTest::keyClick(editor->RzDBButtonEdit1, Qt::Key_Return);
+            QApplication::processEvents();
+            picked = editor->RzDBButtonEdit1->text();
+            pickedKey = int(editor->FDataSet->fieldByName(QStringLiteral("F_empID")).asInteger());
+            editor->btnOk_New->click();
+            return d.result();
+        };
+        messages.answer = MsgAnswer::No;
+        ASSERT_GT(list.FDataSet->recordCount(), 0);
+        list.aModify->trigger();
+        EXPECT_EQ(stored, "0002");
+        list.aNew->trigger();
+        modalStep = {};
+        EXPECT_EQ(picked, "0003");
+        EXPECT_EQ(pickedKey, 3);
+        EXPECT_EQ(scalar("select count(*) from " + table + " where F_empID=3"), 1) << "the chosen employee's key is saved";
+    }
+}
+
 }  // namespace
 }  // namespace qz::client::testing

@@ -62,9 +62,10 @@ protected:
             inRunner_ << &d;
             d.show();
             QApplication::processEvents();
+            const QPointer<QDialog> alive(&d);  // a window that frees itself on closing may be gone
             int result = QDialog::Rejected;
             if (modalStep) result = modalStep(d);
-            if (d.isVisible()) d.hide();
+            if (alive && alive->isVisible()) alive->hide();
             inRunner_.removeAll(&d);
             return result;
         });

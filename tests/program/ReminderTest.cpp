@@ -3,6 +3,9 @@
 // every document (it once turned into a pending-only list for good).
 #include <gtest/gtest.h>
 
+#include <QPointer>
+#include <QTest>
+
 #include "ProgramFixture.h"
 #include "client/dataset/ClientDataSet.h"
 #include "client/shell/AlertUnit.h"
@@ -54,6 +57,29 @@ TEST_F(Reminder, KeysGoToTheListOfTypes) {
     auto* alert = main_->findChild<TFrmAlert*>();
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->focusWidget(), static_cast<QWidget*>(alert->GridAudit));
+}
+
+// Esc closes 系统提示, its frame with it, as it closes the program's other windows: the reminder
+// does not preview its keys, and Esc went nowhere.
+TEST_F(Reminder, EscClosesTheReminder) {
+    run("insert into TLZB (ID, DJBH, RQ, CKID, uFlag) values (1, 'TL1', date(), 1, 0)");
+    main_->show();
+    QApplication::setActiveWindow(main_);
+    ASSERT_EQ(main_->runCommand(QStringLiteral("mnuAlert")).status, RunStatus::Done);
+    auto* alert = main_->findChild<TFrmAlert*>();
+    ASSERT_NE(alert, nullptr);
+    const QPointer<TFrmAlert> alive(alert);
+    const QPointer<QMdiSubWindow> frame(alert->MdiSubWindow());
+    ASSERT_NE(frame, nullptr);
+    main_->MdiArea()->setActiveSubWindow(frame);
+    alert->GridAudit->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(alert->GridAudit));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    qz::testing::flushDeletes();
+    EXPECT_TRUE(!alive || !alive->isVisible()) << "系统提示 stays open after Esc";
+    EXPECT_TRUE(!frame || !main_->MdiArea()->subWindowList().contains(frame.data())) << "its frame stays behind";
 }
 
 }  // namespace

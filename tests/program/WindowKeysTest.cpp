@@ -294,13 +294,15 @@ TEST_F(WindowKeys, ArrowKeysCheckTheChoicesOfEveryRadioGroup) {
 }
 
 // A tool button's menu (其他(M)) is offered only while it holds a command: 供应商资料 and the
-// documents' lists opened an empty one.
-TEST_F(WindowKeys, DISABLED_AMenuButtonIsShownOnlyWithCommandsInIt) {
+// documents' lists opened an empty one. A menu bar's own overflow button (Qt's, shown only while
+// the bar is too narrow for its menus) is not one of the windows' buttons.
+TEST_F(WindowKeys, AMenuButtonIsShownOnlyWithCommandsInIt) {
     int buttons = 0;
     QStringList hidden;
     visitEveryWindow([&](QWidget& w, const QString& where) {
         for (QToolButton* b : w.findChildren<QToolButton*>()) {
             if (!b->menu() || b->popupMode() != QToolButton::InstantPopup) continue;
+            if (qobject_cast<QMenuBar*>(b->parentWidget())) continue;
             bool commands = false;
             for (const QAction* a : b->menu()->actions()) commands = commands || (a->isVisible() && !a->isSeparator());
             ++buttons;

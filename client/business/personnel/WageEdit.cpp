@@ -60,7 +60,7 @@ TWageEdit::TWageEdit(const WageKind& kind, QWidget* parent) : TfrmComEdit(parent
     form->addRow(QStringLiteral("详细描叙："), RzDBMemo1);
 
     BindControl(RzDBEdit_RQ, QStringLiteral("RQ"));
-    BindControl(RzDBButtonEdit1, QStringLiteral("F_empID"));
+    BindControl(RzDBButtonEdit1, QStringLiteral("F_Code"));  // the employee's code; the key stays unseen
     BindControl(RzDBEdit_YGName, QStringLiteral("YG_Name"));
     BindControl(RzDBLookupComboBox1, QStringLiteral("F_GxID"));
     BindControl(RzDBEdit_DJ, QStringLiteral("F_DJ"));
@@ -73,16 +73,12 @@ TWageEdit::TWageEdit(const WageKind& kind, QWidget* parent) : TfrmComEdit(parent
 }
 
 void TWageEdit::FormShow() {
-    FRequiredFields = QStringLiteral("F_empID");
+    FRequiredFields = QStringLiteral("F_Code");  // the code is set with the key, by the picker only
     if (Data) {
         ClientDataSet& items = Data->dataSet(QString::fromLatin1(kind_.itemDataSet));
         if (!items.active()) items.open();
         RzDBLookupComboBox1->setListSource(&items, QStringLiteral("ID"), QStringLiteral("F_Name"));
     }
-    ClientDataSet* ds = FDataSource ? FDataSource : IdDataSource();
-    if (ds && ds->active())
-        if (Field* emp = ds->findField(QStringLiteral("F_empID")); emp && emp->displayLabel.isEmpty())
-            emp->displayLabel = QStringLiteral("员工ID");
     TfrmComEdit::FormShow();
 }
 
@@ -116,6 +112,7 @@ void TWageEdit::RzDBButtonEdit1ButtonClick() {
     if (!picked || !FDataSet) return;
     if (FDataSet->state() == DataSetState::Browse) FDataSet->edit();
     FDataSet->fieldByName(QStringLiteral("F_empID")).setAsString(picked->id);
+    if (Field* code = FDataSet->findField(QStringLiteral("F_Code"))) SetDisplayValue(*code, picked->code);
     if (Field* name = FDataSet->findField(QStringLiteral("YG_Name"))) SetDisplayValue(*name, picked->name);
 }
 

@@ -41,7 +41,7 @@ public:
     const WageKind& Kind() const { return kind_; }
 
     QLineEdit* RzDBEdit_RQ;
-    QLineEdit* RzDBButtonEdit1;  // F_empID
+    QLineEdit* RzDBButtonEdit1;  // F_Code, the code of the employee F_empID
     QToolButton* RzDBButtonEdit1Button;
     QLineEdit* RzDBEdit_YGName;
     DBLookupComboBox* RzDBLookupComboBox1;
