@@ -288,10 +288,10 @@ void DataModule::cursorUsed(std::uint32_t cursorId) {
     }
 }
 
-// A cursor's snapshot is given up when held for CursorHoldSeconds, and as soon as the log has
-// grown by half its bound under it: the rest is read while the log still has room, so that a
-// list held open, however slowly its client scrolls, keeps the log within the bound as a running
-// statement does.
+// A cursor's snapshot is given up when held for CursorHoldSeconds, as soon as the log has grown
+// by half its bound under it, and when new reads wait for the log to be emptied: the rest is read
+// while the log still has room, so that a list held open, however slowly its client scrolls,
+// keeps the log within the bound as a running statement does.
 void DataModule::releaseOldSnapshots() {
     const auto now = std::chrono::steady_clock::now();
     const auto hold = context_.settings().limits.cursorHold;
@@ -300,7 +300,8 @@ void DataModule::releaseOldSnapshots() {
         if (!c->cursor) continue;
         db::Database& db = databaseOf(*c->def);
         const std::uintmax_t bound = db.logHoldBound();
-        if (now - c->opened >= hold || (bound > 0 && db.logSize() > c->logAtOpen + bound / 2)) readRestIntoMemory(*c);
+        if (now - c->opened >= hold || (bound > 0 && db.logSize() > c->logAtOpen + bound / 2) || db.readsWaitForLog())
+            readRestIntoMemory(*c);
     }
     pauseClocks();
 }

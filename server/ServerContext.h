@@ -47,7 +47,9 @@ struct RequestLimits {
     // ReadLogHoldMB: on SQLite how far the write-ahead log may grow under a read (every commit
     // meanwhile stays in the log until the read ends), never more than a quarter of the disk's
     // free space: a running statement is stopped there, an open cursor's rest is read into memory
-    // at half of it. Room for a report of several seconds under many writers.
+    // at half of it. Room for a report of several seconds under many writers. Once the log's file
+    // has passed half of it, a read that begins waits (briefly) until the log is emptied, so that
+    // reads following one another hold the file within the half plus one read's growth.
     std::size_t readLogHoldBytes = std::size_t(256) << 20;
     // PageCacheMB: the page cache of each connection to an account set's file.
     std::size_t pageCacheBytes = std::size_t(64) << 20;

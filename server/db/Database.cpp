@@ -17,6 +17,7 @@
 #include "server/db/EngineErrors.h"
 #include "server/db/JetLexer.h"
 #include "server/db/JetTranslator.h"
+#include "server/db/LogGate.h"
 #include "server/db/PgDatabase.h"
 #include "server/db/SqlFunctions.h"
 #include "server/db/SqliteMemory.h"
@@ -442,10 +443,12 @@ struct Connection {
 
 // The connection through which every write of this process to one file runs, each writer in its
 // turn: another connection's commit empties a connection's page cache, so writers on their own
-// connections would each read the pages again that the writer before them had just read.
+// connections would each read the pages again that the writer before them had just read. Beside
+// it, where the file's reads wait while its log is emptied.
 struct WritingConnection {
     std::mutex openMutex;
     std::unique_ptr<Connection> connection;  // opened by the first writer
+    LogGate logGate;
 };
 
 }  // namespace
@@ -549,6 +552,35 @@ struct Database::Impl {
         } else {
             sqlite3_wal_checkpoint_v2(db(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
         }
+    }
+
+    std::uintmax_t logSize() const {
+        std::error_code ec;
+        const std::uintmax_t size = std::filesystem::file_size(clock.walPath, ec);
+        return ec ? 0 : size;
+    }
+
+    // Before a read that starts a snapshot on this connection: past half the bound of the log
+    // (ReadLogHoldMB), the read waits for the log to be emptied (LogGate). A read inside a
+    // transaction or beside a statement still open on the connection shares its snapshot and
+    // goes on.
+    void beforeRead() {
+        if (active != own.get() || sqlite3_get_autocommit(own->db) == 0) return;
+        for (sqlite3_stmt* s = sqlite3_next_stmt(own->db, nullptr); s; s = sqlite3_next_stmt(own->db, s))
+            if (sqlite3_stmt_busy(s)) return;
+        writing->logGate.pass(clock.bound() / 2, [this] { return logSize(); }, [this] { return truncateLog(); });
+    }
+
+    // A checkpoint that empties the log and truncates its file, in a writer's turn: false while a
+    // reader is still in the log.
+    bool truncateLog() {
+        if (!writers->acquire(kWriterPatience)) return false;
+        WriterTurn held = WriterTurn::held(*writers);
+        int logged = 0, copied = 0;
+        sqlite3_busy_handler(own->db, nullptr, nullptr);
+        const int rc = sqlite3_wal_checkpoint_v2(own->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logged, &copied);
+        sqlite3_busy_handler(own->db, shortBusyWait, nullptr);
+        return rc == SQLITE_OK;
     }
 
     const TableInfo* table(std::string_view name) {
@@ -763,6 +795,7 @@ ResultSet Database::query(std::string_view jetSql, const std::vector<Value>& par
         d_->inTurnIf(true, [&] { return d_->run(b, params); });
         return rs;
     }
+    d_->beforeRead();
     SqliteCursor cur(d_->db(), d_->statements(), std::move(b), params, d_->clock);
     rs.columns = cur.columns();
     Row row;
@@ -775,6 +808,7 @@ std::unique_ptr<Cursor> Database::openCursor(std::string_view jetSql, const std:
     if (pg_) return pg_->openCursor(jetSql, params);
     BoundStatement b = d_->prepare(jetSql);
     if (!b.translation->returnsRows) throw DbError("SQL 语句不返回记录");
+    d_->beforeRead();
     d_->clock.start();
     return std::make_unique<SqliteCursor>(d_->db(), d_->statements(), std::move(b), params, d_->clock);
 }
@@ -845,6 +879,7 @@ void Database::begin(Failures failures) {
 }
 void Database::beginRead() {
     if (pg_) return pg_->beginRead();
+    d_->beforeRead();
     d_->exec("BEGIN");
 }
 void Database::commit() {
@@ -905,12 +940,9 @@ void Database::setLogHoldLimit(std::uintmax_t bytes) {
 
 std::uintmax_t Database::logHoldBound() const { return pg_ ? 0 : d_->clock.bound(); }
 
-std::uintmax_t Database::logSize() const {
-    if (pg_) return 0;
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(d_->clock.walPath, ec);
-    return ec ? 0 : size;
-}
+std::uintmax_t Database::logSize() const { return pg_ ? 0 : d_->logSize(); }
+
+bool Database::readsWaitForLog() const { return !pg_ && d_->writing->logGate.closed(); }
 
 void Database::interrupt() {
     if (pg_) return pg_->interrupt();

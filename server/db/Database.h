@@ -214,12 +214,16 @@ public:
     void pauseClock();
     // On SQLite: a read (outside a write turn) is stopped with kReadHeldLog once the write-ahead
     // log has grown by more than the bound since it began: `bytes`, and never more than a quarter
-    // of the free space of the file's disk (0: no bound). Nothing on PostgreSQL.
+    // of the free space of the file's disk (0: no bound). And once the log has passed half the
+    // bound, a read that begins a snapshot waits until the log is emptied (LogGate), so that reads
+    // following one another cannot keep it from ever starting again. Nothing on PostgreSQL.
     void setLogHoldLimit(std::uintmax_t bytes);
     // The bound now (0: none, and always on PostgreSQL), and the write-ahead log's size: what an
     // open cursor's snapshot is weighed by between its fetches.
     std::uintmax_t logHoldBound() const;
     std::uintmax_t logSize() const;
+    // Reads of the file wait for its log to be emptied: open cursors should give up their snapshots.
+    bool readsWaitForLog() const;
     // From any thread: the running statement, and every later one, stops (kClientGone on
     // SQLite; PostgreSQL cancels the running one). For a connection whose client has gone.
     void interrupt();

@@ -62,12 +62,23 @@ db::ResultSet read(DocumentStore& store, bool held, const std::string& sql, cons
     return held ? store.selectHeld(sql, params) : store.select(sql, params);
 }
 
-// The open layers of the goods in the warehouse up to `end`, oldest first (by day, then as posted).
-std::vector<Layer> openLayers(DocumentStore& store, const Value& warehouse, const Value& goods, const std::string& end) {
-    std::vector<Layer> out;
-    for (const auto& r : store.select(schema::openLayersQuery(), {goods, warehouse, Value(end)}).rows)
-        out.push_back({integer(r[0]), number(r[1]), number(r[2]), r[3].asText(), integer(r[4])});
-    return out;
+// How many open layers an issue reads first; each further reading takes four times as many.
+constexpr std::size_t kFirstLayers = 16;
+
+// The oldest open layers of the goods in the warehouse up to `end` that cover `wanted` (every one
+// when they fall short), oldest first (by day, then as posted). A goods with much in stock has
+// many layers open: an issue reads the oldest few and more only when those fall short.
+std::vector<Layer> openLayers(DocumentStore& store, const Value& warehouse, const Value& goods, const std::string& end,
+                              double wanted) {
+    for (std::size_t top = kFirstLayers;; top *= 4) {
+        std::vector<Layer> out;
+        double covered = 0;
+        for (const auto& r : store.select(schema::openLayersQuery(top), {goods, warehouse, Value(end)}).rows) {
+            out.push_back({integer(r[0]), number(r[1]), number(r[2]), r[3].asText(), integer(r[4])});
+            covered += out.back().open;
+        }
+        if (out.size() < top || covered >= wanted) return out;
+    }
 }
 
 // The oldest open layers that cover `wanted` (all of them when they fall short), held until the
@@ -80,7 +91,7 @@ std::vector<Layer> heldLayers(DocumentStore& store, const Value& warehouse, cons
                               double wanted) {
     if (store.database().onPostgres())
         store.database().lockKey("fifo:" + std::to_string(integer(goods)) + ":" + std::to_string(integer(warehouse)));
-    std::vector<Layer> layers = openLayers(store, warehouse, goods, end);
+    std::vector<Layer> layers = openLayers(store, warehouse, goods, end, wanted);
     if (!store.database().onPostgres()) return layers;
     for (int attempt = 0;; ++attempt) {
         std::size_t n = 0;
@@ -102,7 +113,7 @@ std::vector<Layer> heldLayers(DocumentStore& store, const Value& warehouse, cons
             return held;
         }
         if (attempt == 2) break;
-        layers = openLayers(store, warehouse, goods, end);
+        layers = openLayers(store, warehouse, goods, end, wanted);
     }
     // Still moving under unaudits: all of them held, as they are once those commit.
     std::vector<Layer> all;
@@ -127,7 +138,7 @@ std::optional<std::string> walk(DocumentStore& store, const Value& warehouse, co
                                 bool held, std::vector<Issue>& issues) {
     double wanted = 0;
     for (const Issue& i : issues) wanted += i.quantity;
-    std::vector<Layer> layers = held ? heldLayers(store, warehouse, goods, end, wanted) : openLayers(store, warehouse, goods, end);
+    std::vector<Layer> layers = held ? heldLayers(store, warehouse, goods, end, wanted) : openLayers(store, warehouse, goods, end, wanted);
     std::map<std::int64_t, double> takenFrom;  // named layer -> what earlier lines took of it
     for (Issue& i : issues) {
         if (i.named.empty()) continue;

@@ -71,9 +71,9 @@ void ensureOpenLayers(db::Database& db) {
 
 }  // namespace
 
-std::string openLayersQuery() {
-    return std::string("select ID, SL-RefSL, CBDJ, DJBH, HH from Inv_ItemList where HPID=? and CKID=? and RefSL<SL and "
-                       "BillType in ") +
+std::string openLayersQuery(std::size_t top) {
+    return std::string("select ") + (top ? "top " + std::to_string(top) + " " : "") +
+           "ID, SL-RefSL, CBDJ, DJBH, HH from Inv_ItemList where HPID=? and CKID=? and RefSL<SL and BillType in " +
            kFifoLayerKinds + " and RQ<=? order by RQ, ID";
 }
 

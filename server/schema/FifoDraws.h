@@ -5,6 +5,7 @@
 // is the sum of the draws on it; every other ledger row's RefSL is its SL (nothing of it is open).
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace qz::db {
@@ -20,9 +21,9 @@ inline constexpr const char* kFifoLayerKinds = "('aExport','CS','KCPD','KCTZ','T
 inline constexpr const char* kOpenLayersIndex = "Inv_ItemList_Open";
 
 // The open layers of one goods in one warehouse up to a moment (parameters HPID, CKID, RQ), oldest
-// first (by day, then as posted): ID, the quantity open, the cost CBDJ, DJBH, HH. It reads the
-// index of the open layers, never the layers drawn to their end.
-std::string openLayersQuery();
+// first (by day, then as posted): ID, the quantity open, the cost CBDJ, DJBH, HH; the oldest `top`
+// of them alone unless 0. It reads the index of the open layers, never the layers drawn to their end.
+std::string openLayersQuery(std::size_t top = 0);
 
 // Makes the table on a set that lacks it, and the index of the open layers (a set that lacked it
 // gets each layer's RefSL as its recorded draws add up), in one write transaction. On SQLite and

@@ -55,9 +55,12 @@ TEST(OpenLayers, AnEarlierSqliteSetGetsTheIndexAndEachLayersOpenPosition) {
     ASSERT_EQ(rs.rows.size(), 1u) << "the first layer is drawn to its end";
     EXPECT_EQ(rs.rows[0][3].asText(), "CS2");
     EXPECT_DOUBLE_EQ(rs.rows[0][1].asFloat(), 6);
-    const std::string p = plan(db.handle(), "EXPLAIN QUERY PLAN " + db.translate(qz::schema::openLayersQuery()));
-    EXPECT_NE(p.find(qz::schema::kOpenLayersIndex), std::string::npos) << p;
-    EXPECT_EQ(p.find("SCAN"), std::string::npos) << p;
+    // Every layer open, and the oldest few an issue reads first.
+    for (const std::size_t top : {std::size_t(0), std::size_t(16)}) {
+        const std::string p = plan(db.handle(), "EXPLAIN QUERY PLAN " + db.translate(qz::schema::openLayersQuery(top)));
+        EXPECT_NE(p.find(qz::schema::kOpenLayersIndex), std::string::npos) << p;
+        EXPECT_EQ(p.find("SCAN Inv_ItemList"), std::string::npos) << p;
+    }
 }
 
 TEST(OpenLayers, PostgresReadsTheOpenLayersByTheirIndex) {
@@ -68,15 +71,19 @@ TEST(OpenLayers, PostgresReadsTheOpenLayersByTheirIndex) {
     qz::db::PgConnection pg(parts, 10);
     // Whether the index can serve the statement at all: the planner may scan a small table anyway.
     PQclear(PQexec(pg.handle(), "SET enable_seqscan = off"));
-    PGresult* prepared = PQexec(pg.handle(), ("PREPARE layers AS " + db.translate(qz::schema::openLayersQuery())).c_str());
-    ASSERT_EQ(PQresultStatus(prepared), PGRES_COMMAND_OK) << PQresultErrorMessage(prepared);
-    PQclear(prepared);
-    PGresult* r = PQexec(pg.handle(), "EXPLAIN EXECUTE layers(3, 1, '2026-12-31 23:59:59')");
-    ASSERT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQresultErrorMessage(r);
-    std::string text;
-    for (int i = 0; i < PQntuples(r); ++i) text += std::string(PQgetvalue(r, i, 0)) + "\n";
-    PQclear(r);
-    EXPECT_NE(text.find("inv_itemlist_open"), std::string::npos) << text;
+    for (const std::size_t top : {std::size_t(0), std::size_t(16)}) {
+        const std::string name = "layers" + std::to_string(top);
+        PGresult* prepared =
+            PQexec(pg.handle(), ("PREPARE " + name + " AS " + db.translate(qz::schema::openLayersQuery(top))).c_str());
+        ASSERT_EQ(PQresultStatus(prepared), PGRES_COMMAND_OK) << PQresultErrorMessage(prepared);
+        PQclear(prepared);
+        PGresult* r = PQexec(pg.handle(), ("EXPLAIN EXECUTE " + name + "(3, 1, '2026-12-31 23:59:59')").c_str());
+        ASSERT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQresultErrorMessage(r);
+        std::string text;
+        for (int i = 0; i < PQntuples(r); ++i) text += std::string(PQgetvalue(r, i, 0)) + "\n";
+        PQclear(r);
+        EXPECT_NE(text.find("inv_itemlist_open"), std::string::npos) << text;
+    }
 }
 
 }  // namespace

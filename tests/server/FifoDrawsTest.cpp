@@ -267,6 +267,33 @@ TEST_P(FifoDrawsTest, IssuesDrawTheOldestOpenLayerFirst) {
             << r->number;
 }
 
+// A goods with many layers open: an issue reads the oldest few and more only when those fall
+// short. Twenty layers of one unit each (the n-th day's at n.00): issues that end within the first
+// reading, at its edge, just past it, at the last layer and beyond it draw the oldest layers in
+// order and cost their average, as when every open layer was read.
+TEST_P(FifoDrawsTest, AnIssueDrawsTheOldestOfManyOpenLayersWhereverItsReadingEnds) {
+    std::vector<std::string> layers;
+    for (int d = 1; d <= 20; ++d) layers.push_back(receipt("2026-11-" + std::string(d < 10 ? "0" : "") + std::to_string(d), 1, d).number);
+    struct Case {
+        double sl;
+        std::size_t layers;  // the oldest ones it draws
+        double cost;
+    };
+    for (const Case c : {Case{3, 3, 2}, Case{16, 16, 8.5}, Case{17, 17, 9}, Case{20, 20, 10.5}, Case{25, 20, 10.5}}) {
+        const auto issue = requisition({fifoLine(1, c.sl, "2026-12-05")});
+        ASSERT_TRUE(issue.ok) << issue.message;
+        const auto posted = audit(*conn_, "LLZB", issue.id, 0);
+        ASSERT_TRUE(posted.ok) << c.sl << ": " << posted.message;
+        std::vector<std::string> drawn;
+        for (const auto& r : rows("select LayerNo from FifoDraws where IssueNo='" + issue.number + "' order by LayerNo").rows)
+            drawn.push_back(r[0].asText());
+        EXPECT_EQ(drawn, std::vector<std::string>(layers.begin(), layers.begin() + std::ptrdiff_t(c.layers))) << c.sl;
+        EXPECT_DOUBLE_EQ(value("select DJ from LL where ZBID=" + std::to_string(issue.id)).asFloat(), c.cost) << c.sl;
+        ASSERT_TRUE(unaudit(*conn_, "LLZB", issue.id, 1).ok);
+        ASSERT_TRUE(remove(*conn_, "LLZB", issue.id).ok);
+    }
+}
+
 // Issues of one goods audited and unaudited by four clerks at once (on PostgreSQL side by side):
 // no layer is drawn past what it holds or twice by one line, every posted issue is drawn whole,
 // and each layer's open position is the sum of its draws.

@@ -3,7 +3,9 @@
 // however slowly it scrolls, gives its snapshot up (its rest read into memory) once the log has
 // grown by half the bound: it held the log at 573-669 MB for its first 30 s beside 8 writers. And
 // the bound leaves room for a report of some seconds under many writers: at 32 MB an aggregate
-// of under a second under 32 writers was stopped with "查询时间过长…".
+// of under a second under 32 writers was stopped with "查询时间过长…". Reads that follow one another
+// without a pause, each within the bound, left no moment without a reader in the log, so SQLite
+// never started it again: back-to-back reports under 32 writers grew it to ~1 GB.
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -11,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -95,6 +98,60 @@ TEST_F(HeldListTest, AListHeldOpenUnderWritersGivesTheLogBackAndKeepsItsRows) {
     ASSERT_EQ(ids.size(), 2000u) << "rows lost or repeated when the rest was read ahead";
     for (std::size_t i = 0; i < ids.size(); ++i) ASSERT_EQ(ids[i], std::int64_t(i + 1)) << "row " << i;
     EXPECT_EQ(changed, 0) << "the list mixed rows committed after its opening into its snapshot";
+}
+
+class BackToBackReadsTest : public ReadLogBoundTest {
+protected:
+    static constexpr std::uintmax_t kBound = std::uintmax_t(16) << 20;
+    std::string serverIni() const override { return "[Limits]\r\nCursorHoldSeconds=3600\r\nReadLogHoldMB=16\r\n"; }
+};
+
+// Two clients take turns with their lists: each opens its list while the other's is still open,
+// then the other's is read to its end, and a clerk commits in between, some 64 MB in all. A reader
+// is in the log at every moment, each for less than half the bound. The log's file stays within
+// the bound all the same, and every list gives all its rows (the first as of its opening).
+TEST_F(BackToBackReadsTest, ReadsFollowingOneAnotherKeepTheLogWithinItsBound) {
+    std::unique_ptr<wire::RemoteConnection> readers[2] = {login(), login()};
+    auto writer = login();
+    fillCustomers(*writer, 2000, 40);
+    const std::string list = "select ID, BZ from KH order by ID";
+    wire::DataPacket held = open(*readers[0], "pTmp", list, 10);
+    ASSERT_FALSE(held.eof);
+    std::string heldRemark = std::string(40, 'r');
+    std::uintmax_t peak = 0;
+    int commits = 0;
+    // Each commit rewrites a tenth of the customers (some 40 pages of the log); 20 of them a turn
+    // write some 3 MB, a fifth of the bound.
+    auto commit = [&] {
+        exec(*writer, "update KH set BZ='w" + std::to_string(commits) + "' where ID Mod 10 = " + std::to_string(commits % 10));
+        ++commits;
+        peak = std::max(peak, walSize());
+    };
+    for (int turn = 1; turn <= 20; ++turn) {
+        for (int i = 0; i < 20; ++i) commit();
+        // The next list opens while the last is still open; the clerk goes on meanwhile.
+        wire::RemoteConnection& next = *readers[turn % 2];
+        auto opening = std::async(std::launch::async, [&] { return open(next, "pTmp", list, 10); });
+        while (opening.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) commit();
+        const wire::DataPacket opened = opening.get();
+        ASSERT_FALSE(opened.eof);
+        // The last list read to its end: its rows are those of its opening.
+        wire::RemoteConnection& last = *readers[(turn + 1) % 2];
+        std::size_t rows = held.rows.size();
+        int mixed = 0;
+        for (wire::DataPacket p = held; !p.eof;) {
+            p = last.fetchNext(held.cursorId, 500);
+            rows += p.rows.size();
+            for (const auto& r : p.rows)
+                if (!heldRemark.empty() && r[0].asInteger() > 1 && r[1].asText() != heldRemark) ++mixed;
+        }
+        ASSERT_EQ(rows, 2000u) << "turn " << turn;
+        EXPECT_EQ(mixed, 0) << "turn " << turn << ": the list mixed later commits into its snapshot";
+        held = opened;
+        heldRemark.clear();  // the next lists' rows carry the remarks of many commits
+        peak = std::max(peak, walSize());
+    }
+    EXPECT_LE(peak, kBound) << "the log's file reached " << peak / 1e6 << " MB after " << commits << " commits";
 }
 
 // A report of some seconds under writers that write far more than the old bound of 32 MB while it
