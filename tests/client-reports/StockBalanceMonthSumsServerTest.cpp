@@ -97,7 +97,7 @@ protected:
                     const QDate start = period[0], end = period[1];
                     SCOPED_TRACE(after + ", " + start.toString(Qt::ISODate).toStdString() + " to " + end.toString(Qt::ISODate).toStdString() +
                                  filter.toStdString() + (perWarehouse ? ", per warehouse" : ""));
-                    ASSERT_TRUE(LedgerMonthSumsSQL(env, filter, start, end.addDays(1))) << "the report did not read the month sums";
+                    ASSERT_TRUE(LedgerMonthSumsSQL(env, filter, start, end.addDays(1), {"SLA"})) << "the report did not read the month sums";
                     const QString key = perWarehouse ? QStringLiteral("H.BH, C.MC") : QStringLiteral("H.BH");
                     const QString s = SqlDate(databaseType_, start);
                     const QString counted =

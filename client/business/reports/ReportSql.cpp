@@ -318,7 +318,27 @@ QString BuildStockValueSQL(const QString& cond) {
     return QStringLiteral(" select sum(") + kLedgerCost + QStringLiteral(" * M.Flag) as amount") + StockLedgerSumFrom(cond);
 }
 
-std::optional<QString> LedgerMonthSumsSQL(const ReportSqlEnv& env, const QString& filter, const QDate& start, const QDate& before) {
+namespace {
+
+// One figure of LedgerMonthSumsSQL: what part of the rows it sums (0 those before start, 1 and -1
+// the rows of that Flag from start on, 2 all: the count) and its term in the month sums (S) and
+// in the ledger rows (R).
+struct LedgerFigure {
+    const char* name;
+    int part;
+    const char* months;
+    const char* rows;
+};
+constexpr LedgerFigure kLedgerFigures[] = {
+    {"N", 2, "S.N", "1"},         {"SLA", 0, "S.SL", "R.SL * R.Flag"}, {"JEA", 0, "S.JE", "R.SL * R.CBDJ * R.Flag"},
+    {"SLB", 1, "S.SLB", "R.SL"},  {"JEB", 1, "S.JEB", "R.SL * R.CBDJ"}, {"SLC", -1, "S.SLC", "R.SL"},
+    {"JEC", -1, "S.JEC", "R.SL * R.CBDJ"},
+};
+
+}  // namespace
+
+std::optional<QString> LedgerMonthSumsSQL(const ReportSqlEnv& env, const QString& filter, const QDate& start, const QDate& before,
+                                          const QStringList& figures) {
     const std::optional<QStringList> aliases = ConditionAliases(filter);
     if (!aliases) return std::nullopt;
     for (const QString& a : *aliases)
@@ -335,23 +355,35 @@ std::optional<QString> LedgerMonthSumsSQL(const ReportSqlEnv& env, const QString
     if (s != startMonth) cut.push_back(startMonth);
     if (before != lastMonth && (cut.empty() || cut.back() != lastMonth)) cut.push_back(lastMonth);
     auto date = [&](const QDate& d) { return SqlDate(db, d); };
-    auto sum = [&](const QString& condition, const QString& term, const char* name) {
-        return QStringLiteral(" sum(") + SqlCaseWhen(db, condition, term, QStringLiteral("0")) + QStringLiteral(") as ") +
-               QLatin1String(name);
+    auto sum = [&](const QString& condition, const QString& term, const QString& name) {
+        return QStringLiteral(" sum(") + (condition.isEmpty() ? term : SqlCaseWhen(db, condition, term, QStringLiteral("0"))) +
+               QStringLiteral(") as ") + name;
     };
+    // The stock alone at a month's start needs no condition: every month summed is before it.
+    const bool stockAtMonthStart = s == before && cut.empty();
+    const QString early = QStringLiteral("S.YM < ") + date(startMonth);
+    const QString moving = QStringLiteral("S.YM >= ") + date(firstWhole) + QStringLiteral(" and S.YM < ") + date(lastMonth);
+    const QString earlyDay = QStringLiteral("R.RQ < ") + date(s);
+    auto moved = [&](int flag) { return QStringLiteral("R.Flag = %1 and R.RQ >= ").arg(flag) + date(s); };
+    QString wholeFigures, dayFigures, out = QStringLiteral(" select W.HPID, W.CKID");
+    for (const LedgerFigure& f : kLedgerFigures) {
+        const QString name = QLatin1String(f.name);
+        if (!figures.contains(name)) continue;
+        const QString monthCondition = stockAtMonthStart ? QString()
+                                       : f.part == 0     ? early
+                                       : f.part == 2     ? u'(' + early + QStringLiteral(") or (") + moving + u')'
+                                                         : moving;
+        wholeFigures += u',' + sum(monthCondition, QLatin1String(f.months), name);
+        dayFigures += u',' + (f.part == 2 ? QStringLiteral(" count(*) as N")
+                                          : sum(f.part == 0 ? earlyDay : moved(f.part), QLatin1String(f.rows), name));
+        out += QStringLiteral(", W.%1 + ").arg(name) + SqlIsNull(db, QStringLiteral("D.") + name) + QStringLiteral(" as ") + name;
+    }
     const std::vector<JoinStep> steps = {{"H", "", QStringLiteral("HP H on S.HPID=H.ID")},
                                          {"L", "H", QStringLiteral("Pub_ItemType L on H.HPLBID=L.ItemType")},
                                          {"C", "", QStringLiteral("CK C on S.CKID=C.ID")}};
     // The cut months add nothing here, but keep their goods and warehouse, which the rows of the
     // cut days then join.
-    const QString early = QStringLiteral("S.YM < ") + date(startMonth);
-    const QString moving = QStringLiteral("S.YM >= ") + date(firstWhole) + QStringLiteral(" and S.YM < ") + date(lastMonth);
-    const QString whole = QStringLiteral(" select S.HPID, S.CKID,") +
-                          sum(QStringLiteral("(") + early + QStringLiteral(") or (") + moving + u')', QStringLiteral("S.N"), "N") +
-                          u',' + sum(early, QStringLiteral("S.SL"), "SLA") + u',' +
-                          sum(early, QStringLiteral("S.JE"), "JEA") + u',' + sum(moving, QStringLiteral("S.SLB"), "SLB") + u',' +
-                          sum(moving, QStringLiteral("S.JEB"), "JEB") + u',' + sum(moving, QStringLiteral("S.SLC"), "SLC") + u',' +
-                          sum(moving, QStringLiteral("S.JEC"), "JEC") + QStringLiteral(" from ") +
+    const QString whole = QStringLiteral(" select S.HPID, S.CKID") + wholeFigures + QStringLiteral(" from ") +
                           LeftJoinsFor(QStringLiteral("LedgerMonthSums S"), steps, filter) + QStringLiteral(" where S.YM < ") +
                           date(endMonths) + filter + QStringLiteral(" group by S.HPID, S.CKID");
     if (cut.empty()) return whole;
@@ -363,18 +395,8 @@ std::optional<QString> LedgerMonthSumsSQL(const ReportSqlEnv& env, const QString
                                "(M.HPID=P.HPID and M.CKID=P.CKID) where P.YM = ") +
                     date(m) + QStringLiteral(" and M.RQ >= ") + date(m) + QStringLiteral(" and M.RQ < ") +
                     date(std::min(m.addMonths(1), before));
-    const QString earlyDay = QStringLiteral("R.RQ < ") + date(s);
-    auto moved = [&](int flag) { return QStringLiteral("R.Flag = %1 and R.RQ >= ").arg(flag) + date(s); };
-    const QString days = QStringLiteral(" select R.HPID, R.CKID, count(*) as N,") + sum(earlyDay, QStringLiteral("R.SL * R.Flag"), "SLA") + u',' +
-                         sum(earlyDay, QStringLiteral("R.SL * R.CBDJ * R.Flag"), "JEA") + u',' +
-                         sum(moved(1), QStringLiteral("R.SL"), "SLB") + u',' + sum(moved(1), QStringLiteral("R.SL * R.CBDJ"), "JEB") +
-                         u',' + sum(moved(-1), QStringLiteral("R.SL"), "SLC") + u',' +
-                         sum(moved(-1), QStringLiteral("R.SL * R.CBDJ"), "JEC") + QStringLiteral(" from (") +
+    const QString days = QStringLiteral(" select R.HPID, R.CKID") + dayFigures + QStringLiteral(" from (") +
                          rows.join(QStringLiteral(" union all ")) + QStringLiteral(") R group by R.HPID, R.CKID");
-    QString out = QStringLiteral(" select W.HPID, W.CKID");
-    for (const char* f : {"N", "SLA", "JEA", "SLB", "JEB", "SLC", "JEC"})
-        out += QStringLiteral(", W.%1 + ").arg(QLatin1String(f)) + SqlIsNull(db, QStringLiteral("D.") + QLatin1String(f)) +
-               QStringLiteral(" as ") + QLatin1String(f);
     return out + QStringLiteral(" from (") + whole + QStringLiteral(") W left join (") + days +
            QStringLiteral(") D on (D.HPID=W.HPID and D.CKID=W.CKID)");
 }
@@ -401,7 +423,9 @@ QString BuildStockBalanceSQL(const ReportSqlEnv& env, const QString& filter, con
     // come from the month sums.
     const QString keys = QStringLiteral("M.HPID") + (perWarehouse ? QStringLiteral(",M.CKID") : QString()) + env.attrFieldsOf(QStringLiteral("M"));
     const std::optional<QString> monthSums =
-        env.attrFields.isEmpty() ? LedgerMonthSumsSQL(env, filter, start, end.addDays(1)) : std::nullopt;
+        env.attrFields.isEmpty()
+            ? LedgerMonthSumsSQL(env, filter, start, end.addDays(1), {"SLA", "JEA", "SLB", "JEB", "SLC", "JEC"})
+            : std::nullopt;
     const QString byMonth = perWarehouse ? QStringLiteral("J.HPID,J.CKID") : QStringLiteral("J.HPID");
     const QString sums =
         monthSums ? QStringLiteral(" select ") + byMonth + QStringLiteral(", sum(J.SLA) as QCJCSL, sum(J.JEA) as QCJCJE, sum(J.SLB) as "

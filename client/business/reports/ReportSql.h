@@ -102,14 +102,15 @@ QString BuildPurchaseSQL(const ReportSqlEnv& env, const QString& cond, int mode)
 QString BuildLedgerByPartySQL(const QString& cond, int side);
 
 // The ledger's figures per goods (HPID) and warehouse (CKID) of its rows under filter dated before
-// `before`: how many (N), the stock before start (SLA, and JEA at cost, SL x CBDJ x Flag) and the
-// receipts (SLB, JEB: Flag 1) and issues (SLC, JEC: Flag -1) from start on. Read from the server's sums per goods,
-// warehouse and month (LedgerMonthSums) for whole months and from the ledger for the days of a month
-// cut by start or before. A goods and warehouse with rows in the month of `before` but none before
-// it may have a row of N 0. nullopt when
-// the sums cannot stand for the ledger: filter names anything but goods (H), categories (L) and
-// warehouses (C).
-std::optional<QString> LedgerMonthSumsSQL(const ReportSqlEnv& env, const QString& filter, const QDate& start, const QDate& before);
+// `before`, those of `figures` among: how many (N), the stock before start (SLA, and JEA at cost,
+// SL x CBDJ x Flag) and the receipts (SLB, JEB: Flag 1) and issues (SLC, JEC: Flag -1) from start
+// on. Read from the server's sums per goods, warehouse and month (LedgerMonthSums) for whole months
+// and from the ledger for the days of a month cut by start or before. A goods and warehouse with
+// rows in the month of `before` but none before it may have a row of N 0. nullopt when the sums
+// cannot stand for the ledger: filter names anything but goods (H), categories (L) and warehouses
+// (C).
+std::optional<QString> LedgerMonthSumsSQL(const ReportSqlEnv& env, const QString& filter, const QDate& start, const QDate& before,
+                                          const QStringList& figures);
 
 // Per goods (and per warehouse): opening before start (SLA, JEA), receipts (SLB, JEB) and issues
 // (SLC, JEC) from start to end, closing (SLD, JED); filter is the report's without dates. Every

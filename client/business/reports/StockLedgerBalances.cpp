@@ -71,7 +71,7 @@ bool FillStockLedgerBalances(ClientDataSet& report, ClientDataSet& scratch, int 
     std::map<std::int64_t, RunningSum> running;
     ReportSqlEnv env;
     env.dbType = dbType;
-    const std::optional<QString> sums = LedgerMonthSumsSQL(env, filter, start, start);
+    const std::optional<QString> sums = LedgerMonthSumsSQL(env, filter, start, start, {"N", "SLA", "JEA"});
     const QString opening = sums ? QStringLiteral("select J.HPID, sum(J.SLA) as S, sum(J.JEA) as J from (") + *sums +
                                        QStringLiteral(") J group by J.HPID having sum(J.N) > 0")
                                  : QStringLiteral("select M.HPID, sum(M.SL*M.Flag) as S, sum(M.SL*M.CBDJ*M.Flag) as J") +

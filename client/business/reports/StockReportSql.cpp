@@ -48,7 +48,7 @@ QString BuildStockLedgerReportSQL(const ReportSqlEnv& env, const QString& filter
     // from the month sums and the days of the day's month where the filter allows, else summed
     // along the ledger's covering index.
     auto perGoods = [&](const QDate& before, const char* qty, const char* value, const char* price) {
-        if (const std::optional<QString> sums = LedgerMonthSumsSQL(env, filter, before, before))
+        if (const std::optional<QString> sums = LedgerMonthSumsSQL(env, filter, before, before, {"N", "SLA", "JEA"}))
             return QStringLiteral(" select J.HPID as hpid,sum(J.SLA) as %1,sum(J.JEA) as %2,").arg(QLatin1String(qty), QLatin1String(value)) +
                    SqlCaseWhen(db, QStringLiteral("sum(J.SLA)=0"), QStringLiteral("0"), QStringLiteral("sum(J.JEA)/sum(J.SLA)")) +
                    QStringLiteral(" as ") + QLatin1String(price) + QStringLiteral(" from (") + *sums +
@@ -142,7 +142,7 @@ QString BuildPerWarehouseStockSQL(const ReportSqlEnv& env, const QString& filter
     }
     if (total.isEmpty()) total = QStringLiteral("0");
     const QDate after = end.addDays(1);
-    const std::optional<QString> monthSums = LedgerMonthSumsSQL(env, filter, after, after);
+    const std::optional<QString> monthSums = LedgerMonthSumsSQL(env, filter, after, after, {"SLA"});
     const QString stock = monthSums ? QStringLiteral(" select S.HPID,S.CKID,S.SLA as SL from (") + *monthSums + QStringLiteral(") S")
                                     : QStringLiteral(" select M.HPID,M.CKID,sum(M.SL*M.Flag) as SL") +
                                           StockLedgerSumFrom(filter + ReportDateRange(env.dbType, false, {}, end)) +
