@@ -12,6 +12,7 @@
 #include "server/db/Database.h"
 #include "server/db/PgLink.h"
 #include "server/schema/GoodsDaySums.h"
+#include "server/schema/LedgerMonthSums.h"
 
 namespace qz::bench {
 
@@ -37,7 +38,7 @@ inline std::string copyText(const unsigned char* t, int type) {
 // Replaces the rows of `table` on PostgreSQL by those of the SQLite set; `idColumn` names the
 // counter column whose sequence follows the copied keys (empty: none). Analyzes the table. The
 // table's triggers do not run (TRUNCATE passes over them in any case): after copying documents,
-// refreshGoodsDaySums sums their lines again.
+// refreshGoodsDaySums sums their lines again, after copying the ledger refreshLedgerMonthSums.
 inline void copyTable(qz::db::Database& sqlite, const qz::db::ConnectionParts& parts, const std::string& table,
                       const std::string& idColumn = "") {
     sqlite3* h = sqlite.handle();
@@ -84,6 +85,15 @@ inline void refreshGoodsDaySums(const qz::db::ConnectionParts& parts) {
     qz::db::Database pg(parts, 10);
     pg.executeNative("DROP TABLE IF EXISTS goodsdaysums");
     qz::schema::ensureGoodsDaySums(pg);
+}
+
+// The ledger's month sums of the PostgreSQL set made again from its ledger (analyzed, as the
+// copied tables are): the copy above left them as they were.
+inline void refreshLedgerMonthSums(const qz::db::ConnectionParts& parts) {
+    qz::db::Database pg(parts, 10);
+    pg.executeNative("DROP TABLE IF EXISTS ledgermonthsums");
+    qz::schema::ensureLedgerMonthSums(pg);
+    pg.executeNative("VACUUM ANALYZE ledgermonthsums");
 }
 
 }  // namespace qz::bench

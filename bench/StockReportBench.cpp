@@ -48,14 +48,14 @@ struct Report {
 std::vector<Report> reports() {
     const client::ReportSqlEnv env;
     const QDate start(2024, 4, 1), end(2024, 9, 30);
-    const QString untilEnd = client::ReportDateRange(0, false, start, end);
     const QString item = client::ReportFilterFragment({"RzButtonEdit_ItemNO", "G00500", {}}, {});
     std::vector<client::WarehouseColumn> warehouses;
     for (int w = 1; w <= qz::bench::kLedgerWarehouses; ++w) warehouses.push_back({w, QStringLiteral("仓库%1").arg(w)});
     return {
-        {"库存总帐 (stock balance)", client::BuildStockBalanceSQL(env, untilEnd, start, false)},
-        {"库存总帐 per warehouse", client::BuildStockBalanceSQL(env, untilEnd, start, true)},
-        {"分仓库存汇总表 (warehouse columns)", client::BuildPerWarehouseStockSQL(env, untilEnd, warehouses)},
+        {"库存总帐 (stock balance)", client::BuildStockBalanceSQL(env, {}, start, end, false)},
+        {"库存总帐 per warehouse", client::BuildStockBalanceSQL(env, {}, start, end, true)},
+        {"库存总帐 4-15 to 9-20 (cut months)", client::BuildStockBalanceSQL(env, {}, QDate(2024, 4, 15), QDate(2024, 9, 20), false)},
+        {"分仓库存汇总表 (warehouse columns)", client::BuildPerWarehouseStockSQL(env, {}, end, warehouses)},
         {"库存明细帐 of one goods", client::BuildStockLedgerReportSQL(env, item, start, end, false)},
         {"库存报警明细表 (alarm)", client::BuildStockAlarmSQL(env, {}, 0)},
         {"ledger by goods and warehouse",
@@ -165,6 +165,7 @@ int main(int argc, char** argv) {
             if (pg) {
                 begin = Clock::now();
                 qz::bench::copyTable(local, parts, "inv_itemlist", "id");
+                qz::bench::refreshLedgerMonthSums(parts);
                 std::printf(", copied to PostgreSQL in %.0f ms", msSince(begin));
             }
             std::printf(")\n");

@@ -8,15 +8,17 @@
 #include "server/documents/DocumentTypes.h"
 #include "server/schema/FifoDraws.h"
 #include "server/schema/GoodsDaySums.h"
+#include "server/schema/LedgerMonthSums.h"
 
 namespace qz::server {
 
 namespace {
 
 constexpr std::array<std::string_view, 2> kWorkTables{"rpt_Static_Month", "rpt_Static_StockQty"};
-// The goods day sums follow the documents through their triggers, the FIFO draws their posting.
-constexpr std::array<std::string_view, 4> kLedgerAndCounters{"Inv_ItemList", "MaxBillNo", schema::kGoodsDaySumsTable,
-                                                             schema::kFifoDrawsTable};
+// The goods day sums follow the documents and the month sums the ledger through their triggers,
+// the FIFO draws their posting.
+constexpr std::array<std::string_view, 5> kLedgerAndCounters{"Inv_ItemList", "MaxBillNo", schema::kGoodsDaySumsTable,
+                                                             schema::kLedgerMonthSumsTable, schema::kFifoDrawsTable};
 
 }  // namespace
 

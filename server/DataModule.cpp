@@ -19,6 +19,7 @@
 #include "server/schema/QuantityColumns.h"
 #include "server/schema/FifoDraws.h"
 #include "server/schema/GoodsDaySums.h"
+#include "server/schema/LedgerMonthSums.h"
 #include "server/schema/LedgerIndexes.h"
 #include "server/schema/DocumentNumbering.h"
 #include "server/schema/FunctionTree.h"
@@ -177,9 +178,10 @@ db::Database& DataModule::accountSet() {
                 schema::ensureDocumentNumbering(*cn_);
                 schema::ensureLedgerIndexes(*cn_);
                 schema::ensureGoodsDaySums(*cn_);
+                schema::ensureLedgerMonthSums(*cn_);
                 schema::ensureFifoDraws(*cn_);
                 schema::ensureFunctionTree(*cn_);
-                const std::string_view kept[] = {schema::kGoodsDaySumsTable};
+                const std::string_view kept[] = {schema::kGoodsDaySumsTable, schema::kLedgerMonthSumsTable};
                 db::ensureValueChecks(*cn_, kept);
             });
             cn_->setTimeLimit(context_.settings().limits.statementTime);

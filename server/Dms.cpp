@@ -31,6 +31,7 @@
 #include "server/documents/DocumentTypes.h"
 #include "server/documents/SaveRules.h"
 #include "server/schema/GoodsDaySums.h"
+#include "server/schema/LedgerMonthSums.h"
 #include "server/schema/PasswordStore.h"
 
 namespace qz::server {
@@ -253,8 +254,11 @@ Value TDatas::backupData() {
     std::vector<std::string> tables, lines;
     db::Database& db = accountSet();
     db::GetDbTableNames(db, tables);
-    // The goods day sums are made again by their triggers as a restore inserts the documents.
-    std::erase_if(tables, [](const std::string& t) { return db::identEquals(t, schema::kGoodsDaySumsTable); });
+    // The goods day sums and the ledger's month sums are made again by their triggers as a restore
+    // inserts the documents and the ledger.
+    std::erase_if(tables, [](const std::string& t) {
+        return db::identEquals(t, schema::kGoodsDaySumsTable) || db::identEquals(t, schema::kLedgerMonthSumsTable);
+    });
     {
         // One read transaction: every table as of one moment (no header without its lines).
         prepareWrite(db);

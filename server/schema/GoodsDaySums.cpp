@@ -194,11 +194,13 @@ const char* const kQueueOnceBody =
     "  PERFORM set_config('@mark', 'y', true);\n  RETURN true;\nEND\n";
 
 // The transaction's deltas summed per row of the sums, upserted in key order (groups that come to
-// nothing are left alone); rows left with no line go.
-const char* const kFoldBody =
+// nothing are left alone); rows left with no line go. A plain function, which the fold of the
+// ledger's month sums runs first too: every transaction takes the rows of both in one order.
+constexpr const char* kFoldNow = "qz_daysums_fold_now";
+const char* const kFoldNowBody =
     "DECLARE\n  me bigint := txid_current();\nBEGIN\n"
     "  PERFORM set_config('@mark', '', true);\n"
-    "  IF NOT EXISTS (SELECT 1 FROM @pending WHERE tx = me) THEN\n    RETURN NULL;\n  END IF;\n"
+    "  IF NOT EXISTS (SELECT 1 FROM @pending WHERE tx = me) THEN\n    RETURN;\n  END IF;\n"
     "  INSERT INTO goodsdaysums AS s (kind, rq, hpid, uflag, n, sl, je, jex, jea)\n"
     "    SELECT kind, rq, hpid, uflag, sum(n), sum(sl), sum(je), sum(jex), sum(jea) FROM @pending\n"
     "    WHERE tx = me GROUP BY kind, rq, hpid, uflag\n"
@@ -208,8 +210,8 @@ const char* const kFoldBody =
     " je = s.je + excluded.je, jex = s.jex + excluded.jex, jea = s.jea + excluded.jea;\n"
     "  DELETE FROM goodsdaysums s USING @pending d WHERE d.tx = me AND s.kind = d.kind AND s.rq = d.rq"
     " AND s.hpid = d.hpid AND s.uflag = d.uflag AND s.n = 0;\n"
-    "  DELETE FROM @pending WHERE tx = me;\n"
-    "  RETURN NULL;\nEND\n";
+    "  DELETE FROM @pending WHERE tx = me;\nEND\n";
+const char* const kFoldBody = "BEGIN\n  PERFORM qz_daysums_fold_now();\n  RETURN NULL;\nEND\n";
 
 // A function, and the trigger that runs it where `table` is not empty.
 struct PgTrigger {
@@ -237,7 +239,8 @@ std::vector<PgTrigger> pgTriggers() {
                            pgHeader(d, "NEW.", "") + "  END IF;\n  RETURN NULL;\nEND\n"});
     }
     out.push_back({kQueueOnce, "", "", marked(kQueueOnceBody), false, "", "boolean"});
-    out.push_back({kFold, kPending, "INSERT", marked(pending(kFoldBody)), true, std::string(kQueueOnce) + "()"});
+    out.push_back({kFoldNow, "", "", marked(pending(kFoldNowBody)), false, "", "void"});
+    out.push_back({kFold, kPending, "INSERT", kFoldBody, true, std::string(kQueueOnce) + "()"});
     return out;
 }
 

@@ -395,8 +395,8 @@ TEST_F(ReportSqlRewriteTest, StockBalanceGivesTheRowsOfTheJoinFirstText) {
             for (bool perWarehouse : {false, true}) {
                 SCOPED_TRACE((env.attrFields + f).toStdString() + (perWarehouse ? " per warehouse" : ""));
                 const QString cond = f + ReportDateRange(0, false, start(), end());
-                expectSame(OldStockBalanceSQL(env, cond, start(), perWarehouse), BuildStockBalanceSQL(env, cond, start(), perWarehouse),
-                           true);
+                expectSame(OldStockBalanceSQL(env, cond, start(), perWarehouse),
+                           BuildStockBalanceSQL(env, f, start(), end(), perWarehouse), true);
             }
 }
 
@@ -408,7 +408,7 @@ TEST_F(ReportSqlRewriteTest, PerWarehouseSummaryGivesTheRowsOfTheTwoStepText) {
             for (const auto* warehouses : {&all, &picked}) {
                 SCOPED_TRACE(f.toStdString());
                 const QString cond = f + ReportDateRange(0, false, start(), end());
-                expectSame(OldPerWarehouseStockSQL(env, cond, *warehouses), BuildPerWarehouseStockSQL(env, cond, *warehouses), true);
+                expectSame(OldPerWarehouseStockSQL(env, cond, *warehouses), BuildPerWarehouseStockSQL(env, f, end(), *warehouses), true);
             }
 }
 
@@ -432,23 +432,34 @@ TEST_F(ReportSqlRewriteTest, StockLedgerGivesTheBalancesOfTheCorrelatedText) {
 
 // The stock sums read the ledger through its covering index and never its table: a sum that
 // needs one more ledger column reads every row at random and is several times slower at a
-// million rows.
+// million rows. 库存总帐 and 分仓库存汇总表 read whole months from the month sums and seek the rows
+// of a month cut by their dates per goods and warehouse of that month's sums: a scan of the
+// ledger's index for them costs as much as the ledger path they replace.
 TEST_F(ReportSqlRewriteTest, StockSumsReadOnlyTheLedgersCoveringIndex) {
     ReportSqlEnv env;
-    const QString cond = ReportDateRange(0, false, start(), end());
-    const QString texts[] = {BuildStockBalanceSQL(env, cond, start(), false), BuildStockBalanceSQL(env, cond, start(), true),
-                             BuildPerWarehouseStockSQL(env, cond, {{1, "总仓"}, {2, "分仓"}}), BuildStockAlarmSQL(env, {}, 0)};
-    for (const QString& text : texts) {
-        SCOPED_TRACE(text.toStdString());
+    const QDate cutStart = start().addDays(9), cutEnd = end().addDays(-3);
+    const struct {
+        QString text;
+        bool monthSums;
+    } cases[] = {{BuildStockBalanceSQL(env, {}, cutStart, cutEnd, false), true},
+                 {BuildStockBalanceSQL(env, {}, cutStart, cutEnd, true), true},
+                 {BuildPerWarehouseStockSQL(env, {}, cutEnd, {{1, "总仓"}, {2, "分仓"}}), true},
+                 {BuildStockAlarmSQL(env, {}, 0), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
         int ledgerSteps = 0;
-        for (const std::string& detail : planOf(text)) {
+        const std::vector<std::string> plan = planOf(c.text);
+        for (const std::string& detail : plan) {
             const bool ledger = detail.find("Inv_ItemList_Sums") != std::string::npos || detail.rfind("SCAN M", 0) == 0 ||
                                 detail.find("Inv_Itemlist") != std::string::npos || detail.find("Inv_ItemList") != std::string::npos;
             if (!ledger) continue;
             ++ledgerSteps;
             EXPECT_NE(detail.find("COVERING INDEX Inv_ItemList_Sums"), std::string::npos) << detail;
+            // The days of a cut month are sought per goods and warehouse of the month's sums.
+            if (c.monthSums) EXPECT_EQ(detail.rfind("SEARCH M", 0), 0u) << detail;
         }
         EXPECT_GT(ledgerSteps, 0);
+        EXPECT_EQ(joined(plan).find("SCAN S\n") != std::string::npos, c.monthSums) << joined(plan);
     }
 }
 
@@ -746,7 +757,7 @@ std::vector<FrozenReport> frozenReports() {
     const QDate start(2024, 2, 1), end(2024, 2, 29);
     const QString untilEnd = ReportDateRange(0, false, start, end), period = ReportDateRange(0, true, start, end);
     return {
-        {"库存总帐", [=](const ReportSqlEnv& e) { return BuildStockBalanceSQL(e, untilEnd, start, false); }, false,
+        {"库存总帐", [=](const ReportSqlEnv& e) { return BuildStockBalanceSQL(e, {}, start, end, false); }, false,
          {
              "<null>|<null>|<null>|<null>|<null>|5|10|5|10|0|0|10|20||0",
              "A01|螺丝|M6|个|钢材|0|0|2.5|3.25|0|0|2.5|3.25|蓝色|3",
@@ -760,7 +771,7 @@ std::vector<FrozenReport> frozenReports() {
              "C02|无下限||件|其它|0|0|1|0|0|0|1|0||0",
              "C02|无下限||件|其它|100|0|0|0|0|0|100|0|<null>|0",
              "C03|超储件||件|其它|10|10|0|0|0|0|10|10|<null>|0"}},
-        {"库存总帐 per warehouse", [=](const ReportSqlEnv& e) { return BuildStockBalanceSQL(e, untilEnd, start, true); }, false,
+        {"库存总帐 per warehouse", [=](const ReportSqlEnv& e) { return BuildStockBalanceSQL(e, {}, start, end, true); }, false,
          {
              "<null>|<null>|<null>|<null>|<null>|0|0|5|10|0|0|5|10||0|1|总仓",
              "<null>|<null>|<null>|<null>|<null>|5|10|0|0|0|0|5|10||0|2|分仓",
@@ -779,7 +790,7 @@ std::vector<FrozenReport> frozenReports() {
              "C02|无下限||件|其它|100|0|0|0|0|0|100|0|<null>|0|1|总仓",
              "C03|超储件||件|其它|10|10|0|0|0|0|10|10|<null>|0|1|总仓"}},
         {"分仓库存汇总表",
-         [=](const ReportSqlEnv& e) { return BuildPerWarehouseStockSQL(e, untilEnd, {{1, "总仓"}, {2, "分仓"}, {3, "三仓"}}); }, false,
+         [=](const ReportSqlEnv& e) { return BuildPerWarehouseStockSQL(e, {}, end, {{1, "总仓"}, {2, "分仓"}, {3, "三仓"}}); }, false,
          {
              "A01|螺丝|M6|个|7.5|5|3|15.5|<null>|0",
              "A02|螺母|M6|个|2|0|3|5|<null>|0",

@@ -35,10 +35,10 @@ TEST_F(ReportSqlTest, EveryBuilderTextRuns) {
         BuildRequisitionSQL(env, w, 0), BuildRequisitionSQL(env, w, 1), BuildRequisitionSQL(env, w, 2),
         BuildPurchaseSQL(env, w, 0), BuildPurchaseSQL(env, w, 1), BuildPurchaseSQL(env, w, 2),
         BuildLedgerByPartySQL(w, 0), BuildLedgerByPartySQL(w, 1),
-        BuildStockBalanceSQL(env, untilEnd(), start(), false), BuildStockBalanceSQL(env, untilEnd(), start(), true),
+        BuildStockBalanceSQL(env, {}, start(), end(), false), BuildStockBalanceSQL(env, {}, start(), end(), true),
         BuildStockLedgerReportSQL(env, {}, start(), end(), false), BuildStockLedgerReportSQL(env, {}, start(), end(), true),
         BuildStockAlarmSQL(env, {}, 0),
-        BuildPerWarehouseStockSQL(env, untilEnd(), {{1, "总仓"}, {2, "分仓"}}),
+        BuildPerWarehouseStockSQL(env, {}, end(), {{1, "总仓"}, {2, "分仓"}}),
         BuildCountDifferenceSQL(w),
         BuildCashLedgerSQL(env, start(), end(), TypeCondition("帐户转入")),
         BuildCashTotalsSQL(env, start(), end(), {}),
@@ -52,7 +52,7 @@ TEST_F(ReportSqlTest, EveryBuilderTextRuns) {
 // in - out. Requisition rows carry no discount and still lower the stock value; a sale at 09:30
 // on the last day of the period counts; goods moved only after the end are left out.
 TEST_F(ReportSqlTest, StockBalanceSumsMatchTheLedger) {
-    const auto rows = query(BuildStockBalanceSQL(env, untilEnd(), start(), false));
+    const auto rows = query(BuildStockBalanceSQL(env, {}, start(), end(), false));
     EXPECT_EQ(column(rows, "BH"), QStringList({"A01", "B01", "B02", "C02", "C03"}));
     struct Expect {
         const char* bh;
@@ -81,7 +81,7 @@ TEST_F(ReportSqlTest, StockBalanceSumsMatchTheLedger) {
 // Per warehouse each goods appears once per warehouse with the warehouse first; the warehouse
 // filter of the report applies.
 TEST_F(ReportSqlTest, StockBalancePerWarehouseSplitsTheGoods) {
-    const auto rows = query(BuildStockBalanceSQL(env, itemNo("A01") + untilEnd(), start(), true));
+    const auto rows = query(BuildStockBalanceSQL(env, itemNo("A01"), start(), end(), true));
     ASSERT_EQ(rows.size(), 2u);
     const Row& main = rowWhere(rows, "CKMC", "总仓");
     EXPECT_DOUBLE_EQ(num(main, "SLA"), 10);
@@ -94,7 +94,7 @@ TEST_F(ReportSqlTest, StockBalancePerWarehouseSplitsTheGoods) {
     EXPECT_DOUBLE_EQ(num(branch, "JEB"), 15);
 
     const QString onlyBranch = ReportFilterFragment({"RzButtonEdit_Stock", "分仓", "(2)"}, {});
-    const auto picked = query(BuildStockBalanceSQL(env, onlyBranch + untilEnd(), start(), true));
+    const auto picked = query(BuildStockBalanceSQL(env, onlyBranch, start(), end(), true));
     EXPECT_EQ(column(picked, "CKMC"), QStringList({"分仓", "分仓"}));  // A01 and B02
 }
 
@@ -155,7 +155,7 @@ TEST_F(ReportSqlTest, StockLedgerShowsQuietItemsUnlessOnlyMovementsAreAsked) {
 // 分仓库存汇总表: one column per warehouse, rows of one item and warehouse added up; an item
 // whose warehouses add up to 0 is left out.
 TEST_F(ReportSqlTest, PerWarehouseSummaryAddsUpEachWarehouse) {
-    const auto rows = query(BuildPerWarehouseStockSQL(env, untilEnd(), {{1, "总仓"}, {2, "分仓"}}));
+    const auto rows = query(BuildPerWarehouseStockSQL(env, {}, end(), {{1, "总仓"}, {2, "分仓"}}));
     EXPECT_EQ(column(rows, "BH"), QStringList({"A01", "B01", "C02", "C03"}));
     const Row& a01 = rowWhere(rows, "BH", "A01");
     EXPECT_DOUBLE_EQ(num(a01, "S1"), 5);

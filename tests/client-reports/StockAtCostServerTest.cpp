@@ -117,7 +117,7 @@ TEST_P(StockAtCostServerTest, StockIsWorthWhatWasPaidLessTheCostIssued) {
     ReportSqlEnv env;
     env.dbType = databaseType_;
     const QDate start(2026, 12, 1), end(2026, 12, 31);
-    const auto total = query(BuildStockBalanceSQL(env, ReportDateRange(databaseType_, false, start, end), start, false));
+    const auto total = query(BuildStockBalanceSQL(env, {}, start, end, false));
     double worth = 0;
     for (const auto& r : total) worth += r.at("JED").toDouble();
     EXPECT_NEAR(worth, paid - issued, 1e-6) << "库存总帐";

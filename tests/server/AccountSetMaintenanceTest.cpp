@@ -257,6 +257,11 @@ TEST_F(AccountSetMaintenanceTest, ABackupRestoresToTheSameRows) {
         set.execute("insert into CGSHZB(ID, DJBH, RQ, uFlag) values (1, 'CG1', #2024-03-05#, 1)");
         set.execute("insert into CGSH(RECID, ZBID, HH, HPID, SL, DJ, NZK, NSL) values (1, 1, 1, 5, 2, 10.5, 1, 0)");
         set.execute("insert into CGSH(RECID, ZBID, HH, HPID, SL, DJ, NZK, NSL) values (2, 1, 2, 5, 1, 4.25, 1, 0)");
+        // Its ledger rows and an issue of the next month: their sums per goods, warehouse and
+        // month likewise.
+        for (const char* row : {"(1, #2024-03-05#, 'CS', 1, 'CG1', 5, 1, 2, 10.5, 10.5, 1)", "(2, #2024-03-05#, 'CS', 1, 'CG1', 5, 2, 1, 4.25, 4.25, 1)",
+                                "(3, #2024-04-02 10:00:00#, 'LL', -1, 'LL1', 5, 1, 2.5, 8, 8.1, 1)"})
+            set.execute(std::string("insert into Inv_ItemList(ID, RQ, BillType, Flag, DJBH, HPID, HH, SL, DJ, CBDJ, CKID) values ") + row);
     }
     auto c = login();
     ASSERT_EQ(c->call("BackupData", {Value("")}).result.asInteger(), 1);
@@ -265,7 +270,10 @@ TEST_F(AccountSetMaintenanceTest, ABackupRestoresToTheSameRows) {
     const auto lines = readAnsiTextLines(backup);
     ASSERT_TRUE(lines.has_value());
     // Restored before the documents, kept sums would be counted again by the documents' triggers.
-    for (const std::string& line : *lines) EXPECT_EQ(line.find("GoodsDaySums"), std::string::npos) << line;
+    for (const std::string& line : *lines) {
+        EXPECT_EQ(line.find("GoodsDaySums"), std::string::npos) << line;
+        EXPECT_EQ(line.find("LedgerMonthSums"), std::string::npos) << line;
+    }
 
     // A fresh set of the same schema, the script's statements run on it one line each.
     const fs::path fresh = addAccountSet("restored");
@@ -285,6 +293,7 @@ TEST_F(AccountSetMaintenanceTest, ABackupRestoresToTheSameRows) {
     std::vector<std::string> tables;
     db::GetDbTableNames(original, tables);
     ASSERT_NE(std::find(tables.begin(), tables.end(), "Odd"), tables.end());
+    ASSERT_NE(std::find(tables.begin(), tables.end(), "LedgerMonthSums"), tables.end());
     for (const std::string& table : tables) {
         SCOPED_TRACE(table);
         const db::ResultSet before = original.query("select * from " + table);

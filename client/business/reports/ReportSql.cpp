@@ -161,33 +161,61 @@ QString StockLedgerFrom(const QString& cond) {
            cond;
 }
 
-std::optional<QStringList> ConditionAliases(const QString& cond) {
+namespace {
+
+// The aliases text qualifies its columns with, added to out; false when it names a column without
+// alias, unless inSubquery: there such a column is the subquery's own. A bracketed subquery
+// ("(select ...") is read so.
+bool collectAliases(const QString& text, bool inSubquery, QStringList& out) {
     static const QStringList kWords = {"AND", "OR", "NOT", "IN", "LIKE", "ESCAPE", "IS", "NULL", "BETWEEN", "TRUE", "FALSE"};
-    QStringList out;
-    for (qsizetype i = 0; i < cond.size();) {
-        const QChar ch = cond[i];
+    for (qsizetype i = 0; i < text.size();) {
+        const QChar ch = text[i];
         if (ch == u'\'' || ch == u'#' || ch == u'"') {
-            const qsizetype close = cond.indexOf(ch, i + 1);
-            if (close < 0) return std::nullopt;
+            const qsizetype close = text.indexOf(ch, i + 1);
+            if (close < 0) return false;
             i = close + 1;
+        } else if (ch == u'(' && text.mid(i + 1).trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive)) {
+            qsizetype depth = 0, j = i;
+            for (; j < text.size(); ++j) {
+                const QChar c = text[j];
+                if (c == u'\'' || c == u'#' || c == u'"') {
+                    const qsizetype close = text.indexOf(c, j + 1);
+                    if (close < 0) return false;
+                    j = close;
+                } else if (c == u'(') {
+                    ++depth;
+                } else if (c == u')' && --depth == 0) {
+                    break;
+                }
+            }
+            if (j >= text.size() || !collectAliases(text.mid(i + 1, j - i - 1), true, out)) return false;
+            i = j + 1;
         } else if (ch.isLetter() || ch == u'_') {
             qsizetype j = i;
-            while (j < cond.size() && (cond[j].isLetterOrNumber() || cond[j] == u'_')) ++j;
-            const QString word = cond.mid(i, j - i).toUpper();
-            if (j < cond.size() && cond[j] == u'.') {
+            while (j < text.size() && (text[j].isLetterOrNumber() || text[j] == u'_')) ++j;
+            const QString word = text.mid(i, j - i).toUpper();
+            if (j < text.size() && text[j] == u'.') {
                 if (!out.contains(word)) out << word;
                 ++j;
-                while (j < cond.size() && (cond[j].isLetterOrNumber() || cond[j] == u'_')) ++j;
-            } else if (!kWords.contains(word)) {
-                return std::nullopt;
+                while (j < text.size() && (text[j].isLetterOrNumber() || text[j] == u'_')) ++j;
+            } else if (!inSubquery && !kWords.contains(word)) {
+                return false;
             }
             i = j;
         } else if (ch.isDigit()) {
-            while (i < cond.size() && (cond[i].isLetterOrNumber() || cond[i] == u'.')) ++i;
+            while (i < text.size() && (text[i].isLetterOrNumber() || text[i] == u'.')) ++i;
         } else {
             ++i;
         }
     }
+    return true;
+}
+
+}  // namespace
+
+std::optional<QStringList> ConditionAliases(const QString& cond) {
+    QStringList out;
+    if (!collectAliases(cond, false, out)) return std::nullopt;
     return out;
 }
 
@@ -290,8 +318,93 @@ QString BuildStockValueSQL(const QString& cond) {
     return QStringLiteral(" select sum(") + kLedgerCost + QStringLiteral(" * M.Flag) as amount") + StockLedgerSumFrom(cond);
 }
 
-QString BuildStockBalanceSQL(const ReportSqlEnv& env, const QString& cond, const QDate& start, bool perWarehouse) {
+namespace {
+
+// One figure of LedgerMonthSumsSQL: what part of the rows it sums (0 those before start, 1 and -1
+// the rows of that Flag from start on, 2 all: the count) and its term in the month sums (S) and
+// in the ledger rows (R).
+struct LedgerFigure {
+    const char* name;
+    int part;
+    const char* months;
+    const char* rows;
+};
+constexpr LedgerFigure kLedgerFigures[] = {
+    {"N", 2, "S.N", "1"},         {"SLA", 0, "S.SL", "R.SL * R.Flag"}, {"JEA", 0, "S.JE", "R.SL * R.CBDJ * R.Flag"},
+    {"SLB", 1, "S.SLB", "R.SL"},  {"JEB", 1, "S.JEB", "R.SL * R.CBDJ"}, {"SLC", -1, "S.SLC", "R.SL"},
+    {"JEC", -1, "S.JEC", "R.SL * R.CBDJ"},
+};
+
+}  // namespace
+
+std::optional<QString> LedgerMonthSumsSQL(const ReportSqlEnv& env, const QString& filter, const QDate& start, const QDate& before,
+                                          const QStringList& figures) {
+    const std::optional<QStringList> aliases = ConditionAliases(filter);
+    if (!aliases) return std::nullopt;
+    for (const QString& a : *aliases)
+        if (a != QLatin1String("H") && a != QLatin1String("L") && a != QLatin1String("C")) return std::nullopt;
     const int db = env.dbType;
+    const QDate s = std::min(start, before);
+    auto monthOf = [](const QDate& d) { return QDate(d.year(), d.month(), 1); };
+    // Months before startMonth hold stock before start, months from firstWhole to lastMonth
+    // movements from start on; the months of start and before, when either cuts them, are read
+    // from the ledger. Months from endMonths on hold rows of `before` and later only.
+    const QDate startMonth = monthOf(s), firstWhole = s == startMonth ? s : startMonth.addMonths(1);
+    const QDate lastMonth = monthOf(before), endMonths = before == lastMonth ? before : lastMonth.addMonths(1);
+    std::vector<QDate> cut;
+    if (s != startMonth) cut.push_back(startMonth);
+    if (before != lastMonth && (cut.empty() || cut.back() != lastMonth)) cut.push_back(lastMonth);
+    auto date = [&](const QDate& d) { return SqlDate(db, d); };
+    auto sum = [&](const QString& condition, const QString& term, const QString& name) {
+        return QStringLiteral(" sum(") + (condition.isEmpty() ? term : SqlCaseWhen(db, condition, term, QStringLiteral("0"))) +
+               QStringLiteral(") as ") + name;
+    };
+    // The stock alone at a month's start needs no condition: every month summed is before it.
+    const bool stockAtMonthStart = s == before && cut.empty();
+    const QString early = QStringLiteral("S.YM < ") + date(startMonth);
+    const QString moving = QStringLiteral("S.YM >= ") + date(firstWhole) + QStringLiteral(" and S.YM < ") + date(lastMonth);
+    const QString earlyDay = QStringLiteral("R.RQ < ") + date(s);
+    auto moved = [&](int flag) { return QStringLiteral("R.Flag = %1 and R.RQ >= ").arg(flag) + date(s); };
+    QString wholeFigures, dayFigures, out = QStringLiteral(" select W.HPID, W.CKID");
+    for (const LedgerFigure& f : kLedgerFigures) {
+        const QString name = QLatin1String(f.name);
+        if (!figures.contains(name)) continue;
+        const QString monthCondition = stockAtMonthStart ? QString()
+                                       : f.part == 0     ? early
+                                       : f.part == 2     ? u'(' + early + QStringLiteral(") or (") + moving + u')'
+                                                         : moving;
+        wholeFigures += u',' + sum(monthCondition, QLatin1String(f.months), name);
+        dayFigures += u',' + (f.part == 2 ? QStringLiteral(" count(*) as N")
+                                          : sum(f.part == 0 ? earlyDay : moved(f.part), QLatin1String(f.rows), name));
+        out += QStringLiteral(", W.%1 + ").arg(name) + SqlIsNull(db, QStringLiteral("D.") + name) + QStringLiteral(" as ") + name;
+    }
+    const std::vector<JoinStep> steps = {{"H", "", QStringLiteral("HP H on S.HPID=H.ID")},
+                                         {"L", "H", QStringLiteral("Pub_ItemType L on H.HPLBID=L.ItemType")},
+                                         {"C", "", QStringLiteral("CK C on S.CKID=C.ID")}};
+    // The cut months add nothing here, but keep their goods and warehouse, which the rows of the
+    // cut days then join.
+    const QString whole = QStringLiteral(" select S.HPID, S.CKID") + wholeFigures + QStringLiteral(" from ") +
+                          LeftJoinsFor(QStringLiteral("LedgerMonthSums S"), steps, filter) + QStringLiteral(" where S.YM < ") +
+                          date(endMonths) + filter + QStringLiteral(" group by S.HPID, S.CKID");
+    if (cut.empty()) return whole;
+    // The ledger rows of the cut months, sought by goods, warehouse and date along the ledger's
+    // index from the goods and warehouses of the month's sums.
+    QStringList rows;
+    for (const QDate& m : cut)
+        rows << QStringLiteral(" select M.HPID, M.CKID, M.RQ, M.Flag, M.SL, M.CBDJ from LedgerMonthSums P inner join Inv_ItemList M on "
+                               "(M.HPID=P.HPID and M.CKID=P.CKID) where P.YM = ") +
+                    date(m) + QStringLiteral(" and M.RQ >= ") + date(m) + QStringLiteral(" and M.RQ < ") +
+                    date(std::min(m.addMonths(1), before));
+    const QString days = QStringLiteral(" select R.HPID, R.CKID") + dayFigures + QStringLiteral(" from (") +
+                         rows.join(QStringLiteral(" union all ")) + QStringLiteral(") R group by R.HPID, R.CKID");
+    return out + QStringLiteral(" from (") + whole + QStringLiteral(") W left join (") + days +
+           QStringLiteral(") D on (D.HPID=W.HPID and D.CKID=W.CKID)");
+}
+
+QString BuildStockBalanceSQL(const ReportSqlEnv& env, const QString& filter, const QDate& start, const QDate& end,
+                             bool perWarehouse) {
+    const int db = env.dbType;
+    const QString cond = filter + ReportDateRange(db, false, start, end);
     const QString before = QStringLiteral("M.RQ < ") + SqlDate(db, start);
     auto from = [&](int flag) {
         return QStringLiteral("M.Flag = %1 and M.RQ >= ").arg(flag) + SqlDate(db, start);
@@ -306,16 +419,27 @@ QString BuildStockBalanceSQL(const ReportSqlEnv& env, const QString& cond, const
     // The ledger is summed per goods (warehouse, attributes) first and joined to the goods after:
     // one pass over the rows, the joins of the filter only where it uses them. The opening value
     // is the ledger's up to the start (not the quantity at today's purchase price), so that a
-    // period's closing is the next one's opening.
+    // period's closing is the next one's opening. Without attributes to group by, whole months
+    // come from the month sums.
     const QString keys = QStringLiteral("M.HPID") + (perWarehouse ? QStringLiteral(",M.CKID") : QString()) + env.attrFieldsOf(QStringLiteral("M"));
-    const QString sums = QStringLiteral(" select ") + keys + u',' +
-                         sum(SqlCaseWhen(db, before, QStringLiteral("M.SL * M.Flag"), QStringLiteral("0")), "QCJCSL") + u',' +
-                         sum(SqlCaseWhen(db, before, value + QStringLiteral(" * M.Flag"), QStringLiteral("0")), "QCJCJE") + u',' +
-                         sum(SqlCaseWhen(db, from(1), QStringLiteral("M.SL"), QStringLiteral("0")), "BQSRSL") + u',' +
-                         sum(SqlCaseWhen(db, from(1), value, QStringLiteral("0")), "BQSRJE") + u',' +
-                         sum(SqlCaseWhen(db, from(-1), QStringLiteral("M.SL"), QStringLiteral("0")), "BQFCSL") + u',' +
-                         sum(SqlCaseWhen(db, from(-1), value, QStringLiteral("0")), "BQFCJE") + StockLedgerSumFrom(cond) +
-                         QStringLiteral(" group by ") + keys;
+    const std::optional<QString> monthSums =
+        env.attrFields.isEmpty()
+            ? LedgerMonthSumsSQL(env, filter, start, end.addDays(1), {"SLA", "JEA", "SLB", "JEB", "SLC", "JEC"})
+            : std::nullopt;
+    const QString byMonth = perWarehouse ? QStringLiteral("J.HPID,J.CKID") : QStringLiteral("J.HPID");
+    const QString sums =
+        monthSums ? QStringLiteral(" select ") + byMonth + QStringLiteral(", sum(J.SLA) as QCJCSL, sum(J.JEA) as QCJCJE, sum(J.SLB) as "
+                                                                          "BQSRSL, sum(J.JEB) as BQSRJE, sum(J.SLC) as BQFCSL, sum(J.JEC) "
+                                                                          "as BQFCJE from (") +
+                        *monthSums + QStringLiteral(") J group by ") + byMonth
+                  : QStringLiteral(" select ") + keys + u',' +
+                        sum(SqlCaseWhen(db, before, QStringLiteral("M.SL * M.Flag"), QStringLiteral("0")), "QCJCSL") + u',' +
+                        sum(SqlCaseWhen(db, before, value + QStringLiteral(" * M.Flag"), QStringLiteral("0")), "QCJCJE") + u',' +
+                        sum(SqlCaseWhen(db, from(1), QStringLiteral("M.SL"), QStringLiteral("0")), "BQSRSL") + u',' +
+                        sum(SqlCaseWhen(db, from(1), value, QStringLiteral("0")), "BQSRJE") + u',' +
+                        sum(SqlCaseWhen(db, from(-1), QStringLiteral("M.SL"), QStringLiteral("0")), "BQFCSL") + u',' +
+                        sum(SqlCaseWhen(db, from(-1), value, QStringLiteral("0")), "BQFCJE") + StockLedgerSumFrom(cond) +
+                        QStringLiteral(" group by ") + keys;
     const QString w = perWarehouse ? QStringLiteral(",CKID,CKMC") : QString();
     const QString& a = env.attrFields;
     const QString inner = QStringLiteral(" select J.HPID,H.BH,H.PM,H.GG,H.DW,L.TypeName,J.QCJCSL,J.QCJCJE,J.BQSRSL,"

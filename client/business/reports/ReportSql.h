@@ -66,7 +66,8 @@ QString StockLedgerFrom(const QString& cond);
 QString StockLedgerSumFrom(const QString& cond);
 
 // The aliases a condition qualifies its columns with (upper case); nullopt when it names a column
-// without alias, so that any table may be meant. Quoted texts and date literals are skipped.
+// without alias, so that any table may be meant. Quoted texts and date literals are skipped; in a
+// bracketed subquery a column without alias is the subquery's own.
 std::optional<QStringList> ConditionAliases(const QString& cond);
 
 // One left join of a chain: the alias it brings, the alias its "on" stands on ("" for the base)
@@ -100,11 +101,23 @@ QString BuildPurchaseSQL(const ReportSqlEnv& env, const QString& cond, int mode)
 // with the counterparty as KHGYS.
 QString BuildLedgerByPartySQL(const QString& cond, int side);
 
+// The ledger's figures per goods (HPID) and warehouse (CKID) of its rows under filter dated before
+// `before`, those of `figures` among: how many (N), the stock before start (SLA, and JEA at cost,
+// SL x CBDJ x Flag) and the receipts (SLB, JEB: Flag 1) and issues (SLC, JEC: Flag -1) from start
+// on. Read from the server's sums per goods, warehouse and month (LedgerMonthSums) for whole months
+// and from the ledger for the days of a month cut by start or before. A goods and warehouse with
+// rows in the month of `before` but none before it may have a row of N 0. nullopt when the sums
+// cannot stand for the ledger: filter names anything but goods (H), categories (L) and warehouses
+// (C).
+std::optional<QString> LedgerMonthSumsSQL(const ReportSqlEnv& env, const QString& filter, const QDate& start, const QDate& before,
+                                          const QStringList& figures);
+
 // Per goods (and per warehouse): opening before start (SLA, JEA), receipts (SLB, JEB) and issues
-// (SLC, JEC) from start on, closing (SLD, JED); cond carries the upper date bound. Every value is
-// the ledger's cost (SL x CBDJ), as in 库存明细帐. Goods without opening, receipt and issue are left
-// out.
-QString BuildStockBalanceSQL(const ReportSqlEnv& env, const QString& cond, const QDate& start, bool perWarehouse);
+// (SLC, JEC) from start to end, closing (SLD, JED); filter is the report's without dates. Every
+// value is the ledger's cost (SL x CBDJ), as in 库存明细帐. Goods without opening, receipt and issue
+// are left out. Read from the month sums where the filter and the captioned attributes allow.
+QString BuildStockBalanceSQL(const ReportSqlEnv& env, const QString& filter, const QDate& start, const QDate& end,
+                             bool perWarehouse);
 // The value at cost (SL x CBDJ) of the ledger rows under cond, as one row and column: with cond
 // bounding the dates at an end, the stock value 库存总帐 closes with there.
 QString BuildStockValueSQL(const QString& cond);

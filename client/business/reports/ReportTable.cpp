@@ -156,7 +156,7 @@ QString stockSummary(TFrmGridReport& r) {
     const bool hasColumn = g.columnCount() > 0 && g.column(0).fieldName().compare(QLatin1String("CKMC"), Qt::CaseInsensitive) == 0;
     if (perWarehouse && !hasColumn) g.insertColumn(0, QStringLiteral("CKMC"), QStringLiteral("仓库"), 70);
     if (!perWarehouse && hasColumn) g.removeColumn(0);
-    return BuildStockBalanceSQL(r.Env(), r.BuildReportWhere(false), r.StartDate(), perWarehouse);
+    return BuildStockBalanceSQL(r.Env(), r.BuildReportFilter(), r.StartDate(), r.EndDate(), perWarehouse);
 }
 
 void stockSummaryCreated(TFrmGridReport& r) {
@@ -219,7 +219,7 @@ QString perWarehouse(TFrmGridReport& r) {
     g.addColumn(QStringLiteral("AllQty"), QStringLiteral("总计"), 45);
     for (int i = 4; i < g.columnCount(); ++i) r.SumColumn(g.column(i).fieldName());
     if (Global) InsertAttributeColumns(g, Global->Right.AttrList);
-    return BuildPerWarehouseStockSQL(r.Env(), r.BuildReportWhere(false), warehouses);
+    return BuildPerWarehouseStockSQL(r.Env(), r.BuildReportFilter(), r.EndDate(), warehouses);
 }
 
 void endDateOnly(TFrmGridReport& r) {

@@ -65,13 +65,19 @@ bool FillStockLedgerBalances(ClientDataSet& report, ClientDataSet& scratch, int 
         for (std::int64_t id : ids) list << QString::number(id);
         listed = QStringLiteral(" and M.HPID in (") + list.join(u',') + u')';
     }
-    // Before start per goods, then every movement of the period in goods and date order (the
-    // ledger's index gives the goods; a sort per goods the dates), added up through each date.
+    // Before start per goods (from the ledger's month sums where the filter allows), then every
+    // movement of the period in goods and date order (the ledger's index gives the goods; a sort
+    // per goods the dates), added up through each date.
     std::map<std::int64_t, RunningSum> running;
-    if (!OpenSQL(scratch, QStringLiteral("select M.HPID, sum(M.SL*M.Flag) as S, sum(M.SL*M.CBDJ*M.Flag) as J") +
-                              StockLedgerSumFrom(filter + QStringLiteral(" and M.RQ <") + SqlDate(dbType, start) + listed) +
-                              QStringLiteral(" group by M.HPID")))
-        return false;
+    ReportSqlEnv env;
+    env.dbType = dbType;
+    const std::optional<QString> sums = LedgerMonthSumsSQL(env, filter, start, start, {"N", "SLA", "JEA"});
+    const QString opening = sums ? QStringLiteral("select J.HPID, sum(J.SLA) as S, sum(J.JEA) as J from (") + *sums +
+                                       QStringLiteral(") J group by J.HPID having sum(J.N) > 0")
+                                 : QStringLiteral("select M.HPID, sum(M.SL*M.Flag) as S, sum(M.SL*M.CBDJ*M.Flag) as J") +
+                                       StockLedgerSumFrom(filter + QStringLiteral(" and M.RQ <") + SqlDate(dbType, start) + listed) +
+                                       QStringLiteral(" group by M.HPID");
+    if (!OpenSQL(scratch, opening)) return false;
     scratch.fetchAll();
     for (scratch.first(); !scratch.eof(); scratch.next())
         if (!scratch.field(0)->isNull()) running[scratch.field(0)->asInteger()].add(*scratch.field(1), *scratch.field(2));

@@ -43,17 +43,24 @@ QString BuildStockLedgerReportSQL(const ReportSqlEnv& env, const QString& filter
                                   bool inOutOnly) {
     const int db = env.dbType;
     const QString sx = emptyAttributeColumns(env);
-    const QString untilEnd = filter + ReportDateRange(db, false, start, end);
     const QString period = filter + ReportDateRange(db, true, start, end);
-    // Quantity, value and average cost per goods of the ledger rows under cond, read along the
-    // ledger's covering index.
-    auto perGoods = [&](const QString& cond, const char* qty, const char* value, const char* price) {
+    // Quantity, value and average cost per goods of the ledger rows under filter before a day:
+    // from the month sums and the days of the day's month where the filter allows, else summed
+    // along the ledger's covering index.
+    auto perGoods = [&](const QDate& before, const char* qty, const char* value, const char* price) {
+        if (const std::optional<QString> sums = LedgerMonthSumsSQL(env, filter, before, before, {"N", "SLA", "JEA"}))
+            return QStringLiteral(" select J.HPID as hpid,sum(J.SLA) as %1,sum(J.JEA) as %2,").arg(QLatin1String(qty), QLatin1String(value)) +
+                   SqlCaseWhen(db, QStringLiteral("sum(J.SLA)=0"), QStringLiteral("0"), QStringLiteral("sum(J.JEA)/sum(J.SLA)")) +
+                   QStringLiteral(" as ") + QLatin1String(price) + QStringLiteral(" from (") + *sums +
+                   QStringLiteral(") J group by J.HPID having sum(J.N) > 0");
         return QStringLiteral(" select M.HPID as hpid,sum(M.SL*M.Flag) as %1,sum(M.SL*M.CBDJ*M.Flag) as %2,")
                    .arg(QLatin1String(qty), QLatin1String(value)) +
                SqlCaseWhen(db, QStringLiteral("sum(M.SL*M.Flag)=0"), QStringLiteral("0"),
                            QStringLiteral("sum(M.SL*M.CBDJ*M.Flag)/sum(M.SL*M.Flag)")) +
-               QStringLiteral(" as ") + QLatin1String(price) + StockLedgerSumFrom(cond) + QStringLiteral(" group by M.HPID");
+               QStringLiteral(" as ") + QLatin1String(price) + StockLedgerSumFrom(filter + QStringLiteral(" and M.RQ <") + SqlDate(db, before)) +
+               QStringLiteral(" group by M.HPID");
     };
+    const QDate after = end.addDays(1);
     const QString blanks = QStringLiteral(",'' as DW,'' as TypeName,'' as LX,");
 
     // One title row per item that has ledger rows up to the end (the union keeps one per code and
@@ -61,13 +68,13 @@ QString BuildStockLedgerReportSQL(const ReportSqlEnv& env, const QString& filter
     const QString a = QStringLiteral(" select distinct (BH+'_'+PM ) as BHPM,'' as ZBID_BH,Null as RQ,'0000' as RQ_orderby,-2 as id, '' as "
                                      "DJ, BH,PM,'' as GG ") +
                       sx + blanks + QStringLiteral(" 0.0 as SLA,0.0 as DJA,0.0 as JEA,") + kZeroMovements +
-                      QStringLiteral("0.0 as SLD,0.0 as DJD,0.0 as JED,0 as HPID") + QStringLiteral(" from (select M.HPID") +
-                      StockLedgerSumFrom(untilEnd) + QStringLiteral(" group by M.HPID) g left join HP H on g.HPID=H.ID");
+                      QStringLiteral("0.0 as SLD,0.0 as DJD,0.0 as JED,0 as HPID") + QStringLiteral(" from (") +
+                      perGoods(after, "SLT", "JET", "DJT") + QStringLiteral(") g left join HP H on g.HPID=H.ID");
     const QString b = QStringLiteral(" select distinct '' as BHPM,'期初结存' as ZBID_BH,Null as RQ,'0001' as RQ_orderby,-1 as id, '' as "
                                      "DJ,BH,PM,'' as GG ") +
                       sx + blanks + QStringLiteral(" SLA,DJA,JEA,") + kZeroMovements +
                       QStringLiteral("0.0 as SLD,0.0 as DJD,0.0 as JED,0 as HPID") + QStringLiteral(" from (") +
-                      perGoods(filter + QStringLiteral(" and M.RQ <") + SqlDate(db, start), "SLA", "JEA", "DJA") +
+                      perGoods(start, "SLA", "JEA", "DJA") +
                       QStringLiteral(" ) a left join hp b on a.hpid=b.id where SLA <> 0");
     const QString h = inOutOnly ? QStringLiteral(" select (BH+'_'+PM ) as BHPM") : QStringLiteral("select '' as BHPM");
     const QString c = h + QStringLiteral(",DJBH as ZBID_BH, RQ, RQ as RQ_orderby,id,DJ,BH,PM,GG") + env.attrFields +
@@ -86,7 +93,7 @@ QString BuildStockLedgerReportSQL(const ReportSqlEnv& env, const QString& filter
                       sx + blanks + QStringLiteral(" 0.0 as SLA,0.0 as DJA,0.0 as JEA,") + kZeroMovements + QStringLiteral("SLD,DJD,") +
                       SqlCaseWhen(db, QStringLiteral("SLD=0"), QStringLiteral("0"), QStringLiteral("JED")) +
                       QStringLiteral(",0 as HPID from (") +
-                      perGoods(untilEnd, "SLD", "JED", "DJD") + QStringLiteral(" ) a left join hp b on a.hpid=b.id ");
+                      perGoods(after, "SLD", "JED", "DJD") + QStringLiteral(" ) a left join hp b on a.hpid=b.id ");
     // The parts cannot share a row (the movements have a date and a ledger ID, the other rows
     // differ in ZBID_BH), so each part drops its own repeats and the whole is not searched again.
     return QStringLiteral("select * from (") + a + QStringLiteral(" union all ") + b + QStringLiteral(" union all ") + c +
@@ -120,7 +127,8 @@ QString WarehouseListSQL(const QString& pickedIds) {
     }
 }
 
-QString BuildPerWarehouseStockSQL(const ReportSqlEnv& env, const QString& where, const std::vector<WarehouseColumn>& warehouses) {
+QString BuildPerWarehouseStockSQL(const ReportSqlEnv& env, const QString& filter, const QDate& end,
+                                  const std::vector<WarehouseColumn>& warehouses) {
     // The ledger summed per goods and warehouse in the order of its index, then spread over the
     // warehouse columns (a few rows per goods), then joined to the goods.
     QString columns, total;
@@ -133,8 +141,12 @@ QString BuildPerWarehouseStockSQL(const ReportSqlEnv& env, const QString& where,
         total += (total.isEmpty() ? QString() : QStringLiteral("+")) + sum;
     }
     if (total.isEmpty()) total = QStringLiteral("0");
-    const QString stock = QStringLiteral(" select M.HPID,M.CKID,sum(M.SL*M.Flag) as SL") + StockLedgerSumFrom(where) +
-                          QStringLiteral(" group by M.HPID,M.CKID");
+    const QDate after = end.addDays(1);
+    const std::optional<QString> monthSums = LedgerMonthSumsSQL(env, filter, after, after, {"SLA"});
+    const QString stock = monthSums ? QStringLiteral(" select S.HPID,S.CKID,S.SLA as SL from (") + *monthSums + QStringLiteral(") S")
+                                    : QStringLiteral(" select M.HPID,M.CKID,sum(M.SL*M.Flag) as SL") +
+                                          StockLedgerSumFrom(filter + ReportDateRange(env.dbType, false, {}, end)) +
+                                          QStringLiteral(" group by M.HPID,M.CKID");
     const QString inner = QStringLiteral(" select a.HPID,") + columns + total + QStringLiteral(" as AllQty from (") + stock +
                           QStringLiteral(") a group by a.HPID");
     QString picked;

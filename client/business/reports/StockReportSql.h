@@ -45,9 +45,11 @@ struct WarehouseColumn {
 // The warehouses of the summary: those picked (ids "(1,3)" or "2", checked as numbers), or all.
 QString WarehouseListSQL(const QString& pickedIds);
 // The per-warehouse summary (分仓库存汇总表) in one statement: per goods a column s<ID> with the
-// stock at the end of the where condition in each warehouse (rows of one goods and warehouse
-// added up), and AllQty their sum; goods whose sum is 0 are left out.
-QString BuildPerWarehouseStockSQL(const ReportSqlEnv& env, const QString& where, const std::vector<WarehouseColumn>& warehouses);
+// stock at the end date under filter (the report's, without dates) in each warehouse (rows of one
+// goods and warehouse added up), and AllQty their sum; goods whose sum is 0 are left out. Read
+// from the month sums where the filter allows.
+QString BuildPerWarehouseStockSQL(const ReportSqlEnv& env, const QString& filter, const QDate& end,
+                                  const std::vector<WarehouseColumn>& warehouses);
 
 // The stock-count rows (KCPD) of the period (盘点差异表).
 QString BuildCountDifferenceSQL(const QString& where);
