@@ -1,14 +1,12 @@
 #include "server/schema/GoodsDaySums.h"
 
-#include <sqlite3.h>
-
 #include <map>
 #include <string>
 #include <vector>
 
 #include "server/db/Database.h"
 #include "server/db/SqlDialect.h"
-#include "server/schema/PgTemplate.h"
+#include "server/schema/SumsTable.h"
 
 namespace qz::schema {
 
@@ -42,11 +40,6 @@ const char* const kCreateTable =
 
 // A table's or function's name as PostgreSQL keeps it (folded to lower case).
 std::string pgName(const std::string& name) { return db::quoteIdentFor(db::SqlDialect::Postgres, name); }
-
-std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
-    for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
-    return s;
-}
 
 // The line columns whose change moves a line's figures. A document's ID (the header's ID, its
 // lines' ZBID) moves nothing: it changes only when a new document takes its number, header and
@@ -126,31 +119,6 @@ std::string fillSql() {
     return s;
 }
 
-bool sqliteTablePresent(db::Database& db) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db.handle(), "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'GoodsDaySums'", -1, &st,
-                           nullptr) != SQLITE_OK)
-        throw db::DbError(sqlite3_errmsg(db.handle()));
-    const bool present = sqlite3_step(st) == SQLITE_ROW;
-    sqlite3_finalize(st);
-    return present;
-}
-
-void ensureOnSqlite(db::Database& db) {
-    static const auto wanted = sqliteTriggers();
-    if (sqliteTablePresent(db) && db.triggers(std::string(kTriggerPrefix) + "*") == wanted) return;
-    db::Transaction tx(db);
-    // Another connection may have made them while this one waited for the write lock.
-    const auto present = db.triggers(std::string(kTriggerPrefix) + "*");
-    if (sqliteTablePresent(db) && present == wanted) return;
-    std::string sql;
-    for (const auto& [name, text] : present) sql += "DROP TRIGGER " + name + ";\n";
-    sql += "DROP TABLE IF EXISTS GoodsDaySums;\n" + std::string(kCreateTable) + ";\n" + fillSql();
-    for (const auto& [name, text] : wanted) sql += text + ";\n";
-    db.executeNative(sql);
-    tx.commit();
-}
-
 // --- PostgreSQL ---
 //
 // Writers run side by side: a trigger that upserted the sums rows would hold each from the
@@ -160,7 +128,6 @@ void ensureOnSqlite(db::Database& db) {
 // folds the transaction's deltas into the sums in one upsert in key order: the sums rows are held
 // from there to the end of the commit only, and taken in one order by every transaction.
 
-constexpr const char* kPendingSchema = "qz_internal";
 constexpr const char* kPending = "qz_internal.goodsdaydeltas";
 constexpr const char* kFold = "qz_daysums_fold";
 
@@ -213,67 +180,50 @@ const char* const kFoldNowBody =
     "  DELETE FROM @pending WHERE tx = me;\nEND\n";
 const char* const kFoldBody = "BEGIN\n  PERFORM qz_daysums_fold_now();\n  RETURN NULL;\nEND\n";
 
-// A function, and the trigger that runs it where `table` is not empty.
-struct PgTrigger {
-    std::string function, table, events, body;
-    bool atCommit = false;  // a constraint trigger deferred to the commit
-    std::string when = "";  // the trigger's condition, if any
-    std::string returns = "trigger";
-};
+// The row trigger on `table` that runs `function`; `atCommit` makes it a constraint trigger deferred
+// to the commit.
+std::string rowTrigger(const std::string& function, const std::string& table, const std::string& events, bool atCommit = false,
+                       const std::string& when = "") {
+    return "CREATE " + std::string(atCommit ? "CONSTRAINT " : "") + "TRIGGER " + function + " AFTER " + events + " ON " + table +
+           (atCommit ? " DEFERRABLE INITIALLY DEFERRED" : "") + " FOR EACH ROW" + (when.empty() ? "" : " WHEN (" + when + ")") +
+           " EXECUTE FUNCTION " + function + "()";
+}
 
 std::string marked(const std::string& text) { return replaceAll(text, "@mark", kQueuedMark); }
 
-std::vector<PgTrigger> pgTriggers() {
-    std::vector<PgTrigger> out;
+std::vector<PgSumsFunction> pgFunctions() {
+    std::vector<PgSumsFunction> out;
     for (const SummedDocuments& d : kSummed) {
         const std::string h = pgName(d.header), l = pgName(d.lines);
-        out.push_back({kTriggerPrefix + l, l, "INSERT OR DELETE OR UPDATE OF " + figureColumns(d),
+        out.push_back({kTriggerPrefix + l,
                        "BEGIN\n  IF TG_OP <> 'INSERT' THEN\n" + pgLine(d, "OLD.", "-") + "  END IF;\n  IF TG_OP <> 'DELETE' THEN\n" +
-                           pgLine(d, "NEW.", "") + "  END IF;\n  RETURN NULL;\nEND\n"});
-        out.push_back({kTriggerPrefix + h, h, "INSERT OR DELETE OR UPDATE OF rq, uflag",
+                           pgLine(d, "NEW.", "") + "  END IF;\n  RETURN NULL;\nEND\n",
+                       rowTrigger(kTriggerPrefix + l, l, "INSERT OR DELETE OR UPDATE OF " + figureColumns(d))});
+        out.push_back({kTriggerPrefix + h,
                        "BEGIN\n  IF TG_OP = 'UPDATE' AND OLD.rq IS NOT DISTINCT FROM NEW.rq"
                        " AND OLD.uflag IS NOT DISTINCT FROM NEW.uflag THEN\n    RETURN NULL;\n  END IF;\n"
                        "  IF TG_OP <> 'INSERT' AND OLD.rq IS NOT NULL AND OLD.uflag IS NOT NULL THEN\n" +
                            pgHeader(d, "OLD.", "-") +
                            "  END IF;\n  IF TG_OP <> 'DELETE' AND NEW.rq IS NOT NULL AND NEW.uflag IS NOT NULL THEN\n" +
-                           pgHeader(d, "NEW.", "") + "  END IF;\n  RETURN NULL;\nEND\n"});
+                           pgHeader(d, "NEW.", "") + "  END IF;\n  RETURN NULL;\nEND\n",
+                       rowTrigger(kTriggerPrefix + h, h, "INSERT OR DELETE OR UPDATE OF rq, uflag")});
     }
-    out.push_back({kQueueOnce, "", "", marked(kQueueOnceBody), false, "", "boolean"});
-    out.push_back({kFoldNow, "", "", marked(pending(kFoldNowBody)), false, "", "void"});
-    out.push_back({kFold, kPending, "INSERT", kFoldBody, true, std::string(kQueueOnce) + "()"});
+    out.push_back({kQueueOnce, marked(kQueueOnceBody), "", "boolean"});
+    out.push_back({kFoldNow, marked(pending(kFoldNowBody)), "", "void"});
+    out.push_back({kFold, kFoldBody, rowTrigger(kFold, kPending, "INSERT", true, std::string(kQueueOnce) + "()")});
     return out;
 }
 
-std::string pgEnsure() {
-    const auto triggers = pgTriggers();
-    std::string current = "to_regclass('goodsdaysums') IS NOT NULL AND to_regclass('" + std::string(kPending) + "') IS NOT NULL";
-    std::string make = "  DROP TABLE IF EXISTS goodsdaysums;\n  DROP TABLE IF EXISTS " + std::string(kPending) + ";\n";
-    for (const PgTrigger& t : triggers) {
-        current += " AND EXISTS (SELECT 1 FROM pg_proc WHERE proname = '" + t.function + "' AND prosrc = $b$" + t.body + "$b$)";
-        if (!t.table.empty()) {
-            current += " AND EXISTS (SELECT 1 FROM pg_trigger WHERE tgname = '" + t.function + "'";
-            current += t.when.empty() ? " AND tgqual IS NULL)" : " AND tgqual IS NOT NULL)";
-        }
-        make += "  DROP FUNCTION IF EXISTS " + t.function + "() CASCADE;\n";
-    }
-    make += pgExecuteEach(pgCreateTableSql("GoodsDaySums", kCreateTable) +
-                        "CREATE UNIQUE INDEX goodsdaysums_key ON goodsdaysums (kind, rq, hpid, uflag);\n");
-    // Pending deltas live in no committed state (each transaction folds its own before it ends):
-    // unlogged, and outside the schema the set's tables are listed from.
-    make += pgExecuteEach("CREATE SCHEMA IF NOT EXISTS " + std::string(kPendingSchema) + ";\nCREATE UNLOGGED TABLE " + kPending +
-                        " (tx bigint NOT NULL DEFAULT txid_current(), LIKE goodsdaysums);\nCREATE INDEX ON " + kPending +
-                        " (tx);\n");
-    make += pgExecuteEach(fillSql());
-    for (const PgTrigger& t : triggers) {
-        make += "  EXECUTE $q$CREATE FUNCTION " + t.function + "() RETURNS " + t.returns + " LANGUAGE plpgsql AS $f$" + t.body +
-                "$f$ $q$;\n";
-        if (t.table.empty()) continue;
-        make += "  EXECUTE $q$CREATE " + std::string(t.atCommit ? "CONSTRAINT " : "") + "TRIGGER " + t.function + " AFTER " +
-                t.events + " ON " + t.table + (t.atCommit ? " DEFERRABLE INITIALLY DEFERRED" : "") + " FOR EACH ROW" +
-                (t.when.empty() ? "" : " WHEN (" + t.when + ")") + " EXECUTE FUNCTION " + t.function + "()$q$;\n";
-    }
-    return "DO $do$\nBEGIN\n  IF " + current + " THEN RETURN; END IF;\n  PERFORM pg_advisory_xact_lock(hashtext('qz.goodsdaysums'));\n  IF " +
-           current + " THEN RETURN; END IF;\n" + make + "END $do$;";
+SumsTableForm form() {
+    return {kGoodsDaySumsTable,
+            kCreateTable,
+            "",
+            "CREATE UNIQUE INDEX goodsdaysums_key ON goodsdaysums (kind, rq, hpid, uflag);\n",
+            fillSql(),
+            kTriggerPrefix,
+            sqliteTriggers(),
+            kPending,
+            pgFunctions()};
 }
 
 }  // namespace
@@ -281,11 +231,8 @@ std::string pgEnsure() {
 std::span<const SummedDocuments> summedDocuments() { return kSummed; }
 
 void ensureGoodsDaySums(db::Database& db) {
-    if (!db.onPostgres()) return ensureOnSqlite(db);
-    static const std::string ensure = pgEnsure();  // the same text for every set: made once
-    db::Transaction tx(db);
-    db.executeNative(ensure);
-    tx.commit();
+    static const SumsTable table(form());
+    table.ensure(db);
 }
 
 }  // namespace qz::schema

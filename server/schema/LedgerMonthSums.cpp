@@ -1,13 +1,11 @@
 #include "server/schema/LedgerMonthSums.h"
 
-#include <sqlite3.h>
-
 #include <map>
 #include <string>
 #include <vector>
 
 #include "server/db/Database.h"
-#include "server/schema/PgTemplate.h"
+#include "server/schema/SumsTable.h"
 
 namespace qz::schema {
 
@@ -33,11 +31,6 @@ const char* const kMonthIndex = "CREATE INDEX LedgerMonthSums_Month ON LedgerMon
 
 constexpr const char* kTriggerPrefix = "qz_monthsums_";
 constexpr const char* kColumns = "HPID, CKID, YM, N, SL, JE, SLB, JEB, SLC, JEC";
-
-std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
-    for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
-    return s;
-}
 
 // "@" stands for the row the figures are taken from ("new.", "old.", "M.").
 const char* const kMonth = "substr(@RQ, 1, 7) || '-01'";
@@ -96,32 +89,6 @@ std::map<std::string, std::string> sqliteTriggers() {
     return out;
 }
 
-bool sqliteTablePresent(db::Database& db) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db.handle(), "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'LedgerMonthSums'", -1, &st,
-                           nullptr) != SQLITE_OK)
-        throw db::DbError(sqlite3_errmsg(db.handle()));
-    const bool present = sqlite3_step(st) == SQLITE_ROW;
-    sqlite3_finalize(st);
-    return present;
-}
-
-void ensureOnSqlite(db::Database& db) {
-    static const auto wanted = sqliteTriggers();
-    const std::string glob = std::string(kTriggerPrefix) + "*";
-    if (sqliteTablePresent(db) && db.triggers(glob) == wanted) return;
-    db::Transaction tx(db);
-    // Another connection may have made them while this one waited for the write lock.
-    const auto present = db.triggers(glob);
-    if (sqliteTablePresent(db) && present == wanted) return;
-    std::string sql;
-    for (const auto& [name, text] : present) sql += "DROP TRIGGER " + name + ";\n";
-    sql += "DROP TABLE IF EXISTS LedgerMonthSums;\n" + std::string(kCreateTable) + ";\n" + kMonthIndex + ";\n" + fillSql();
-    for (const auto& [name, text] : wanted) sql += text + ";\n";
-    db.executeNative(sql);
-    tx.commit();
-}
-
 // --- PostgreSQL ---
 //
 // As the day sums: the triggers append deltas to a table of pending deltas (no key: appending
@@ -168,13 +135,7 @@ const char* const kFoldBody =
     "  DELETE FROM @pending WHERE tx = me;\n"
     "  RETURN NULL;\nEND\n";
 
-struct PgTrigger {
-    std::string function, body;
-    std::string create;  // the CREATE TRIGGER text; empty for a function alone
-    std::string returns = "trigger";
-};
-
-std::vector<PgTrigger> pgTriggers() {
+std::vector<PgSumsFunction> pgFunctions() {
     std::string changed;
     for (const char* c : {"rq", "hpid", "ckid", "flag", "sl", "cbdj"})
         changed += std::string(changed.empty() ? "" : " OR ") + "OLD." + c + " IS DISTINCT FROM NEW." + c;
@@ -196,40 +157,24 @@ std::vector<PgTrigger> pgTriggers() {
     };
 }
 
-std::string pgEnsure() {
-    const auto triggers = pgTriggers();
-    std::string current = "to_regclass('ledgermonthsums') IS NOT NULL AND to_regclass('" + std::string(kPending) + "') IS NOT NULL";
-    std::string make = "  DROP TABLE IF EXISTS ledgermonthsums;\n  DROP TABLE IF EXISTS " + std::string(kPending) + ";\n";
-    for (const PgTrigger& t : triggers) {
-        current += " AND EXISTS (SELECT 1 FROM pg_proc WHERE proname = '" + t.function + "' AND prosrc = $b$" + t.body + "$b$)";
-        if (!t.create.empty()) current += " AND EXISTS (SELECT 1 FROM pg_trigger WHERE tgname = '" + t.function + "')";
-        make += "  DROP FUNCTION IF EXISTS " + t.function + "() CASCADE;\n";
-    }
-    make += pgExecuteEach(pgCreateTableSql(kLedgerMonthSumsTable, kCreateTable) +
-                          "CREATE UNIQUE INDEX ledgermonthsums_key ON ledgermonthsums (hpid, ckid, ym);\n"
-                          "CREATE INDEX ledgermonthsums_month ON ledgermonthsums (ym, hpid, ckid);\n");
-    // Pending deltas live in no committed state: unlogged, outside the set's own schema.
-    make += pgExecuteEach("CREATE SCHEMA IF NOT EXISTS qz_internal;\nCREATE UNLOGGED TABLE " + std::string(kPending) +
-                          " (tx bigint NOT NULL DEFAULT txid_current(), LIKE ledgermonthsums);\nCREATE INDEX ON " + kPending +
-                          " (tx);\n");
-    make += pgExecuteEach(fillSql());
-    for (const PgTrigger& t : triggers) {
-        make += "  EXECUTE $q$CREATE FUNCTION " + t.function + "() RETURNS " + t.returns + " LANGUAGE plpgsql AS $f$" + t.body +
-                "$f$ $q$;\n";
-        if (!t.create.empty()) make += "  EXECUTE $q$" + t.create + "$q$;\n";
-    }
-    return "DO $do$\nBEGIN\n  IF " + current + " THEN RETURN; END IF;\n  PERFORM pg_advisory_xact_lock(hashtext('qz.ledgermonthsums'));\n  IF " +
-           current + " THEN RETURN; END IF;\n" + make + "END $do$;";
+SumsTableForm form() {
+    return {kLedgerMonthSumsTable,
+            kCreateTable,
+            std::string(kMonthIndex) + ";\n",
+            "CREATE UNIQUE INDEX ledgermonthsums_key ON ledgermonthsums (hpid, ckid, ym);\n"
+            "CREATE INDEX ledgermonthsums_month ON ledgermonthsums (ym, hpid, ckid);\n",
+            fillSql(),
+            kTriggerPrefix,
+            sqliteTriggers(),
+            kPending,
+            pgFunctions()};
 }
 
 }  // namespace
 
 void ensureLedgerMonthSums(db::Database& db) {
-    if (!db.onPostgres()) return ensureOnSqlite(db);
-    static const std::string ensure = pgEnsure();
-    db::Transaction tx(db);
-    db.executeNative(ensure);
-    tx.commit();
+    static const SumsTable table(form());
+    table.ensure(db);
 }
 
 }  // namespace qz::schema
