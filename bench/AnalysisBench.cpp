@@ -187,10 +187,7 @@ void postgresFigures() {
     }
     qz::bench::printPromises();
     if (!cluster.createDatabase("qzanalysis")) throw std::runtime_error("cannot create the PostgreSQL database");
-    qz::db::ConnectionParts parts;
-    parts.server = cluster.dataSource();
-    parts.catalog = "qzanalysis";
-    parts.user = qz::testing::PostgresCluster::user();
+    const qz::db::ConnectionParts parts = qz::bench::clusterParts(cluster, "qzanalysis");
     {
         qz::db::Database pg(parts, 10);
         qz::schema::createPgAccountSet(pg);

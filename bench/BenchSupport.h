@@ -16,13 +16,16 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include "common/RemoteConnection.h"
 #include "server/ServerApp.h"
+#include "server/db/LinkConfig.h"
 #include "server/schema/Template.h"
 #include "support/FreePort.h"
+#include "support/PostgresCluster.h"
 
 namespace qz::bench {
 
@@ -88,6 +91,25 @@ inline ProgramRun runProgram(const std::vector<std::string>& args) {
     r.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+// The positive numbers of a comma-separated list ("1,8,32"), as a bench's argument gives them.
+inline std::vector<int> countsOf(const char* text) {
+    std::vector<int> out;
+    std::stringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ','))
+        if (std::atoi(item.c_str()) > 0) out.push_back(std::atoi(item.c_str()));
+    return out;
+}
+
+// The connection to the database `catalog` of a bench's own cluster.
+inline db::ConnectionParts clusterParts(const testing::PostgresCluster& cluster, const std::string& catalog) {
+    db::ConnectionParts parts;
+    parts.server = cluster.dataSource();
+    parts.catalog = catalog;
+    parts.user = testing::PostgresCluster::user();
+    return parts;
 }
 
 // A new empty folder named `prefix` and a random suffix.

@@ -379,20 +379,11 @@ void loginFigures(qz::bench::BenchServer& server, const std::vector<Engine>& eng
     }
 }
 
-std::vector<int> writerCounts(const char* text) {
-    std::vector<int> out;
-    std::stringstream in(text);
-    std::string item;
-    while (std::getline(in, item, ','))
-        if (std::atoi(item.c_str()) > 0) out.push_back(std::atoi(item.c_str()));
-    return out;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
-    const std::vector<int> writers = writerCounts(argc > 2 ? argv[2] : "1,8,32,128");
+    const std::vector<int> writers = qz::bench::countsOf(argc > 2 ? argv[2] : "1,8,32,128");
     const int earlier = argc > 3 ? std::atoi(argv[3]) : 100000;
     try {
         const char* extra = std::getenv("QZ_CAPACITY_PG_SETTINGS");
@@ -401,9 +392,7 @@ int main(int argc, char** argv) {
         std::string ini;
         qz::db::ConnectionParts parts;
         if (cluster.up() && cluster.createDatabase("qzcapacity")) {
-            parts.server = cluster.dataSource();
-            parts.catalog = "qzcapacity";
-            parts.user = qz::testing::PostgresCluster::user();
+            parts = qz::bench::clusterParts(cluster, "qzcapacity");
             qz::db::Database pg(parts, 10);
             qz::schema::createPgAccountSet(pg);
             ini = "[Connection]\r\nServerName=" + parts.server + "\r\nDatabaseName=" + parts.catalog +

@@ -54,15 +54,6 @@ Figures manyLines(qz::db::Database& db, int lines) {
     return f;
 }
 
-std::vector<int> counts(const char* text) {
-    std::vector<int> out;
-    std::stringstream in(text);
-    std::string item;
-    while (std::getline(in, item, ','))
-        if (std::atoi(item.c_str()) > 0) out.push_back(std::atoi(item.c_str()));
-    return out;
-}
-
 void table(const char* engine, qz::db::Database& db, const std::vector<int>& lineCounts) {
     qz::schema::ensureGoodsDaySums(db);
     manyLines(db, 100);  // warm-up
@@ -82,7 +73,7 @@ void table(const char* engine, qz::db::Database& db, const std::vector<int>& lin
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<int> lineCounts = counts(argc > 1 ? argv[1] : "2000,4000,8000,16000");
+    const std::vector<int> lineCounts = qz::bench::countsOf(argc > 1 ? argv[1] : "2000,4000,8000,16000");
     try {
         qz::bench::printPromises();
         const auto dir = qz::bench::makeTempDir("qzbench-lines");
@@ -98,11 +89,7 @@ int main(int argc, char** argv) {
             std::printf("PostgreSQL figures skipped: %s\n", cluster.why().c_str());
             return 0;
         }
-        qz::db::ConnectionParts parts;
-        parts.server = cluster.dataSource();
-        parts.catalog = "qzlines";
-        parts.user = qz::testing::PostgresCluster::user();
-        qz::db::Database pg(parts, 600);
+        qz::db::Database pg(qz::bench::clusterParts(cluster, "qzlines"), 600);
         qz::schema::createPgAccountSet(pg);
         table("PostgreSQL", pg, lineCounts);
     } catch (const std::exception& e) {

@@ -153,10 +153,7 @@ int main() {
         }
         qz::bench::printPromises();
         if (!cluster.createDatabase("qzbench")) throw std::runtime_error("cannot create the database");
-        qz::db::ConnectionParts parts;
-        parts.server = cluster.dataSource();
-        parts.catalog = "qzbench";
-        parts.user = qz::testing::PostgresCluster::user();
+        const qz::db::ConnectionParts parts = qz::bench::clusterParts(cluster, "qzbench");
         auto begin = Clock::now();
         {
             qz::db::Database pg(parts, 10);

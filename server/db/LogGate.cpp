@@ -5,6 +5,8 @@ namespace qz::db {
 void LogGate::pass(std::uintmax_t threshold, const std::function<std::uintmax_t()>& logSize,
                    const std::function<bool()>& truncate) {
     if (threshold == 0) return;
+    // The common case, a log within its bound, passes without the lock: reads do not queue here.
+    if (!closed_ && logSize() <= threshold) return;
     std::unique_lock lock(mutex_);
     if (!closed_) {
         if (logSize() <= threshold) return;
@@ -47,9 +49,6 @@ void LogGate::pass(std::uintmax_t threshold, const std::function<std::uintmax_t(
     opened_.notify_all();
 }
 
-bool LogGate::closed() const {
-    std::lock_guard lock(mutex_);
-    return closed_;
-}
+bool LogGate::closed() const { return closed_; }
 
 }  // namespace qz::db

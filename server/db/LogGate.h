@@ -8,6 +8,7 @@
 // waiting reads try the checkpoint one at a time.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -38,7 +39,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::condition_variable opened_;
-    bool closed_ = false;
+    std::atomic<bool> closed_ = false;  // written under mutex_
     bool truncating_ = false;  // a waiting read is trying the checkpoint
 };
 

@@ -3,7 +3,7 @@
 // saves it with the checks 保存 makes and, refused, keeps the clerk on it with the message. The
 // editor's own 取消 drops it without a word. The ways out dropped a typed new record silently
 // (a new supplier, employee or warehouse never reached the database), and 后一 answered 是 saved
-// goods of minimum stock above maximum, goods of another's name and specification and a supplier
+// goods of minimum stock above maximum, goods of another's name and 规格 and a supplier
 // of another's 简称.
 #include <gtest/gtest.h>
 
